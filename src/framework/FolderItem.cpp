@@ -1,0 +1,197 @@
+#include "framework/FolderItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace fw {
+
+FolderItem::FolderItem(fs::path path) : path_(std::move(path)) {}
+
+FolderItemPtr FolderItem::FromPath(const QString& path) {
+    if (path.isEmpty()) return nullptr;
+    return std::make_shared<FolderItem>(fs::path(path.toStdString()));
+}
+
+FolderItemPtr FolderItem::Child(const QString& name) const {
+    return std::make_shared<FolderItem>(path_ / fs::path(name.toStdString()));
+}
+
+FolderItemPtr FolderItem::Parent() const {
+    fs::path p = path_.has_filename() ? path_.parent_path() : path_.parent_path().parent_path();
+    if (p.empty() || p == path_) return nullptr;
+    return std::make_shared<FolderItem>(p);
+}
+
+QString FolderItem::Name() const {
+    fs::path p = path_.has_filename() ? path_ : path_.parent_path();
+    return QString::fromStdString(p.filename().string());
+}
+
+QString FolderItem::NativePath() const { return QString::fromStdString(path_.string()); }
+
+bool FolderItem::Exists() const {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path_, ec)) && !ec;
+}
+
+bool FolderItem::Directory() const {
+    std::error_code ec;
+    return fs::is_directory(path_, ec);
+}
+
+bool FolderItem::IsAlias() const {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path_, ec));
+}
+
+bool FolderItem::IsReadable() const { return ::access(path_.c_str(), R_OK) == 0; }
+
+bool FolderItem::IsWriteable() const {
+    if (Exists()) return ::access(path_.c_str(), W_OK) == 0;
+    auto parent = Parent();
+    return parent && ::access(parent->path_.c_str(), W_OK) == 0;
+}
+
+qint64 FolderItem::Length() const {
+    std::error_code ec;
+    if (!fs::is_regular_file(path_, ec)) return 0;
+    auto n = fs::file_size(path_, ec);
+    return ec ? 0 : qint64(n);
+}
+
+QDateTime FolderItem::ModificationDate() const {
+    std::error_code ec;
+    auto t = fs::last_write_time(path_, ec);
+    if (ec) return {};
+    auto sys = std::chrono::file_clock::to_sys(t);
+    return QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count());
+}
+
+bool FolderItem::Delete() {
+    std::error_code ec;
+    bool removed = fs::remove(path_, ec);
+    lastError_ = ec ? ec.value() : (removed ? 0 : ENOENT);
+    listed_ = false;
+    return removed && !ec;
+}
+
+bool FolderItem::CreateAsFolder(bool ownerOnly) {
+    std::error_code ec;
+    fs::create_directories(path_, ec);
+    if (ec) {
+        lastError_ = ec.value();
+        return false;
+    }
+    if (ownerOnly) fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, ec);
+    lastError_ = 0;
+    return fs::is_directory(path_, ec);
+}
+
+bool FolderItem::CopyFileTo(const FolderItem& destination) {
+    std::error_code ec;
+    fs::path target = destination.Directory() ? destination.path_ / path_.filename() : destination.path_;
+    fs::copy_file(path_, target, fs::copy_options::overwrite_existing, ec);
+    lastError_ = ec.value();
+    return !ec;
+}
+
+bool FolderItem::MoveFileTo(const FolderItem& destination) {
+    std::error_code ec;
+    fs::path target = destination.Directory() ? destination.path_ / path_.filename() : destination.path_;
+    fs::rename(path_, target, ec);
+    lastError_ = ec.value();
+    if (!ec) path_ = target;
+    return !ec;
+}
+
+void FolderItem::list() const {
+    children_.clear();
+    listed_ = true;
+    std::error_code ec;
+    for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
+        children_.push_back(it->path());
+    std::sort(children_.begin(), children_.end());
+}
+
+int FolderItem::Count() const {
+    list();
+    return int(children_.size());
+}
+
+FolderItemPtr FolderItem::Item(int index) const {
+    if (!listed_ || index > int(children_.size())) list();
+    if (index < 1 || index > int(children_.size())) return nullptr;
+    return std::make_shared<FolderItem>(children_[index - 1]);
+}
+
+namespace SpecialFolder {
+namespace {
+QString& testRoot() {
+    static QString root;
+    return root;
+}
+
+FolderItemPtr resolve(const char* testName, QStandardPaths::StandardLocation loc) {
+    QString path;
+    if (!testRoot().isEmpty()) {
+        path = testRoot() + "/" + testName;
+        QDir().mkpath(path);
+    } else {
+        path = QStandardPaths::writableLocation(loc);
+    }
+    return FolderItem::FromPath(path);
+}
+} // namespace
+
+FolderItemPtr SharedDocuments() { return resolve("data", QStandardPaths::GenericDataLocation); }
+FolderItemPtr ApplicationData() { return resolve("data", QStandardPaths::GenericDataLocation); }
+FolderItemPtr Preferences() { return resolve("config", QStandardPaths::GenericConfigLocation); }
+FolderItemPtr Desktop() { return resolve("Desktop", QStandardPaths::DesktopLocation); }
+FolderItemPtr Documents() { return resolve("Documents", QStandardPaths::DocumentsLocation); }
+FolderItemPtr Pictures() { return resolve("Pictures", QStandardPaths::PicturesLocation); }
+FolderItemPtr Temporary() { return resolve("tmp", QStandardPaths::TempLocation); }
+FolderItemPtr Home() { return resolve("home", QStandardPaths::HomeLocation); }
+
+void SetRootForTesting(const QString& root) { testRoot() = root; }
+QString RootForTesting() { return testRoot(); }
+} // namespace SpecialFolder
+
+namespace {
+QString& resourcesOverride() {
+    static QString path;
+    return path;
+}
+} // namespace
+
+void SetResourcesFolderForTesting(const QString& path) { resourcesOverride() = path; }
+
+FolderItemPtr ResourcesFolder() {
+    QStringList candidates;
+    if (!resourcesOverride().isEmpty()) {
+        candidates << resourcesOverride();
+    } else {
+        if (QCoreApplication::instance()) {
+            QString exe = QCoreApplication::applicationDirPath();
+            candidates << exe + "/resources" << exe + "/../resources";
+        }
+#ifdef VEMARIX_SOURCE_RESOURCES
+        candidates << QStringLiteral(VEMARIX_SOURCE_RESOURCES);
+#endif
+#ifdef VEMARIX_INSTALL_RESOURCES
+        candidates << QStringLiteral(VEMARIX_INSTALL_RESOURCES);
+#endif
+    }
+    for (const QString& c : candidates)
+        if (QDir(c).exists()) return FolderItem::FromPath(QDir(c).absolutePath());
+    return nullptr;
+}
+
+} // namespace fw

@@ -1,0 +1,78 @@
+#pragma once
+// A reference to a file or folder, existing or not, with the framework's
+// operations. Children are counted from 1.
+#include <QString>
+#include <QDateTime>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace fw {
+
+class FolderItem;
+using FolderItemPtr = std::shared_ptr<FolderItem>;
+
+class FolderItem {
+public:
+    explicit FolderItem(std::filesystem::path path);
+    static FolderItemPtr FromPath(const QString& path);
+
+    FolderItemPtr Child(const QString& name) const;
+    FolderItemPtr Parent() const; // nil at the root
+
+    QString Name() const;
+    QString NativePath() const;
+    const std::filesystem::path& Path() const { return path_; }
+
+    bool Exists() const;
+    bool Directory() const;      // an existing folder (a link to one counts)
+    bool IsAlias() const;        // a symbolic link
+    bool IsReadable() const;
+    bool IsWriteable() const;    // an existing item that can be written; else its folder
+    qint64 Length() const;       // bytes of a file, 0 for a folder or a missing file
+    QDateTime ModificationDate() const;
+
+    // Removes a file or an empty folder; false (with LastErrorCode) when it cannot.
+    bool Delete();
+    // Creates the folder (and missing parents); `ownerOnly` makes it 0700.
+    bool CreateAsFolder(bool ownerOnly = false);
+    bool CopyFileTo(const FolderItem& destination);
+    bool MoveFileTo(const FolderItem& destination);
+
+    // Direct children, sorted by name; Item(i) for 1 <= i <= Count(), else nil.
+    int Count() const;
+    FolderItemPtr Item(int index) const;
+
+    int LastErrorCode() const { return lastError_; }
+
+private:
+    void list() const;
+    std::filesystem::path path_;
+    mutable std::vector<std::filesystem::path> children_;
+    mutable bool listed_ = false;
+    int lastError_ = 0;
+};
+
+// The user's special folders. Each is resolved anew at every call; tests redirect
+// them all into a temporary root with SetRootForTesting.
+namespace SpecialFolder {
+FolderItemPtr SharedDocuments(); // data home (~/.local/share)
+FolderItemPtr ApplicationData(); // data home
+FolderItemPtr Preferences();     // config home (~/.config)
+FolderItemPtr Desktop();
+FolderItemPtr Documents();
+FolderItemPtr Pictures();
+FolderItemPtr Temporary();
+FolderItemPtr Home();
+// Every special folder becomes a sub-folder of `root` (created on demand); an empty
+// root goes back to the real folders.
+void SetRootForTesting(const QString& root);
+QString RootForTesting();
+} // namespace SpecialFolder
+
+// The application's resources folder: "resources" beside the executable, then in the
+// source tree the build came from, then in the install prefix. Nil when none exists.
+FolderItemPtr ResourcesFolder();
+void SetResourcesFolderForTesting(const QString& path);
+
+} // namespace fw

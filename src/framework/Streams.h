@@ -1,0 +1,80 @@
+#pragma once
+// Binary and text streams on files, opened, used and closed within one method.
+#include "framework/Encoding.h"
+#include "framework/FolderItem.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+
+namespace fw {
+
+// The framework calls the end test EOF, which is a C macro here: EndOfFile.
+// Reading (and writing) bytes at a position. Reads past the end give fewer bytes
+// (a byte read there gives 0) and EOF stays true.
+class BinaryStream {
+public:
+    static std::unique_ptr<BinaryStream> Open(const FolderItem& file, bool write = false);
+    static std::unique_ptr<BinaryStream> Create(const FolderItem& file); // truncates
+
+    quint8 ReadByte();
+    QByteArray Read(qint64 count);
+    quint16 ReadUInt16();
+    quint32 ReadUInt32();
+    qint16 ReadInt16() { return qint16(ReadUInt16()); }
+    qint32 ReadInt32() { return qint32(ReadUInt32()); }
+    bool Write(const QByteArray& data);
+
+    qint64 Position() const { return pos_; }
+    void SetPosition(qint64 pos) { pos_ = pos < 0 ? 0 : pos; }
+    qint64 Length() const { return file_.size(); }
+    bool EndOfFile() const { return pos_ >= file_.size(); }
+    void Close() { file_.close(); }
+
+    bool LittleEndian = false; // multi-byte reads are big-endian unless set
+
+private:
+    QFile file_;
+    qint64 pos_ = 0;
+};
+
+// Lines of a text file: a line ends at CR, LF or CR LF; UTF-8 unless told otherwise.
+class TextInputStream {
+public:
+    static std::unique_ptr<TextInputStream> Open(const FolderItem& file);
+    QString ReadLine();
+    QString ReadAll();
+    QByteArray ReadAllBytes(); // the raw content from the current position
+    bool EndOfFile() const { return pos_ >= data_.size(); }
+    Encoding TextEncoding = Encoding::UTF8;
+
+private:
+    QByteArray data_;
+    qsizetype pos_ = 0;
+};
+
+// A text file written whole: the content goes to a temporary file beside the target,
+// which replaces the target only when Close succeeds, so the old file stays intact on
+// any failure. Files that hold settings or passwords are made owner-only.
+class TextOutputStream {
+public:
+    static std::unique_ptr<TextOutputStream> Create(const FolderItem& file, bool ownerOnly = false);
+    ~TextOutputStream();
+    void Write(const QString& text);
+    void WriteLine(const QString& text); // ends the line with EndOfLine
+    bool Close();                        // commits; false when anything failed
+    QString EndOfLine = QStringLiteral("\n");
+    Encoding TextEncoding = Encoding::UTF8;
+
+private:
+    std::unique_ptr<QSaveFile> file_;
+    bool failed_ = false;
+    bool closed_ = false;
+};
+
+// Replaces a file's whole content atomically; false (old file intact) on failure.
+bool SaveWholeFile(const FolderItem& file, const QByteArray& content, bool ownerOnly = false);
+
+} // namespace fw

@@ -1,0 +1,47 @@
+#include "framework/FolderItem.h"
+#include "framework/Streams.h"
+#include "support/TempRoot.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace fw;
+
+TEST(FolderItem, ChildrenCountFromOneInNameOrder) {
+    TempRoot root;
+    root.write("d/b.txt", "bb");
+    root.write("d/a.txt", "a");
+    auto d = root.folder()->Child("d");
+    ASSERT_TRUE(d->Directory());
+    ASSERT_EQ(d->Count(), 2);
+    EXPECT_EQ(d->Item(1)->Name(), "a.txt");
+    EXPECT_EQ(d->Item(2)->Length(), 2);
+    EXPECT_EQ(d->Item(0), nullptr);
+    EXPECT_EQ(d->Item(3), nullptr);
+    EXPECT_TRUE(d->Item(1)->Delete());
+    EXPECT_EQ(d->Count(), 1);
+    EXPECT_FALSE(d->Child("missing")->Exists());
+    EXPECT_FALSE(d->Child("missing")->Delete());
+    EXPECT_EQ(d->Child("missing")->Length(), 0);
+}
+
+TEST(FolderItem, CreateAsFolderCanBeOwnerOnly) {
+    TempRoot root;
+    auto f = root.folder()->Child("private");
+    ASSERT_TRUE(f->CreateAsFolder(true));
+    struct stat st {};
+    ASSERT_EQ(::stat(f->NativePath().toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(FolderItem, SpecialFoldersAreRedirectedIntoTheTestRoot) {
+    TempRoot root;
+    for (auto f : {SpecialFolder::SharedDocuments(), SpecialFolder::ApplicationData(), SpecialFolder::Preferences(),
+                   SpecialFolder::Desktop(), SpecialFolder::Documents(), SpecialFolder::Pictures(),
+                   SpecialFolder::Temporary()}) {
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->NativePath().startsWith(root.path())) << f->NativePath().toStdString();
+        EXPECT_TRUE(f->Directory());
+    }
+}

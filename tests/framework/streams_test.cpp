@@ -1,0 +1,70 @@
+#include "framework/Streams.h"
+#include "support/TempRoot.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace fw;
+
+TEST(BinaryStream, ReadsBytesAndStaysAtEndPastIt) {
+    TempRoot root;
+    auto file = FolderItem::FromPath(root.write("b.bin", QByteArray("\x01\x02\x03\x04\x05", 5)));
+    auto s = BinaryStream::Open(*file);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->ReadByte(), 1);
+    EXPECT_EQ(s->ReadUInt16(), 0x0203);
+    s->LittleEndian = true;
+    s->SetPosition(1);
+    EXPECT_EQ(s->ReadUInt16(), 0x0302);
+    EXPECT_EQ(s->Position(), 3);
+    EXPECT_EQ(s->Read(10), QByteArray("\x04\x05", 2));
+    EXPECT_TRUE(s->EndOfFile());
+    EXPECT_EQ(s->ReadByte(), 0);
+    EXPECT_TRUE(s->EndOfFile());
+    EXPECT_TRUE(s->Read(3).isEmpty());
+    s->SetPosition(4);
+    EXPECT_FALSE(s->EndOfFile());
+    EXPECT_FALSE(BinaryStream::Open(*root.folder()->Child("missing")));
+}
+
+TEST(TextInputStream, LinesEndAtCrLfOrCrLf) {
+    TempRoot root;
+    auto file = FolderItem::FromPath(root.write("t.txt", "one\rtwo\nthree\r\nfour\xc3\xa9"));
+    auto s = TextInputStream::Open(*file);
+    ASSERT_TRUE(s);
+    QStringList lines;
+    while (!s->EndOfFile()) lines << s->ReadLine();
+    EXPECT_EQ(lines, (QStringList{"one", "two", "three", QString::fromUtf8("fouré")}));
+}
+
+TEST(TextOutputStream, ReplacesTheFileOnlyWhenClosedAndOwnerOnlyWhenAsked) {
+    TempRoot root;
+    auto file = FolderItem::FromPath(root.write("p.txt", "old"));
+    {
+        auto out = TextOutputStream::Create(*file, true);
+        ASSERT_TRUE(out);
+        out->WriteLine("new");
+        EXPECT_EQ(root.read("p.txt"), "old"); // nothing replaced before Close
+        EXPECT_TRUE(out->Close());
+    }
+    EXPECT_EQ(root.read("p.txt"), "new\n");
+    struct stat st {};
+    ::stat(file->NativePath().toUtf8().constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(TextOutputStream, AReadOnlyFolderKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    TempRoot root;
+    auto file = FolderItem::FromPath(root.write("ro/p.txt", "old"));
+    QFile::setPermissions(root.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    auto out = TextOutputStream::Create(*file);
+    if (out) {
+        out->WriteLine("new");
+        EXPECT_FALSE(out->Close());
+    }
+    EXPECT_EQ(root.read("ro/p.txt"), "old");
+    EXPECT_FALSE(SaveWholeFile(*file, "new"));
+    EXPECT_EQ(root.read("ro/p.txt"), "old");
+}

@@ -1,0 +1,37 @@
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QDirIterator>
+
+TempRoot::TempRoot() : previousRoot_(fw::SpecialFolder::RootForTesting()) {
+    fw::SpecialFolder::SetRootForTesting(dir_.path());
+}
+
+TempRoot::~TempRoot() {
+    fw::SpecialFolder::SetRootForTesting(previousRoot_);
+    // Read-only folders made by a test would keep the temporary folder from going.
+    QDir d(dir_.path());
+    for (QDirIterator it(d.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QString p = it.next();
+        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+QString TempRoot::write(const QString& relative, const QByteArray& content) const {
+    QString p = dir_.path() + "/" + relative;
+    QDir().mkpath(QFileInfo(p).path());
+    QFile f(p);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(content);
+    return p;
+}
+
+QByteArray TempRoot::read(const QString& relative) const {
+    QFile f(dir_.path() + "/" + relative);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A temporary folder for one test, into which every special folder is redirected.
+#include "framework/FolderItem.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+class TempRoot {
+public:
+    TempRoot();
+    ~TempRoot();
+    QString path() const { return dir_.path(); }
+    fw::FolderItemPtr folder() const { return fw::FolderItem::FromPath(dir_.path()); }
+    // Writes a file below the root (folders made as needed) and returns its path.
+    QString write(const QString& relative, const QByteArray& content) const;
+    QByteArray read(const QString& relative) const;
+
+private:
+    QTemporaryDir dir_;
+    QString previousRoot_;
+};

@@ -1,4 +1,4 @@
-#include "framework/Dictionary.h"
+#include "framework/base/Dictionary.h"
 
 #include <gtest/gtest.h>
 

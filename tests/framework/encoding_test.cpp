@@ -1,4 +1,4 @@
-#include "framework/Encoding.h"
+#include "framework/base/Encoding.h"
 
 #include <gtest/gtest.h>
 

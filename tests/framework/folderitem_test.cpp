@@ -1,5 +1,5 @@
-#include "framework/FolderItem.h"
-#include "framework/Streams.h"
+#include "framework/base/FolderItem.h"
+#include "framework/base/Streams.h"
 #include "support/TempRoot.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "framework/Graphics.h"
-#include "framework/Picture.h"
+#include "framework/base/Graphics.h"
+#include "framework/base/Picture.h"
 #include "support/TempRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "framework/Streams.h"
+#include "framework/base/Streams.h"
 #include "support/TempRoot.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 // A temporary folder for one test, into which every special folder is redirected.
-#include "framework/FolderItem.h"
+#include "framework/base/FolderItem.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "framework/EventLoop.h"
+#include "framework/base/EventLoop.h"
 
 #include <QCoreApplication>
 

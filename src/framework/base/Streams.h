@@ -1,7 +1,7 @@
 #pragma once
 // Binary and text streams on files, opened, used and closed within one method.
-#include "framework/Encoding.h"
-#include "framework/FolderItem.h"
+#include "framework/base/Encoding.h"
+#include "framework/base/FolderItem.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "framework/FolderItem.h"
+#include "framework/base/FolderItem.h"
 
 #include <QCoreApplication>
 #include <QDir>

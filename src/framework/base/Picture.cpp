@@ -1,6 +1,6 @@
-#include "framework/Picture.h"
+#include "framework/base/Picture.h"
 
-#include "framework/Graphics.h"
+#include "framework/base/Graphics.h"
 
 #include <QImageReader>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "framework/Graphics.h"
+#include "framework/base/Graphics.h"
 
-#include "framework/Picture.h"
+#include "framework/base/Picture.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Off-screen pictures: 32-bit with alpha, new ones opaque white.
-#include "framework/FolderItem.h"
+#include "framework/base/FolderItem.h"
 
 #include <QImage>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "framework/Time.h"
+#include "framework/base/Time.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

@@ -1,10 +1,17 @@
-#include "framework/Testing.h"
+#include "framework/base/Testing.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 
 namespace fw {
+
+namespace {
+MessagePresenter& presenter() {
+    static MessagePresenter p;
+    return p;
+}
+} // namespace
+
+void SetMessagePresenter(MessagePresenter p) { presenter() = std::move(p); }
 
 namespace testing {
 namespace {
@@ -22,15 +29,11 @@ void MsgBox(const QString& text) {
         h(text);
         return;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    if (presenter()) {
+        presenter()(text);
         return;
     }
-    QMessageBox box;
-    box.setTextFormat(Qt::PlainText); // texts from files are never rendered as HTML
-    box.setText(text);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
 } // namespace fw

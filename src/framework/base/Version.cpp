@@ -1,4 +1,4 @@
-#include "framework/Version.h"
+#include "framework/base/Version.h"
 
 namespace fw {
 QString ShortVersion() { return QStringLiteral(VEMARIX_VERSION); }

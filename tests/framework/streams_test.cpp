@@ -1,5 +1,6 @@
 #include "framework/base/Streams.h"
 #include "support/TempRoot.h"
+#include "support/Unprivileged.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -55,16 +56,23 @@ TEST(TextOutputStream, ReplacesTheFileOnlyWhenClosedAndOwnerOnlyWhenAsked) {
 }
 
 TEST(TextOutputStream, AReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     TempRoot root;
     auto file = FolderItem::FromPath(root.write("ro/p.txt", "old"));
-    QFile::setPermissions(root.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    auto out = TextOutputStream::Create(*file);
-    if (out) {
-        out->WriteLine("new");
-        EXPECT_FALSE(out->Close());
-    }
-    EXPECT_EQ(root.read("ro/p.txt"), "old");
-    EXPECT_FALSE(SaveWholeFile(*file, "new"));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
+    QFile::setPermissions(root.path(), readable | QFileDevice::WriteOwner);
+    QFile::setPermissions(root.path() + "/ro", readable);
+    const int failures = runUnprivileged([&] {
+        int failed = 0;
+        if (auto out = TextOutputStream::Create(*file)) {
+            out->WriteLine("new");
+            failed += out->Close() ? 0 : 1;
+        } else {
+            ++failed;
+        }
+        failed += SaveWholeFile(*file, "new") ? 0 : 1;
+        return failed;
+    });
+    EXPECT_EQ(failures, 2);
     EXPECT_EQ(root.read("ro/p.txt"), "old");
 }

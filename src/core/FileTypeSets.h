@@ -1,0 +1,24 @@
+#pragma once
+// The four sets of file types the dialogs and drop targets name, registered once at
+// start-up before any window exists.
+#include "framework/base/FileType.h"
+
+void RegisterFileTypeSets();
+
+namespace TypeIMAGE {
+extern fw::FileTypePtr Jpeg, Png, Gif, PDF, PICT, PSD;
+QString All(); // "jpeg;png;gif;PDF;PICT;PSD;"
+} // namespace TypeIMAGE
+
+namespace TypeAutre {
+extern fw::FileTypePtr Tous, Text, XuIF;
+} // namespace TypeAutre
+
+namespace FileTypes {
+extern fw::FileTypePtr Text;
+} // namespace FileTypes
+
+namespace Tous {
+extern fw::FileTypePtr Tous, Tous2;
+QString All(); // "Tous;Tous2;"
+} // namespace Tous

@@ -1,0 +1,234 @@
+#include "ftp/FTPAction.h"
+#include "ftp/FTPCommand.h"
+#include "ftp/FTPResponse.h"
+#include "ftp/FTPSequence.h"
+#include "ftp/FTPStatus.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An action that handles nothing, counting its Initialize.
+class BareAction : public FTPAction {
+public:
+    explicit BareAction(bool raiseAtOnce) {
+        if (raiseAtOnce) RaiseInitialize();
+    }
+    int initialized = 0;
+
+protected:
+    void Event_Initialize() override { ++initialized; }
+};
+
+// A two-step action: CWD, then on 250 a listing; anything else fails it.
+class StepAction : public FTPAction {
+public:
+    explicit StepAction(QString path) : myPath(std::move(path)) { RaiseInitialize(); }
+    QString nameSeenAtInitialize;
+
+protected:
+    void Event_Initialize() override {
+        SetName("LIST");
+        SetTask("Listing...");
+        nameSeenAtInitialize = myPath; // the arguments are stored before Initialize
+    }
+    FTPCommandPtr Event_SendCommand(FTPStatus&, QString& statusText) override {
+        SetState("CWD");
+        statusText = "Changing Directories";
+        return std::make_shared<FTPCommand>("CWD", myPath);
+    }
+    bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
+                           FTPCommandPtr& next, QString& statusText) override {
+        if (State() == "CWD" && reply->Code() == 250) {
+            SetState("LIST");
+            statusText = "Transferring List";
+            next = std::make_shared<FTPCommand>("LIST", false);
+            return true;
+        }
+        if (State() == "LIST" && reply->Code() == 226) {
+            SetResult(status.CurrentDirectory());
+            return false;
+        }
+        SetFailed(true);
+        return false;
+    }
+
+private:
+    QString myPath;
+};
+
+FTPResponsePtr reply(const char* line) { return std::make_shared<FTPResponse>(line); }
+
+} // namespace
+
+TEST(FTPAction, AnActionWithoutHandlersSendsNothingAndEndsUnfailedAtItsFirstReply) {
+    FTPStatus status;
+    BareAction action(false);
+    QString text = "old";
+    EXPECT_EQ(action.GetCommand(status, text), nullptr);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(action.LastCommand(), nullptr);
+
+    FTPCommandPtr next = std::make_shared<FTPCommand>("KEEP", false);
+    text = "kept";
+    auto greeting = reply("220 Ready");
+    EXPECT_FALSE(action.ProcessResponse(status, greeting, next, text));
+    EXPECT_FALSE(action.Failed());
+    EXPECT_EQ(action.LastResponse(), greeting);
+    EXPECT_EQ(next->Command(), "KEEP"); // left alone when the action ends
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(action.Name(), "");
+    EXPECT_EQ(action.Task(), "");
+    EXPECT_FALSE(action.HasResult());
+}
+
+TEST(FTPAction, InitializeIsRaisedExactlyOnce) {
+    FTPStatus status;
+    QString text;
+    FTPCommandPtr next;
+
+    BareAction lazy(false);
+    EXPECT_EQ(lazy.initialized, 0);
+    lazy.GetCommand(status, text);
+    lazy.ProcessResponse(status, reply("200 x"), next, text);
+    EXPECT_EQ(lazy.initialized, 1);
+
+    BareAction lazyByReply(false);
+    lazyByReply.ProcessResponse(status, reply("200 x"), next, text);
+    lazyByReply.GetCommand(status, text);
+    EXPECT_EQ(lazyByReply.initialized, 1);
+
+    BareAction eager(true);
+    EXPECT_EQ(eager.initialized, 1);
+    eager.GetCommand(status, text);
+    eager.ProcessResponse(status, reply("200 x"), next, text);
+    EXPECT_EQ(eager.initialized, 1);
+}
+
+TEST(FTPAction, ReplyByReplyTheActionGivesItsNextCommandAndKeepsTheLastOnes) {
+    FTPStatus status;
+    status.SetCurrentDirectory("/pub/photos");
+    StepAction action("photos");
+    EXPECT_EQ(action.Name(), "LIST");
+    EXPECT_EQ(action.Task(), "Listing...");
+    EXPECT_EQ(action.nameSeenAtInitialize, "photos");
+
+    QString text;
+    auto first = action.GetCommand(status, text);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Text(), "CWD photos");
+    EXPECT_EQ(text, "Changing Directories");
+    EXPECT_EQ(action.LastCommand(), first);
+
+    FTPCommandPtr next;
+    EXPECT_TRUE(action.ProcessResponse(status, reply("250 OK"), next, text));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->Text(), "LIST");
+    EXPECT_EQ(text, "Transferring List");
+    EXPECT_EQ(action.LastCommand(), next);
+
+    auto done = reply("226 Transfer complete");
+    EXPECT_FALSE(action.ProcessResponse(status, done, next, text));
+    EXPECT_FALSE(action.Failed());
+    EXPECT_EQ(action.LastCommand()->Text(), "LIST"); // unchanged by the final reply
+    EXPECT_EQ(action.LastResponse(), done);
+    ASSERT_TRUE(std::holds_alternative<QString>(action.Result()));
+    EXPECT_EQ(std::get<QString>(action.Result()), "/pub/photos");
+}
+
+TEST(FTPAction, ARefusalFailsTheActionWithTheRefusingReplyAsLastResponse) {
+    FTPStatus status;
+    StepAction action("missing");
+    QString text;
+    action.GetCommand(status, text);
+    FTPCommandPtr next;
+    auto refusal = reply("550 No such directory");
+    EXPECT_FALSE(action.ProcessResponse(status, refusal, next, text));
+    EXPECT_TRUE(action.Failed());
+    EXPECT_EQ(action.LastResponse(), refusal);
+    EXPECT_EQ(next, nullptr);
+}
+
+TEST(FTPAction, TheDriverCanFailAnActionWithItsOwnReply) {
+    FTPStatus status;
+    StepAction action("a\r\nDELE x");
+    QString text;
+    auto command = action.GetCommand(status, text);
+    if (!command->WireLine(fw::Encoding::ISOLatin1)) action.FailWith(FTPCommand::RefusedReply());
+    EXPECT_TRUE(action.Failed());
+    EXPECT_EQ(action.LastResponse()->Text(), "501 Invalid character in command");
+}
+
+namespace {
+
+// A sequence that runs the given actions one after the other.
+class ListSequence : public FTPSequence {
+public:
+    explicit ListSequence(std::vector<FTPActionPtr> actions) : myActions(std::move(actions)) { RaiseInitialize(); }
+    int initialized = 0;
+
+protected:
+    void Event_Initialize() override {
+        ++initialized;
+        SetName("QUEUE");
+    }
+    FTPActionPtr Event_StartSequence(FTPStatus&) override { return take(); }
+    bool Event_ActionCompleted(FTPStatus&, const FTPActionPtr& ended, FTPActionPtr& next) override {
+        if (ended->Failed()) {
+            SetFailed(true);
+            SetResult(ended->LastResponse());
+        }
+        next = take();
+        return next != nullptr;
+    }
+
+private:
+    FTPActionPtr take() {
+        if (myActions.empty()) return nullptr;
+        auto action = myActions.front();
+        myActions.erase(myActions.begin());
+        return action;
+    }
+    std::vector<FTPActionPtr> myActions;
+};
+
+class BareSequence : public FTPSequence {};
+
+} // namespace
+
+TEST(FTPSequence, ASequenceHandsOutItsActionsInTurn) {
+    FTPStatus status;
+    auto a = std::make_shared<BareAction>(true), b = std::make_shared<BareAction>(true);
+    ListSequence sequence({a, b});
+    EXPECT_EQ(sequence.Name(), "QUEUE");
+    EXPECT_FALSE(sequence.HasStarted());
+    EXPECT_EQ(sequence.GetAction(status), a);
+    EXPECT_TRUE(sequence.HasStarted());
+
+    FTPActionPtr next;
+    EXPECT_TRUE(sequence.ProcessAction(status, a, next));
+    EXPECT_EQ(next, b);
+    EXPECT_EQ(sequence.LastAction(), b);
+
+    b->FailWith(reply("550 Refused"));
+    EXPECT_FALSE(sequence.ProcessAction(status, b, next));
+    EXPECT_EQ(next, b); // left as it was
+    EXPECT_EQ(sequence.LastAction(), b);
+    EXPECT_TRUE(sequence.Failed());
+    ASSERT_TRUE(sequence.HasResult());
+    EXPECT_EQ(std::get<FTPResponsePtr>(sequence.Result())->Code(), 550);
+    EXPECT_EQ(sequence.initialized, 1);
+}
+
+TEST(FTPSequence, ASequenceWithoutHandlersStartsWithNothingAndEnds) {
+    FTPStatus status;
+    BareSequence sequence;
+    EXPECT_EQ(sequence.GetAction(status), nullptr);
+    EXPECT_TRUE(sequence.HasStarted());
+    EXPECT_TRUE(sequence.Initialized());
+    FTPActionPtr next;
+    EXPECT_FALSE(sequence.ProcessAction(status, std::make_shared<BareAction>(true), next));
+    EXPECT_EQ(next, nullptr);
+    EXPECT_FALSE(sequence.Failed());
+    EXPECT_FALSE(sequence.HasResult());
+}

@@ -1,0 +1,2 @@
+#include "ftp/FTPListing.h"
+#include <gtest/gtest.h>

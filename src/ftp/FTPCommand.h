@@ -2,8 +2,8 @@
 // One command line that the client sends: verb, parameter, and whether the control
 // connection issued it for its own purposes (TYPE, SIZE, PASV, and the PWD that follows
 // a change of folder), whose replies it handles itself.
-#include "ftp/FTPForward.h"
 #include "framework/base/Encoding.h"
+#include "ftp/FTPForward.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,8 +21,7 @@ public:
     FTPCommand(const QString& verb, bool internal) : FTPCommand(verb, QString(), internal) {}
     // A numeric parameter, written in decimal digits ("0" for zero), as REST and PBSZ take.
     template <std::integral N>
-        requires(!std::same_as<N, bool>)
-    FTPCommand(const QString& verb, N number, bool internal = false)
+    requires(!std::same_as<N, bool>) FTPCommand(const QString& verb, N number, bool internal = false)
         : FTPCommand(verb, QString::number(static_cast<qint64>(number)), internal) {}
     virtual ~FTPCommand() = default;
 

@@ -26,10 +26,20 @@ bool isDigits(QStringView text) {
     });
 }
 
+// A day of the month: one or two digits, 1 to 31.
+bool isDay(const QString& text) {
+    return text.size() <= 2 && isDigits(text) && text.toInt() >= 1 && text.toInt() <= 31;
+}
+
 // "hh:mm" (seconds after a second colon are allowed and not read).
 bool isTime(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(':'));
-    return parts.size() >= 2 && std::all_of(parts.begin(), parts.end(), [](const QString& p) { return isDigits(p); });
+    return parts.size() >= 2 &&
+           std::all_of(parts.begin(), parts.end(), [](const QString& p) { return isDigits(p); });
+}
+
+bool isYear(const QString& text) {
+    return text.size() == 4 && isDigits(text);
 }
 
 // The whole number at the start of the text; 0 when it does not begin with a digit.
@@ -37,13 +47,16 @@ qint64 leadingNumber(QStringView text) {
     qint64 value = 0;
     for (QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
-        if (value > (std::numeric_limits<qint64>::max() - 9) / 10) break;
-        value = value * 10 + c.digitValue();
+        const int digit = c.digitValue();
+        if (value > (std::numeric_limits<qint64>::max() - digit) / 10) break; // keeps what fits
+        value = value * 10 + digit;
     }
     return value;
 }
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 // A date and time built from listed fields; fields out of range are brought into it, so
 // that a listing never yields an invalid date. Seconds are not listed and stay 0.
@@ -83,19 +96,21 @@ void FTPListItem::UnixListing(const QString& line, const QDateTime& now) {
     // the name keeps its own blanks.
     const QStringList pieces = line.split(QLatin1Char(' '));
     const auto nextFilled = [&](qsizetype from) {
-        while (from < pieces.size() && pieces.at(from).isEmpty()) ++from;
+        while (from < pieces.size() && pieces.at(from).isEmpty())
+            ++from;
         return from;
     };
 
-    // The month is the earliest month name with the size just before it and a day and a
-    // time or year after it: an owner or group named like a month is passed over.
+    // The month is the earliest month name with the size just before it and a day (1 to
+    // 31) and a time or a four-digit year after it: an owner or group named like a month
+    // is passed over.
     qsizetype month = -1, day = -1, timeOrYear = -1;
     for (qsizetype i = 1; i < pieces.size() && month < 0; ++i) {
         if (monthNumber(pieces.at(i)) == 0 || !isDigits(pieces.at(i - 1))) continue;
         const qsizetype d = nextFilled(i + 1);
-        if (d >= pieces.size() || !isDigits(pieces.at(d))) continue;
+        if (d >= pieces.size() || !isDay(pieces.at(d))) continue;
         const qsizetype t = nextFilled(d + 1);
-        if (t >= pieces.size() || !(isDigits(pieces.at(t)) || isTime(pieces.at(t)))) continue;
+        if (t >= pieces.size() || !(isYear(pieces.at(t)) || isTime(pieces.at(t)))) continue;
         month = i;
         day = d;
         timeOrYear = t;
@@ -107,10 +122,17 @@ void FTPListItem::UnixListing(const QString& line, const QDateTime& now) {
         if (pieces.at(i).isEmpty()) continue;
         myPermissions = pieces.at(i);
         switch (myPermissions.at(0).toLower().unicode()) {
-        case '-': myType = QStringLiteral("File"); break;
-        case 'd': myType = QStringLiteral("Directory"); break;
-        case 'l': myType = QStringLiteral("Link"); break;
-        default: break;
+        case '-':
+            myType = QStringLiteral("File");
+            break;
+        case 'd':
+            myType = QStringLiteral("Directory");
+            break;
+        case 'l':
+            myType = QStringLiteral("Link");
+            break;
+        default:
+            break;
         }
         break;
     }
@@ -130,9 +152,11 @@ void FTPListItem::UnixListing(const QString& line, const QDateTime& now) {
 
     // The name is the rest of the line after the blank that follows the time or year.
     qsizetype offset = 0;
-    for (qsizetype i = 0; i < timeOrYear; ++i) offset += pieces.at(i).size() + 1;
+    for (qsizetype i = 0; i < timeOrYear; ++i)
+        offset += pieces.at(i).size() + 1;
     myName = line.mid(offset + when.size() + 1);
-    if (IsLink() && myName.contains(QLatin1String(" -> "))) myName = FTPModule::GetBefore(myName, QStringLiteral(" -> "));
+    if (IsLink() && myName.contains(QLatin1String(" -> ")))
+        myName = FTPModule::GetBefore(myName, QStringLiteral(" -> "));
     Finish();
 }
 
@@ -141,12 +165,15 @@ void FTPListItem::DOSListing(const QString& line) {
     QStringList fields;
     qsizetype at = 0;
     while (fields.size() < 3) {
-        while (at < line.size() && isBlank(line.at(at))) ++at;
+        while (at < line.size() && isBlank(line.at(at)))
+            ++at;
         const qsizetype start = at;
-        while (at < line.size() && !isBlank(line.at(at))) ++at;
+        while (at < line.size() && !isBlank(line.at(at)))
+            ++at;
         fields.append(line.mid(start, at - start));
     }
-    while (at < line.size() && isBlank(line.at(at))) ++at;
+    while (at < line.size() && isBlank(line.at(at)))
+        ++at;
     myName = line.mid(at);
 
     if (fields.at(2).compare(QLatin1String("<DIR>"), Qt::CaseInsensitive) == 0) {

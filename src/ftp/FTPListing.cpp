@@ -16,7 +16,9 @@ FTPListing::FTPListing(const FTPListing& listing, bool visible) : myPath(listing
     }
 }
 
-FTPListingPtr FTPListing::VisibleFiles() const { return std::make_shared<FTPListing>(*this, true); }
+FTPListingPtr FTPListing::VisibleFiles() const {
+    return std::make_shared<FTPListing>(*this, true);
+}
 
 void FTPListing::Parse(const QString& text, const QDateTime& now) {
     myItems.clear();

@@ -25,7 +25,9 @@ QString GetAfter(const QString& text, const QString& separator) {
     return at < 0 ? QString() : text.mid(at + separator.size());
 }
 
-QString Quote(const QString& text) { return kQuote + text + kQuote; }
+QString Quote(const QString& text) {
+    return kQuote + text + kQuote;
+}
 
 bool MatchDirectory(const QString& first, const QString& second) {
     return withoutFinalSlash(first) == withoutFinalSlash(second);

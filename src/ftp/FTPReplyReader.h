@@ -3,8 +3,8 @@
 // pieces; a line ends at CR LF (a lone LF does not end it), and the lines of a
 // multi-line reply are collected until the final one, whose code the reply takes and
 // whose message is the messages of all its lines joined by CR.
-#include "ftp/FTPForward.h"
 #include "framework/base/Encoding.h"
+#include "ftp/FTPForward.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -9,7 +9,9 @@ bool isCode(const QString& text) {
 }
 } // namespace
 
-FTPResponse::FTPResponse(const QString& line) { Parse(line); }
+FTPResponse::FTPResponse(const QString& line) {
+    Parse(line);
+}
 
 FTPResponse::FTPResponse(int code, const QString& message) : myCode(code), myMessage(message) {}
 

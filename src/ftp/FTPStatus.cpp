@@ -12,14 +12,30 @@ QVariant FTPStatus::Retrieve(const QString& key, const QVariant& defaultValue) {
     return Value(key);
 }
 
-bool FTPStatus::LoggedIn() { return Retrieve(kLoggedIn, false).toBool(); }
-void FTPStatus::SetLoggedIn(bool value) { Set(kLoggedIn, value); }
+bool FTPStatus::LoggedIn() {
+    return Retrieve(kLoggedIn, false).toBool();
+}
+void FTPStatus::SetLoggedIn(bool value) {
+    Set(kLoggedIn, value);
+}
 
-qint64 FTPStatus::TransferOffset() { return Retrieve(kTransferOffset, qint64(0)).toLongLong(); }
-void FTPStatus::SetTransferOffset(qint64 value) { Set(kTransferOffset, value); }
+qint64 FTPStatus::TransferOffset() {
+    return Retrieve(kTransferOffset, qint64(0)).toLongLong();
+}
+void FTPStatus::SetTransferOffset(qint64 value) {
+    Set(kTransferOffset, value);
+}
 
-qint64 FTPStatus::TransferMax() { return Retrieve(kTransferMax, qint64(0)).toLongLong(); }
-void FTPStatus::SetTransferMax(qint64 value) { Set(kTransferMax, value); }
+qint64 FTPStatus::TransferMax() {
+    return Retrieve(kTransferMax, qint64(0)).toLongLong();
+}
+void FTPStatus::SetTransferMax(qint64 value) {
+    Set(kTransferMax, value);
+}
 
-QString FTPStatus::CurrentDirectory() { return Retrieve(kCurrentDirectory, QString()).toString(); }
-void FTPStatus::SetCurrentDirectory(const QString& value) { Set(kCurrentDirectory, value); }
+QString FTPStatus::CurrentDirectory() {
+    return Retrieve(kCurrentDirectory, QString()).toString();
+}
+void FTPStatus::SetCurrentDirectory(const QString& value) {
+    Set(kCurrentDirectory, value);
+}

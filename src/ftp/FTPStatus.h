@@ -2,8 +2,8 @@
 // The settings of the current connection, which the socket owns and hands to every
 // action and sequence it runs. Keys compare without regard to letter case; any key can
 // be kept, the four below have typed accessors.
-#include "ftp/FTPForward.h"
 #include "framework/base/Dictionary.h"
+#include "ftp/FTPForward.h"
 
 #include <QString>
 #include <QVariant>

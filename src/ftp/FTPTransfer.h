@@ -1,8 +1,8 @@
 #pragma once
 // A command that moves data over a data connection (LIST, RETR, STOR, APPE), with the
 // local file or the bytes it reads or fills, its direction and its text or binary mode.
-#include "ftp/FTPCommand.h"
 #include "framework/base/FolderItem.h"
+#include "ftp/FTPCommand.h"
 
 #include <QByteArray>
 

@@ -57,7 +57,9 @@ private:
     QString myPath;
 };
 
-FTPResponsePtr reply(const char* line) { return std::make_shared<FTPResponse>(line); }
+FTPResponsePtr reply(const char* line) {
+    return std::make_shared<FTPResponse>(line);
+}
 
 } // namespace
 
@@ -164,7 +166,9 @@ namespace {
 // A sequence that runs the given actions one after the other.
 class ListSequence : public FTPSequence {
 public:
-    explicit ListSequence(std::vector<FTPActionPtr> actions) : myActions(std::move(actions)) { RaiseInitialize(); }
+    explicit ListSequence(std::vector<FTPActionPtr> actions) : myActions(std::move(actions)) {
+        RaiseInitialize();
+    }
     int initialized = 0;
 
 protected:

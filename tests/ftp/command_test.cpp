@@ -31,10 +31,16 @@ TEST(FTPCommand, ANumericParameterIsWrittenInDecimal) {
 }
 
 TEST(FTPCommand, ParseCutsAtTheFirstBlankWithoutTrimming) {
-    struct Case { const char* line; const char* verb; const char* parameter; };
+    struct Case {
+        const char* line;
+        const char* verb;
+        const char* parameter;
+    };
     const Case cases[] = {
-        {"NOOP", "NOOP", ""}, {"SITE CHMOD 644 a", "SITE", "CHMOD 644 a"},
-        {"CWD  two blanks", "CWD", " two blanks"}, {" NOOP", "", "NOOP"},
+        {"NOOP", "NOOP", ""},
+        {"SITE CHMOD 644 a", "SITE", "CHMOD 644 a"},
+        {"CWD  two blanks", "CWD", " two blanks"},
+        {" NOOP", "", "NOOP"},
     };
     for (const auto& c : cases) {
         FTPCommand command;
@@ -54,7 +60,9 @@ TEST(FTPCommand, TheWireLineEndsWithCRLFInTheSessionEncoding) {
 
 TEST(FTPCommand, ACommandThatWouldInjectALineOrNameAnotherFileIsRefused) {
     const FTPCommand refused[] = {
-        FTPCommand("DELE", "a.jpg\r\nRMD /"), FTPCommand("CWD", "a\nb"), FTPCommand("CWD", QString("a") + QChar(0)),
+        FTPCommand("DELE", "a.jpg\r\nRMD /"),
+        FTPCommand("CWD", "a\nb"),
+        FTPCommand("CWD", QString("a") + QChar(0)),
         FTPCommand("NO\rOP", false),
         FTPCommand("STOR", QString::fromUtf8("\xe5\x86\x99\xe7\x9c\x9f.jpg")), // not in ISO Latin 1
     };

@@ -18,7 +18,12 @@ TEST(FTPModule, TextIsCutAtTheFirstSeparatorOnly) {
 }
 
 TEST(FTPModule, PathHelpersFollowTheTable) {
-    struct Case { const char* path; const char* current; const char* parent; const char* name; };
+    struct Case {
+        const char* path;
+        const char* current;
+        const char* parent;
+        const char* name;
+    };
     const Case cases[] = {
         {"/site/photos/2009", "/x", "/site/photos", "2009"},
         {"/site/photos/", "/x", "/site", "photos"},
@@ -37,13 +42,22 @@ TEST(FTPModule, PathHelpersFollowTheTable) {
 }
 
 TEST(FTPModule, RelativePathsAreJoinedToTheirBase) {
-    struct Case { const char* base; const char* path; const char* absolute; };
-    const Case cases[] = {
-        {"/site/", "a.jpg", "/site/a.jpg"}, {"/site", "a.jpg", "/site/a.jpg"},
-        {"/site", "/tmp/a.jpg", "/tmp/a.jpg"}, {"", "a.jpg", "/a.jpg"},
-        {"/site", "", "/site/"}, {"/site/", "", "/site/"}, {"/", "..", "/.."},
+    struct Case {
+        const char* base;
+        const char* path;
+        const char* absolute;
     };
-    for (const auto& c : cases) EXPECT_EQ(RelativeToAbsolute(c.base, c.path), c.absolute) << c.base << " " << c.path;
+    const Case cases[] = {
+        {"/site/", "a.jpg", "/site/a.jpg"},
+        {"/site", "a.jpg", "/site/a.jpg"},
+        {"/site", "/tmp/a.jpg", "/tmp/a.jpg"},
+        {"", "a.jpg", "/a.jpg"},
+        {"/site", "", "/site/"},
+        {"/site/", "", "/site/"},
+        {"/", "..", "/.."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RelativeToAbsolute(c.base, c.path), c.absolute) << c.base << " " << c.path;
 }
 
 TEST(FTPModule, FoldersMatchOnceOneFinalSlashIsDroppedAndLetterCaseCounts) {
@@ -54,7 +68,10 @@ TEST(FTPModule, FoldersMatchOnceOneFinalSlashIsDroppedAndLetterCaseCounts) {
 }
 
 TEST(FTPModule, TheFolderOfA257ReplyIsReadFromItsQuotes) {
-    struct Case { const char* message; const char* folder; };
+    struct Case {
+        const char* message;
+        const char* folder;
+    };
     const Case cases[] = {
         {"\"/site/photos\" is the current directory", "/site/photos"},
         {"\"/my \"\"best\"\" shots\" created", "/my \"best\" shots"},
@@ -64,11 +81,13 @@ TEST(FTPModule, TheFolderOfA257ReplyIsReadFromItsQuotes) {
         {"MKD command successful \"/a\"", "/a"},
         {"\"\" is current", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(DirectoryFromResponse(c.message), c.folder) << c.message;
+    for (const auto& c : cases)
+        EXPECT_EQ(DirectoryFromResponse(c.message), c.folder) << c.message;
 }
 
 TEST(FTPModule, TextFilesAreKnownByTheirExtension) {
-    for (const char* name : {"index.HTML", "notes.TXT", "/site/a.b/script.php3", "c", "h", "sh", "dir/run.sh"})
+    for (const char* name :
+         {"index.HTML", "notes.TXT", "/site/a.b/script.php3", "c", "h", "sh", "dir/run.sh"})
         EXPECT_TRUE(IsTextFile(name)) << name;
     for (const char* name : {"archive.tar.gz", "Makefile", ".htaccess", "photo.jpg", "trailing.", "", "/"})
         EXPECT_FALSE(IsTextFile(name)) << name;
@@ -102,14 +121,27 @@ private:
 
 TEST(FTPModule, ByteCountsAreWrittenInTheUsersLocale) {
     LocaleScope locale("en_US");
-    struct Case { qint64 bytes; const char* text; };
+    struct Case {
+        qint64 bytes;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0B"},           {512, "512B"},          {1000, "1,000B"},       {1023, "1,023B"},
-        {1024, "1K"},        {1536, "2K"},           {1048575, "1024K"},     {1048576, "1.0MB"},
-        {1572864, "1.5MB"},  {1073741823, "1024.0MB"}, {1073741824, "1.0GB"}, {5368709120, "5.0GB"},
+        {0, "0B"},
+        {512, "512B"},
+        {1000, "1,000B"},
+        {1023, "1,023B"},
+        {1024, "1K"},
+        {1536, "2K"},
+        {1048575, "1024K"},
+        {1048576, "1.0MB"},
+        {1572864, "1.5MB"},
+        {1073741823, "1024.0MB"},
+        {1073741824, "1.0GB"},
+        {5368709120, "5.0GB"},
         {qint64(1536) << 30, "1536.0GB"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatBytes(c.bytes), c.text) << c.bytes;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatBytes(c.bytes), c.text) << c.bytes;
 }
 
 TEST(FTPModule, ByteCountsUseTheLocalesGroupingAndDecimalMark) {

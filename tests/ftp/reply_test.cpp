@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 TEST(FTPResponse, ALineReadsAsCodeContinuationAndMessage) {
-    struct Case { const char* line; int code; bool partial; const char* message; };
+    struct Case {
+        const char* line;
+        int code;
+        bool partial;
+        const char* message;
+    };
     const Case cases[] = {
         {"220 Service ready", 220, false, "Service ready"},
         {"150-Opening data connection", 150, true, "Opening data connection"},
         {"   Welcome to the server", 0, true, "   Welcome to the server"},
-        {"226", 226, true, ""},            // a bare code is not final
-        {"213:4096", 213, true, "4096"},   // any fourth character but a blank leaves it open
+        {"226", 226, true, ""},          // a bare code is not final
+        {"213:4096", 213, true, "4096"}, // any fourth character but a blank leaves it open
         {"257 \"/a b\" is current", 257, false, "\"/a b\" is current"},
         {"", 0, true, ""},
     };
@@ -38,7 +43,8 @@ TEST(FTPResponse, AContinuationLineKeepsTheCodeAlreadyRead) {
 namespace {
 std::vector<FTPResponsePtr> drain(FTPReplyReader& reader) {
     std::vector<FTPResponsePtr> replies;
-    while (auto reply = reader.Next()) replies.push_back(reply);
+    while (auto reply = reader.Next())
+        replies.push_back(reply);
     return replies;
 }
 } // namespace
@@ -65,7 +71,8 @@ TEST(FTPReplyReader, RepliesSplitAcrossReadsAreJoinedAndABareCodeIsNotFinal) {
     std::vector<FTPResponsePtr> replies;
     for (char byte : stream) {
         reader.Feed(QByteArray(1, byte));
-        for (auto& r : drain(reader)) replies.push_back(r);
+        for (auto& r : drain(reader))
+            replies.push_back(r);
     }
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0]->Code(), 220);

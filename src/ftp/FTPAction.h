@@ -15,14 +15,17 @@
 //      Result() and the concrete action's own getters for its arguments.
 //
 // A concrete action derives from this class and overrides the three Event_ hooks, which
-// read top to bottom as its state machine. Its constructor stores its arguments and then
-// calls RaiseInitialize(), so that Name() and Task() are set before it is performed; if
-// it does not, Initialize is raised by the first GetCommand or ProcessResponse. Either
-// way it is raised exactly once. An action runs once and is not reused.
+// read top to bottom as its state machine. Initialize sets Name() and Task() and is raised
+// exactly once: by FTPAction::New<T>(args...), which makes the action and raises it at
+// once; or by the action's own constructor calling RaiseInitialize() after storing its
+// arguments (a class that others derive from should not); or else by the first
+// GetCommand or ProcessResponse. An action runs once and is not reused.
 #include "ftp/FTPObject.h"
 #include "ftp/FTPResult.h"
 
 #include <QString>
+#include <memory>
+#include <utility>
 
 class FTPAction : public FTPObject {
 public:
@@ -48,6 +51,14 @@ public:
     FTPCommandPtr LastCommand() const { return myCommand; }
     FTPResponsePtr LastResponse() const { return myResponse; }
     bool Initialized() const { return myInitialized; }
+
+    // Makes an action of class T and raises its Initialize at once, after every constructor
+    // down to T's has stored its arguments (a base constructor cannot reach T's handler).
+    template <class T, class... Args> static std::shared_ptr<T> New(Args&&... args) {
+        auto made = std::make_shared<T>(std::forward<Args>(args)...);
+        made->FTPAction::RaiseInitialize();
+        return made;
+    }
 
     // The first command, or nil; statusText receives the text to report with it.
     FTPCommandPtr GetCommand(FTPStatus& status, QString& statusText);

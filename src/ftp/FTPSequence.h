@@ -9,14 +9,19 @@
 //      True with nil: the sequence has ended; a folder sequence that failed has Failed()
 //      set and the failing reply as its Result().
 //
-// A concrete sequence overrides the three Event_ hooks. Its constructor stores its
-// arguments and then calls RaiseInitialize(), so that its Initialize handler sees them;
-// if it does not, Initialize is raised by the first GetAction or ProcessAction. Either
-// way it is raised exactly once.
+// A concrete sequence overrides the three Event_ hooks. Initialize, which names the
+// sequence and usually queues its first work, is raised exactly once, seeing the
+// constructor's arguments: by FTPSequence::New<T>(args...), which makes the sequence and
+// raises it at once; or by the sequence's own constructor calling RaiseInitialize() after
+// storing its arguments (a class that others derive from, such as a queue, should not:
+// its derived classes' handlers would never run); or else by the first GetAction or
+// ProcessAction.
 #include "ftp/FTPObject.h"
 #include "ftp/FTPResult.h"
 
 #include <QString>
+#include <memory>
+#include <utility>
 
 class FTPSequence : public FTPObject {
 public:
@@ -40,6 +45,14 @@ public:
     // The first action was asked for.
     bool HasStarted() const { return myStarted; }
     bool Initialized() const { return myInitialized; }
+
+    // Makes a sequence of class T and raises its Initialize at once, after every constructor
+    // down to T's has stored its arguments (a base constructor cannot reach T's handler).
+    template <class T, class... Args> static std::shared_ptr<T> New(Args&&... args) {
+        auto made = std::make_shared<T>(std::forward<Args>(args)...);
+        made->FTPSequence::RaiseInitialize();
+        return made;
+    }
 
     FTPActionPtr GetAction(FTPStatus& status);
     // Tells the sequence that `ended` has ended. True: `next` holds the action to run.

@@ -236,3 +236,46 @@ TEST(FTPSequence, ASequenceWithoutHandlersStartsWithNothingAndEnds) {
     EXPECT_FALSE(sequence.Failed());
     EXPECT_FALSE(sequence.HasResult());
 }
+
+namespace {
+
+// A queue-like base that others derive from, and a folder sequence on top of it.
+class BaseQueue : public FTPSequence {
+public:
+    BaseQueue() { SetName("QUEUE"); }
+};
+
+class FolderQueue : public BaseQueue {
+public:
+    explicit FolderQueue(QString path) : myPath(std::move(path)) {}
+    QString pathSeen;
+    int initialized = 0;
+
+protected:
+    void Event_Initialize() override {
+        ++initialized;
+        SetName("DELETE");
+        pathSeen = myPath;
+    }
+
+private:
+    QString myPath;
+};
+
+} // namespace
+
+TEST(FTPSequence, NewRaisesTheMostDerivedInitializeOnceWithTheArgumentsStored) {
+    auto queue = FTPSequence::New<FolderQueue>("/site/old");
+    EXPECT_EQ(queue->initialized, 1);
+    EXPECT_EQ(queue->Name(), "DELETE");
+    EXPECT_EQ(queue->pathSeen, "/site/old");
+    FTPStatus status;
+    queue->GetAction(status);
+    EXPECT_EQ(queue->initialized, 1);
+
+    auto action = FTPAction::New<BareAction>(false);
+    EXPECT_EQ(action->initialized, 1);
+    QString text;
+    action->GetCommand(status, text);
+    EXPECT_EQ(action->initialized, 1);
+}

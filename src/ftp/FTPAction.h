@@ -9,8 +9,9 @@
 //      ProcessResponse(status, reply, next, text). True with a next command: the socket
 //      reports Task() with the text and sends it. False, or True with nil: the action
 //      has ended, failed when Failed() is set; LastResponse() is the reply that ended it.
-//   3. When the socket itself fails the action (a refused data connection, a command it
-//      would not send), it calls FailWith(reply), and that reply is the LastResponse().
+//   3. When the socket itself fails the action it calls FailWith(reply), and that reply
+//      is the LastResponse(): a refused data connection, or a command whose WireLine()
+//      is refused, which is never written (FailWith(FTPCommand::RefusedReply())).
 //   4. After the end the socket reads Name() to choose the completion event, and
 //      Result() and the concrete action's own getters for its arguments.
 //

@@ -1,0 +1,216 @@
+#include "framework/base/TCPSocket.h"
+
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace fw {
+
+namespace {
+
+QList<QSslCertificate>& testAuthorities() {
+    static QList<QSslCertificate> authorities;
+    return authorities;
+}
+
+int codeFor(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::RemoteHostClosedError:
+        return TCPSocket::LostConnection;
+    case QAbstractSocket::HostNotFoundError:
+        return TCPSocket::NameResolutionFailed;
+    case QAbstractSocket::ConnectionRefusedError:
+        return TCPSocket::ConnectionRefused;
+    case QAbstractSocket::AddressInUseError:
+        return TCPSocket::AddressInUse;
+    case QAbstractSocket::OperationError:
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return TCPSocket::InvalidState;
+    case QAbstractSocket::SocketResourceError:
+        return TCPSocket::OutOfMemory;
+    case QAbstractSocket::SocketTimeoutError:
+        return TCPSocket::NetworkTimedOut;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return TCPSocket::SecureHandshakeFailed;
+    default:
+        return TCPSocket::OtherError;
+    }
+}
+
+} // namespace
+
+struct TCPSocket::Impl {
+    QSslSocket* socket = nullptr;
+    // Cleared when the TCPSocket goes away, so that nothing runs on it from a signal
+    // that was already under way.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+TCPSocket::TCPSocket() : impl_(std::make_unique<Impl>()) {}
+
+TCPSocket::~TCPSocket() {
+    *impl_->alive = false;
+    release();
+}
+
+void TCPSocket::release() {
+    if (!impl_->socket) return;
+    QSslSocket* socket = impl_->socket;
+    impl_->socket = nullptr;
+    QObject::disconnect(socket, nullptr, nullptr, nullptr);
+    socket->abort();
+    // The socket may be emitting the signal whose handler is closing it.
+    socket->deleteLater();
+}
+
+void TCPSocket::attach(QSslSocket* socket) {
+    release();
+    *impl_->alive = false;
+    impl_->alive = std::make_shared<bool>(true);
+    impl_->socket = socket;
+    lastError_ = NoError;
+    socket->setProxy(QNetworkProxy::NoProxy);
+    std::weak_ptr<bool> alive = impl_->alive;
+    auto guard = [alive] {
+        auto flag = alive.lock();
+        return flag && *flag;
+    };
+
+    QObject::connect(socket, &QAbstractSocket::connected, socket, [this, guard] {
+        if (guard()) Event_Connected();
+    });
+    QObject::connect(socket, &QIODevice::readyRead, socket, [this, guard] {
+        qint64 before = -1;
+        while (guard() && impl_->socket) {
+            const qint64 now = impl_->socket->bytesAvailable();
+            if (now == 0 || now == before) return;
+            Event_DataAvailable();
+            if (!guard() || !impl_->socket) return;
+            before = impl_->socket->bytesAvailable();
+            if (before == now) return;
+        }
+    });
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
+                     [this, guard](QAbstractSocket::SocketError error) {
+                         if (!guard()) return;
+                         lastError_ = codeFor(error);
+                         Event_Error(lastError_);
+                     });
+    QObject::connect(socket, &QIODevice::bytesWritten, socket, [this, guard](qint64 sent) {
+        if (!guard() || !impl_->socket) return;
+        const qint64 left = impl_->socket->bytesToWrite();
+        if (Event_SendProgress(sent, left)) {
+            if (guard()) Close();
+            return;
+        }
+        if (guard() && impl_->socket && left == 0) Event_SendComplete();
+    });
+    // Sockets are not verified on their own terms: a failed check is never ignored, so
+    // Qt ends the handshake and reports it as an error.
+    QObject::connect(socket, &QSslSocket::sslErrors, socket, [](const QList<QSslError>&) {});
+}
+
+void TCPSocket::Connect() {
+    auto* socket = new QSslSocket();
+    attach(socket);
+    if (!localAddress_.isEmpty()) socket->bind(QHostAddress(localAddress_));
+    socket->connectToHost(Address, quint16(Port), QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+}
+
+void TCPSocket::Adopt(QSslSocket* socket) { attach(socket); }
+
+bool TCPSocket::IsConnected() const {
+    return impl_->socket && impl_->socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QString TCPSocket::LocalAddress() const {
+    return impl_->socket ? impl_->socket->localAddress().toString() : QString();
+}
+
+int TCPSocket::LocalPort() const { return impl_->socket ? impl_->socket->localPort() : 0; }
+
+QString TCPSocket::RemoteAddress() const {
+    return impl_->socket ? impl_->socket->peerAddress().toString() : QString();
+}
+
+QByteArray TCPSocket::Lookahead() const {
+    if (!impl_->socket) return {};
+    return impl_->socket->peek(impl_->socket->bytesAvailable());
+}
+
+qint64 TCPSocket::BytesAvailable() const { return impl_->socket ? impl_->socket->bytesAvailable() : 0; }
+
+QByteArray TCPSocket::Read(qint64 count) { return impl_->socket ? impl_->socket->read(count) : QByteArray(); }
+
+QByteArray TCPSocket::ReadAll() { return impl_->socket ? impl_->socket->readAll() : QByteArray(); }
+
+void TCPSocket::Write(const QByteArray& bytes) {
+    if (!impl_->socket) return;
+    if (!bytes.isEmpty()) {
+        impl_->socket->write(bytes);
+        return;
+    }
+    // Nothing goes on the wire, but whoever waits for the send to complete must hear of it.
+    auto alive = impl_->alive;
+    QTimer::singleShot(0, impl_->socket, [this, alive] {
+        if (*alive && impl_->socket && impl_->socket->bytesToWrite() == 0) Event_SendComplete();
+    });
+}
+
+void TCPSocket::Flush() {
+    if (impl_->socket) impl_->socket->flush();
+}
+
+void TCPSocket::Close() {
+    if (!impl_->socket) return;
+    impl_->socket->flush();
+    release();
+}
+
+void TCPSocket::StartTLS(const QString& hostName) {
+    if (!impl_->socket) return;
+    QSslConfiguration config = impl_->socket->sslConfiguration();
+    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+    authorities += testAuthorities();
+    config.setCaCertificates(authorities);
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    impl_->socket->setSslConfiguration(config);
+    impl_->socket->setPeerVerifyName(hostName);
+    impl_->socket->startClientEncryption();
+}
+
+bool TCPSocket::IsSecure() const { return impl_->socket && impl_->socket->isEncrypted(); }
+
+bool TCPSocket::AddTestAuthority(const QByteArray& pem) {
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
+    if (certificates.isEmpty()) return false;
+    testAuthorities() += certificates;
+    return true;
+}
+
+void TCPSocket::Event_Connected() {
+    if (Connected) Connected();
+}
+
+void TCPSocket::Event_DataAvailable() {
+    if (DataAvailable) DataAvailable();
+}
+
+void TCPSocket::Event_Error(int code) {
+    if (Error) Error(code);
+}
+
+bool TCPSocket::Event_SendProgress(qint64 sent, qint64 left) {
+    return SendProgress ? SendProgress(sent, left) : false;
+}
+
+void TCPSocket::Event_SendComplete() {
+    if (SendComplete) SendComplete();
+}
+
+} // namespace fw

@@ -1,0 +1,98 @@
+#include "FTPPeer.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString peerScript(const QString& name) { return QStringLiteral(VEMARIX_SOURCE_DIR "/tests/peers/") + name; }
+
+bool run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+} // namespace
+
+FTPPeer::~FTPPeer() { stop(); }
+
+bool FTPPeer::start(const QString& script, const QStringList& args) {
+    QFile(log_).open(QIODevice::WriteOnly);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral("/usr/bin/python3"), QStringList{peerScript(script)} + args);
+    if (!process_.waitForStarted(10000)) return false;
+    while (!process_.canReadLine()) {
+        if (!process_.waitForReadyRead(20000)) return false;
+    }
+    const QByteArray line = process_.readLine().trimmed();
+    if (!line.startsWith("READY ")) return false;
+    port_ = line.mid(6).toInt();
+    return port_ > 0;
+}
+
+std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& work, const QString& cert,
+                                            const QString& key) {
+    auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
+    peer->log_ = work + QStringLiteral("/pyftpdlib.log");
+    QStringList args{"--root", root, "--log", peer->log_};
+    if (!cert.isEmpty()) args << "--cert" << cert << "--key" << key;
+    if (!peer->start(QStringLiteral("ftp_pyftpdlib.py"), args)) return nullptr;
+    return peer;
+}
+
+std::unique_ptr<FTPPeer> FTPPeer::Vsftpd(const QString& root, const QString& work) {
+    auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
+    peer->log_ = work + QStringLiteral("/vsftpd.log");
+    if (!peer->start(QStringLiteral("ftp_vsftpd.py"), {"--root", root, "--work", work})) return nullptr;
+    return peer;
+}
+
+std::unique_ptr<FTPPeer> FTPPeer::Scripted(const QByteArray& scriptJson, const QString& work) {
+    auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
+    peer->log_ = work + QStringLiteral("/scripted.log");
+    const QString script = work + QStringLiteral("/script.json");
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write(scriptJson) != scriptJson.size()) return nullptr;
+    file.close();
+    if (!peer->start(QStringLiteral("ftp_scripted.py"), {"--script", script, "--log", peer->log_})) return nullptr;
+    return peer;
+}
+
+QStringList FTPPeer::commands() const {
+    QFile file(log_);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void FTPPeer::stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+bool TestAuthority::make(const QString& folder, const QString& hostName) {
+    const QString openssl = QStringLiteral("/usr/bin/openssl");
+    caPem = folder + "/ca.pem";
+    certPem = folder + "/server.pem";
+    keyPem = folder + "/server.key";
+    const QString caKey = folder + "/ca.key", request = folder + "/server.csr", ext = folder + "/server.ext";
+    const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    if (!run(openssl, QStringList{"req", "-x509"} + ecKey +
+                          QStringList{"-keyout", caKey, "-out", caPem, "-days", "2", "-subj", "/CN=Vemarix Test Authority",
+                                      "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                                      "keyUsage=critical,keyCertSign,cRLSign"}))
+        return false;
+    if (!run(openssl, QStringList{"req"} + ecKey + QStringList{"-keyout", keyPem, "-out", request, "-subj", "/CN=" + hostName}))
+        return false;
+    QFile extFile(ext);
+    if (!extFile.open(QIODevice::WriteOnly)) return false;
+    extFile.write("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=DNS:" + hostName.toUtf8() + "\n");
+    extFile.close();
+    return run(openssl, {"x509", "-req", "-in", request, "-CA", caPem, "-CAkey", caKey, "-CAcreateserial", "-out",
+                         certPem, "-days", "2", "-extfile", ext});
+}

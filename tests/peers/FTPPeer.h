@@ -1,0 +1,43 @@
+#pragma once
+// Starts one of the FTP servers of tests/peers on 127.0.0.1 and a free port, waits until
+// it listens (it prints "READY <port>"), and stops it again. The servers append every
+// command line they receive to a log that tests read to see what went on the wire.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class FTPPeer {
+public:
+    ~FTPPeer();
+
+    // pyftpdlib serving `root` to "user"/"secret" (and anonymous); with a certificate and
+    // key it speaks explicit TLS.
+    static std::unique_ptr<FTPPeer> Pyftpdlib(const QString& root, const QString& work,
+                                              const QString& cert = {}, const QString& key = {});
+    // vsftpd serving `root` to anonymous users.
+    static std::unique_ptr<FTPPeer> Vsftpd(const QString& root, const QString& work);
+    // The scripted server playing `scriptJson` (see ftp_scripted.py).
+    static std::unique_ptr<FTPPeer> Scripted(const QByteArray& scriptJson, const QString& work);
+
+    int port() const { return port_; }
+    // The command lines received so far, in order.
+    QStringList commands() const;
+    void stop();
+
+private:
+    bool start(const QString& script, const QStringList& args);
+    QProcess process_;
+    QString log_;
+    int port_ = 0;
+};
+
+// A certificate authority made for one test with openssl, and a server certificate
+// signed by it for a host name.
+struct TestAuthority {
+    QString caPem;      // path of the authority's certificate
+    QString certPem;    // path of the server's certificate
+    QString keyPem;     // path of the server's key
+    // False when openssl failed.
+    bool make(const QString& folder, const QString& hostName);
+};

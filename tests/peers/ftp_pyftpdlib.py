@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""A pyftpdlib server for the tests, on 127.0.0.1 and a free port.
+
+Prints "READY <port>" once it listens. Every command line it receives is appended to
+the command log (PASS with its parameter hidden), so a test can read what went on the
+wire. With --cert and --key it speaks explicit TLS (AUTH TLS) on the control connection.
+"""
+import argparse
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", default="user")
+    parser.add_argument("--password", default="secret")
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    args = parser.parse_args()
+
+    logging.basicConfig(level=logging.CRITICAL)
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    authorizer.add_anonymous(args.root)
+
+    base = TLS_FTPHandler if args.cert else FTPHandler
+    log = open(args.log, "a", buffering=1)
+
+    class Handler(base):
+        def pre_process_command(self, line, cmd, arg):
+            log.write(("PASS ****" if cmd == "PASS" else line) + "\n")
+            return super().pre_process_command(line, cmd, arg)
+
+    Handler.authorizer = authorizer
+    Handler.passive_ports = None
+    Handler.permit_foreign_addresses = False
+    if args.cert:
+        Handler.certfile = args.cert
+        Handler.keyfile = args.key
+        Handler.tls_control_required = False
+        Handler.tls_data_required = False
+
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    print("READY %d" % server.address[1], flush=True)
+    try:
+        server.serve_forever(handle_exit=False)
+    except KeyboardInterrupt:
+        pass
+    sys.exit(0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""A scripted FTP server for replies that real servers do not give on demand.
+
+The script (JSON) sets the greeting and the reply to each verb:
+
+  {"greeting": REPLY, "replies": {"VERB": REPLY or [REPLY for 1st use, 2nd use, ...]}}
+
+A REPLY is a text written as it stands, or an object:
+  {"chunks": [text, ...]}   written one piece after another, apart in time
+  {"stall": true}           nothing is ever answered
+  {"pasv": "auto"}          opens a data listener and answers 227 with its numbers
+  {"pre": text, "data": text, "final": text, "final_first": bool}
+                            a transfer: pre, then data over the data connection and its
+                            close, with final before or after the close
+  {"then_close": true}      (with "text") closes the control connection after writing
+Verbs without a reply get sensible defaults. Every received line goes to the log.
+Prints "READY <port>" once it listens.
+"""
+import argparse
+import asyncio
+import json
+
+DEFAULTS = {
+    "USER": "331 Password please\r\n",
+    "PASS": "230 Logged in\r\n",
+    "PWD": '257 "/" is the current directory\r\n',
+    "TYPE": "200 Type set\r\n",
+    "CWD": "250 Changed\r\n",
+    "CDUP": "200 Changed\r\n",
+    "NOOP": "200 OK\r\n",
+    "PASV": {"pasv": "auto"},
+    "LIST": {"pre": "150 Here it comes\r\n", "data": "", "final": "226 Done\r\n"},
+    "QUIT": {"text": "221 Bye\r\n", "then_close": True},
+}
+
+
+class Session:
+    def __init__(self, script, log, reader, writer):
+        self.script, self.log, self.reader, self.writer = script, log, reader, writer
+        self.uses = {}
+        self.data_server = None
+        self.data_conn = asyncio.get_event_loop().create_future()
+
+    def reply_for(self, verb):
+        replies = self.script.get("replies", {})
+        if verb in replies:
+            value = replies[verb]
+            if isinstance(value, list):
+                n = self.uses.get(verb, 0)
+                self.uses[verb] = n + 1
+                return value[min(n, len(value) - 1)]
+            return value
+        return DEFAULTS.get(verb, "502 Not implemented\r\n")
+
+    async def write(self, text):
+        self.writer.write(text.encode("latin-1"))
+        await self.writer.drain()
+
+    async def open_passive(self):
+        async def accepted(reader, writer):
+            if not self.data_conn.done():
+                self.data_conn.set_result(writer)
+        self.data_conn = asyncio.get_event_loop().create_future()
+        self.data_server = await asyncio.start_server(accepted, "127.0.0.1", 0)
+        port = self.data_server.sockets[0].getsockname()[1]
+        return "227 Entering Passive Mode (127,0,0,1,%d,%d)\r\n" % (port // 256, port % 256)
+
+    async def transfer(self, reply):
+        await self.write(reply.get("pre", ""))
+        data = await asyncio.wait_for(self.data_conn, 10)
+        if reply.get("final_first"):
+            await self.write(reply.get("final", ""))
+            await asyncio.sleep(0.2)
+        data.write(reply.get("data", "").encode("latin-1"))
+        await data.drain()
+        data.close()
+        if not reply.get("final_first"):
+            await asyncio.sleep(0.2)
+            await self.write(reply.get("final", ""))
+
+    async def answer(self, reply):
+        if isinstance(reply, str):
+            await self.write(reply)
+        elif "chunks" in reply:
+            for chunk in reply["chunks"]:
+                await self.write(chunk)
+                await asyncio.sleep(0.1)
+        elif reply.get("stall"):
+            return
+        elif "pasv" in reply:
+            text = await self.open_passive()
+            await self.write(text if reply["pasv"] == "auto" else reply["pasv"])
+        elif "pre" in reply or "final" in reply:
+            await self.transfer(reply)
+        else:
+            await self.write(reply.get("text", ""))
+            if reply.get("then_close"):
+                self.writer.close()
+                return "closed"
+
+    async def run(self):
+        await self.answer(self.script.get("greeting", "220 Scripted server ready\r\n"))
+        while True:
+            line = await self.reader.readline()
+            if not line:
+                break
+            text = line.decode("latin-1").rstrip("\r\n")
+            self.log.write(text + "\n")
+            verb = text.split(" ", 1)[0].upper()
+            if await self.answer(self.reply_for(verb)) == "closed":
+                break
+
+
+async def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--log", required=True)
+    args = parser.parse_args()
+    with open(args.script) as f:
+        script = json.load(f)
+    log = open(args.log, "a", buffering=1)
+
+    async def client(reader, writer):
+        try:
+            await Session(script, log, reader, writer).run()
+        except (ConnectionError, asyncio.TimeoutError):
+            pass
+
+    server = await asyncio.start_server(client, "127.0.0.1", 0)
+    print("READY %d" % server.sockets[0].getsockname()[1], flush=True)
+    async with server:
+        await server.serve_forever()
+
+
+if __name__ == "__main__":
+    asyncio.run(main())

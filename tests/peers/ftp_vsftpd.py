@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""A vsftpd for the tests, serving --root to anonymous users on 127.0.0.1.
+
+This launcher holds the listening socket itself (a free port, ready at once) and hands
+every accepted connection to a vsftpd in inetd mode, with a configuration written into
+--work. Prints "READY <port>" once it listens.
+"""
+import argparse
+import os
+import signal
+import socket
+import subprocess
+import sys
+
+CONFIG = """listen=NO
+listen_ipv6=NO
+anonymous_enable=YES
+local_enable=NO
+write_enable=NO
+no_anon_password=YES
+anon_root={root}
+secure_chroot_dir={empty}
+seccomp_sandbox=NO
+pasv_enable=YES
+pasv_address=127.0.0.1
+port_enable=YES
+connect_from_port_20=NO
+xferlog_enable=NO
+syslog_enable=NO
+check_shell=NO
+hide_ids=NO
+"""
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+
+    empty = os.path.join(args.work, "empty")
+    os.makedirs(empty, exist_ok=True)
+    os.chmod(empty, 0o755)
+    config = os.path.join(args.work, "vsftpd.conf")
+    with open(config, "w") as f:
+        f.write(CONFIG.format(root=args.root, empty=empty))
+
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    print("READY %d" % listener.getsockname()[1], flush=True)
+
+    children = []
+
+    def stop(*_):
+        for child in children:
+            if child.poll() is None:
+                child.kill()
+        sys.exit(0)
+
+    signal.signal(signal.SIGTERM, stop)
+    while True:
+        connection, _ = listener.accept()
+        children.append(subprocess.Popen(["/usr/sbin/vsftpd", config],
+                                         stdin=connection, stdout=connection,
+                                         stderr=subprocess.DEVNULL))
+        connection.close()
+        children = [c for c in children if c.poll() is None]
+
+
+if __name__ == "__main__":
+    main()

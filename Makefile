@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -25,6 +25,20 @@ test: build
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# make fuzz: build the fuzz targets with clang and AddressSanitizer in their own folder and
+# run each for FUZZ_SECONDS; a finding stops it with the crashing input saved beside it.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DVEMARIX_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target metadata_fuzzer
+	@mkdir -p $(FUZZ_BUILD)/corpus/metadata $(FUZZ_BUILD)/findings
+	@$(FUZZ_BUILD)/tests/metadata/metadata_fuzzer -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 \
+		-artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus/metadata tests/metadata/fuzz/seeds
 
 clean:
 	@rm -rf $(BUILD)

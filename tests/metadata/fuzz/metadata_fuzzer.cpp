@@ -1,0 +1,34 @@
+// libFuzzer target: any bytes, read as a photo file, must end in one of the reader's
+// outcomes: no crash, no read outside the file, no allocation beyond its size.
+#include "metadata/IPTCpicture.h"
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// The input goes into an in-memory file, so each run costs no disk writes.
+int inputFile() {
+    static const int fd = memfd_create("photo.jpg", 0);
+    return fd;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const int fd = inputFile();
+    if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t n = pwrite(fd, data + written, size - written, off_t(written));
+        if (n <= 0) return 0;
+        written += std::size_t(n);
+    }
+    IPTCpicture reader;
+    reader.ProcessHeader(fw::FolderItem::FromPath(QStringLiteral("/proc/self/fd/%1").arg(fd)));
+    if (reader.imgEXIF) // every entry must be readable back
+        for (int i = 0; i < reader.imgEXIF->Count(); ++i) (void)reader.imgEXIF->ValueAt(i).toString().size();
+    return 0;
+}

@@ -1,4 +1,5 @@
 // The real message box, installed for programs that have widgets.
+#include "framework/Modal.h"
 #include "framework/base/Testing.h"
 
 #include <QApplication>
@@ -11,7 +12,12 @@ void ShowPlainMessageBox(const QString& text) {
     box.setTextFormat(Qt::PlainText); // texts from files are never rendered as HTML
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    testing::ModalInfo info;
+    info.Kind = "message";
+    info.Message = text;
+    info.Buttons << "OK";
+    info.DefaultButton = "OK";
+    ExecDialog(box, info);
 }
 
 } // namespace fw

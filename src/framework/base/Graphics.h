@@ -1,7 +1,15 @@
 #pragma once
-// Drawing into a picture with the framework's pixel rules.
+// Drawing into a picture with the framework's pixel rules: DrawRect(x, y, w, h) and
+// FillRect cover exactly w by h pixels, lines include both ends, text stands on its
+// baseline, sizes of text are pixels, and nothing is antialiased unless asked.
+#include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QString>
 #include <memory>
+
+class QPainter;
+class QFont;
 
 namespace fw {
 
@@ -9,17 +17,55 @@ class Picture;
 
 class Graphics {
 public:
-    explicit Graphics(QImage& target) : target_(target) {}
-    int Width() const { return target_.width(); }
-    int Height() const { return target_.height(); }
+    explicit Graphics(QImage& target);
+    // Drawing limited to `area` of the target, with the origin at its top-left corner.
+    Graphics(QImage& target, const QRect& area);
+
+    int Width() const { return area_.width(); }
+    int Height() const { return area_.height(); }
+
+    QColor ForeColor = Qt::black;
+    int PenWidth = 1;
+    int PenHeight = 1;
+    bool AntiAlias = false;
+    QString TextFont;       // empty or "System": the system's font
+    double TextSize = 0;    // pixels; 0: the system's size (12)
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+
+    void DrawRect(int x, int y, int w, int h);
+    void FillRect(int x, int y, int w, int h);
+    void ClearRect(int x, int y, int w, int h); // back to transparent
+    void DrawOval(int x, int y, int w, int h);
+    void FillOval(int x, int y, int w, int h);
+    void DrawRoundRect(int x, int y, int w, int h, int ovalW, int ovalH);
+    void FillRoundRect(int x, int y, int w, int h, int ovalW, int ovalH);
+    void DrawLine(int x1, int y1, int x2, int y2);
+    // Text with its baseline at y; a wrap width above 0 breaks it into lines of that width.
+    void DrawString(const QString& text, int x, int y, int wrapWidth = 0);
+    int StringWidth(const QString& text) const;
+    int StringHeight(const QString& text, int wrapWidth) const;
+    int TextHeight() const;
+    int TextAscent() const;
+    QColor Pixel(int x, int y) const;
+    void SetPixel(int x, int y, const QColor& c);
 
     // Draws `source` (its alpha kept) scaled from its rectangle (sx, sy, sw, sh) into
     // the rectangle (x, y, w, h). Negative or zero source sizes take the whole picture.
     void DrawPicture(const Picture& source, int x, int y, int w = -1, int h = -1, int sx = 0, int sy = 0,
                      int sw = -1, int sh = -1);
+    void DrawImage(const QImage& source, int x, int y, int w = -1, int h = -1, int sx = 0, int sy = 0,
+                   int sw = -1, int sh = -1);
+
+    QFont font() const;
+    QImage& target() { return target_; }
+    const QRect& area() const { return area_; }
 
 private:
+    void begin(QPainter& p) const;
     QImage& target_;
+    QRect area_;
 };
 
 } // namespace fw

@@ -1,0 +1,134 @@
+#include "framework/Application.h"
+
+#include "framework/Menu.h"
+#include "framework/Window.h"
+#include "framework/base/Testing.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace fw {
+
+void ShowPlainMessageBox(const QString& text);
+
+namespace {
+Application*& current() {
+    static Application* app = nullptr;
+    return app;
+}
+std::vector<WindowPtr>& openWindows() {
+    static std::vector<WindowPtr> list;
+    return list;
+}
+bool& quitting() {
+    static bool q = false;
+    return q;
+}
+bool& running() {
+    static bool r = false;
+    return r;
+}
+} // namespace
+
+Application::Application() {
+    current() = this;
+    SetMessagePresenter(ShowPlainMessageBox);
+}
+
+Application::~Application() {
+    if (current() == this) current() = nullptr;
+}
+
+Application* Application::Instance() { return current(); }
+
+int Application::Run(const std::function<void()>& start) {
+    quitting() = false;
+    Event_Open();
+    if (start && !quitting()) start();
+    int code = 0;
+    if (!quitting()) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        running() = true;
+        code = QApplication::exec();
+        running() = false;
+    }
+    // Windows still open when the loop ends are closed with their close events.
+    while (!openWindows().empty()) openWindows().front()->Close();
+    Event_Close();
+    return code;
+}
+
+void Quit(int exitCode) {
+    if (quitting()) return;
+    quitting() = true;
+    // Front to back; a close event may close further windows itself.
+    while (!openWindows().empty()) {
+        WindowPtr w = openWindows().front();
+        w->Close();
+        if (!openWindows().empty() && openWindows().front() == w) openWindows().erase(openWindows().begin());
+    }
+    if (running()) QCoreApplication::exit(exitCode); // ends nested loops too
+    else quitting() = false; // no program loop (tests): nothing more to end
+}
+
+bool Quitting() { return quitting(); }
+
+int WindowCount() { return int(openWindows().size()); }
+
+WindowPtr WindowAt(int index) {
+    if (index < 0 || index >= WindowCount()) return nullptr;
+    return openWindows()[size_t(index)];
+}
+
+WindowPtr FrontWindow() { return WindowAt(0); }
+
+namespace detail {
+void windowOpened(const WindowPtr& w) {
+    auto& l = openWindows();
+    if (std::find(l.begin(), l.end(), w) == l.end()) l.insert(l.begin(), w);
+}
+
+void windowClosed(Window* w) {
+    auto& l = openWindows();
+    l.erase(std::remove_if(l.begin(), l.end(), [w](const WindowPtr& p) { return p.get() == w; }), l.end());
+}
+
+void windowActivated(Window* w) {
+    auto& l = openWindows();
+    auto it = std::find_if(l.begin(), l.end(), [w](const WindowPtr& p) { return p.get() == w; });
+    if (it == l.end() || it == l.begin()) return;
+    WindowPtr keep = *it;
+    l.erase(it);
+    l.insert(l.begin(), keep);
+}
+} // namespace detail
+
+void MenuCommand(MenuItem& item) {
+    if (item.Kind() == MenuItem::QuitItem) {
+        Quit();
+        return;
+    }
+    if (WindowPtr front = FrontWindow()) front->HandleMenu(item.Name());
+}
+
+void UpdateMenus(MenuBar& bar) {
+    WindowPtr front = FrontWindow();
+    std::function<void(MenuItem&)> walk = [&](MenuItem& m) {
+        for (int i = 0; i < m.Count(); ++i) {
+            MenuItem& it = *m.Item(i);
+            if (it.AutoEnable())
+                it.SetEnabled(it.Count() > 0 || it.Kind() == MenuItem::QuitItem ||
+                              (front && front->HandlesMenu(it.Name())));
+            walk(it);
+        }
+    };
+    walk(bar);
+    if (front) {
+        auto keep = front->keepAlive();
+        front->Event_EnableMenuItems();
+    }
+}
+
+void Beep() { QApplication::beep(); }
+
+} // namespace fw

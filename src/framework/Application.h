@@ -1,0 +1,74 @@
+#pragma once
+// The application object and the list of open windows. Run() gives the framework's
+// order: the application's open event completes before any window opens; quitting
+// closes every window (running its close event) before the loop ends; the close event
+// comes last.
+#include "framework/base/Version.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fw {
+
+class Window;
+class MenuBar;
+class MenuItem;
+using WindowPtr = std::shared_ptr<Window>;
+using MenuBarPtr = std::shared_ptr<MenuBar>;
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+
+    // The registered application object; nil before one exists.
+    static Application* Instance();
+
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+
+    // The menu bar of windows that name none.
+    void SetMenuBar(MenuBarPtr bar) { menuBar_ = std::move(bar); }
+    MenuBarPtr MenuBarModel() const { return menuBar_; }
+
+    // Runs the program: Event_Open, then `start` (which opens the first window), the
+    // event loop until Quit, every window closed, then Event_Close. Returns the exit code.
+    int Run(const std::function<void()>& start = {});
+
+    QString ShortVersion() const { return fw::ShortVersion(); }
+    int MajorVersion() const { return fw::MajorVersion(); }
+    int MinorVersion() const { return fw::MinorVersion(); }
+    QString LongVersion() const { return fw::LongVersion(); }
+
+private:
+    MenuBarPtr menuBar_;
+};
+
+// Quits: every open window is closed (its close event runs), then the event loop ends,
+// nested loops included.
+void Quit(int exitCode = 0);
+bool Quitting();
+
+// Open windows, the front one first.
+int WindowCount();
+WindowPtr WindowAt(int index);
+WindowPtr FrontWindow();
+
+// Runs a menu command: the quit item quits; any other item goes to the front window's
+// handler for the item's name.
+void MenuCommand(MenuItem& item);
+// Brings the items' enabled states up to date for the front window.
+void UpdateMenus(MenuBar& bar);
+
+// A system alert sound.
+void Beep();
+
+namespace detail {
+void windowOpened(const WindowPtr& w);
+void windowClosed(Window* w);
+void windowActivated(Window* w);
+} // namespace detail
+
+} // namespace fw

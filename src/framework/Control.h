@@ -1,0 +1,140 @@
+#pragma once
+// The base of every control: a name (shared by the members of a control array, told
+// apart by Index), a place in window content coordinates, locks to its parent's edges,
+// its own visible and enabled flags, a help tag, a font, and the events every kind has.
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class QObject;
+class QKeyEvent;
+
+namespace fw {
+
+class Window;
+
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const QString& Name() const { return name_; }
+    int Index() const { return index_; } // -1 unless the control belongs to a control array
+    Window* window() const { return window_; }
+    Control* Parent() const { return parent_; } // the group box or tab panel it lies in
+    int PanelIndex() const { return page_; }     // its page in a tab panel parent, else -1
+
+    // Place and size, in the window's content coordinates wherever the control lies.
+    int Left() const;
+    int Top() const;
+    int Width() const { return rel_.width(); }
+    int Height() const { return rel_.height(); }
+    void SetLeft(int v);
+    void SetTop(int v);
+    void SetWidth(int v);
+    void SetHeight(int v);
+    void SetBounds(int left, int top, int width, int height);
+
+    // Locks: the parent's edges the control follows when the parent changes size.
+    bool LockLeft = true, LockTop = true, LockRight = false, LockBottom = false;
+    void SetLocks(bool left, bool top, bool right, bool bottom);
+
+    // The control's own flags (a hidden parent hides it without changing them).
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v);
+    bool Active() const; // whether it takes input now: its own flag and its parents'
+
+    QString HelpTag() const { return helpTag_; }
+    void SetHelpTag(const QString& text);
+
+    QString TextFont() const { return font_; }
+    double TextSize() const { return textSize_; } // pixels; 0 the system's size
+    bool Bold() const { return bold_; }
+    bool Italic() const { return italic_; }
+    bool Underline() const { return underline_; }
+    void SetTextFont(const QString& f);
+    void SetTextSize(double pixels);
+    void SetBold(bool b);
+    void SetItalic(bool b);
+    void SetUnderline(bool b);
+
+    void SetFocus();
+    bool HasFocus() const;
+    virtual void Refresh();
+
+    QWidget* widget() const { return widget_; }
+
+    // Events common to every kind.
+    std::function<void()> Open;
+    std::function<void()> Close;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+    std::function<void()> MouseEnter;
+    std::function<void()> MouseExit;
+    std::function<bool(const QString& key)> KeyDown; // True: the key is taken
+    std::function<void(const QString& key)> KeyUp;
+
+    // The framework's key text of a key event: one character, with 8 backspace, 9 tab,
+    // 13 return, 3 enter, 27 escape, 28 to 31 the arrows (left, right, up, down), 127 delete.
+    static QString KeyText(const QKeyEvent* e);
+
+protected:
+    Control();
+    // The control's widget; the window makes it a child of its content.
+    void setWidget(QWidget* w);
+    // An object living exactly as long as the control, as context for Qt connections.
+    QObject* guard() const { return guard_.get(); }
+    // Runs an event handler with the window kept alive across it, even when the handler
+    // closes the window or waits in a nested event loop.
+    void fire(const std::function<void()>& f) const;
+    bool fireBool(const std::function<bool()>& f) const;
+    // Called after the control's size changed (canvases redraw).
+    virtual void resized() {}
+    // Called once the control is in its window, before its Open event.
+    virtual void attached() {}
+    QFont qfont() const;
+    virtual void applyFont();
+    // Containers (tab panels) tell which page shows; -1 for all.
+    virtual int shownPage() const { return -1; }
+    // Extra widgets that receive the control's keys and focus (a combo box's editor).
+    void watch(QWidget* w);
+
+private:
+    friend class Window;
+    friend class ControlFilter;
+    void attach(Window* w, const QString& name, int index, Control* parent, int page);
+    void detach();
+    void setRect(const QRect& rel);
+    void applyGeometry();
+    void recordDistances();
+    void parentResized();
+    bool effectiveVisible() const;
+    bool effectiveEnabled() const;
+    void applyState();
+
+    QString name_;
+    int index_ = -1;
+    Window* window_ = nullptr;
+    Control* parent_ = nullptr;
+    int page_ = -1;
+    QRect rel_{0, 0, 80, 20}; // relative to the parent's top-left corner
+    int distRight_ = 0, distBottom_ = 0;
+    bool visible_ = true, enabled_ = true;
+    QString helpTag_;
+    QString font_;
+    double textSize_ = 0;
+    bool bold_ = false, italic_ = false, underline_ = false;
+    QPointer<QWidget> widget_;
+    std::unique_ptr<QObject> guard_;
+    bool inMouse_ = false;
+};
+
+} // namespace fw

@@ -1,0 +1,97 @@
+#include "framework/PopupMenu.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace fw {
+
+PopupMenu::PopupMenu() : PopupMenu(false) {}
+
+PopupMenu::PopupMenu(bool editable) : combo_(new QComboBox) {
+    combo_->setEditable(editable);
+    if (editable) {
+        combo_->setCompleter(nullptr); // no completion
+        combo_->setInsertPolicy(QComboBox::NoInsert);
+        watch(combo_->lineEdit());
+    }
+    setWidget(combo_);
+    // activated is the user's choice; assignments by code raise Change themselves.
+    QObject::connect(combo_, &QComboBox::activated, guard(), [this] { fire(Change); });
+}
+
+void PopupMenu::AddRow(const QString& text) { InsertRow(ListCount(), text); }
+
+void PopupMenu::AddRows(const QStringList& texts) {
+    for (const QString& t : texts) AddRow(t);
+}
+
+void PopupMenu::InsertRow(int row, const QString& text) {
+    int before = combo_->currentIndex();
+    QString edit = combo_->isEditable() ? combo_->currentText() : QString();
+    const bool blocked = combo_->blockSignals(true);
+    combo_->insertItem(std::clamp(row, 0, ListCount()), text);
+    if (before == -1) {
+        combo_->setCurrentIndex(-1);
+        if (combo_->isEditable()) combo_->setEditText(edit);
+    }
+    combo_->blockSignals(blocked);
+}
+
+void PopupMenu::RemoveRow(int row) {
+    if (row < 0 || row >= ListCount()) return;
+    const bool blocked = combo_->blockSignals(true);
+    combo_->removeItem(row);
+    combo_->blockSignals(blocked);
+}
+
+void PopupMenu::DeleteAllRows() {
+    QString edit = combo_->isEditable() ? combo_->currentText() : QString();
+    const bool blocked = combo_->blockSignals(true);
+    combo_->clear();
+    if (combo_->isEditable()) combo_->setEditText(edit);
+    combo_->blockSignals(blocked);
+}
+
+int PopupMenu::ListCount() const { return combo_->count(); }
+QString PopupMenu::List(int row) const { return combo_->itemText(row); }
+QVariant PopupMenu::RowTag(int row) const { return combo_->itemData(row); }
+void PopupMenu::SetRowTag(int row, const QVariant& tag) { combo_->setItemData(row, tag); }
+int PopupMenu::ListIndex() const { return combo_->currentIndex(); }
+
+void PopupMenu::SetListIndex(int row) {
+    if (row < -1 || row >= ListCount()) return;
+    if (combo_->isEditable()) {
+        combo_->setCurrentIndex(row); // the editor's text follows and raises TextChanged
+    } else {
+        const bool blocked = combo_->blockSignals(true);
+        combo_->setCurrentIndex(row);
+        combo_->blockSignals(blocked);
+    }
+    fire(Change);
+}
+
+QString PopupMenu::Text() const { return ListIndex() < 0 ? QString() : List(ListIndex()); }
+
+QStringList PopupMenu::rows() const {
+    QStringList out;
+    for (int i = 0; i < ListCount(); ++i) out << List(i);
+    return out;
+}
+
+void PopupMenu::SetInitialValue(const QString& text) {
+    QStringList old = initialValue_.isEmpty() ? QStringList() : initialValue_.split('\r');
+    initialValue_ = text;
+    if (rows() != old) return; // the program has rows of its own: leave them
+    DeleteAllRows();
+    if (!text.isEmpty()) AddRows(text.split('\r'));
+}
+
+ComboBox::ComboBox() : PopupMenu(true) {
+    QObject::connect(combo_, &QComboBox::editTextChanged, guard(), [this] { fire(TextChanged); });
+}
+
+QString ComboBox::Text() const { return combo_->currentText(); }
+
+void ComboBox::SetText(const QString& t) { combo_->setEditText(t); }
+
+} // namespace fw

@@ -1,0 +1,54 @@
+#pragma once
+// Pop-up menus and combo boxes (a combo box is a pop-up menu whose text can be typed).
+// Both start with no row selected. Change runs on every assignment of ListIndex and on
+// every choice of the user; a combo box's TextChanged runs for typing and for code.
+#include "framework/Control.h"
+
+#include <QStringList>
+#include <QVariant>
+
+class QComboBox;
+
+namespace fw {
+
+class PopupMenu : public Control {
+public:
+    PopupMenu();
+    void AddRow(const QString& text);
+    void AddRows(const QStringList& texts);
+    void InsertRow(int row, const QString& text);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+    int ListCount() const;
+    QString List(int row) const;
+    QVariant RowTag(int row) const;
+    void SetRowTag(int row, const QVariant& tag);
+    int ListIndex() const;
+    void SetListIndex(int row); // -1 for none; raises Change
+    virtual QString Text() const; // the selected row's text
+
+    // The rows the layout gives, separated by carriage returns. A new text replaces the
+    // rows only while they are still those of the old text.
+    QString InitialValue() const { return initialValue_; }
+    void SetInitialValue(const QString& text);
+
+    std::function<void()> Change;
+
+protected:
+    explicit PopupMenu(bool editable);
+    QComboBox* combo_;
+
+private:
+    QStringList rows() const;
+    QString initialValue_;
+};
+
+class ComboBox : public PopupMenu {
+public:
+    ComboBox();
+    QString Text() const override;
+    void SetText(const QString& t);
+    std::function<void()> TextChanged;
+};
+
+} // namespace fw

@@ -1,0 +1,128 @@
+#include "framework/TextControls.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QValidator>
+
+namespace fw {
+
+// Binds typing and pasting to the field's limit; text set by the program passes whole.
+class LimitValidator : public QValidator {
+public:
+    explicit LimitValidator(TextField* f) : field_(f) {}
+    State validate(QString& input, int& pos) const override {
+        const int limit = field_->limit_;
+        if (field_->settingByCode_ || limit <= 0 || input.size() <= limit) return Acceptable;
+        const int allowed = std::max(limit, int(field_->lastText_.size()));
+        if (input.size() <= allowed) return Acceptable;
+        // Cut what was just inserted (the characters before the cursor) to fit.
+        int excess = int(input.size()) - allowed;
+        int from = std::max(0, pos - excess);
+        excess = pos - from;
+        input.remove(from, excess);
+        pos = from;
+        return input.size() <= allowed ? Acceptable : Invalid;
+    }
+    TextField* field_;
+};
+
+namespace {
+void setColors(QWidget* w, const QColor& text, const QColor& back) {
+    QPalette p = w->palette();
+    if (text.isValid()) p.setColor(QPalette::Text, text);
+    if (back.isValid()) p.setColor(QPalette::Base, back);
+    w->setPalette(p);
+}
+} // namespace
+
+TextField::TextField() : edit_(new QLineEdit) {
+    validator_ = new LimitValidator(this);
+    validator_->setParent(edit_);
+    edit_->setValidator(validator_);
+    setWidget(edit_);
+    QObject::connect(edit_, &QLineEdit::textChanged, guard(), [this](const QString& t) {
+        lastText_ = t;
+        fire(TextChanged);
+    });
+}
+
+QString TextField::Text() const { return edit_->text(); }
+
+void TextField::SetText(const QString& t) {
+    settingByCode_ = true;
+    edit_->setText(t);
+    settingByCode_ = false;
+    lastText_ = edit_->text();
+}
+
+void TextField::SetPassword(bool on) {
+    password_ = on;
+    edit_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+bool TextField::ReadOnly() const { return edit_->isReadOnly(); }
+void TextField::SetReadOnly(bool on) { edit_->setReadOnly(on); }
+void TextField::SetBorder(bool on) { edit_->setFrame(on); }
+void TextField::SetTextColor(const QColor& c) { setColors(edit_, c, QColor()); }
+void TextField::SetBackColor(const QColor& c) { setColors(edit_, QColor(), c); }
+
+void TextField::SetAlignment(int align) {
+    edit_->setAlignment(align == 2 ? Qt::AlignHCenter : align == 3 ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+int TextField::SelStart() const {
+    return edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+}
+int TextField::SelLength() const { return edit_->hasSelectedText() ? int(edit_->selectedText().size()) : 0; }
+void TextField::SetSelStart(int pos) { edit_->setCursorPosition(pos); }
+void TextField::SetSelLength(int length) { edit_->setSelection(SelStart(), length); }
+QString TextField::SelText() const { return edit_->selectedText(); }
+void TextField::SelectAll() { edit_->selectAll(); }
+
+TextArea::TextArea() : edit_(new QPlainTextEdit) {
+    edit_->setTabChangesFocus(true);
+    edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(edit_);
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, guard(), [this] { fire(TextChanged); });
+}
+
+QString TextArea::Text() const { return edit_->toPlainText(); }
+void TextArea::SetText(const QString& t) { edit_->setPlainText(t); }
+
+void TextArea::AppendText(const QString& t) {
+    QTextCursor c(edit_->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(t);
+}
+
+bool TextArea::ReadOnly() const { return edit_->isReadOnly(); }
+void TextArea::SetReadOnly(bool on) { edit_->setReadOnly(on); }
+void TextArea::SetAcceptTabs(bool on) { edit_->setTabChangesFocus(!on); }
+void TextArea::SetTextColor(const QColor& c) { setColors(edit_, c, QColor()); }
+void TextArea::SetBackColor(const QColor& c) { setColors(edit_, QColor(), c); }
+int TextArea::LineCount() const { return edit_->document()->blockCount(); }
+int TextArea::ScrollPosition() const { return edit_->verticalScrollBar()->value(); }
+
+void TextArea::SetScrollPosition(int line) {
+    QScrollBar* sb = edit_->verticalScrollBar();
+    sb->setValue(std::clamp(line, sb->minimum(), sb->maximum()));
+}
+
+void TextArea::ScrollToEnd() {
+    QScrollBar* sb = edit_->verticalScrollBar();
+    sb->setValue(sb->maximum());
+    edit_->moveCursor(QTextCursor::End);
+}
+
+int TextArea::SelStart() const { return edit_->textCursor().position(); }
+
+void TextArea::SetSelStart(int pos) {
+    QTextCursor c = edit_->textCursor();
+    c.setPosition(std::clamp(pos, 0, int(edit_->document()->characterCount()) - 1));
+    edit_->setTextCursor(c);
+}
+
+} // namespace fw

@@ -1,0 +1,219 @@
+#pragma once
+// The framework's window. A window class builds itself in three steps, Layout (menu bar
+// and window settings), CreateControls (each control made, registered under its name,
+// given its properties, then bound to its handlers) and AddMenuHandlers; then every
+// control's Open event runs in creation order, then the window's Event_Open, then it
+// shows. Windows are reference-counted: one closed while a handler of it waits in a
+// nested event loop is destroyed only after that handler returns.
+#include "framework/Control.h"
+#include "framework/base/FolderItem.h"
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QMainWindow;
+class QButtonGroup;
+
+namespace fw {
+
+class MenuBar;
+class MenuItem;
+class PushButton;
+class WindowWidget;
+using MenuBarPtr = std::shared_ptr<MenuBar>;
+
+class Window : public std::enable_shared_from_this<Window> {
+public:
+    enum Frame { Document = 0, MovableModal = 1, ModalDialog = 2, Floating = 3, Sheet = 8 };
+    enum Placement { PlacementDefault = 0, PlacementParent = 1, PlacementMainScreen = 2 };
+
+    Window();
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Makes a window of class W and opens it (build, Open events, show when visible).
+    template <class W, class... Args>
+    static std::shared_ptr<W> Create(Args&&... args) {
+        auto w = std::make_shared<W>(std::forward<Args>(args)...);
+        w->open();
+        return w;
+    }
+
+    // ---- settings (Layout sets them; they may change later)
+    QString Title() const { return title_; }
+    void SetTitle(const QString& t);
+    int Left() const;
+    int Top() const;
+    void SetLeft(int v);
+    void SetTop(int v);
+    int Width() const { return width_; }   // of the content area
+    int Height() const { return height_; }
+    void SetWidth(int v) { SetSize(v, height_); }
+    void SetHeight(int v) { SetSize(width_, v); }
+    void SetSize(int w, int h);
+    void SetMinimumSize(int w, int h);
+    void SetMaximumSize(int w, int h);
+    int MinWidth() const { return minW_; }
+    int MinHeight() const { return minH_; }
+    Frame FrameKind() const { return frame_; }
+    void SetFrame(Frame f);
+    void SetPlacement(Placement p) { placement_ = p; }
+    void SetBackColor(const QColor& c); // invalid colour: the system's
+    QColor BackColor() const { return backColor_; }
+    void SetResizeable(bool r);
+    bool Resizeable() const { return resizeable_; }
+    void SetCloseButton(bool b);
+    void SetMinimizeButton(bool b);
+    void SetMaximizeButton(bool b);
+    void SetMenuBar(MenuBarPtr bar);
+    MenuBarPtr MenuBarModel() const { return menuBar_; }
+    bool Visible() const;
+    void SetVisible(bool v); // in Layout: whether the window shows when it opens
+
+    // ---- showing and closing
+    void Show();
+    void Hide();
+    // Shows the window application-modal and returns when it is closed or hidden.
+    void ShowModal();
+    // A sheet: window-modal on `parent`, returning at once / when it is closed or hidden.
+    void ShowWithin(Window& parent);
+    void ShowModalWithin(Window& parent);
+    // Closes the window: its close event runs, then it is gone (a later use of its
+    // implicit instance makes a new one).
+    void Close();
+    bool IsOpen() const { return state_ == State::Open; }
+    bool IsClosing() const { return state_ == State::Closing; }
+    bool IsClosed() const { return state_ == State::Closed; }
+    void Activate();
+    void Refresh();
+
+    // ---- controls, in creation order
+    int ControlCount() const { return int(controls_.size()); }
+    Control* ControlAt(int i) const;
+    Control* FindControl(const QString& name, int index = -1) const;
+    template <class T>
+    T* control(const QString& name, int index = -1) const {
+        return dynamic_cast<T*>(FindControl(name, index));
+    }
+    // The members of a control array, by index.
+    std::vector<Control*> ControlArray(const QString& name) const;
+
+    // Default and cancel buttons: Return presses the default button only, Escape the
+    // cancel button only; without them the keys do nothing.
+    PushButton* DefaultButton() const { return defaultButton_; }
+    PushButton* CancelButton() const { return cancelButton_; }
+
+    // Files dropped on the window: only those of the filter list ("jpeg;png;") are taken,
+    // folders always. An empty list takes nothing.
+    void AcceptFileDrop(const QString& filterList);
+    QString AcceptedFileTypes() const { return dropFilter_; }
+
+    // Menu commands: the handler of the item named `item` (names ignore case); it
+    // returns True when it handled the command.
+    void AddMenuHandler(const QString& item, std::function<bool()> handler);
+    bool HandlesMenu(const QString& item) const;
+    bool HandleMenu(const QString& item);
+
+    // Keeps the window alive while a handler of it runs.
+    std::shared_ptr<Window> keepAlive();
+
+    QWidget* widget() const;        // the top-level widget
+    QWidget* contentWidget() const; // parent of every control
+
+    // ---- events
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+    virtual bool Event_CancelClose() { return false; }
+    virtual void Event_Resized() {}
+    virtual void Event_Resizing() {}
+    virtual void Event_Moved() {}
+    virtual void Event_Activate() {}
+    virtual void Event_Deactivate() {}
+    virtual void Event_EnableMenuItems() {}
+    virtual void Event_DropObject(const std::vector<FolderItemPtr>& items) {}
+    virtual bool Event_KeyDown(const QString& key) { return false; }
+
+protected:
+    // The build protocol.
+    virtual void Layout() {}
+    virtual void CreateControls() {}
+    virtual void AddMenuHandlers() {}
+
+    // Makes a control of kind T, registers it under `name` (index >= 0 for a member of a
+    // control array), inside `parent` (a group box or tab panel; page for a tab panel).
+    template <class T>
+    T* add(const QString& name, Control* parent = nullptr, int page = -1) {
+        return addIndexed<T>(name, -1, parent, page);
+    }
+    template <class T>
+    T* addIndexed(const QString& name, int index, Control* parent = nullptr, int page = -1) {
+        auto c = std::make_unique<T>();
+        T* raw = c.get();
+        registerControl(std::move(c), name, index, parent, page);
+        return raw;
+    }
+
+private:
+    friend class Control;
+    friend class WindowWidget;
+    friend class PushButton;
+    friend class RadioButton;
+    friend class TabPanel;
+    friend class Application;
+    template <class> friend class Implicit;
+    enum class State { New, Open, Closing, Closed };
+
+    void open();
+    void openDeferred();
+    bool becomeSheetOf(Window& parent);
+    void registerControl(std::unique_ptr<Control> c, const QString& name, int index, Control* parent, int page);
+    void ensureWidget();
+    void applyFlags();
+    void showNow();
+    void runModal();
+    void contentResized();
+    void sizeChanged(int w, int h);
+    void updateControlStates();
+    void setDefaultButton(PushButton* b, bool on);
+    void setCancelButton(PushButton* b, bool on);
+    QButtonGroup* radioGroup(Control* parent);
+    void keyPressed(QKeyEvent* e);
+    void dropFiles(const std::vector<FolderItemPtr>& items);
+    bool acceptsDrop(const QList<QUrl>& urls) const;
+    void closedByUser(bool* accept);
+    void activated(bool active);
+
+    WindowWidget* widget_ = nullptr;
+    QWidget* content_ = nullptr;
+    std::vector<std::unique_ptr<Control>> controls_;
+    QString title_;
+    int width_ = 300, height_ = 300;
+    int minW_ = 64, minH_ = 64, maxW_ = 32000, maxH_ = 32000;
+    int left_ = -1, top_ = -1;
+    Frame frame_ = Document;
+    Placement placement_ = PlacementDefault;
+    QColor backColor_;
+    bool resizeable_ = true, closeButton_ = true, minimizeButton_ = true, maximizeButton_ = true;
+    bool visible_ = true;
+    MenuBarPtr menuBar_;
+    State state_ = State::New;
+    bool inModal_ = false;
+    bool building_ = false;
+    bool deferShow_ = false; // opened by a Show...Modal/Within call that shows it itself
+    Window* sheetParent_ = nullptr;
+    PushButton* defaultButton_ = nullptr;
+    PushButton* cancelButton_ = nullptr;
+    QString dropFilter_;
+    QHash<QString, std::function<bool()>> menuHandlers_;
+    QHash<Control*, QButtonGroup*> radioGroups_;
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+} // namespace fw

@@ -1,0 +1,41 @@
+#pragma once
+// The framework's timer: a period in milliseconds, off, single-shot or repeating, and an
+// Action event run on the event loop. Used with or without windows.
+#include <QTimer>
+#include <functional>
+
+namespace fw {
+
+class Timer {
+public:
+    enum Mode { ModeOff = 0, ModeSingle = 1, ModeMultiple = 2 };
+
+    Timer();
+    virtual ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    int Mode() const { return mode_; }
+    void SetMode(int mode);     // setting a mode other than off (re)starts the period
+    int Period() const { return period_; }
+    void SetPeriod(int ms);     // a running timer starts its new period at once
+    void Reset();               // starts the period afresh when the timer is on
+    bool Running() const { return timer_.isActive(); }
+
+    std::function<void()> Action;
+
+protected:
+    // Runs the Action event; a subclass may wrap it.
+    virtual void runAction() {
+        if (Action) Action();
+    }
+
+private:
+    void timeout();
+    void restart();
+    QTimer timer_;
+    int mode_ = ModeOff;
+    int period_ = 1000;
+};
+
+} // namespace fw

@@ -1,0 +1,66 @@
+#pragma once
+// Helpers for tests of windows: waiting on the event loop for a condition, and a test
+// window whose build steps a test fills in.
+#include "framework/Window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+
+// Runs the event loop until `done` holds or `ms` milliseconds have passed.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A window whose layout and controls a test gives as functions.
+class TestWindow : public fw::Window {
+public:
+    std::function<void(TestWindow&)> layout, controls, menus, onOpen, onClose;
+    std::vector<QString>* log = nullptr;
+
+    template <class T>
+    T* Add(const QString& name, fw::Control* parent = nullptr, int page = -1) {
+        return add<T>(name, parent, page);
+    }
+    template <class T>
+    T* AddIndexed(const QString& name, int index) {
+        return addIndexed<T>(name, index);
+    }
+
+    void Event_Open() override {
+        if (log) log->push_back("window open");
+        if (onOpen) onOpen(*this);
+    }
+    void Event_Close() override {
+        if (log) log->push_back("window close");
+        if (onClose) onClose(*this);
+    }
+
+protected:
+    void Layout() override {
+        if (log) log->push_back("layout");
+        if (layout) layout(*this);
+    }
+    void CreateControls() override {
+        if (log) log->push_back("controls");
+        if (controls) controls(*this);
+    }
+    void AddMenuHandlers() override {
+        if (log) log->push_back("menus");
+        if (menus) menus(*this);
+    }
+};
+
+// Makes and opens a test window set up by `setup` (called before it opens).
+inline std::shared_ptr<TestWindow> OpenTestWindow(const std::function<void(TestWindow&)>& setup) {
+    auto w = std::make_shared<TestWindow>();
+    setup(*w);
+    w->Show();
+    return w;
+}

@@ -1,0 +1,71 @@
+// The blocking HTTP get against a peer on 127.0.0.1: content, the idle time-out that
+// arriving data restarts, the event loop kept running meanwhile, and the size cap.
+#include "LocalHTTPServer.h"
+
+#include "framework/base/HTTPSocket.h"
+#include "framework/base/Timer.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace fw;
+
+TEST(HTTPSocket, GetsThePageOnThePortGiven) {
+    LocalHTTPServer server;
+    server.reply = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nMac2.4.0;2.5;01/01/2026\r\n";
+    HTTPSocket http;
+    http.Yield = true;
+    http.Port = server.port();
+    QByteArray page = http.Get("127.0.0.1/LumaTrend/Telecharg/vemarixversion.txt", 15);
+    EXPECT_EQ(page, "Mac2.4.0;2.5;01/01/2026\r\n");
+    EXPECT_EQ(http.HTTPStatusCode(), 200);
+    EXPECT_TRUE(server.lastRequest.startsWith("GET /LumaTrend/Telecharg/vemarixversion.txt HTTP/1."));
+}
+
+TEST(HTTPSocket, AStalledPeerEndsAfterTheIdleTimeOutWhileTimersKeepRunning) {
+    LocalHTTPServer server;
+    server.reply = "HTTP/1.0 200 OK\r\n\r\npartial";
+    server.stall = true;
+    int ticks = 0;
+    Timer timer;
+    timer.SetPeriod(50);
+    timer.Action = [&] { ++ticks; };
+    timer.SetMode(Timer::ModeMultiple);
+    HTTPSocket http;
+    http.Yield = true;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray page = http.Get(server.url("/v.txt"), 1);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(page, "partial");
+    EXPECT_GT(ticks, 5) << "the event loop ran while the request waited";
+}
+
+TEST(HTTPSocket, ArrivingDataRestartsTheTimeOut) {
+    LocalHTTPServer server;
+    server.reply = "HTTP/1.0 200 OK\r\n\r\n0123456789";
+    server.chunk = 3;
+    server.intervalMs = 300; // 2.4 s in all, never 1 s without data
+    HTTPSocket http;
+    http.Yield = true;
+    EXPECT_EQ(http.Get(server.url("/"), 1), "0123456789");
+}
+
+TEST(HTTPSocket, RepliesAreCappedAndRefusedConnectionsGiveNothing) {
+    LocalHTTPServer server;
+    server.reply = "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(100000, 'x');
+    HTTPSocket http;
+    http.Yield = true;
+    http.MaxReplyBytes = 64 * 1024;
+    EXPECT_EQ(http.Get(server.url("/"), 5).size(), 64 * 1024);
+
+    quint16 closedPort;
+    {
+        LocalHTTPServer gone;
+        closedPort = gone.port();
+    }
+    http.Port = closedPort;
+    EXPECT_TRUE(http.Get("127.0.0.1/", 5).isEmpty());
+    EXPECT_NE(http.ErrorCode(), 0);
+}

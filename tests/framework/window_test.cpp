@@ -1,0 +1,222 @@
+// Windows: the build order, implicit instances, lifetime across nested loops, default
+// and cancel buttons, coordinates inside containers, locks, own visible/enabled flags.
+#include "WindowTesting.h"
+
+#include "framework/Application.h"
+#include "framework/Buttons.h"
+#include "framework/Containers.h"
+#include "framework/Implicit.h"
+#include "framework/Label.h"
+#include "framework/TextControls.h"
+#include "framework/TimerControl.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace fw;
+
+TEST(Window, BuildsThenOpensControlsInOrderThenItselfThenShows) {
+    std::vector<QString> log;
+    bool shownAtOpen = true;
+    auto w = OpenTestWindow([&](TestWindow& t) {
+        t.log = &log;
+        t.controls = [&](TestWindow& t) {
+            for (QString n : {"A", "B"}) {
+                auto* l = t.Add<Label>(n);
+                l->SetText(n);
+                l->Open = [&log, n] { log.push_back("open " + n); };
+            }
+        };
+        t.onOpen = [&](TestWindow& t) { shownAtOpen = t.widget()->isVisible(); };
+    });
+    EXPECT_EQ(log, (std::vector<QString>{"layout", "controls", "menus", "open A", "open B", "window open"}));
+    EXPECT_FALSE(shownAtOpen);
+    EXPECT_TRUE(w->widget()->isVisible());
+    w->Close();
+}
+
+TEST(Window, ControlsAreFoundByNameAndArraysByIndex) {
+    std::vector<int> pressed;
+    auto w = OpenTestWindow([&](TestWindow& t) {
+        t.controls = [&](TestWindow& t) {
+            for (int i = 0; i < 3; ++i) {
+                auto* b = t.AddIndexed<PushButton>("Btn", i);
+                b->Action = [&pressed, i] { pressed.push_back(i); };
+            }
+            t.Add<TextField>("ChNom");
+        };
+    });
+    ASSERT_EQ(w->ControlArray("Btn").size(), 3u);
+    w->control<PushButton>("Btn", 2)->Push();
+    w->control<PushButton>("Btn", 0)->Push();
+    EXPECT_EQ(pressed, (std::vector<int>{2, 0}));
+    EXPECT_NE(w->control<TextField>("ChNom"), nullptr);
+    EXPECT_EQ(w->control<PushButton>("ChNom"), nullptr);
+    EXPECT_EQ(w->ControlCount(), 4);
+    w->Close();
+}
+
+class Single : public Window, public Implicit<Single> {
+public:
+    static inline int made = 0;
+    static inline std::shared_ptr<Single> seenInClose;
+    Single() { ++made; }
+    void Event_Close() override { seenInClose = Instance(); }
+};
+
+TEST(Window, ImplicitInstanceLivesUntilClosedThenIsMadeAnew) {
+    Single::made = 0;
+    auto a = Single::Instance();
+    EXPECT_EQ(Single::Instance(), a);
+    EXPECT_EQ(Single::made, 1);
+    a->Close();
+    EXPECT_EQ(Single::seenInClose, a) << "the accessor gives the window while its close event runs";
+    Single::seenInClose.reset();
+    auto b = Single::Instance();
+    EXPECT_NE(b, a);
+    EXPECT_EQ(Single::made, 2);
+    EXPECT_TRUE(a->IsClosed());
+    b->Close();
+}
+
+TEST(Window, ClosedWhileItsHandlerWaitsInANestedLoopLivesUntilTheHandlerReturns) {
+    std::weak_ptr<Window> weak;
+    bool handlerFinished = false;
+    {
+        auto w = OpenTestWindow([&](TestWindow& t) {
+            t.controls = [&](TestWindow& t) {
+                auto* b = t.Add<PushButton>("BtnWait");
+                auto* timer = t.Add<TimerControl>("Timer1");
+                timer->SetPeriod(10);
+                timer->Action = [&t] { t.Close(); };
+                b->Action = [&t, timer, &handlerFinished] {
+                    timer->SetMode(Timer::ModeSingle);
+                    // A nested loop, as a blocking request runs one.
+                    WaitFor([&t] { return t.IsClosed(); });
+                    QCoreApplication::processEvents();
+                    t.SetTitle("still here"); // the window must still exist
+                    handlerFinished = true;
+                };
+            };
+        });
+        weak = w;
+        PushButton* b = w->control<PushButton>("BtnWait");
+        w.reset(); // only the open-window list holds it now
+        b->Push();
+    }
+    EXPECT_TRUE(handlerFinished);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(Window, ReturnPressesTheDefaultButtonOnlyAndEscapeTheCancelButtonOnly) {
+    QStringList pressed;
+    auto w = OpenTestWindow([&](TestWindow& t) {
+        t.controls = [&](TestWindow& t) {
+            auto* field = t.Add<TextField>("ChNom");
+            field->SetBounds(10, 10, 100, 22);
+            for (QString n : {"BtnOK", "BtnCancel", "BtnOther"}) {
+                auto* b = t.Add<PushButton>(n);
+                b->SetCaption(n);
+                b->Action = [&pressed, n] { pressed << n; };
+            }
+            t.control<PushButton>("BtnOK")->SetDefault(true);
+            t.control<PushButton>("BtnCancel")->SetCancel(true);
+        };
+    });
+    w->Activate();
+    auto* field = w->control<TextField>("ChNom");
+    field->SetFocus();
+    QTest::keyClick(field->widget(), Qt::Key_Return);
+    QTest::keyClick(field->widget(), Qt::Key_Escape);
+    // Focus on another push button: Return still goes to the default button.
+    auto* other = w->control<PushButton>("BtnOther");
+    other->widget()->setFocus();
+    QTest::keyClick(other->widget(), Qt::Key_Return);
+    EXPECT_EQ(pressed, (QStringList{"BtnOK", "BtnCancel", "BtnOK"}));
+    w->Close();
+
+    pressed.clear();
+    auto plain = OpenTestWindow([&](TestWindow& t) {
+        t.controls = [&](TestWindow& t) {
+            auto* b = t.Add<PushButton>("BtnOnly");
+            b->Action = [&pressed] { pressed << "BtnOnly"; };
+            t.Add<TextField>("ChNom");
+        };
+    });
+    auto* f = plain->control<TextField>("ChNom");
+    f->SetFocus();
+    QTest::keyClick(f->widget(), Qt::Key_Return);
+    QTest::keyClick(f->widget(), Qt::Key_Escape);
+    EXPECT_TRUE(pressed.isEmpty()) << "a window without default or cancel button ignores both keys";
+    plain->Close();
+}
+
+TEST(Window, ControlsInsideContainersUseWindowCoordinatesAndFollowTheirLocks) {
+    auto w = OpenTestWindow([&](TestWindow& t) {
+        t.layout = [](TestWindow& t) { t.SetSize(400, 300); };
+        t.controls = [](TestWindow& t) {
+            auto* group = t.Add<GroupBox>("Grp");
+            group->SetBounds(20, 30, 200, 150);
+            group->SetLocks(true, true, true, true);
+            auto* inside = t.Add<Label>("Inside", group);
+            inside->SetBounds(40, 60, 50, 20);
+            auto* right = t.Add<PushButton>("Right", group);
+            right->SetBounds(150, 150, 60, 20);
+            right->SetLocks(false, false, true, true);
+            auto* tabs = t.Add<TabPanel>("Tabs");
+            tabs->Append("Un");
+            tabs->Append("Deux");
+            tabs->SetBounds(230, 10, 160, 200);
+            auto* onPage1 = t.Add<Label>("OnPage1", tabs, 1);
+            onPage1->SetBounds(240, 50, 60, 20);
+        };
+    });
+    auto* inside = w->control<Label>("Inside");
+    auto* right = w->control<PushButton>("Right");
+    EXPECT_EQ(inside->Left(), 40);
+    EXPECT_EQ(inside->Top(), 60);
+    EXPECT_EQ(inside->widget()->geometry(), QRect(40, 60, 50, 20));
+
+    // Resizing the window stretches the locked group; its child locked right and bottom
+    // keeps its distances to the group's edges.
+    w->SetSize(500, 400);
+    QCoreApplication::processEvents();
+    auto* group = w->control<GroupBox>("Grp");
+    EXPECT_EQ(group->Width(), 300);
+    EXPECT_EQ(group->Height(), 250);
+    EXPECT_EQ(right->Left(), 250);
+    EXPECT_EQ(right->Top(), 250);
+    EXPECT_EQ(inside->Left(), 40);
+
+    // Moving the group moves its children with it.
+    group->SetLeft(30);
+    EXPECT_EQ(inside->Left(), 50);
+
+    // A tab page's control shows only on its page; its own flag stays as set.
+    auto* onPage1 = w->control<Label>("OnPage1");
+    EXPECT_FALSE(onPage1->widget()->isVisible());
+    EXPECT_TRUE(onPage1->Visible());
+    w->control<TabPanel>("Tabs")->SetValue(1);
+    EXPECT_TRUE(onPage1->widget()->isVisible());
+
+    // Hiding or disabling the group hides or disables its children, not their own flags.
+    group->SetVisible(false);
+    EXPECT_FALSE(inside->widget()->isVisible());
+    EXPECT_TRUE(inside->Visible());
+    group->SetVisible(true);
+    group->SetEnabled(false);
+    EXPECT_FALSE(inside->widget()->isEnabled());
+    EXPECT_TRUE(inside->Enabled());
+    w->Close();
+}
+
+TEST(Window, QuittingClosesEveryWindowWithItsCloseEvent) {
+    QStringList closed;
+    auto a = OpenTestWindow([&](TestWindow& t) { t.onClose = [&](TestWindow&) { closed << "a"; }; });
+    auto b = OpenTestWindow([&](TestWindow& t) { t.onClose = [&](TestWindow&) { closed << "b"; }; });
+    EXPECT_EQ(FrontWindow(), b);
+    Quit();
+    EXPECT_EQ(closed, (QStringList{"b", "a"}));
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(a->IsClosed());
+}

@@ -30,10 +30,7 @@ bool& running() {
 }
 } // namespace
 
-Application::Application() {
-    current() = this;
-    SetMessagePresenter(ShowPlainMessageBox);
-}
+Application::Application() { current() = this; }
 
 Application::~Application() {
     if (current() == this) current() = nullptr;
@@ -43,6 +40,7 @@ Application* Application::Instance() { return current(); }
 
 int Application::Run(const std::function<void()>& start) {
     quitting() = false;
+    SetMessagePresenter(ShowPlainMessageBox); // the real box, now that windows exist
     Event_Open();
     if (start && !quitting()) start();
     int code = 0;

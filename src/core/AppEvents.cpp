@@ -1,0 +1,35 @@
+// The application's open and close events.
+#include "core/App.h"
+#include "core/FichierPreference.h"
+#include "framework/base/Text.h"
+#include "mainwindow/MyFile_LBNodeArray.h"
+#include "preparation/ModulePrepPhoto.h"
+
+namespace {
+// A stored "NIL", in any letter case, counts as absent.
+QString orDefault(const QString& value, const QString& fallback) {
+    return fw::Equals(value, "NIL") ? fallback : value;
+}
+} // namespace
+
+void VemarixApp::Event_Open() {
+    DicoLang = std::make_shared<fw::Dictionary>();
+    PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    FichierPreference::PrefLecture();
+    // Each thumbnail setting falls back to its own default, so a missing key never
+    // reaches the windows as the text "NIL".
+    PPRedPrefix = orDefault(FichierPreference::PrefItemLecture("PPRedPrefix", "NIL"), "TN-");
+    PPRedTail = orDefault(FichierPreference::PrefItemLecture("PPRedTail", "NIL"), "128");
+    PPRedDossier = orDefault(FichierPreference::PrefItemLecture("PPRedDossier", "NIL"), "thumbnail");
+    PPRedBtRadio = orDefault(FichierPreference::PrefItemLecture("PPRedBtRadio", "NIL"), "1");
+    PPBtPreview = orDefault(FichierPreference::PrefItemLecture("PPBtPreview", "NIL"), "False");
+    PPrefLang = orDefault(FichierPreference::PrefItemLecture("PPRefLang", "NIL"), "French");
+    LoadDictionnary(PPrefLang);
+    ChangeMenuItemLang("MnFile");
+    ChangeMenuItemLang("MnEdit");
+    ChangeMenuItemLang("MnAide");
+    PPWprefAuthor = FichierPreference::PrefItemLecture("PPWprefAuthor", "");
+    ModulePrepPhoto::Do_InitPChildRep();
+}
+
+void VemarixApp::Event_Close() { ModulePrepPhoto::RemoveWorkFolder(); }

@@ -1,0 +1,26 @@
+#pragma once
+// The error window: the caution icon, a bold title, a message and OK. A caller makes
+// one per error and shows it as a sheet with Set, or fills the implicit instance's
+// labels and shows it modally.
+#include "framework/Implicit.h"
+#include "framework/Window.h"
+
+namespace fw {
+class Graphics;
+}
+
+class ErrorWin : public fw::Window, public fw::Implicit<ErrorWin> {
+public:
+    // Sets the title and the message and shows the window as a sheet of `parent`;
+    // returns at once.
+    void Set(fw::Window& parent, const QString& title, const QString& message);
+
+protected:
+    void Layout() override;
+    void CreateControls() override;
+
+private:
+    void _CreateControls0();
+    void IconCanvas_Paint(fw::Graphics& g);
+    void OKButton_Action();
+};

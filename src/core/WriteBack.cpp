@@ -1,0 +1,63 @@
+// The settings write-back: the settings to keep between runs go into the preference
+// records, then the preferences file is rewritten whole.
+#include "core/App.h"
+#include "core/FichierPreference.h"
+#include "framework/PopupMenu.h"
+#include "framework/ToggleButtons.h"
+#include "framework/Window.h"
+
+namespace {
+
+// The main window's option controls, each read by name on the window the accessor gives.
+struct Option {
+    const char* key;
+    const char* control;
+    enum { Check, Radio, Text, Index } kind;
+};
+constexpr Option kOptions[] = {
+    {"PPWImgBtCadre", "CheckCadre", Option::Check},        {"PPWImgBtBord", "CheckBordure", Option::Check},
+    {"PPWImgBtOmbre", "CheckOmbre", Option::Check},        {"PPWImgChTailCadre", "ChTailCadre", Option::Text},
+    {"PPWImgChCoulCadre", "ChCouleurCadre", Option::Index}, {"PPWImgBtSansModif", "CheckSansModif", Option::Check},
+    {"PPWImgChTail", "ChTail", Option::Text},               {"PPWImgBtLargHaut", "RadioLargHaut", Option::Radio},
+    {"PPWImgBtLargeur", "RadioLargeur", Option::Radio},     {"PPWImgBtHauteur", "RadioHauteur", Option::Radio},
+};
+
+} // namespace
+
+void VemarixApp::MPrefEcritureXuWeb() {
+    using namespace FichierPreference;
+    PrefItemEcriture("PPRedPrefix", PPRedPrefix);
+    PrefItemEcriture("PPRedTail", PPRedTail);
+    PrefItemEcriture("PPRedDossier", PPRedDossier);
+    PrefItemEcriture("PPRedBtRadio", PPRedBtRadio);
+    PrefItemEcriture("PPBtPreview", PPBtPreview);
+    if (MainWindowAccessor) {
+        for (const Option& o : kOptions) {
+            // The window is asked for anew for every control, as it may be made by the first.
+            std::shared_ptr<fw::Window> w = MainWindowAccessor();
+            if (!w) break;
+            fw::Control* c = w->FindControl(o.control);
+            QString value;
+            if (o.kind == Option::Check) {
+                auto* check = dynamic_cast<fw::CheckBox*>(c);
+                if (!check) continue;
+                value = MBool2Text(check->Value());
+            } else if (o.kind == Option::Radio) {
+                auto* radio = dynamic_cast<fw::RadioButton*>(c);
+                if (!radio) continue;
+                value = MBool2Text(radio->Value());
+            } else if (o.kind == Option::Text) {
+                auto* combo = dynamic_cast<fw::PopupMenu*>(c);
+                if (!combo) continue;
+                value = combo->Text();
+            } else {
+                auto* popup = dynamic_cast<fw::PopupMenu*>(c);
+                if (!popup) continue;
+                value = MInteger2Text(popup->ListIndex());
+            }
+            PrefItemEcriture(o.key, value);
+        }
+    }
+    PrefItemEcriture("PPWprefAuthor", PPWprefAuthor);
+    PrefEcriture();
+}

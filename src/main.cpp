@@ -1,0 +1,10 @@
+// The vemarix program: prepares photos for a web gallery or a forum and uploads them.
+#include "core/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vemarix"));
+    return RunVemarix();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The photo preparation module: the work folder and the frame colour, and the reading
+// of stored yes/no texts.
+#include "framework/base/FolderItem.h"
+
+#include <QColor>
+#include <QString>
+
+namespace ModulePrepPhoto {
+
+// The work folder "VemarixPicts" in the application-data folder; nil until start-up
+// made it ready.
+extern fw::FolderItemPtr PChildRep;
+// The frame colour, white at start; set when the main window's colour choice changes.
+extern QColor PCouleurCadre;
+
+// Makes the work folder ready (creates it when missing); reports when it cannot.
+void Do_InitPChildRep();
+// "Oui" is true, "Non" false (ignoring case); any other text gives the fallback.
+bool MText2Bool(const QString& text, bool fallback);
+
+// Deletes every item of the work folder in one pass, skipping what cannot be deleted,
+// so it always ends; the event loop runs between two deletions.
+void EmptyWorkFolder();
+// Removes the work folder with everything left in it, never following a symbolic link.
+void RemoveWorkFolder();
+
+} // namespace ModulePrepPhoto

@@ -3,6 +3,8 @@
 // everything else by its length. The image data itself is never read.
 #include "metadata/IPTCpicture.h"
 
+#include "metadata/FileWindow.h"
+
 #include "framework/base/Streams.h"
 #include "framework/base/Text.h"
 #include "framework/base/Time.h"
@@ -45,29 +47,30 @@ void IPTCpicture::ProcessHeader(const fw::FolderItemPtr& file) {
     }
     auto result = std::make_shared<fw::Dictionary>();
     QString log;
-    if (stream->ReadUInt16() != kStartOfImage) {
+    FileWindow window(*stream);
+    if (window.uint16(0) != kStartOfImage) {
         imgEXIF = result;
         EXIFOverview = kNoData;
         return;
     }
-
-    quint16 marker = stream->ReadUInt16();
+    qint64 position = 2;
+    quint16 marker = window.uint16(position);
     if (marker != kApp0) JFIFData = QStringLiteral("0");
     bool exifRead = false;
-    while (marker != kStartOfScan && marker != kEndOfImage && !stream->EndOfFile()) {
-        const qint64 segmentStart = stream->Position() - 2;
-        const quint16 length = stream->ReadUInt16();
+    while (marker != kStartOfScan && marker != kEndOfImage && position + 2 < window.length()) {
+        const quint16 length = window.uint16(position + 2);
         // The length counts itself; one below 2 skips nothing, so every pass moves on.
-        const qint64 segmentEnd = segmentStart + 2 + qMax<qint64>(length, 2);
-        const qint64 payloadLength = segmentEnd - stream->Position();
+        const qint64 payloadStart = position + 4;
+        const qint64 segmentEnd = position + 2 + qMax<qint64>(length, 2);
+        const qint64 payloadLength = segmentEnd - payloadStart;
         bool skipped = true;
         if (marker == kApp13) {
-            readIptcSegment(stream->Read(payloadLength), *result, log);
+            readIptcSegment(window.bytes(payloadStart, payloadLength), *result, log);
             skipped = false;
-        } else if (marker == kApp1 && !exifRead && payloadLength >= kExifIdentifier.size() &&
-                   stream->Read(kExifIdentifier.size()) == kExifIdentifier) {
+        } else if (marker == kApp1 && !exifRead && window.bytes(payloadStart, kExifIdentifier.size()) == kExifIdentifier) {
             visitedDirectories_.clear();
-            if (!readExifSegment(stream->Read(payloadLength - kExifIdentifier.size()), *result, log)) {
+            const qint64 tiffStart = payloadStart + kExifIdentifier.size();
+            if (!readExifSegment(window.bytes(tiffStart, segmentEnd - tiffStart), *result, log)) {
                 EXIFOverview = QStringLiteral("error"); // nothing of this call is kept
                 return;
             }
@@ -75,8 +78,8 @@ void IPTCpicture::ProcessHeader(const fw::FolderItemPtr& file) {
             skipped = false;
         }
         if (skipped) JfifSize = fw::Str(qint64(length));
-        stream->SetPosition(segmentEnd);
-        marker = stream->ReadUInt16();
+        position = segmentEnd;
+        marker = window.uint16(position);
     }
     stream->Close();
     imgEXIF = result;

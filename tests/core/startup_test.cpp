@@ -1,0 +1,120 @@
+// Start-up with an empty home: the data and work folders, the missing dictionary
+// reported once, the application's open event before the first window's, the menus;
+// the thumbnail defaults; the close event removing the work folder.
+#include "core/App.h"
+#include "core/FichierPreference.h"
+#include "core/MenuImage.h"
+#include "framework/Application.h"
+#include "framework/Menu.h"
+#include "framework/WindowTesting.h"
+#include "framework/base/Testing.h"
+#include "preparation/ModulePrepPhoto.h"
+#include "support/TempRoot.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::testing::SetMessageHandler([this](const QString& t) { messages << t; });
+    }
+    void TearDown() override { fw::testing::SetMessageHandler(nullptr); }
+    TempRoot root;
+    QStringList messages;
+};
+} // namespace
+
+TEST_F(Startup, AnEmptyHomeStartsInFrenchWithTheFoldersAndMenus) {
+    bool dictionaryLoadedAtWindowOpen = false;
+    bool workFolderAtWindowOpen = false;
+    int runs = 0;
+    int code = App().Run([&] {
+        ++runs;
+        auto w = std::make_shared<TestWindow>();
+        w->onOpen = [&](TestWindow&) {
+            dictionaryLoadedAtWindowOpen = App().DicoLang != nullptr && messages.size() == 1;
+            workFolderAtWindowOpen = ModulePrepPhoto::PChildRep && ModulePrepPhoto::PChildRep->Directory();
+        };
+        w->Show();
+        QTimer::singleShot(0, [] { fw::Quit(); });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(dictionaryLoadedAtWindowOpen) << "the application's open event ran to completion first";
+    EXPECT_TRUE(workFolderAtWindowOpen);
+    EXPECT_EQ(messages, QStringList{"Dictionnaire inexistant"});
+    EXPECT_TRUE(QDir(root.path() + "/data/DossierVemarixMacCNT").exists());
+    // The close event removed the work folder at the very end.
+    EXPECT_FALSE(QDir(root.path() + "/data/VemarixPicts").exists());
+
+    EXPECT_EQ(App().PPRedPrefix, "TN-");
+    EXPECT_EQ(App().PPRedTail, "128");
+    EXPECT_EQ(App().PPRedDossier, "thumbnail");
+    EXPECT_EQ(App().PPRedBtRadio, "1");
+    EXPECT_EQ(App().PPBtPreview, "False");
+    EXPECT_EQ(App().PPrefLang, "French");
+    EXPECT_EQ(App().PPWprefAuthor, "");
+    ASSERT_NE(App().PPListeFichiers, nullptr);
+
+    auto bar = MenuImage::Instance();
+    ASSERT_EQ(bar->Count(), 3);
+    EXPECT_EQ(bar->Item(0)->Text(), "Fichier");
+    EXPECT_EQ(bar->Item(1)->Text(), "Edition");
+    EXPECT_EQ(bar->Item(2)->Text(), "Aide");
+    QStringList file;
+    for (int i = 0; i < bar->Item(0)->Count(); ++i)
+        file << bar->Item(0)->Item(i)->Name() + "=" + bar->Item(0)->Item(i)->Text() + "|" +
+                    bar->Item(0)->Item(i)->KeyboardShortcut();
+    EXPECT_EQ(file, (QStringList{"MnPreference=Préférences|Cmd+P", "MnAjoute=Ajouter Fichier...|Cmd+O",
+                                 "MnOuvreDossier=Ajouter Contenu Dossier...|Cmd+D", "UntitledSeparator1=-|",
+                                 "MnGestionnaire=Gestionnaire de Sites|", "UntitledSeparator0=-|",
+                                 "MnNewVersion=Rechercher Nouvelle Version...|", "MnAPropos=A Propos de...|",
+                                 "UntitledSeparator=-|", "MnQuit=Quitter|Cmd+Q"}));
+    EXPECT_EQ(bar->Child("MnQuit")->Kind(), fw::MenuItem::QuitItem);
+    EXPECT_EQ(bar->Child("MnPastePicture")->KeyboardShortcut(), "Cmd+V");
+    EXPECT_EQ(bar->Child("MnTuto")->action()->shortcut(), QKeySequence("Ctrl+T"));
+    EXPECT_NE(bar->Child("mnnewversion"), nullptr);
+}
+
+TEST_F(Startup, EachThumbnailSettingFallsBackToItsOwnDefault) {
+    root.write("data/DossierVemarixMacCNT/VEmarixMac.Pref",
+               "[-PPRedPrefix-] \n[-PPRedDossier-] nil\n[-PPREFLANG-] nil\n[-PPWprefAuthor-] Ann\n");
+    App().Event_Open();
+    EXPECT_EQ(App().PPRedPrefix, "") << "an empty prefix stays: no prefix";
+    EXPECT_EQ(App().PPRedTail, "128");
+    EXPECT_EQ(App().PPRedDossier, "thumbnail");
+    EXPECT_EQ(App().PPRedBtRadio, "1");
+    EXPECT_EQ(App().PPrefLang, "French");
+    EXPECT_EQ(App().PPWprefAuthor, "Ann");
+}
+
+TEST_F(Startup, TheWorkFolderIsEmptiedInOnePassAndRemovedWithoutFollowingLinks) {
+    QDir().mkpath(root.path() + "/outside");
+    root.write("outside/keep.txt", "x");
+    ModulePrepPhoto::Do_InitPChildRep();
+    ASSERT_NE(ModulePrepPhoto::PChildRep, nullptr);
+    const QString work = ModulePrepPhoto::PChildRep->NativePath();
+    root.write("data/VemarixPicts/MINIA-a.jpg", "x");
+    root.write("data/VemarixPicts/sub/b.jpg", "x");
+    QFile::link(root.path() + "/outside", work + "/link");
+    ModulePrepPhoto::EmptyWorkFolder();
+    EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+    EXPECT_TRUE(QFile::exists(root.path() + "/outside/keep.txt"));
+
+    root.write("data/VemarixPicts/left.jpg", "x");
+    QFile::link(root.path() + "/outside", work + "/link2");
+    ModulePrepPhoto::RemoveWorkFolder();
+    EXPECT_FALSE(QDir(work).exists());
+    EXPECT_TRUE(QFile::exists(root.path() + "/outside/keep.txt"));
+}
+
+TEST(ModulePrepPhoto, MText2BoolReadsOuiAndNonIgnoringCase) {
+    struct Case { const char* text; bool fallback, expected; };
+    for (Case c : {Case{"OUI", false, true}, Case{"non", true, false}, Case{"", true, true}, Case{"Yes", false, false}})
+        EXPECT_EQ(ModulePrepPhoto::MText2Bool(c.text, c.fallback), c.expected) << c.text;
+    EXPECT_EQ(ModulePrepPhoto::PCouleurCadre, QColor(255, 255, 255));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The local side of transfers: the reply with which a transfer or a folder walk fails
+// when a local file or folder cannot be used (made here, not by a server: code 0), and
+// the test that a name taken from a remote listing is a single, harmless path component.
+#include "framework/base/FolderItem.h"
+#include "ftp/FTPForward.h"
+
+#include <QString>
+
+namespace LocalFiles {
+
+// "<problem> \"<full local path>\"", code 0.
+FTPResponsePtr Failure(const QString& problem, const fw::FolderItem& item);
+
+// Whether a name from a listing can become exactly one local path component: not empty,
+// not "." or "..", and without "/" or NUL, so that a hostile listing cannot reach outside
+// the folder it is written into.
+bool IsSafeName(const QString& name);
+
+// A file that can be read from the start: an existing regular file that opens for reading.
+bool CanRead(const fw::FolderItem& file);
+
+} // namespace LocalFiles

@@ -1,0 +1,78 @@
+#include "FakeSession.h"
+
+#include "ftp/FTPAction.h"
+#include "ftp/FTPCommand.h"
+#include "ftp/FTPModule.h"
+#include "ftp/FTPResponse.h"
+#include "ftp/FTPSequence.h"
+#include "ftp/FTPTransfer.h"
+
+#include <QFile>
+
+namespace {
+QString absolute(const QString& current, const QString& path) {
+    QString result = FTPModule::RelativeToAbsolute(current, path);
+    if (result.size() > 1 && result.endsWith(QLatin1Char('/'))) result.chop(1);
+    return result;
+}
+} // namespace
+
+FakeSession::FakeSession(const QString& current) { status.SetCurrentDirectory(current); }
+
+FTPResponsePtr FakeSession::Answer(const FTPCommandPtr& command) {
+    if (refusals.contains(command->Text())) return std::make_shared<FTPResponse>(refusals.value(command->Text()));
+    const QString verb = command->Command().toUpper();
+    const QString current = status.CurrentDirectory();
+    const QString target = absolute(current, command->Parameter());
+    if (verb == QLatin1String("CWD")) {
+        status.SetCurrentDirectory(target);
+        return std::make_shared<FTPResponse>(250, QStringLiteral("OK"));
+    }
+    if (verb == QLatin1String("CDUP")) {
+        status.SetCurrentDirectory(FTPModule::ParentDirectory(current, current));
+        return std::make_shared<FTPResponse>(250, QStringLiteral("OK"));
+    }
+    if (verb == QLatin1String("PWD")) return std::make_shared<FTPResponse>(257, FTPModule::Quote(current));
+    if (verb == QLatin1String("MKD")) return std::make_shared<FTPResponse>(257, FTPModule::Quote(target) + " created");
+    if (verb == QLatin1String("RNFR")) return std::make_shared<FTPResponse>(350, QStringLiteral("Ready"));
+    if (verb.startsWith(QLatin1String("SITE"))) return std::make_shared<FTPResponse>(200, QStringLiteral("OK"));
+    if (verb == QLatin1String("REST")) return std::make_shared<FTPResponse>(350, QStringLiteral("Restarting"));
+    if (verb == QLatin1String("SIZE")) return std::make_shared<FTPResponse>(213, QString::number(files.value(target).size()));
+    if (verb == QLatin1String("LIST")) {
+        auto done = std::make_shared<FTPResponse>(226, QStringLiteral("Done"));
+        done->SetData(listings.value(current));
+        return done;
+    }
+    if (verb == QLatin1String("RETR")) {
+        const auto transfer = std::dynamic_pointer_cast<FTPTransfer>(command);
+        if (transfer && transfer->UsingFile()) {
+            QFile file(transfer->File()->NativePath());
+            if (file.open(QIODevice::Append)) file.write(files.value(target));
+        }
+        return std::make_shared<FTPResponse>(226, QStringLiteral("Done"));
+    }
+    if (verb == QLatin1String("STOR") || verb == QLatin1String("APPE"))
+        return std::make_shared<FTPResponse>(226, QStringLiteral("Done"));
+    return std::make_shared<FTPResponse>(250, QStringLiteral("OK"));
+}
+
+void FakeSession::Run(const FTPActionPtr& action) {
+    QString text;
+    FTPCommandPtr command = action->GetCommand(status, text);
+    while (command) {
+        wire << command->Text();
+        FTPCommandPtr next;
+        if (!action->ProcessResponse(status, Answer(command), next, text)) return;
+        command = next;
+    }
+}
+
+void FakeSession::Run(const FTPSequencePtr& sequence) {
+    FTPActionPtr action = sequence->GetAction(status);
+    while (action) {
+        Run(action);
+        FTPActionPtr next;
+        if (!sequence->ProcessAction(status, action, next)) return;
+        action = next;
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Drives actions and sequences the way the FTP socket does, against a server played in
+// memory: commands are recorded as their wire text and answered at once, CWD and CDUP
+// move the current folder and refresh the session status, LIST answers with the listing
+// set for the current folder, and a RETR writes the file's content into the transfer's
+// local file as the data connection would. Any command can be refused.
+#include "ftp/FTPForward.h"
+#include "ftp/FTPStatus.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+// Texts in test failures as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+class FakeSession {
+public:
+    explicit FakeSession(const QString& current = QStringLiteral("/"));
+
+    FTPStatus status;
+    // Every command sent, as its text (internal commands of the socket are not played).
+    QStringList wire;
+    // LIST output per absolute folder.
+    QMap<QString, QString> listings;
+    // RETR content per absolute file path.
+    QMap<QString, QByteArray> files;
+    // Command texts answered with the given reply line instead ("550 No").
+    QMap<QString, QString> refusals;
+
+    // Runs one action to its end.
+    void Run(const FTPActionPtr& action);
+    // Runs a sequence to its end, as the socket does: first action, then each next one.
+    void Run(const FTPSequencePtr& sequence);
+
+private:
+    FTPResponsePtr Answer(const FTPCommandPtr& command);
+};

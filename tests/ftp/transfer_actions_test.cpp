@@ -1,0 +1,228 @@
+// The download and upload actions as reply state machines: the commands they send for
+// each run of replies, the transfer they hand to the socket, and what becomes of the
+// local file.
+#include "FakeSession.h"
+#include "support/TempRoot.h"
+
+#include "ftp/DownloadAction.h"
+#include "ftp/FTPResponse.h"
+#include "ftp/FTPTransfer.h"
+#include "ftp/UploadAction.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+FTPTransferPtr transferOf(const FTPActionPtr& action) { return std::dynamic_pointer_cast<FTPTransfer>(action->LastCommand()); }
+
+struct WireCase {
+    const char* title;
+    QString current;
+    std::function<FTPActionPtr()> make;
+    QMap<QString, QString> refusals;
+    QStringList wire;
+    bool failed;
+};
+
+class TransferWire : public testing::TestWithParam<WireCase> {};
+
+TEST_P(TransferWire, SendsTheCommandsOfItsReplies) {
+    const WireCase& c = GetParam();
+    FakeSession session(c.current);
+    session.refusals = c.refusals;
+    session.files["/pub/photo.jpg"] = QByteArray(40000, 'x');
+    const FTPActionPtr action = c.make();
+    session.Run(action);
+    EXPECT_EQ(session.wire, c.wire) << c.title;
+    EXPECT_EQ(action->Failed(), c.failed) << c.title;
+}
+
+FTPActionPtr download(const QString& path, bool resume = false, qint64 offset = 0) {
+    return std::make_shared<DownloadAction>(path, nullptr, false, false, resume, offset);
+}
+FTPActionPtr upload(const QString& path, bool resume = false) {
+    return std::make_shared<UploadAction>(path, nullptr, QByteArray("data"), false, false, resume);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, TransferWire,
+    testing::Values(
+        WireCase{"into the file's folder and back", "/home", [] { return download("/pub/a.txt"); }, {},
+                 {"CWD /pub", "RETR a.txt", "CWD /home"}, false},
+        WireCase{"resumed", "/home", [] { return download("/pub/a.txt", true, 1000); }, {},
+                 {"CWD /pub", "REST 1000", "RETR a.txt", "CWD /home"}, false},
+        WireCase{"a bare name", "/home", [] { return download("a.txt"); }, {}, {"RETR a.txt"}, false},
+        WireCase{"a trailing slash on the folder", "/pub/", [] { return download("/pub/a.txt"); }, {}, {"RETR a.txt"},
+                 false},
+        WireCase{"another letter case is another folder", "/PUB", [] { return download("/pub/a.txt"); }, {},
+                 {"CWD /pub", "RETR a.txt", "CWD /PUB"}, false},
+        WireCase{"a path ending in a slash names its last part", "/pub", [] { return download("/pub/docs/"); }, {},
+                 {"RETR docs"}, false},
+        WireCase{"a relative path", "/home", [] { return download("sub/a.txt"); }, {},
+                 {"CWD /home/sub", "RETR a.txt", "CWD /home"}, false},
+        WireCase{"into memory from 0 still sends REST", "/", [] { return download("a.txt", true, 0); }, {},
+                 {"REST 0", "RETR a.txt"}, false},
+        WireCase{"offsets beyond 4 GiB", "/", [] { return download("big.iso", true, 5000000000LL); }, {},
+                 {"REST 5000000000", "RETR big.iso"}, false},
+        WireCase{"250 at the end of RETR fails, and the folder is restored", "/home",
+                 [] { return download("/pub/a.txt"); }, {{"RETR a.txt", "250 Done"}},
+                 {"CWD /pub", "RETR a.txt", "CWD /home"}, true},
+        WireCase{"a refused REST returns and fails", "/home", [] { return download("/pub/a.txt", true, 5); },
+                 {{"REST 5", "502 No"}}, {"CWD /pub", "REST 5", "CWD /home"}, true},
+        WireCase{"a refused CWD fails at once", "/home", [] { return download("/pub/a.txt"); },
+                 {{"CWD /pub", "550 No"}}, {"CWD /pub"}, true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Upload, TransferWire,
+    testing::Values(
+        WireCase{"into the folder and back", "/home", [] { return upload("/pub/photo.jpg"); }, {},
+                 {"CWD /pub", "STOR photo.jpg", "CWD /home"}, false},
+        WireCase{"a bare name", "/home", [] { return upload("photo.jpg"); }, {}, {"STOR photo.jpg"}, false},
+        WireCase{"an accepted APPE", "/home", [] { return upload("/pub/photo.jpg", true); }, {},
+                 {"CWD /pub", "APPE photo.jpg", "CWD /home"}, false},
+        WireCase{"a refused APPE resumes by SIZE, REST and STOR", "/home", [] { return upload("/pub/photo.jpg", true); },
+                 {{"APPE photo.jpg", "502 No"}},
+                 {"CWD /pub", "APPE photo.jpg", "SIZE photo.jpg", "REST 40000", "STOR photo.jpg", "CWD /home"}, false},
+        WireCase{"SIZE without a number fails before REST", "/home", [] { return upload("/pub/photo.jpg", true); },
+                 {{"APPE photo.jpg", "502 No"}, {"SIZE photo.jpg", "213 unknown"}},
+                 {"CWD /pub", "APPE photo.jpg", "SIZE photo.jpg", "CWD /home"}, true},
+        WireCase{"a refused CWD names the whole path and does not return", "/home",
+                 [] { return upload("/pub/photo.jpg"); }, {{"CWD /pub", "550 No"}}, {"CWD /pub", "STOR /pub/photo.jpg"},
+                 false},
+        WireCase{"250 at the end of STOR fails", "/home", [] { return upload("/pub/photo.jpg"); },
+                 {{"STOR photo.jpg", "250 Done"}}, {"CWD /pub", "STOR photo.jpg", "CWD /home"}, true},
+        WireCase{"250 at the end of APPE starts the resume by REST", "/pub", [] { return upload("photo.jpg", true); },
+                 {{"APPE photo.jpg", "250 Done"}}, {"APPE photo.jpg", "SIZE photo.jpg", "REST 40000", "STOR photo.jpg"},
+                 false}));
+
+TEST(DownloadAction, TheModeFollowsTheRemoteNameUnlessTheCallerChooses) {
+    EXPECT_TRUE(DownloadAction("/pub/notes.txt", nullptr, false, false, false, 0).IsText());
+    EXPECT_FALSE(DownloadAction("/pub/photo.jpg", nullptr, false, true, false, 0).IsText());
+    EXPECT_TRUE(DownloadAction("/pub/photo.jpg", nullptr, true, true, false, 0).IsText());
+    EXPECT_FALSE(DownloadAction("/pub/notes.txt", nullptr, true, false, false, 0).IsText());
+}
+
+TEST(UploadAction, TheModeFollowsTheLocalNameAndMemoryIsBinary) {
+    auto file = [](const char* name) { return fw::FolderItem::FromPath(QString("/tmp/") + name); };
+    EXPECT_TRUE(UploadAction("/pub/x", file("index.html"), {}, false, false, false).IsText());
+    EXPECT_FALSE(UploadAction("/pub/x.html", file("photo.jpg"), {}, false, true, false).IsText());
+    EXPECT_FALSE(UploadAction("/pub/x.html", nullptr, "data", false, true, false).IsText());
+    EXPECT_TRUE(UploadAction("/pub/x", nullptr, "data", true, true, false).IsText());
+}
+
+TEST(UploadAction, TheStatusTextNamesTheLocalFile) {
+    TempRoot root;
+    const auto local = fw::FolderItem::FromPath(root.write("IMG_1.jpg", "jpeg"));
+    auto action = std::make_shared<UploadAction>("/pub/a.jpg", local, QByteArray(), false, false, false);
+    FTPStatus status;
+    status.SetCurrentDirectory("/pub");
+    QString text;
+    const FTPCommandPtr first = action->GetCommand(status, text);
+    EXPECT_EQ(first->Text(), "STOR a.jpg");
+    EXPECT_EQ(text, "Transferring \"IMG_1.jpg\"");
+    EXPECT_EQ(action->Task(), "Uploading File...");
+}
+
+TEST(UploadAction, ResumingByRestSendsFromTheServersSize) {
+    TempRoot root;
+    const auto local = fw::FolderItem::FromPath(root.write("photo.jpg", QByteArray(50000, 'p')));
+    FakeSession session("/pub");
+    session.files["/pub/photo.jpg"] = QByteArray(40000, 'p');
+    session.refusals["APPE photo.jpg"] = "502 No";
+    auto action = std::make_shared<UploadAction>("/pub/photo.jpg", local, QByteArray(), false, false, true);
+    session.Run(action);
+    const FTPTransferPtr stor = transferOf(action);
+    ASSERT_TRUE(stor);
+    EXPECT_EQ(stor->Command(), "STOR");
+    EXPECT_EQ(stor->Offset(), 40000);
+    EXPECT_TRUE(stor->Upload());
+    EXPECT_EQ(stor->File(), local);
+}
+
+TEST(UploadAction, AnUnreadableLocalFileFailsBeforeAnythingIsSent) {
+    TempRoot root;
+    for (const QString& path : {root.path() + "/missing.jpg", root.path()}) {
+        auto action = std::make_shared<UploadAction>("/pub/a.jpg", fw::FolderItem::FromPath(path), QByteArray(),
+                                                     false, false, false);
+        FakeSession session("/home");
+        session.Run(action);
+        EXPECT_TRUE(session.wire.isEmpty()) << path.toStdString();
+        EXPECT_TRUE(action->Failed());
+        ASSERT_TRUE(action->LastResponse());
+        EXPECT_EQ(action->LastResponse()->Code(), 0);
+        EXPECT_TRUE(action->LastResponse()->Message().contains(path)) << action->LastResponse()->Message().toStdString();
+    }
+}
+
+// The local side of downloads: the user's file is replaced only by complete data.
+class DownloadFile : public testing::Test {
+protected:
+    TempRoot root;
+    QStringList folderContents() const { return QDir(root.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST_F(DownloadFile, AFreshDownloadReplacesTheFileOnlyWhenItSucceeded) {
+    const auto target = fw::FolderItem::FromPath(root.write("a.jpg", "old content"));
+    FakeSession session("/pub");
+    session.files["/pub/a.jpg"] = "new content";
+    auto action = std::make_shared<DownloadAction>("a.jpg", target, false, false, false, 0);
+    session.Run(action);
+    EXPECT_FALSE(action->Failed());
+    EXPECT_NE(transferOf(action)->File()->Path(), target->Path()); // the data went elsewhere first
+    EXPECT_EQ(root.read("a.jpg"), "new content");
+    EXPECT_EQ(folderContents(), QStringList{"a.jpg"});
+}
+
+TEST_F(DownloadFile, AFailedDownloadLeavesTheFileAndNoTraces) {
+    const auto target = fw::FolderItem::FromPath(root.write("a.jpg", "old content"));
+    FakeSession session("/pub");
+    session.files["/pub/a.jpg"] = "partial";
+    session.refusals["RETR a.jpg"] = "426 Connection closed; transfer aborted.";
+    auto action = std::make_shared<DownloadAction>("a.jpg", target, false, false, false, 0);
+    session.Run(action);
+    EXPECT_TRUE(action->Failed());
+    EXPECT_EQ(root.read("a.jpg"), "old content");
+    EXPECT_EQ(folderContents(), QStringList{"a.jpg"});
+}
+
+TEST_F(DownloadFile, ADroppedDownloadRemovesItsPartialData) {
+    const auto target = root.folder()->Child("a.jpg"); // never existed
+    {
+        auto action = std::make_shared<DownloadAction>("a.jpg", target, false, false, false, 0);
+        FTPStatus status;
+        QString text;
+        const auto retr = std::dynamic_pointer_cast<FTPTransfer>(action->GetCommand(status, text));
+        ASSERT_TRUE(retr && retr->UsingFile());
+        EXPECT_TRUE(retr->File()->Exists());
+    } // an abort or a lost connection lets go of the action
+    EXPECT_TRUE(folderContents().isEmpty());
+}
+
+TEST_F(DownloadFile, AResumedDownloadAppendsToTheFileItself) {
+    const auto target = fw::FolderItem::FromPath(root.write("a.bin", "0123"));
+    FakeSession session("/pub");
+    session.files["/pub/a.bin"] = "4567";
+    auto action = std::make_shared<DownloadAction>("a.bin", target, false, false, true, target->Length());
+    session.Run(action);
+    EXPECT_EQ(session.wire, (QStringList{"REST 4", "RETR a.bin"}));
+    EXPECT_EQ(transferOf(action)->File()->Path(), target->Path());
+    EXPECT_EQ(root.read("a.bin"), "01234567");
+}
+
+TEST_F(DownloadFile, ALocalFileThatCannotBeWrittenFailsBeforeAnythingIsSent) {
+    for (const QString& path : {root.path() + "/missing/a.jpg", root.path()}) {
+        for (bool resume : {false, true}) {
+            auto action = std::make_shared<DownloadAction>("/pub/a.jpg", fw::FolderItem::FromPath(path), false, false,
+                                                           resume, 0);
+            FakeSession session("/home");
+            session.Run(action);
+            EXPECT_TRUE(session.wire.isEmpty()) << path.toStdString();
+            EXPECT_TRUE(action->Failed());
+            ASSERT_TRUE(action->LastResponse());
+            EXPECT_TRUE(action->LastResponse()->Message().contains(path));
+        }
+    }
+}
+
+} // namespace

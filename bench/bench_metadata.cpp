@@ -33,7 +33,8 @@ QByteArray photoOfAbout(qint64 bytes) {
     QRandomGenerator random(7);
     for (int y = 0; y < side; ++y) {
         auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < side; ++x) line[x] = random.generate() | 0xff000000u;
+        for (int x = 0; x < side; ++x)
+            line[x] = random.generate() | 0xff000000u;
     }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -42,18 +43,38 @@ QByteArray photoOfAbout(qint64 bytes) {
 }
 
 const QStringList kTags = {
-    "-Make=Vemarix",         "-Model=Model 7",        "-ModifyDate=2024:05:06 07:08:09",
-    "-DateTimeOriginal=2024:05:06 07:08:09",        "-Orientation#=6",
-    "-XResolution=300",      "-YResolution=300",      "-ResolutionUnit#=2",
-    "-Software=Camera firmware 1.2",                 "-Artist=Someone",
-    "-Copyright=(c) Someone", "-ExposureTime=1/60",   "-FNumber=2.8",
-    "-FocalLength=53",       "-ExposureCompensation=-2", "-ShutterSpeedValue=1/64",
-    "-ApertureValue=4",      "-MaxApertureValue=2.8", "-ISO=100",
-    "-MeteringMode#=5",      "-EXIF:Flash#=16",       "-ExposureProgram#=3",
-    "-ColorSpace#=1",        "-LightSource#=17",      "-UserComment=holiday",
-    "-InteropIndex=R98",     "-IPTC:Keywords=sea",    "-IPTC:Keywords=summer",
-    "-IPTC:City=Lyon",       "-IPTC:Country-PrimaryLocationName=France",
-    "-IPTC:Caption-Abstract=At the harbour",        "-XMP-dc:Title=Harbour",
+    "-Make=Vemarix",
+    "-Model=Model 7",
+    "-ModifyDate=2024:05:06 07:08:09",
+    "-DateTimeOriginal=2024:05:06 07:08:09",
+    "-Orientation#=6",
+    "-XResolution=300",
+    "-YResolution=300",
+    "-ResolutionUnit#=2",
+    "-Software=Camera firmware 1.2",
+    "-Artist=Someone",
+    "-Copyright=(c) Someone",
+    "-ExposureTime=1/60",
+    "-FNumber=2.8",
+    "-FocalLength=53",
+    "-ExposureCompensation=-2",
+    "-ShutterSpeedValue=1/64",
+    "-ApertureValue=4",
+    "-MaxApertureValue=2.8",
+    "-ISO=100",
+    "-MeteringMode#=5",
+    "-EXIF:Flash#=16",
+    "-ExposureProgram#=3",
+    "-ColorSpace#=1",
+    "-LightSource#=17",
+    "-UserComment=holiday",
+    "-InteropIndex=R98",
+    "-IPTC:Keywords=sea",
+    "-IPTC:Keywords=summer",
+    "-IPTC:City=Lyon",
+    "-IPTC:Country-PrimaryLocationName=France",
+    "-IPTC:Caption-Abstract=At the harbour",
+    "-XMP-dc:Title=Harbour",
 };
 
 bool writeFile(const QString& path, const QByteArray& content) {
@@ -75,8 +96,8 @@ QString taggedPhoto(const QDir& dir, const QString& name, const QByteArray& cont
 
 struct Photos {
     QTemporaryDir dir;
-    QStringList folder;        // a few hundred photos
-    QString small, large;      // the same tags on 100 KB and on 10 MB
+    QStringList folder;   // a few hundred photos
+    QString small, large; // the same tags on 100 KB and on 10 MB
     qint64 folderBytes = 0;
 
     Photos() {
@@ -103,7 +124,8 @@ Photos& photos() {
 
 void readAll(benchmark::State& state, const QStringList& files, qint64 bytesPerPass) {
     QList<fw::FolderItemPtr> items;
-    for (const QString& f : files) items << fw::FolderItem::FromPath(f);
+    for (const QString& f : files)
+        items << fw::FolderItem::FromPath(f);
     qint64 entries = 0;
     const qint64 before = bytesRead();
     for (auto _ : state) {
@@ -114,8 +136,8 @@ void readAll(benchmark::State& state, const QStringList& files, qint64 bytesPerP
         }
     }
     const double files_ = double(state.iterations()) * items.size();
-    state.counters["time_per_file"] =
-        benchmark::Counter(double(items.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_file"] = benchmark::Counter(
+        double(items.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bytes_read_per_file"] = double(bytesRead() - before) / files_;
     state.counters["file_bytes_per_file"] = double(bytesPerPass) / items.size();
     state.counters["entries_per_file"] = double(entries) / files_;

@@ -74,12 +74,14 @@ IPTCpicture::DirectoryRead IPTCpicture::readDirectory(const SegmentBytes& tiff, 
         const QString tagCode = Hex2(tag >> 8) + Hex2(tag & 0xff);
         const QString name = LookupTag(tagCode);
         const quint16 type = tiff.uint16(entry + 2);
-        const qint64 length = qint64(tiff.uint32(entry + 4)) * LookUpType(Hex2(type >> 8) + Hex2(type & 0xff));
+        const qint64 length =
+            qint64(tiff.uint32(entry + 4)) * LookUpType(Hex2(type >> 8) + Hex2(type & 0xff));
         QString typeName = JType;
 
         const bool inValueField = length <= 4;
         // A longer value stands at its offset; what lies beyond the segment is not there.
-        QByteArray value = inValueField ? valueFieldDigits(tiff, entry + 8) : tiff.bytes(tiff.uint32(entry + 8), length);
+        QByteArray value =
+            inValueField ? valueFieldDigits(tiff, entry + 8) : tiff.bytes(tiff.uint32(entry + 8), length);
         const QString text = FormatData(typeName, tagCode, intel, value, inValueField);
         record(result, log, name, &typeName, text);
         if (tag == kInteroperabilityOffsetTag && interoperabilityOffset)

@@ -67,7 +67,8 @@ void IPTCpicture::ProcessHeader(const fw::FolderItemPtr& file) {
         if (marker == kApp13) {
             readIptcSegment(window.bytes(payloadStart, payloadLength), *result, log);
             skipped = false;
-        } else if (marker == kApp1 && !exifRead && window.bytes(payloadStart, kExifIdentifier.size()) == kExifIdentifier) {
+        } else if (marker == kApp1 && !exifRead &&
+                   window.bytes(payloadStart, kExifIdentifier.size()) == kExifIdentifier) {
             visitedDirectories_.clear();
             const qint64 tiffStart = payloadStart + kExifIdentifier.size();
             if (!readExifSegment(window.bytes(tiffStart, segmentEnd - tiffStart), *result, log)) {

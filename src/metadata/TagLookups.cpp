@@ -4,7 +4,6 @@
 #include "metadata/IPTCpicture.h"
 #include "metadata/TagTables.h"
 
-
 QString IPTCpicture::LookupTag(const QString& tagCode) {
     const int code = hexCode(tagCode, 4);
     const char* name = code < 0 ? nullptr : tagtables::tagName(quint16(code));

@@ -14,7 +14,9 @@ using tagtables::TiffType;
 namespace {
 
 // Hexadecimal digits read as a number; 0 for a text that is not one.
-quint32 hexNumber(QStringView digits) { return quint32(qMax<qint64>(0, hexValue(digits))); }
+quint32 hexNumber(QStringView digits) {
+    return quint32(qMax<qint64>(0, hexValue(digits)));
+}
 
 bool isHexDigits(const QByteArray& data) {
     for (char c : data)
@@ -43,7 +45,9 @@ QString exposureFromApex(double v) {
 }
 
 // An APEX aperture value v is the f-number 2^(v/2).
-QString apertureFromApex(double v) { return decimal(std::pow(2.0, v / 2), 1); }
+QString apertureFromApex(double v) {
+    return decimal(std::pow(2.0, v / 2), 1);
+}
 
 QString rationalText(int tag, bool isSigned, bool intel, const QByteArray& data) {
     if (data.size() < 8) return {}; // a value cut short by the end of the data
@@ -51,16 +55,25 @@ QString rationalText(int tag, bool isSigned, bool intel, const QByteArray& data)
     const qint64 n = isSigned ? qint64(qint32(bytes.uint32(0))) : qint64(bytes.uint32(0));
     const qint64 d = isSigned ? qint64(qint32(bytes.uint32(4))) : qint64(bytes.uint32(4));
     const double v = d != 0 ? double(n) / double(d) : 0;
-    const QString general = d != 0 ? decimal(v) : n == 0 ? QStringLiteral("0") : fw::Str(n) + "/" + fw::Str(d);
+    const QString general = d != 0   ? decimal(v)
+                            : n == 0 ? QStringLiteral("0")
+                                     : fw::Str(n) + "/" + fw::Str(d);
     switch (tag) {
-    case 0x829a: return fw::Str(n) + "/" + fw::Str(d) + " sec"; // ExposureTime, as stored
-    case 0x829d: return "f " + general;                         // FNumber
-    case 0x9204: return general + " EV";                        // ExposureBiasValue
-    case 0x9202:                                                // AperatureValue
-    case 0x9205: return "f " + (d != 0 ? apertureFromApex(v) : general); // MaxApertureValue
-    case 0x920a: return general + " mm";                        // FocalLength
-    case 0x9201: return (d != 0 ? exposureFromApex(v) : general) + " sec"; // ShutterSpeedValue
-    default: return general;                                    // the resolutions and the rest
+    case 0x829a:
+        return fw::Str(n) + "/" + fw::Str(d) + " sec"; // ExposureTime, as stored
+    case 0x829d:
+        return "f " + general; // FNumber
+    case 0x9204:
+        return general + " EV"; // ExposureBiasValue
+    case 0x9202:                // AperatureValue
+    case 0x9205:
+        return "f " + (d != 0 ? apertureFromApex(v) : general); // MaxApertureValue
+    case 0x920a:
+        return general + " mm"; // FocalLength
+    case 0x9201:
+        return (d != 0 ? exposureFromApex(v) : general) + " sec"; // ShutterSpeedValue
+    default:
+        return general; // the resolutions and the rest
     }
 }
 
@@ -90,21 +103,28 @@ QString integerText(int tag, TiffType type, bool intel, const QByteArray& data, 
     const quint32 n = hexNumber(digits);
     const char* word = tagtables::enumText(quint16(tag), n);
     switch (tag) {
-    case 0x8769: return fw::Str(qint64(n)); // ExifOffset: read back by the reader
-    case 0x0112:                            // Orientation
-    case 0x0128:                            // ResultionUnit
-    case 0x0213: return word ? QString::fromLatin1(word) : digits; // YCbCrPositioning
-    case 0x8822: return word ? QString::fromLatin1(word) : "Unknown" + digits; // ExposureProgram
-    case 0x9207:                            // MeteringMode
-    case 0x9208:                            // LightSource
-    case 0x9209:                            // Flash
-    case 0x0103:                            // Compression
-    case 0xa217:                            // SensingMethod
-    case 0x0106: return word ? QString::fromLatin1(word) : "Unknown " + digits; // PhotometricInterpreatation
-    case 0xa001: return word ? QString::fromLatin1(word) : QStringLiteral("Uncalibrated "); // ColorSpace
-    case 0xa002:                                                     // ExifImageWidth
-    case 0xa003: return fw::Str(qint64(n)) + " pixels";              // ExifImageHeight
-    default: return digits;
+    case 0x8769:
+        return fw::Str(qint64(n)); // ExifOffset: read back by the reader
+    case 0x0112:                   // Orientation
+    case 0x0128:                   // ResultionUnit
+    case 0x0213:
+        return word ? QString::fromLatin1(word) : digits; // YCbCrPositioning
+    case 0x8822:
+        return word ? QString::fromLatin1(word) : "Unknown" + digits; // ExposureProgram
+    case 0x9207:                                                      // MeteringMode
+    case 0x9208:                                                      // LightSource
+    case 0x9209:                                                      // Flash
+    case 0x0103:                                                      // Compression
+    case 0xa217:                                                      // SensingMethod
+    case 0x0106:
+        return word ? QString::fromLatin1(word) : "Unknown " + digits; // PhotometricInterpreatation
+    case 0xa001:
+        return word ? QString::fromLatin1(word) : QStringLiteral("Uncalibrated "); // ColorSpace
+    case 0xa002:                                                                   // ExifImageWidth
+    case 0xa003:
+        return fw::Str(qint64(n)) + " pixels"; // ExifImageHeight
+    default:
+        return digits;
     }
 }
 
@@ -134,7 +154,8 @@ QString IPTCpicture::intel2Moto(const QString& text) {
     return out;
 }
 
-QString IPTCpicture::FormatData(QString& typeName, const QString& tagCode, bool intel, QByteArray& valueData) {
+QString IPTCpicture::FormatData(QString& typeName, const QString& tagCode, bool intel,
+                                QByteArray& valueData) {
     const bool inValueField = valueData.size() == 8 && isHexDigits(valueData);
     return FormatData(typeName, tagCode, intel, valueData, inValueField);
 }
@@ -145,8 +166,9 @@ QString IPTCpicture::FormatData(QString& typeName, const QString& tagCode, bool 
     switch (const TiffType type = typeNamed(typeName)) {
     case TiffType::Ascii: {
         // A longer text loses its terminating NUL, exactly one byte, whatever stands before it.
-        const QString text = inValueField ? shortText(valueData) : QString::fromLatin1(valueData.chopped(
-                                                                       valueData.isEmpty() ? 0 : 1));
+        const QString text = inValueField
+                                 ? shortText(valueData)
+                                 : QString::fromLatin1(valueData.chopped(valueData.isEmpty() ? 0 : 1));
         valueData = text.toLatin1();
         return text;
     }
@@ -158,7 +180,9 @@ QString IPTCpicture::FormatData(QString& typeName, const QString& tagCode, bool 
     case TiffType::ULong:
     case TiffType::SLong:
     case TiffType::Float:
-    case TiffType::Double: return integerText(tag, type, intel, valueData, inValueField);
-    default: return {}; // bytes, undefined and unknown types have no text
+    case TiffType::Double:
+        return integerText(tag, type, intel, valueData, inValueField);
+    default:
+        return {}; // bytes, undefined and unknown types have no text
     }
 }

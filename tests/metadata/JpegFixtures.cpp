@@ -17,14 +17,19 @@ static QByteArray encoded(const char* format, int width, int height) {
     return buffer.data();
 }
 
-QByteArray plainJpeg(int width, int height) { return encoded("JPEG", width, height); }
-QByteArray pngImage() { return encoded("PNG", 4, 4); }
+QByteArray plainJpeg(int width, int height) {
+    return encoded("JPEG", width, height);
+}
+QByteArray pngImage() {
+    return encoded("PNG", 4, 4);
+}
 
 // exiftool's output; false when it did not run to a clean end.
 static bool runExiftool(const QStringList& arguments, QByteArray* output = nullptr) {
     QProcess p;
     p.start(QStringLiteral("exiftool"), arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
     if (output) *output = p.readAllStandardOutput();
     return true;
 }
@@ -62,13 +67,15 @@ QByteArray u16(quint16 v, bool intel) {
 }
 
 QByteArray u32(quint32 v, bool intel) {
-    return intel ? u16(quint16(v), true) + u16(quint16(v >> 16), true) : u16(quint16(v >> 16)) + u16(quint16(v));
+    return intel ? u16(quint16(v), true) + u16(quint16(v >> 16), true)
+                 : u16(quint16(v >> 16)) + u16(quint16(v));
 }
 
 QByteArray directory(const QList<Entry>& entries, quint32 next, bool intel) {
     QByteArray d = u16(quint16(entries.size()), intel);
     for (const Entry& e : entries)
-        d += u16(e.tag, intel) + u16(e.type, intel) + u32(e.count, intel) + e.field.leftJustified(4, '\0', true);
+        d += u16(e.tag, intel) + u16(e.type, intel) + u32(e.count, intel) +
+             e.field.leftJustified(4, '\0', true);
     return d + u32(next, intel);
 }
 
@@ -80,12 +87,15 @@ QByteArray segment(quint16 marker, const QByteArray& payload) {
     return u16(marker) + u16(quint16(payload.size() + 2)) + payload;
 }
 
-QByteArray exifSegment(const QByteArray& tiff) { return segment(0xffe1, QByteArray("Exif\0\0", 6) + tiff); }
+QByteArray exifSegment(const QByteArray& tiff) {
+    return segment(0xffe1, QByteArray("Exif\0\0", 6) + tiff);
+}
 
 QByteArray iptcSegment(const QList<Dataset>& datasets, const QByteArray& resourcesBefore) {
     QByteArray block;
     for (const Dataset& d : datasets)
-        block += QByteArray(1, '\x1c') + char(d.record) + char(d.number) + u16(quint16(d.data.size())) + d.data;
+        block +=
+            QByteArray(1, '\x1c') + char(d.record) + char(d.number) + u16(quint16(d.data.size())) + d.data;
     QByteArray resource = "8BIM" + u16(0x0404) + QByteArray(2, '\0') + u32(quint32(block.size())) + block;
     if (block.size() % 2) resource += '\0';
     return segment(0xffed, QByteArray("Photoshop 3.0\0", 14) + resourcesBefore + resource);

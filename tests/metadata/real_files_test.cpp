@@ -14,16 +14,35 @@ namespace {
 
 // Every tag of the test photo, as exiftool writes it.
 const QStringList kAssignments = {
-    "-Make=Vemarix",          "-Model=Model 7",          "-ModifyDate=2024:05:06 07:08:09",
-    "-Orientation#=6",        "-XResolution=300",        "-YResolution=300",
-    "-ResolutionUnit#=2",     "-ExposureTime=1/60",      "-FNumber=2.8",
-    "-FocalLength=53",        "-ExposureCompensation=-2", "-ShutterSpeedValue=1/64",
-    "-ApertureValue=4",       "-MaxApertureValue=2.8",   "-ExifImageWidth=4000",
-    "-ExifImageHeight=3000",  "-ISO=100",                "-MeteringMode#=5",
-    "-EXIF:Flash#=16",             "-ExposureProgram#=3",     "-ColorSpace#=65535",
-    "-LightSource#=17",       "-UserComment=hello",      "-InteropIndex=R98",
-    "-IFD1:XResolution=96",   "-IPTC:Keywords=one",      "-IPTC:Keywords=two",
-    "-IPTC:City=Lyon",        "-XMP-dc:Title=Sunset",
+    "-Make=Vemarix",
+    "-Model=Model 7",
+    "-ModifyDate=2024:05:06 07:08:09",
+    "-Orientation#=6",
+    "-XResolution=300",
+    "-YResolution=300",
+    "-ResolutionUnit#=2",
+    "-ExposureTime=1/60",
+    "-FNumber=2.8",
+    "-FocalLength=53",
+    "-ExposureCompensation=-2",
+    "-ShutterSpeedValue=1/64",
+    "-ApertureValue=4",
+    "-MaxApertureValue=2.8",
+    "-ExifImageWidth=4000",
+    "-ExifImageHeight=3000",
+    "-ISO=100",
+    "-MeteringMode#=5",
+    "-EXIF:Flash#=16",
+    "-ExposureProgram#=3",
+    "-ColorSpace#=65535",
+    "-LightSource#=17",
+    "-UserComment=hello",
+    "-InteropIndex=R98",
+    "-IFD1:XResolution=96",
+    "-IPTC:Keywords=one",
+    "-IPTC:Keywords=two",
+    "-IPTC:City=Lyon",
+    "-XMP-dc:Title=Sunset",
 };
 
 struct Row {
@@ -65,7 +84,8 @@ const Row kRows[] = {
 };
 
 bool sameRaw(const QJsonValue& actual, const QJsonValue& expected) {
-    if (expected.isDouble()) return actual.isDouble() && std::abs(actual.toDouble() - expected.toDouble()) < 1e-3;
+    if (expected.isDouble())
+        return actual.isDouble() && std::abs(actual.toDouble() - expected.toDouble()) < 1e-3;
     return actual == expected;
 }
 
@@ -94,7 +114,8 @@ TEST_P(ExiftoolPhoto, GivesExiftoolsValuesAsDisplayTexts) {
     ASSERT_TRUE(reader.imgEXIF);
     for (const Row& row : kRows) {
         EXPECT_TRUE(sameRaw(raw.value(row.exiftoolKey), row.raw))
-            << row.exiftoolKey << " is " << QJsonDocument(QJsonArray{raw.value(row.exiftoolKey)}).toJson().constData();
+            << row.exiftoolKey << " is "
+            << QJsonDocument(QJsonArray{raw.value(row.exiftoolKey)}).toJson().constData();
         const char* text = GetParam() && row.intelText ? row.intelText : row.text;
         EXPECT_EQ(reader.imgEXIF->Value(row.key).toString(), QString::fromLatin1(text)) << row.key;
     }
@@ -126,7 +147,9 @@ TEST(ExiftoolFiles, AnXmpBlockBeforeTheExifOneIsSkipped) {
     ASSERT_TRUE(exiftoolWrite(tagged, {"-Make=Vemarix", "-ExifImageWidth=640", "-XMP-dc:Title=Sunset"}));
     QByteArray rest;
     QList<QByteArray> segments = headerSegments(root.read("tagged.jpg"), &rest);
-    const auto isXmp = [](const QByteArray& s) { return s.startsWith("\xff\xe1") && s.mid(4).startsWith("http://ns.adobe.com/xap"); };
+    const auto isXmp = [](const QByteArray& s) {
+        return s.startsWith("\xff\xe1") && s.mid(4).startsWith("http://ns.adobe.com/xap");
+    };
     const auto xmp = std::find_if(segments.begin(), segments.end(), isXmp);
     ASSERT_NE(xmp, segments.end());
     const QByteArray xmpSegment = *xmp;
@@ -148,7 +171,9 @@ TEST(ExiftoolFiles, FilesWithoutMetadata) {
         const char* name;
         QByteArray content;
     };
-    const Case cases[] = {{"plain.jpg", plainJpeg()}, {"image.png", pngImage()}, {"notes.txt", "just words\n"},
+    const Case cases[] = {{"plain.jpg", plainJpeg()},
+                          {"image.png", pngImage()},
+                          {"notes.txt", "just words\n"},
                           {"empty.jpg", {}}};
     for (const Case& c : cases) {
         IPTCpicture reader;

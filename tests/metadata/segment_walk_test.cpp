@@ -12,12 +12,22 @@ namespace {
 
 constexpr quint16 kApp0 = 0xffe0, kApp2 = 0xffe2;
 
-Entry text3(quint16 tag, const char* text) { return {tag, 2, quint32(qstrlen(text) + 1), QByteArray(text)}; }
-Entry short1(quint16 tag, quint16 v, bool intel = false) { return {tag, 3, 1, u16(v, intel)}; }
-Entry long1(quint16 tag, quint32 v, bool intel = false) { return {tag, 4, 1, u32(v, intel)}; }
-quint32 directorySize(int entries) { return 6 + 12 * entries; }
+Entry text3(quint16 tag, const char* text) {
+    return {tag, 2, quint32(qstrlen(text) + 1), QByteArray(text)};
+}
+Entry short1(quint16 tag, quint16 v, bool intel = false) {
+    return {tag, 3, 1, u16(v, intel)};
+}
+Entry long1(quint16 tag, quint32 v, bool intel = false) {
+    return {tag, 4, 1, u32(v, intel)};
+}
+quint32 directorySize(int entries) {
+    return 6 + 12 * entries;
+}
 
-QString footer(const char* directory) { return QString(31, '*') + "End of " + directory + QString(31, '*'); }
+QString footer(const char* directory) {
+    return QString(31, '*') + "End of " + directory + QString(31, '*');
+}
 
 IPTCpicture read(const TempRoot& root, const QByteArray& content) {
     IPTCpicture reader;
@@ -71,8 +81,8 @@ TEST(SegmentWalk, IfdZeroOffsetsInBothByteOrders) {
         // IFD0 at offset 8 (nothing skipped), at 26 (18 bytes skipped) and inside the header
         for (quint32 offset : {8u, 26u, 4u}) {
             const QByteArray filler(qMax<qint64>(0, qint64(offset) - 8), '\xee');
-            const QByteArray tiff =
-                tiffHeader(offset, intel) + filler + directory({short1(0x0112, 6, intel), text3(0x0110, "X1")}, 0, intel);
+            const QByteArray tiff = tiffHeader(offset, intel) + filler +
+                                    directory({short1(0x0112, 6, intel), text3(0x0110, "X1")}, 0, intel);
             IPTCpicture reader = read(root, jpegFile(exifSegment(tiff)));
             EXPECT_EQ(value(reader, "Orientation"), "90 deg CCW") << intel << " " << offset;
             EXPECT_EQ(value(reader, "Model"), "X1") << intel << " " << offset;
@@ -94,13 +104,20 @@ TEST(SegmentWalk, WhichDirectoriesAreRead) {
         QStringList footers;
     };
     const Case cases[] = {
-        {"all four", {text3(0x010f, "Cam"), long1(0x8769, sub)}, ifd1, {"IFD0", "SubIFD", "IFD1", "interOperabilityIFD"}},
+        {"all four",
+         {text3(0x010f, "Cam"), long1(0x8769, sub)},
+         ifd1,
+         {"IFD0", "SubIFD", "IFD1", "interOperabilityIFD"}},
         {"no sub-directory, even with an IFD1", {text3(0x010f, "Cam"), short1(0x0112, 1)}, ifd1, {"IFD0"}},
-        {"no IFD1: no interoperability directory", {text3(0x010f, "Cam"), long1(0x8769, sub)}, 0, {"IFD0", "SubIFD"}},
+        {"no IFD1: no interoperability directory",
+         {text3(0x010f, "Cam"), long1(0x8769, sub)},
+         0,
+         {"IFD0", "SubIFD"}},
         {"a sub-directory offset of 0", {text3(0x010f, "Cam"), long1(0x8769, 0)}, ifd1, {"IFD0"}},
     };
     for (const Case& c : cases) {
-        const QByteArray tiff = tiffHeader(ifd0) + directory(c.ifd0Entries, c.next) + subIfd + ifd1Dir + interopDir;
+        const QByteArray tiff =
+            tiffHeader(ifd0) + directory(c.ifd0Entries, c.next) + subIfd + ifd1Dir + interopDir;
         IPTCpicture reader = read(root, jpegFile(exifSegment(tiff)));
         QStringList footers;
         for (const QString& line : reader.EXIFOverview.split('\n'))
@@ -121,7 +138,8 @@ TEST(SegmentWalk, AnEmptyDirectoryAddsOnlyItsFooter) {
 TEST(SegmentWalk, ADirectoryOfMoreThan1000EntriesDiscardsTheWholeCall) {
     TempRoot root;
     QList<Entry> many;
-    for (int i = 0; i < 1001; ++i) many << short1(0x0112, 1);
+    for (int i = 0; i < 1001; ++i)
+        many << short1(0x0112, 1);
     const quint32 sub = 8 + directorySize(1), ifd1 = sub + directorySize(0);
     const QByteArray tiff =
         tiffHeader(8) + directory({long1(0x8769, sub)}, ifd1) + directory({}, 0) + directory(many, 0);
@@ -133,8 +151,8 @@ TEST(SegmentWalk, ADirectoryOfMoreThan1000EntriesDiscardsTheWholeCall) {
     EXPECT_FALSE(fresh.imgEXIF);
 
     IPTCpicture used;
-    used.ProcessHeader(fw::FolderItem::FromPath(root.write("good.jpg", jpegFile(exifSegment(
-                                                             tiffHeader(8) + directory({text3(0x010f, "Cam")}, 0))))));
+    used.ProcessHeader(fw::FolderItem::FromPath(
+        root.write("good.jpg", jpegFile(exifSegment(tiffHeader(8) + directory({text3(0x010f, "Cam")}, 0))))));
     used.ProcessHeader(fw::FolderItem::FromPath(path));
     EXPECT_EQ(used.EXIFOverview, "error");
     EXPECT_EQ(value(used, "Make"), "Cam");
@@ -143,8 +161,8 @@ TEST(SegmentWalk, ADirectoryOfMoreThan1000EntriesDiscardsTheWholeCall) {
 TEST(SegmentWalk, ASecondCallReplacesTheResult) {
     TempRoot root;
     IPTCpicture reader;
-    reader.ProcessHeader(fw::FolderItem::FromPath(root.write("a.jpg", jpegFile(exifSegment(
-                                                               tiffHeader(8) + directory({text3(0x010f, "Cam")}, 0))))));
+    reader.ProcessHeader(fw::FolderItem::FromPath(
+        root.write("a.jpg", jpegFile(exifSegment(tiffHeader(8) + directory({text3(0x010f, "Cam")}, 0))))));
     reader.ProcessHeader(fw::FolderItem::FromPath(root.write("b.jpg", plainJpeg())));
     ASSERT_TRUE(reader.imgEXIF);
     EXPECT_FALSE(reader.imgEXIF->HasKey("Make"));
@@ -153,7 +171,8 @@ TEST(SegmentWalk, ASecondCallReplacesTheResult) {
 TEST(SegmentWalk, OnlyTheFirstExifSegmentIsReadAndNothingAfterTheScanStarts) {
     TempRoot root;
     const QByteArray first = exifSegment(tiffHeader(8) + directory({text3(0x010f, "One")}, 0));
-    const QByteArray second = exifSegment(tiffHeader(8) + directory({text3(0x010f, "Two"), text3(0x0110, "M")}, 0));
+    const QByteArray second =
+        exifSegment(tiffHeader(8) + directory({text3(0x010f, "Two"), text3(0x0110, "M")}, 0));
     QByteArray file = jpegFile(first + second);
     file.insert(file.size() - 2, iptcSegment({{2, 90, "Lyon"}})); // inside the image data
     IPTCpicture reader = read(root, file);
@@ -172,15 +191,19 @@ TEST(SegmentWalk, CraftedOffsetsStayInsideTheSegment) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a DOUBLE of 0xFFFFFFFF components", tiffHeader(8) + directory({{0x9999, 12, 0xffffffff, u32(0)}}, 0),
-         "unknown tag", "2.38603433577033e+64"}, // the first eight bytes of the TIFF header
-        {"a text far beyond the end", tiffHeader(8) + directory({{0x010f, 2, 0xffffffff, u32(far)}}, 0), "Make", ""},
-        {"a rational beyond the end", tiffHeader(8) + directory({{0x829d, 5, 1, u32(far)}}, 0), "FNumber", ""},
+        {"a DOUBLE of 0xFFFFFFFF components",
+         tiffHeader(8) + directory({{0x9999, 12, 0xffffffff, u32(0)}}, 0), "unknown tag",
+         "2.38603433577033e+64"}, // the first eight bytes of the TIFF header
+        {"a text far beyond the end", tiffHeader(8) + directory({{0x010f, 2, 0xffffffff, u32(far)}}, 0),
+         "Make", ""},
+        {"a rational beyond the end", tiffHeader(8) + directory({{0x829d, 5, 1, u32(far)}}, 0), "FNumber",
+         ""},
         {"a sub-directory beyond the end", tiffHeader(8) + directory({long1(0x8769, far)}, 0), "ExifOffset",
          "4294967280"},
         {"IFD0 beyond the end", tiffHeader(far) + directory({text3(0x010f, "Cam")}, 0), "Make", "<absent>"},
         {"a directory cut off by the end of the segment",
-         tiffHeader(8) + directory({text3(0x010f, "Cam"), text3(0x0110, "M2")}, 0).left(2 + 12 + 6), "Make", "Cam"},
+         tiffHeader(8) + directory({text3(0x010f, "Cam"), text3(0x0110, "M2")}, 0).left(2 + 12 + 6), "Make",
+         "Cam"},
     };
     for (const Case& c : cases) {
         IPTCpicture reader = read(root, jpegFile(exifSegment(c.tiff)));
@@ -202,8 +225,8 @@ TEST(SegmentWalk, NoDirectoryIsReadTwice) {
 
 TEST(SegmentWalk, ATruncatedFileStillGivesWhatItHolds) {
     TempRoot root;
-    const QByteArray whole = jpegFile(exifSegment(tiffHeader(8) +
-                                                  directory({text3(0x010f, "Cam"), text3(0x0110, "M2")}, 0)));
+    const QByteArray whole =
+        jpegFile(exifSegment(tiffHeader(8) + directory({text3(0x010f, "Cam"), text3(0x0110, "M2")}, 0)));
     for (qsizetype cut = 0; cut < 60; ++cut) {
         IPTCpicture reader = read(root, whole.left(cut));
         ASSERT_TRUE(reader.imgEXIF) << cut;
@@ -227,7 +250,8 @@ TEST(IptcSegment, DatasetsOfTheApplicationRecord) {
     EXPECT_EQ(value(reader, "Make"), "Cam");
     EXPECT_EQ(value(reader, ""), "\x04"); // the record version, under the empty name
     const QString log = reader.EXIFOverview;
-    EXPECT_TRUE(log.startsWith("Tag Name = \t TagValue = \x04\nTag Name = Keywords\t TagValue = one\n")) << log.toStdString();
+    EXPECT_TRUE(log.startsWith("Tag Name = \t TagValue = \x04\nTag Name = Keywords\t TagValue = one\n"))
+        << log.toStdString();
     EXPECT_LT(log.indexOf("Credits\t TagValue = Agency"), log.indexOf(footer("IFD0")));
     EXPECT_GT(log.indexOf("City\t TagValue = Lyon"), log.indexOf(footer("IFD0")));
 }
@@ -235,7 +259,11 @@ TEST(IptcSegment, DatasetsOfTheApplicationRecord) {
 TEST(IptcSegment, TheIptcResourceIsFoundAmongOthersAndBounded) {
     TempRoot root;
     // A resource with a name and an odd size comes first and is walked past.
-    const QByteArray other = "8BIM" + u16(0x0425) + QByteArray("\x03" "abc", 4) + u32(3) + "xyz" + '\0';
+    const QByteArray other = "8BIM" + u16(0x0425) +
+                             QByteArray("\x03"
+                                        "abc",
+                                        4) +
+                             u32(3) + "xyz" + '\0';
     IPTCpicture withOther = read(root, jpegFile(iptcSegment({{2, 90, "Lyon"}}, other)));
     EXPECT_EQ(value(withOther, "City"), "Lyon");
     EXPECT_EQ(withOther.EXIFOverview, "Tag Name = City\t TagValue = Lyon\nno data");

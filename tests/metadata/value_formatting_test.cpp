@@ -12,8 +12,12 @@ struct Value {
     bool inValueField;
 };
 
-Value field(const char* digits) { return {QByteArray(digits), true}; }
-Value bytes(const QByteArray& raw) { return {raw, false}; }
+Value field(const char* digits) {
+    return {QByteArray(digits), true};
+}
+Value bytes(const QByteArray& raw) {
+    return {raw, false};
+}
 Value rational(qint64 n, qint64 d, bool intel = false) {
     return bytes(u32(quint32(n), intel) + u32(quint32(d), intel));
 }
@@ -26,7 +30,9 @@ struct Case {
     const char* expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.type << " " << c.tag << (c.intel ? " II" : " MM"); }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.type << " " << c.tag << (c.intel ? " II" : " MM");
+}
 
 class ValueText : public ::testing::TestWithParam<Case> {};
 
@@ -35,7 +41,8 @@ TEST_P(ValueText, FollowsTypeThenTag) {
     IPTCpicture reader;
     QString type = QString::fromLatin1(c.type);
     QByteArray data = c.value.data;
-    EXPECT_EQ(reader.FormatData(type, c.tag, c.intel, data, c.value.inValueField), QString::fromUtf8(c.expected))
+    EXPECT_EQ(reader.FormatData(type, c.tag, c.intel, data, c.value.inValueField),
+              QString::fromUtf8(c.expected))
         << c.type << " " << c.tag << " intel=" << c.intel;
     EXPECT_EQ(type, QString::fromLatin1(c.type));
 }
@@ -46,7 +53,7 @@ const Case kCases[] = {
     {"ASCII", "0132", true, bytes(QByteArray("2024:05:06 07:08:09\0", 20)), "2024:05:06 07:08:09"},
     {"ASCII", "010f", false, bytes(QByteArray("Fuji \0", 6)), "Fuji "},
     {"ASCII", "0001", false, field("52393800"), "R98"}, // a short text inside the value field
-    {"ASCII", "010f", false, bytes({}), ""},           // a value beyond the end of the file
+    {"ASCII", "010f", false, bytes({}), ""},            // a value beyond the end of the file
     // enumerated tags, in both byte orders
     {"USHORT", "0112", false, field("00060000"), "90 deg CCW"},
     {"USHORT", "0112", true, field("06000000"), "90 deg CCW"},
@@ -142,13 +149,15 @@ TEST(ValueText, TheShapeOfTheDataTellsTheValueFieldFromBytes) {
 
 TEST(Hex2, WritesAtLeastTwoLowerCaseDigits) {
     const std::pair<int, const char*> cases[] = {{0, "00"}, {10, "0a"}, {255, "ff"}, {4096, "1000"}};
-    for (const auto& [value, digits] : cases) EXPECT_EQ(IPTCpicture::Hex2(value), digits) << value;
+    for (const auto& [value, digits] : cases)
+        EXPECT_EQ(IPTCpicture::Hex2(value), digits) << value;
 }
 
 TEST(Intel2Moto, ReversesTheTwoCharacterGroups) {
     const std::pair<const char*, const char*> cases[] = {
         {"0a0b0c0d", "0d0c0b0a"}, {"0100", "0001"}, {"", ""}, {"abc", "bca"}};
-    for (const auto& [in, out] : cases) EXPECT_EQ(IPTCpicture::intel2Moto(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(IPTCpicture::intel2Moto(in), out) << in;
 }
 
 } // namespace

@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IPTCpicture reader;
     reader.ProcessHeader(fw::FolderItem::FromPath(QStringLiteral("/proc/self/fd/%1").arg(fd)));
     if (reader.imgEXIF) // every entry must be readable back
-        for (int i = 0; i < reader.imgEXIF->Count(); ++i) (void)reader.imgEXIF->ValueAt(i).toString().size();
+        for (int i = 0; i < reader.imgEXIF->Count(); ++i)
+            (void)reader.imgEXIF->ValueAt(i).toString().size();
     return 0;
 }

@@ -230,7 +230,9 @@ TEST(SegmentWalk, ATruncatedFileStillGivesWhatItHolds) {
     for (qsizetype cut = 0; cut < 60; ++cut) {
         IPTCpicture reader = read(root, whole.left(cut));
         ASSERT_TRUE(reader.imgEXIF) << cut;
-        if (cut >= 2 + 10 + 8 + 2 + 12) EXPECT_EQ(value(reader, "Make"), "Cam") << cut;
+        if (cut >= 2 + 10 + 8 + 2 + 12) {
+            EXPECT_EQ(value(reader, "Make"), "Cam") << cut;
+        }
     }
 }
 

@@ -10,6 +10,9 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Screenshots on a real X server (scripts/screenshot-controls) ask for another platform.
+    if (qEnvironmentVariableIsSet("VEMARIX_TEST_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qgetenv("VEMARIX_TEST_PLATFORM"));
     // Should a test forget TempRoot, the special folders still land in a throw-away place.
     QTemporaryDir fallback;
     qputenv("HOME", fallback.path().toUtf8());

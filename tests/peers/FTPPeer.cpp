@@ -45,7 +45,8 @@ std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& 
 std::unique_ptr<FTPPeer> FTPPeer::Vsftpd(const QString& root, const QString& work) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/vsftpd.log");
-    if (!peer->start(QStringLiteral("ftp_vsftpd.py"), {"--root", root, "--work", work})) return nullptr;
+    if (!peer->start(QStringLiteral("ftp_vsftpd.py"), {"--root", root, "--work", work, "--log", peer->log_}))
+        return nullptr;
     return peer;
 }
 
@@ -63,7 +64,21 @@ std::unique_ptr<FTPPeer> FTPPeer::Scripted(const QByteArray& scriptJson, const Q
 QStringList FTPPeer::commands() const {
     QFile file(log_);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // vsftpd writes: <date> [pid N] [user] FTP command: Client "127.0.0.1", "CWD sub"
+    const QString marker = QStringLiteral("FTP command: Client ");
+    QStringList commands;
+    for (const QString& line : lines) {
+        const qsizetype at = line.indexOf(marker);
+        if (at < 0) {
+            if (!line.contains(QStringLiteral("[pid "))) commands << line;
+            continue;
+        }
+        const QString rest = line.mid(at + marker.size());
+        const qsizetype open = rest.indexOf(QStringLiteral(", \""));
+        if (open >= 0) commands << rest.mid(open + 3).chopped(1);
+    }
+    return commands;
 }
 
 void FTPPeer::stop() {

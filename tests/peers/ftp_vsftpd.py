@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""A vsftpd for the tests, serving --root to anonymous users on 127.0.0.1.
+"""A vsftpd for the tests, serving --root to anonymous users on 127.0.0.1, logging
+the protocol to --log.
 
 This launcher holds the listening socket itself (a free port, ready at once) and hands
 every accepted connection to a vsftpd in inetd mode, with a configuration written into
@@ -25,7 +26,10 @@ pasv_enable=YES
 pasv_address=127.0.0.1
 port_enable=YES
 connect_from_port_20=NO
-xferlog_enable=NO
+xferlog_enable=YES
+xferlog_std_format=NO
+log_ftp_protocol=YES
+vsftpd_log_file={log}
 syslog_enable=NO
 check_shell=NO
 hide_ids=NO
@@ -36,6 +40,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--log", required=True)
     args = parser.parse_args()
 
     empty = os.path.join(args.work, "empty")
@@ -43,7 +48,7 @@ def main():
     os.chmod(empty, 0o755)
     config = os.path.join(args.work, "vsftpd.conf")
     with open(config, "w") as f:
-        f.write(CONFIG.format(root=args.root, empty=empty))
+        f.write(CONFIG.format(root=args.root, empty=empty, log=args.log))
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)

@@ -1,0 +1,262 @@
+// The control connection: connecting and logging in, reading replies, the replies the
+// connection consumes itself, writing commands, the time-out, and disconnecting.
+#include "ftp/FTPSocket.h"
+
+#include "ftp/FTPCommand.h"
+#include "ftp/FTPModule.h"
+#include "ftp/FTPResponse.h"
+#include "ftp/FTPStatus.h"
+#include "ftp/FTPTransfer.h"
+#include "ftp/LoginAction.h"
+#include "ftp/TransferSocket.h"
+
+namespace {
+
+bool verbIs(const FTPCommandPtr& command, const char* verb) {
+    return command && command->Command().compare(QLatin1String(verb), Qt::CaseInsensitive) == 0;
+}
+
+// What a time-out may show of a command: never a password.
+FTPCommandPtr shownCommand(const FTPCommandPtr& command) {
+    if (!verbIs(command, "PASS")) return command;
+    return std::make_shared<FTPCommand>(command->Command(), false);
+}
+
+} // namespace
+
+FTPSocket::FTPSocket() : myTimer(this) { Initialize(); }
+
+FTPSocket::~FTPSocket() { ClearProperties(); }
+
+void FTPSocket::Initialize() {
+    ClearProperties();
+    if (myTimeout <= 0) myTimeout = 30;
+    if (myBufferSize <= 0) myBufferSize = 102400;
+}
+
+void FTPSocket::ClearProperties() {
+    ++mySession;
+    myAction.reset();
+    mySequence.reset();
+    myStatus = std::make_shared<FTPStatus>();
+    myCommand.reset();
+    myTransfer.reset();
+    myResponse.reset();
+    cachedResponse.reset();
+    DropDataConnection();
+    myTimer.Stop();
+    myReader.Reset();
+    myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = false;
+    mySize = 0;
+    myPending = myDrain = 0;
+    myType.clear();
+    myData.clear();
+    myUser.clear();
+    myPass.clear();
+}
+
+void FTPSocket::SetEncoding(fw::Encoding encoding) {
+    myEncoding = encoding;
+    myReader.SetEncoding(encoding);
+}
+
+QString FTPSocket::CurrentDirectory() const { return myStatus ? myStatus->CurrentDirectory() : QString(); }
+
+void FTPSocket::Login(const QString& host, int port, const QString& user, const QString& password) {
+    if (IsConnected()) Disconnect();
+    fw::TCPSocket::Close();
+    Initialize();
+    myHost = host;
+    myUser = user;
+    myPass = password;
+    if (user.isEmpty()) {
+        myUser = QStringLiteral("anonymous");
+        myPass = QStringLiteral("anonymous@");
+    }
+    myAction = std::make_shared<LoginAction>(myUser, myPass, ConnectionType == ExplicitTLS);
+    myLoggingIn = true;
+    StartTiming();
+    const quint64 session = mySession;
+    if (Events.ProgressChange) Events.ProgressChange(QStringLiteral("Logging In..."), QStringLiteral("Opening Connection"));
+    if (session != mySession) return;
+    Address = host;
+    Port = port;
+    Connect();
+}
+
+void FTPSocket::Disconnect() {
+    StopTiming();
+    if (IsConnected()) {
+        Write(QByteArrayLiteral("QUIT\r\n"));
+        Flush();
+    }
+    Close();
+}
+
+void FTPSocket::Close() {
+    fw::TCPSocket::Close();
+    ClearProperties();
+}
+
+void FTPSocket::Event_Connected() { ResetTimer(); }
+
+void FTPSocket::Event_Error(int code) {
+    if (code == 0) return;
+    Disconnect();
+    if (Events.TCPError) Events.TCPError(code);
+}
+
+bool FTPSocket::Event_SendProgress(qint64, qint64) { return false; }
+
+void FTPSocket::Event_SendComplete() {}
+
+void FTPSocket::Event_DataAvailable() {
+    myReader.Feed(ReadAll());
+    const quint64 session = mySession;
+    while (session == mySession) {
+        FTPResponsePtr reply = myReader.Next();
+        if (!reply) return;
+        const int code = reply->Code();
+        const bool final = code < 100 || code >= 200;
+        if (final && myPending > 0) --myPending;
+        // Data belongs to the reply that ends its transfer, not to a 150 that came late.
+        if (final) AttachData(reply);
+        myResponse = reply;
+        ResetTimer();
+        if (final && code != 421 && myDrain > 0) {
+            // A reply owed to an operation that has already ended.
+            --myDrain;
+            if (myAborted && myDrain == 0) AbortCompleted();
+            continue;
+        }
+        if (HandleResponse(reply)) continue;
+        if (myAborted) {
+            AbortCompleted();
+            continue;
+        }
+        ProcessResponse(reply);
+    }
+}
+
+void FTPSocket::AttachData(const FTPResponsePtr& reply) {
+    if (myData.isEmpty()) return;
+    reply->SetRawData(myData);
+    reply->SetData(fw::DefineEncoding(myData, myDataIsText ? myEncoding : fw::Encoding::ISOLatin1));
+    myData.clear();
+}
+
+bool FTPSocket::HoldForDirectory(const FTPResponsePtr& reply) {
+    cachedResponse = reply;
+    Send(std::make_shared<FTPCommand>(QStringLiteral("PWD"), true), false);
+    return true;
+}
+
+bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
+    const int code = reply->Code();
+    if (code == 421) {
+        Disconnect();
+        if (Events.TCPError) Events.TCPError(LostConnection);
+        return true;
+    }
+    if (code == 125 || code == 150) return true;
+    if (!myCommand) return code >= 100 && code < 200; // a greeting that says "later" is waited out
+
+    if (verbIs(myCommand, "SIZE") && code == 213) {
+        bool ok = false;
+        const qint64 size = reply->Message().trimmed().toLongLong(&ok);
+        if (ok && size >= 0) mySize = size;
+    }
+    if (verbIs(myCommand, "TYPE") && code == 200) myType = myCommand->Parameter().left(1).toUpper();
+    if (verbIs(myCommand, "AUTH") && code == 234) StartTLS(myHost);
+    if ((verbIs(myCommand, "CWD") || verbIs(myCommand, "XCWD")) && code == 250) return HoldForDirectory(reply);
+    if (verbIs(myCommand, "CDUP") && (code == 200 || code == 250)) return HoldForDirectory(reply);
+    if ((verbIs(myCommand, "PWD") || verbIs(myCommand, "XPWD")) && code == 257)
+        UpdateDirectory(FTPModule::DirectoryFromResponse(reply->Message()));
+
+    if (!myCommand->Internal()) {
+        if (myTransfer && code == 226 && !myCompleted) {
+            myWaiting = true;
+            return true;
+        }
+        return false;
+    }
+    if (verbIs(myCommand, "PASV")) {
+        if (code != 227 || !PassiveConnect(reply)) {
+            FailRunning(reply);
+            return true;
+        }
+        Send(myTransfer, true);
+        return true;
+    }
+    if (verbIs(myCommand, "PORT")) {
+        if (code != 200) FailRunning(reply);
+        else Send(myTransfer, true);
+        return true;
+    }
+    if (verbIs(myCommand, "TYPE")) {
+        // Asking again would only be refused again.
+        if (code != 200) FailRunning(reply);
+        else PrepareTransfer();
+        return true;
+    }
+    if (verbIs(myCommand, "SIZE")) {
+        PrepareTransfer();
+        return true;
+    }
+    if (verbIs(myCommand, "PWD")) {
+        FTPResponsePtr held = cachedResponse;
+        cachedResponse.reset();
+        if (held) ProcessResponse(held);
+        return true;
+    }
+    return false;
+}
+
+bool FTPSocket::Send(const FTPCommandPtr& command, bool direct) {
+    if (!command) return true;
+    myCommand = command;
+    // CR, LF or NUL would put a second command on the wire; such a command is never sent.
+    if (!command->IsSendable(myEncoding)) {
+        FailRunning(FTPCommand::RefusedReply());
+        return false;
+    }
+    if (!direct) {
+        if (auto transfer = std::dynamic_pointer_cast<FTPTransfer>(command)) {
+            myTransfer = transfer;
+            PrepareTransfer();
+            return true;
+        }
+    }
+    ResetTimer();
+    Write(*command->WireLine(myEncoding));
+    ++myPending;
+    return true;
+}
+
+void FTPSocket::StartTiming() { myTimer.Start(myTimeout > 0 ? myTimeout : 30); }
+
+void FTPSocket::StopTiming() { myTimer.Stop(); }
+
+void FTPSocket::ResetTimer() { StartTiming(); }
+
+void FTPSocket::TimesUp() {
+    if (myAborted) {
+        AbortCompleted();
+        return;
+    }
+    if (!myBusy && !myLoggingIn) return;
+    const FTPCommandPtr command = shownCommand(myCommand);
+    const FTPResponsePtr reply = myResponse;
+    Disconnect();
+    if (Events.TimedOut) Events.TimedOut(command, reply);
+}
+
+void FTPSocket::UpdateDirectory(const QString& path) {
+    if (path.startsWith(QLatin1Char('/'))) {
+        myStatus->SetCurrentDirectory(path);
+        return;
+    }
+    QString current = myStatus->CurrentDirectory();
+    if (!current.endsWith(QLatin1Char('/'))) current += QLatin1Char('/');
+    myStatus->SetCurrentDirectory(current + path);
+}

@@ -1,0 +1,167 @@
+#pragma once
+// The FTP client: one control connection to one server, driven by the event loop. It runs
+// one operation at a time (an action, or a sequence such as a queue), hands each reply it
+// does not consume itself to the running action, sends the action's next command, and
+// raises the completion events (Events) when the operation ends. Its operations return at
+// once; outcomes arrive as events.
+//
+// Replies the connection consumes itself: 421 (the session ends with TCPError 102), the
+// preliminary 125 and 150, a 1xx greeting, a 234 to AUTH (the connection switches to TLS,
+// then the action sees it), the 250 to CWD/CDUP (held while an internal PWD refreshes the
+// current folder), the replies to its own TYPE, SIZE, PASV and PORT, and a 226 that comes
+// before the data connection has delivered everything (held until it has).
+//
+// Every command written, every complete reply and every data-connection progress report
+// restarts the time-out; when it runs out during an operation or the login, the session
+// ends with TimedOut.
+#include "ftp/FTPEvents.h"
+#include "ftp/FTPReplyReader.h"
+#include "ftp/FTPTimer.h"
+#include "framework/base/Encoding.h"
+#include "framework/base/TCPSocket.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class TransferSocket;
+
+class FTPSocket : public fw::TCPSocket {
+public:
+    enum { PlainConnection = 0, ExplicitTLS = 3 };
+
+    FTPSocket();
+    ~FTPSocket() override;
+
+    FTPEvents Events;
+    // 0: plain; 3: the control connection is secured with AUTH TLS before the login. The
+    // server's certificate must verify for the host given to Login.
+    int ConnectionType = PlainConnection;
+
+    // Starts a new session (a connected socket is disconnected first). The outcome comes
+    // as LoggedIn, LoginFailed, TCPError or TimedOut. An empty user logs in anonymously.
+    void Login(const QString& host, int port, const QString& user, const QString& password);
+    // Says QUIT when connected, closes and clears the session. No event.
+    void Disconnect();
+    // Closes without QUIT and clears the session. No event.
+    void Close();
+
+    bool IsBusy() const { return myBusy; }
+    bool IsIdle() const { return !myBusy; }
+    // True once a login has ended without failure on the present connection.
+    bool LoggedIn() const { return myLoggedIn; }
+    int Timeout() const { return myTimeout; }
+    // Takes effect at the next restart of the timer; 0 becomes 30 at the next Login.
+    void SetTimeout(int seconds) { myTimeout = seconds; }
+    fw::Encoding Encoding() const { return myEncoding; }
+    void SetEncoding(fw::Encoding encoding);
+    // Data connections: passive (PASV, the default) or active (PORT).
+    bool Passive() const { return myPassive; }
+    void SetPassive(bool passive) { myPassive = passive; }
+    QString CurrentDirectory() const;
+
+    // Starts an operation; ignored without any event while busy, before the login has
+    // ended, when not connected, or when given nil.
+    void Perform(const FTPActionPtr& action);
+    void Perform(const FTPSequencePtr& sequence);
+    bool UsingSequence() const { return mySequence != nullptr; }
+    FTPSequencePtr CurrentSequence() const { return mySequence; }
+    FTPActionPtr CurrentAction() const { return myAction; }
+
+    // Operations, each one action handed to Perform.
+    void ListFiles(const QString& path, bool allFiles);
+    void ListFiles(bool allFiles);
+    // When the folder is already the current one, ChangedDirectory is raised at once.
+    void ChangeDirectory(const QString& path);
+    void GetDirectory();
+    void ChangeToParent();
+    void CreateDirectory(const QString& path);
+    void Rename(const QString& oldPath, const QString& newPath);
+    void ChangePermissions(const QString& path, const QString& mode);
+    // Removes a file, or (folder true) an empty folder.
+    void Delete(const QString& path, bool folder = false);
+    void SendCommand(const FTPCommandPtr& command, const QString& task, const QString& status);
+    // Nothing for a line of blanks; otherwise the verb is the text before the first blank.
+    void SendCommand(const QString& line, const QString& task, const QString& status);
+
+    // Drops the running operation and its transfer; AbortSuccess follows, at once when no
+    // data is moving, else when the server has answered the cut-off transfer. A reply
+    // still owed for the aborted operation is read and dropped, so the next operation
+    // gets its own replies.
+    void Abort();
+
+    // Called by the data connection and the timer.
+    void UpdateTransfer(qint64 done, qint64 last);
+    void TransferCompleted(const QByteArray& data);
+    void UpdateFile();
+    void TimesUp();
+
+protected:
+    void Event_Connected() override;
+    void Event_DataAvailable() override;
+    void Event_Error(int code) override;
+    bool Event_SendProgress(qint64 sent, qint64 left) override;
+    void Event_SendComplete() override;
+
+private:
+    void Initialize();
+    void ClearProperties();
+    bool HandleResponse(const FTPResponsePtr& reply);
+    bool HoldForDirectory(const FTPResponsePtr& reply);
+    bool Send(const FTPCommandPtr& command, bool direct);
+    void StartTiming();
+    void StopTiming();
+    void ResetTimer();
+    void UpdateDirectory(const QString& path);
+    void Start(const FTPActionPtr& action);
+    void ProcessResponse(const FTPResponsePtr& reply);
+    void NextAction(const FTPResponsePtr& reply);
+    void EndAction(const FTPActionPtr& action, const FTPResponsePtr& reply);
+    void EndSequence(const FTPSequencePtr& sequence);
+    void FailRunning(const FTPResponsePtr& reply);
+    bool CanPerform() const;
+    void PrepareTransfer();
+    bool PassiveConnect(const FTPResponsePtr& reply);
+    bool ActiveListen();
+    void ForgetTransfer();
+    void DropDataConnection();
+    void AbortCompleted();
+    void AttachData(const FTPResponsePtr& reply);
+
+    FTPActionPtr myAction;
+    FTPSequencePtr mySequence;
+    FTPReplyReader myReader;
+    FTPStatusPtr myStatus;
+    QString myHost;
+    QString myUser;
+    QString myPass;
+    bool myBusy = false;
+    bool myLoggingIn = false;
+    FTPCommandPtr myCommand;
+    std::unique_ptr<TransferSocket> mySocket;
+    FTPTransferPtr myTransfer;
+    qint64 mySize = 0;
+    QString myType;
+    qint64 myBufferSize = 102400;
+    QByteArray myData;
+    bool myDataIsText = false;
+    FTPTimer myTimer;
+    int myTimeout = 30;
+    FTPResponsePtr myResponse;
+    bool triedSize = false;
+    bool myAborted = false;
+    bool myCompleted = false;
+    bool myWaiting = false;
+    bool myLoggedIn = false;
+    FTPResponsePtr cachedResponse;
+    fw::Encoding myEncoding = fw::Encoding::ISOLatin1;
+    bool myPassive = true;
+    // Commands written whose final reply has not come yet, and how many replies still to
+    // come belong to an operation that ended early (aborted or failed here) and are to be
+    // dropped.
+    int myPending = 0;
+    int myDrain = 0;
+    // Counts sessions, so that code running after an event handler can tell whether the
+    // handler ended the session or started a new one.
+    quint64 mySession = 0;
+};

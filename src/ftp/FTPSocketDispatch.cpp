@@ -1,0 +1,123 @@
+// Running operations: starting an action or a sequence, handing replies to the running
+// action, and ending it with its completion events.
+#include "ftp/FTPAction.h"
+#include "ftp/FTPCommand.h"
+#include "ftp/FTPResponse.h"
+#include "ftp/FTPSequence.h"
+#include "ftp/FTPSocket.h"
+#include "ftp/FTPStatus.h"
+
+bool FTPSocket::CanPerform() const { return !myBusy && !myLoggingIn && myLoggedIn && IsConnected(); }
+
+void FTPSocket::Perform(const FTPActionPtr& action) {
+    if (!action || !CanPerform()) return;
+    myAction.reset();
+    mySequence.reset();
+    myBusy = true;
+    Start(action);
+}
+
+void FTPSocket::Perform(const FTPSequencePtr& sequence) {
+    if (!sequence || !CanPerform()) return;
+    myAction.reset();
+    mySequence.reset();
+    myBusy = true;
+    mySequence = sequence;
+    FTPActionPtr first = sequence->GetAction(*myStatus);
+    if (!first) {
+        myBusy = false;
+        return;
+    }
+    Start(first);
+}
+
+// Makes the action the running one, sends its first command, then reports progress. An
+// action without a first command would wait for a reply that never comes: it ends at once.
+void FTPSocket::Start(const FTPActionPtr& action) {
+    myAction = action;
+    QString statusText;
+    FTPCommandPtr command = action->GetCommand(*myStatus, statusText);
+    if (!command) {
+        NextAction(nullptr);
+        return;
+    }
+    const quint64 session = mySession;
+    if (!Send(command, false) || session != mySession || myAction != action) return;
+    if (Events.ProgressChange) Events.ProgressChange(action->Task(), statusText);
+}
+
+void FTPSocket::ProcessResponse(const FTPResponsePtr& reply) {
+    // Outside an operation nothing is waiting for a reply, except the login for its own.
+    if (!myAction || (!myBusy && !myLoggingIn)) return;
+    const FTPActionPtr action = myAction;
+    FTPCommandPtr next;
+    QString statusText;
+    const bool goOn = action->ProcessResponse(*myStatus, reply, next, statusText);
+    if (!goOn || !next) {
+        NextAction(nullptr);
+        return;
+    }
+    const quint64 session = mySession;
+    if (Events.ProgressChange) Events.ProgressChange(action->Task(), statusText);
+    if (session != mySession || myAction != action) return;
+    Send(next, false);
+}
+
+void FTPSocket::FailRunning(const FTPResponsePtr& reply) {
+    if (!myAction) return;
+    myAction->FailWith(reply);
+    NextAction(reply);
+}
+
+void FTPSocket::NextAction(const FTPResponsePtr& reply) {
+    ForgetTransfer();
+    cachedResponse.reset();
+    if (!myAction) return;
+    // Replies still owed for commands of the action that ended are not for the next one.
+    myDrain = myPending;
+    if (!UsingSequence()) {
+        EndAction(myAction, reply);
+        return;
+    }
+    const FTPSequencePtr sequence = mySequence;
+    FTPActionPtr next;
+    if (sequence->ProcessAction(*myStatus, myAction, next) && next) {
+        Start(next);
+        return;
+    }
+    EndSequence(sequence);
+}
+
+void FTPSocket::EndAction(const FTPActionPtr& action, const FTPResponsePtr& reply) {
+    myStatus->SetTransferOffset(0);
+    myStatus->SetTransferMax(0);
+    myBusy = false;
+    const bool login = action->Name().compare(QLatin1String("LOGIN"), Qt::CaseInsensitive) == 0;
+    if (login) myLoggingIn = false;
+    if (action->Failed() && login) {
+        const FTPResponsePtr last = action->LastResponse();
+        Disconnect();
+        if (Events.LoginFailed) Events.LoginFailed(last);
+    } else if (action->Failed()) {
+        if (Events.ProtocolError) Events.ProtocolError(reply ? reply : action->LastResponse());
+    } else if (login) {
+        myLoggedIn = true;
+        if (Events.LoggedIn) Events.LoggedIn();
+    } else {
+        RaiseActionSuccess(Events, action, CurrentDirectory());
+    }
+    if (Events.OperationCompleted) Events.OperationCompleted(action);
+}
+
+void FTPSocket::EndSequence(const FTPSequencePtr& sequence) {
+    myBusy = false;
+    mySequence.reset();
+    const QString name = sequence->Name().toUpper();
+    const bool folderQueue =
+        name == QLatin1String("DELETE") || name == QLatin1String("DOWNLOAD") || name == QLatin1String("UPLOAD");
+    if (folderQueue && sequence->Failed()) {
+        const auto* reply = std::get_if<FTPResponsePtr>(&sequence->Result());
+        if (Events.ProtocolError) Events.ProtocolError(reply ? *reply : nullptr);
+    }
+    if (Events.OperationCompleted) Events.OperationCompleted(sequence);
+}

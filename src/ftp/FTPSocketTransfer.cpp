@@ -1,0 +1,140 @@
+// Transfers: bringing the session into the right type, asking the size, opening the
+// data connection (passive or active), joining the end of the data with the final
+// reply, progress, and the abort of a running operation.
+#include "ftp/FTPAction.h"
+#include "ftp/FTPCommand.h"
+#include "ftp/FTPResponse.h"
+#include "ftp/FTPSocket.h"
+#include "ftp/FTPTransfer.h"
+#include "ftp/TransferSocket.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTimer>
+
+void FTPSocket::PrepareTransfer() {
+    if (!myTransfer) return;
+    DropDataConnection();
+    const QString wanted = myTransfer->IsText() ? QStringLiteral("A") : QStringLiteral("I");
+    if (myType.compare(wanted, Qt::CaseInsensitive) != 0) {
+        Send(std::make_shared<FTPCommand>(QStringLiteral("TYPE"), wanted, true), false);
+        return;
+    }
+    const QString verb = myTransfer->Command().toUpper();
+    if (mySize == 0 && !triedSize && (verb == QLatin1String("RETR") || verb == QLatin1String("APPE"))) {
+        triedSize = true;
+        Send(std::make_shared<FTPCommand>(QStringLiteral("SIZE"), myTransfer->Parameter(), true), false);
+        return;
+    }
+    if (myTransfer->Upload()) {
+        if (verb == QLatin1String("APPE") && myTransfer->Offset() == 0) myTransfer->SetOffset(mySize);
+        mySize = myTransfer->UsingFile() ? QFile(myTransfer->File()->NativePath()).size() : myTransfer->Data().size();
+    }
+    if (myPassive) {
+        Send(std::make_shared<FTPCommand>(QStringLiteral("PASV"), true), false);
+        return;
+    }
+    if (!ActiveListen()) {
+        FailRunning(std::make_shared<FTPResponse>(425, QStringLiteral("Can't open data connection.")));
+        return;
+    }
+}
+
+// The data connection goes to the control connection's peer, whatever address the reply
+// names: a server must not be able to send the client to a third host. A reply without
+// readable numbers refuses the transfer.
+bool FTPSocket::PassiveConnect(const FTPResponsePtr& reply) {
+    static const QRegularExpression numbers(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
+    const QRegularExpressionMatch match = numbers.match(reply->Message());
+    if (!match.hasMatch() || !myTransfer) return false;
+    const int high = match.captured(5).toInt(), low = match.captured(6).toInt();
+    if (high > 255 || low > 255 || (high == 0 && low == 0)) return false;
+    mySocket = std::make_unique<TransferSocket>(myTransfer, this, myBufferSize);
+    mySocket->SetLocalAddress(LocalAddress());
+    mySocket->Address = RemoteAddress();
+    mySocket->Port = high * 256 + low;
+    mySocket->Connect();
+    return true;
+}
+
+bool FTPSocket::ActiveListen() {
+    auto socket = std::make_unique<TransferSocket>(myTransfer, this, myBufferSize);
+    const QString local = LocalAddress();
+    if (!socket->Listen(local, RemoteAddress())) return false;
+    const quint32 address = QHostAddress(local).toIPv4Address();
+    const int port = socket->ListeningPort();
+    mySocket = std::move(socket);
+    const QString parameter = QStringLiteral("%1,%2,%3,%4,%5,%6")
+                                  .arg(address >> 24)
+                                  .arg((address >> 16) & 255)
+                                  .arg((address >> 8) & 255)
+                                  .arg(address & 255)
+                                  .arg(port / 256)
+                                  .arg(port % 256);
+    Send(std::make_shared<FTPCommand>(QStringLiteral("PORT"), parameter, true), false);
+    return true;
+}
+
+void FTPSocket::UpdateTransfer(qint64 done, qint64 last) {
+    ResetTimer();
+    if (Events.TransferProgress) Events.TransferProgress(double(done), double(mySize), double(last));
+}
+
+void FTPSocket::UpdateFile() {}
+
+void FTPSocket::TransferCompleted(const QByteArray& data) {
+    if (myAborted || !myTransfer) return;
+    const bool text = myTransfer->IsText();
+    if (myWaiting && myResponse) {
+        const FTPResponsePtr reply = myResponse;
+        myData = data;
+        myDataIsText = text;
+        AttachData(reply);
+        ForgetTransfer();
+        ProcessResponse(reply);
+        return;
+    }
+    myData = data;
+    myDataIsText = text;
+    myCompleted = true;
+}
+
+void FTPSocket::DropDataConnection() {
+    if (!mySocket) return;
+    mySocket->Abort();
+    // The connection may be the one whose event is running now: it goes once that is over.
+    TransferSocket* dropped = mySocket.release();
+    QTimer::singleShot(0, [dropped] { delete dropped; });
+}
+
+void FTPSocket::ForgetTransfer() {
+    mySize = 0;
+    triedSize = myWaiting = myCompleted = false;
+    myData.clear();
+    myTransfer.reset();
+    DropDataConnection();
+}
+
+void FTPSocket::Abort() {
+    if (!myBusy) {
+        if (Events.AbortSuccess) Events.AbortSuccess();
+        return;
+    }
+    myAborted = true;
+    myAction.reset();
+    mySequence.reset();
+    cachedResponse.reset();
+    const bool dataRunning = mySocket && !myWaiting;
+    ForgetTransfer();
+    myDrain = myPending;
+    // With data moving, the server's answer to the cut-off transfer ends the abort; else
+    // it is over now and whatever reply is still owed is dropped when it comes.
+    if (!dataRunning || myDrain == 0) AbortCompleted();
+}
+
+void FTPSocket::AbortCompleted() {
+    myAborted = false;
+    myBusy = false;
+    if (Events.AbortSuccess) Events.AbortSuccess();
+}

@@ -1,0 +1,164 @@
+#include "ftp/TransferSocket.h"
+
+#include "ftp/FTPSocket.h"
+#include "ftp/FTPTransfer.h"
+
+#include <QFile>
+
+namespace {
+
+// Every line end (CR LF, lone CR, lone LF) as CR LF, for the wire.
+QByteArray toNetworkLines(const QByteArray& block) {
+    QByteArray out;
+    out.reserve(block.size() + block.size() / 16);
+    for (qsizetype i = 0; i < block.size(); ++i) {
+        const char c = block[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < block.size() && block[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TransferSocket::TransferSocket(const FTPTransferPtr& transfer, FTPSocket* owner, qint64 bufferSize)
+    : myTransfer(transfer), mySocket(owner), currentOffset(transfer ? transfer->Offset() : 0),
+      myBufferSize(bufferSize) {}
+
+TransferSocket::~TransferSocket() {
+    mySocket = nullptr;
+    myTransfer.reset();
+}
+
+bool TransferSocket::Listen(const QString& localAddress, const QString& peerAddress) {
+    myPeer = peerAddress;
+    myServer.ConnectionAvailable = [this] {
+        QString peer;
+        while (myServer.Accept(*this, &peer)) {
+            if (peer == myPeer) {
+                myServer.StopListening();
+                Event_Connected();
+                return;
+            }
+            // Someone else dialled in first: they get nothing.
+            fw::TCPSocket::Close();
+        }
+    };
+    return myServer.Listen(localAddress, 0);
+}
+
+void TransferSocket::Abort() {
+    myServer.StopListening();
+    Close();
+    if (!myBuffer.isEmpty() || myTrailer) {
+        if (myTrailer) myBuffer += '\r';
+        myTrailer = false;
+        Commit();
+    }
+    mySocket = nullptr;
+}
+
+void TransferSocket::Event_Connected() {
+    myConnected = true;
+    if (myTransfer && myTransfer->Upload()) Send();
+}
+
+void TransferSocket::Event_SendComplete() {
+    if (myTransfer && myTransfer->Upload() && myConnected) Send();
+}
+
+bool TransferSocket::Event_SendProgress(qint64 sent, qint64) {
+    if (myTransfer && myTransfer->Upload() && !myTransfer->IsText() && mySocket) {
+        currentProgress += sent;
+        mySocket->UpdateTransfer(currentProgress, sent);
+    }
+    return false;
+}
+
+void TransferSocket::Event_DataAvailable() {
+    if (myTransfer && !myTransfer->Upload()) Process(ReadAll());
+}
+
+void TransferSocket::Event_Error(int) {
+    // Before the connection stands, errors mean nothing: the server's reply to the
+    // transfer command, or the time-out, decides. After it, this is the end of the data.
+    if (!myConnected || !myTransfer || myTransfer->Upload()) return;
+    Process(ReadAll());
+    if (myTrailer) myBuffer += '\r';
+    myTrailer = false;
+    Commit();
+    Finish();
+}
+
+void TransferSocket::Finish() {
+    FTPSocket* owner = mySocket;
+    const QByteArray rest = myBuffer;
+    myBuffer.clear();
+    myConnected = false;
+    // The owner may drop this connection from inside the call: nothing may follow it.
+    if (owner) owner->TransferCompleted(rest);
+}
+
+qint64 TransferSocket::SourceLength() const {
+    if (myTransfer->UsingFile()) return QFile(myTransfer->File()->NativePath()).size();
+    return myTransfer->Data().size();
+}
+
+QByteArray TransferSocket::ReadBlock() {
+    if (!myTransfer->UsingFile()) return myTransfer->Data().mid(currentOffset, myBufferSize);
+    QFile file(myTransfer->File()->NativePath());
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(currentOffset)) return {};
+    return file.read(myBufferSize);
+}
+
+void TransferSocket::Send() {
+    if (currentOffset >= SourceLength()) {
+        Close();
+        Finish();
+        return;
+    }
+    QByteArray block = ReadBlock();
+    if (block.isEmpty()) return; // unreadable: the time-out ends the session
+    currentOffset += block.size();
+    if (myTransfer->IsText()) {
+        currentProgress += block.size();
+        if (mySocket) mySocket->UpdateTransfer(currentProgress, block.size());
+        if (myTrailer && block.startsWith('\n')) block.remove(0, 1);
+        myTrailer = block.endsWith('\r');
+        block = toNetworkLines(block);
+    }
+    Write(block);
+}
+
+void TransferSocket::Process(const QByteArray& received) {
+    if (received.isEmpty()) return;
+    currentProgress += received.size();
+    if (mySocket) mySocket->UpdateTransfer(currentProgress, received.size());
+    if (!myTransfer->IsText()) {
+        myBuffer += received;
+    } else {
+        QByteArray data = received;
+        if (myTrailer) data.prepend('\r');
+        myTrailer = data.endsWith('\r');
+        if (myTrailer) data.chop(1);
+        // This platform's own line end is LF.
+        data.replace("\r\n", "\n");
+        myBuffer += data;
+    }
+    if (myBuffer.size() >= myBufferSize) Commit();
+}
+
+void TransferSocket::Commit() {
+    if (!myTransfer || !myTransfer->UsingFile() || myBuffer.isEmpty()) return;
+    QFile file(myTransfer->File()->NativePath());
+    if (!file.open(QIODevice::Append) || file.write(myBuffer) != myBuffer.size()) return;
+    file.close();
+    myBuffer.clear();
+    if (mySocket) mySocket->UpdateFile();
+}

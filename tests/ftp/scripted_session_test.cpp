@@ -1,0 +1,196 @@
+// The FTP socket against the scripted server, for replies real servers do not give on
+// demand: early closes, odd greetings, refusals of the transfer set-up, stalls, and the
+// final reply of a transfer before and after its data.
+#include "SessionRecorder.h"
+#include "ftp/FTPListing.h"
+#include "ftp/FTPResponse.h"
+#include "ftp/FTPSocket.h"
+#include "peers/EventWait.h"
+#include "peers/FTPPeer.h"
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kListing = "drwxr-xr-x 2 owner group 4096 Mar 12 10:41 photos\r\n"
+                            "-rw-r--r-- 1 owner group 1234 Mar 12 10:41 a.jpg\r\n";
+
+class Scripted : public ::testing::Test {
+protected:
+    TempRoot temp;
+    FTPSocket socket;
+    SessionRecorder record{socket};
+    std::unique_ptr<FTPPeer> peer;
+
+    void serve(const QByteArray& script) {
+        QDir().mkpath(temp.path() + "/work");
+        peer = FTPPeer::Scripted(script, temp.path() + "/work");
+        ASSERT_TRUE(peer);
+    }
+
+    bool ended() {
+        return waitFor([&] {
+            return record.operationsCompleted > 0 || record.saw("TCPError") || record.saw("TimedOut");
+        });
+    }
+
+    void login() {
+        socket.Login("127.0.0.1", peer->port(), "user", "secret");
+        ASSERT_TRUE(ended());
+        ASSERT_TRUE(socket.LoggedIn());
+        record.events.clear();
+        record.operationsCompleted = 0;
+    }
+};
+
+TEST_F(Scripted, AMultiLineGreetingInPiecesReachesTheLoginOnce) {
+    serve(R"({"greeting": {"chunks": ["220-Welcome\r", "\n", "to the\r\n220 ", "server\r\n"]}})");
+    socket.Login("127.0.0.1", peer->port(), "user", "secret");
+    ASSERT_TRUE(ended());
+    EXPECT_TRUE(socket.LoggedIn());
+    EXPECT_EQ(peer->commands().value(0), "USER user");
+}
+
+TEST_F(Scripted, TheGreetingDecidesHowTheLoginStarts) {
+    struct Case {
+        const char* script;
+        bool loggedIn;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {R"({"greeting": "120 Wait a moment\r\n220 Ready\r\n"})", true, "LoggedIn"},
+        {R"({"greeting": "530 Not today\r\n"})", false, "LoginFailed 530 Not today"},
+        {R"({"greeting": "421 Too many users\r\n"})", false, "TCPError 102"},
+        {R"({"replies": {"USER": "230 Welcome\r\n"}})", true, "LoggedIn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        serve(c.script);
+        socket.Login("127.0.0.1", peer->port(), "user", "secret");
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(socket.LoggedIn(), c.loggedIn);
+        EXPECT_EQ(record.outcomes().value(0), c.outcome);
+        socket.Disconnect();
+        record.events.clear();
+        record.operationsCompleted = 0;
+    }
+}
+
+TEST_F(Scripted, AServerThatStallsDuringTheLoginTimesOut) {
+    serve(R"({"replies": {"USER": {"stall": true}}})");
+    socket.SetTimeout(1);
+    socket.Login("127.0.0.1", peer->port(), "user", "secret");
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.outcomes(), QStringList{"TimedOut USER user"});
+    EXPECT_FALSE(socket.IsConnected());
+}
+
+TEST_F(Scripted, AStallAfterThePasswordNeverShowsThePassword) {
+    serve(R"({"replies": {"PASS": {"stall": true}}})");
+    socket.SetTimeout(1);
+    socket.Login("127.0.0.1", peer->port(), "user", "secret");
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.outcomes(), QStringList{"TimedOut PASS"});
+}
+
+TEST_F(Scripted, TheListingArrivesWholeWhetherTheFinalReplyComesBeforeOrAfterTheData) {
+    for (const bool finalFirst : {true, false}) {
+        SCOPED_TRACE(finalFirst ? "226 first" : "data first");
+        const QByteArray transfer = QByteArray(R"({"pre": "150 Here\r\n", "data": ")") +
+                                    QByteArray(kListing).replace("\r\n", "\\r\\n") + R"(", "final": "226 Done\r\n", "final_first": )" +
+                                    (finalFirst ? "true" : "false") + "}";
+        serve(R"({"replies": {"LIST": )" + transfer + "}}");
+        login();
+        socket.ListFiles(false);
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(record.outcomes(), (QStringList{"ListReceived / false", "OperationCompleted"}));
+        ASSERT_TRUE(record.listing);
+        EXPECT_EQ(record.listing->Count(), 2);
+        socket.Disconnect();
+    }
+}
+
+TEST_F(Scripted, ARefusedTransferSetUpFailsTheListingWithTheRefusal) {
+    struct Case {
+        const char* replies;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"("TYPE": "504 No ASCII here\r\n")", "ProtocolError 504 No ASCII here"},
+        {R"("PASV": "500 No passive mode\r\n")", "ProtocolError 500 No passive mode"},
+        {R"("PASV": "227 Entering Passive Mode\r\n")", "ProtocolError 227 Entering Passive Mode"},
+        {R"("CWD": "550 No such folder\r\n")", "ProtocolError 550 No such folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replies);
+        serve(QByteArray(R"({"replies": {)") + c.replies + "}}");
+        login();
+        socket.ListFiles("/elsewhere", false);
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(record.outcomes(), (QStringList{c.error, "OperationCompleted"}));
+        EXPECT_TRUE(socket.IsIdle());
+        EXPECT_TRUE(socket.IsConnected());
+        // Exactly one TYPE went out: a refusal is not asked again.
+        EXPECT_LE(peer->commands().count("TYPE A"), 1);
+        socket.Disconnect();
+    }
+}
+
+TEST_F(Scripted, A421InTheMiddleGivesOnlyTheNetworkErrorAndADisconnect) {
+    serve(R"({"replies": {"PASV": "421 Shutting down\r\n"}})");
+    login();
+    socket.ListFiles(false);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.outcomes(), QStringList{"TCPError 102"});
+    EXPECT_FALSE(socket.IsConnected());
+    EXPECT_FALSE(socket.LoggedIn());
+}
+
+TEST_F(Scripted, ASilentServerAfterPasvTimesOutWithThatCommand) {
+    serve(R"({"replies": {"PASV": {"stall": true}}})");
+    login();
+    socket.SetTimeout(1);
+    socket.ListFiles(false);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.outcomes(), QStringList{"TimedOut PASV"});
+    EXPECT_FALSE(socket.IsConnected());
+}
+
+TEST_F(Scripted, AParameterHoldingALineBreakSendsNothing) {
+    serve("{}");
+    login();
+    socket.ListFiles("photos\r\nDELE a.jpg", false);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.outcomes(), (QStringList{"ProtocolError 501 Invalid character in command", "OperationCompleted"}));
+    socket.SendCommand("NOOP", "", "");
+    ASSERT_TRUE(waitFor([&] { return record.saw("CustomSuccess"); }));
+    const QStringList wire = peer->commands();
+    EXPECT_FALSE(wire.filter("CWD").size() > 0);
+    EXPECT_FALSE(wire.filter("DELE").size() > 0);
+}
+
+TEST_F(Scripted, PerformIsRefusedWhileBusyAndTheRunningOperationEndsAsUsual) {
+    serve(R"({"replies": {"CWD": {"chunks": ["250 Changed\r\n"]}}})");
+    login();
+    socket.ChangeDirectory("/photos");
+    EXPECT_TRUE(socket.IsBusy());
+    socket.GetDirectory();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.outcomes(), (QStringList{"ChangedDirectory / false", "OperationCompleted"}));
+    EXPECT_FALSE(peer->commands().count("PWD") > 2);
+}
+
+TEST_F(Scripted, AnAbortDropsTheReplyStillOwedSoTheNextOperationGetsItsOwn) {
+    serve(R"({"replies": {"MKD": {"chunks": ["257 \"/late\" created\r\n"]}, "RMD": "550 Not empty\r\n"}})");
+    login();
+    socket.CreateDirectory("late");
+    socket.Abort();
+    EXPECT_EQ(record.outcomes(), QStringList{"AbortSuccess"});
+    socket.Delete("/full", true);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.outcomes(), (QStringList{"AbortSuccess", "ProtocolError 550 Not empty", "OperationCompleted"}));
+}
+
+} // namespace

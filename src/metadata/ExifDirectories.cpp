@@ -14,7 +14,7 @@ constexpr quint16 kInteroperabilityOffsetTag = 0xa005;
 
 QString footer(const char* directory) {
     const QString stars(31, QLatin1Char('*'));
-    return stars + "End of " + QLatin1String(directory) + stars + "\n";
+    return stars + "End of " + QLatin1String(directory) + stars;
 }
 
 // The value field as eight hexadecimal digits, in file order.
@@ -38,7 +38,7 @@ bool IPTCpicture::readExifSegment(const QByteArray& tiffData, fw::Dictionary& re
     bool tooLarge = false;
     auto read = [&](qint64 position, const char* name, quint32* interoperabilityOffset = nullptr) {
         const DirectoryRead outcome = readDirectory(tiff, position, result, log, interoperabilityOffset);
-        if (outcome == DirectoryRead::Read) log += footer(name);
+        if (outcome == DirectoryRead::Read) log += footer(name) + kEndOfLine;
         tooLarge = outcome == DirectoryRead::TooLarge;
         return outcome == DirectoryRead::Read;
     };

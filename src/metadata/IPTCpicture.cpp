@@ -20,7 +20,6 @@ constexpr quint16 kEndOfImage = 0xffd9;
 
 const QByteArray kExifIdentifier("Exif\0\0", 6);
 const QString kNoData = QStringLiteral("no data");
-const QString kEndOfLine = QStringLiteral("\n");
 
 } // namespace
 

@@ -38,6 +38,7 @@ protected:
     QString JType;
 
 private:
+    static constexpr char kEndOfLine[] = "\n"; // the log's line end
     enum class DirectoryRead { Read, Skipped, TooLarge };
 
     bool readExifSegment(const QByteArray& tiff, fw::Dictionary& result, QString& log);

@@ -1,0 +1,24 @@
+#pragma once
+// Deletes a remote folder with everything in it: PWD (the folder to come back to), a
+// listing of the folder (which changes into it), then for each visible entry in listing
+// order a DELE, or for a sub-folder a nested DeleteDirectory, then RMD of the folder and
+// the change back. A link is deleted with DELE, never followed. The first failure stops
+// the whole tree: nothing more is sent but the change back, and the queue ends failed
+// with that reply.
+#include "ftp/FTPQueue.h"
+
+class DeleteDirectory : public FTPQueue {
+public:
+    explicit DeleteDirectory(const QString& path);
+    // The folder as the caller wrote it.
+    QString RemotePath() const { return myPath; }
+
+protected:
+    void Event_Initialize() override;
+
+private:
+    void ProcessList(const FTPListingPtr& listing);
+
+    QString myPath;
+    QString myInitial;
+};

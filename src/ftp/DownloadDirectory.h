@@ -1,0 +1,36 @@
+#pragma once
+// Copies a remote folder tree into a local folder: PWD (the folder to come back to), a
+// listing of the remote folder, then for each visible entry in listing order a download
+// into the local file of the same name, or for a sub-folder a local folder of that name
+// and a nested DownloadDirectory, then the change back. Links and special entries are
+// skipped. A listed name becomes exactly one local path component: a name holding "/" or
+// NUL, or "." or "..", is skipped and kept as an error, so a hostile listing cannot write
+// outside the chosen folder. A local folder that cannot be created, and the first failure
+// of the server, stop the whole tree, which then ends failed.
+#include "framework/base/FolderItem.h"
+#include "ftp/FTPQueue.h"
+
+class DownloadDirectory : public FTPQueue {
+public:
+    // The local folder is created now when it is missing.
+    DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text);
+
+    QString RemotePath() const { return myPath; }
+    fw::FolderItemPtr LocalFolder() const { return myFolder; }
+    bool CustomMode() const { return myCustom; }
+    bool IsText() const { return myText; }
+
+protected:
+    void Event_Initialize() override;
+
+private:
+    void ProcessList(const FTPListingPtr& listing);
+    // Creates the local folder for a remote sub-folder; false when it cannot.
+    bool RetrieveDirectory(const FTPListItemPtr& entry);
+
+    QString myPath;
+    fw::FolderItemPtr myFolder;
+    bool myCustom;
+    QString myInitial;
+    bool myText;
+};

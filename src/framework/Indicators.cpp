@@ -50,6 +50,10 @@ protected:
 
 Rectangle::Rectangle() { setWidget(new RectangleWidget(this)); }
 
+Rectangle::~Rectangle() {
+    if (widget()) static_cast<RectangleWidget*>(widget())->owner = nullptr;
+}
+
 void Rectangle::SetFillColor(const QColor& c) { fill_ = c; Refresh(); }
 void Rectangle::SetBorderWidth(int w) { border_ = w; Refresh(); }
 void Rectangle::SetBorderColor(const QColor& c) { topLeft_ = bottomRight_ = c; Refresh(); }

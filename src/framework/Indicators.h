@@ -28,6 +28,7 @@ private:
 class Rectangle : public Control {
 public:
     Rectangle();
+    ~Rectangle() override;
     QColor FillColor() const { return fill_; }
     void SetFillColor(const QColor& c);
     int BorderWidth() const { return border_; }

@@ -3,6 +3,7 @@
 #include "LocalHTTPServer.h"
 
 #include "framework/base/HTTPSocket.h"
+#include "framework/base/System.h"
 #include "framework/base/Timer.h"
 
 #include <QElapsedTimer>
@@ -68,4 +69,12 @@ TEST(HTTPSocket, RepliesAreCappedAndRefusedConnectionsGiveNothing) {
     http.Port = closedPort;
     EXPECT_TRUE(http.Get("127.0.0.1/", 5).isEmpty());
     EXPECT_NE(http.ErrorCode(), 0);
+}
+
+TEST(ShowURL, AddressesGoToTheSystemThroughTheTestSeam) {
+    QStringList shown;
+    fw::testing::SetURLHandler([&](const QString& url) { shown << url; });
+    EXPECT_TRUE(ShowURL("mailto:someone@example.org"));
+    fw::testing::SetURLHandler(nullptr);
+    EXPECT_EQ(shown, QStringList{"mailto:someone@example.org"});
 }

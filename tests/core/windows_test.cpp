@@ -13,13 +13,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-struct ModalScript {
-    explicit ModalScript(fw::testing::ModalHandler h) { fw::testing::SetModalHandler(std::move(h)); }
-    ~ModalScript() { fw::testing::SetModalHandler(nullptr); }
-};
-} // namespace
-
 TEST(QuestionBoxes, YesAndCancelAndTheirKeys) {
     App().DicoLang = std::make_shared<fw::Dictionary>();
     struct Case { std::function<void(fw::testing::ModalInfo&)> answer; bool expected; };

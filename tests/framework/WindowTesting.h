@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for tests of windows: waiting on the event loop for a condition, and a test
 // window whose build steps a test fills in.
+#include "framework/Modal.h"
 #include "framework/Window.h"
 
 #include <QCoreApplication>
@@ -64,3 +65,9 @@ inline std::shared_ptr<TestWindow> OpenTestWindow(const std::function<void(TestW
     w->Show();
     return w;
 }
+
+// Answers every modal interaction with `handler` while it lives.
+struct ModalScript {
+    explicit ModalScript(fw::testing::ModalHandler handler) { fw::testing::SetModalHandler(std::move(handler)); }
+    ~ModalScript() { fw::testing::SetModalHandler(nullptr); }
+};

@@ -15,10 +15,6 @@
 using namespace fw;
 
 namespace {
-struct ModalScript {
-    explicit ModalScript(fw::testing::ModalHandler h) { fw::testing::SetModalHandler(std::move(h)); }
-    ~ModalScript() { fw::testing::SetModalHandler(nullptr); }
-};
 
 MessageDialog question() {
     MessageDialog d;

@@ -220,3 +220,52 @@ TEST(Window, QuittingClosesEveryWindowWithItsCloseEvent) {
     EXPECT_EQ(WindowCount(), 0);
     EXPECT_TRUE(a->IsClosed());
 }
+
+TEST(Window, FramesGiveTheirKindsOfQtWindows) {
+    auto parent = OpenTestWindow([](TestWindow&) {});
+    auto floating = OpenTestWindow([](TestWindow& t) { t.layout = [](TestWindow& t) { t.SetFrame(Window::Floating); }; });
+    EXPECT_EQ(floating->widget()->windowType(), Qt::Tool);
+    EXPECT_TRUE(floating->widget()->isVisible());
+
+    // A sheet: window-modal on its parent, returning at once or when it closes.
+    auto sheet = std::make_shared<TestWindow>();
+    sheet->layout = [](TestWindow& t) { t.SetFrame(Window::Sheet); };
+    sheet->ShowWithin(*parent);
+    EXPECT_EQ(sheet->widget()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->widget()->parentWidget(), parent->widget());
+    parent->Close();
+    EXPECT_TRUE(sheet->IsClosed()) << "a sheet goes with its parent";
+
+    auto modal = std::make_shared<TestWindow>();
+    modal->layout = [](TestWindow& t) { t.SetFrame(Window::ModalDialog); };
+    QString kind;
+    {
+        ModalScript script([&](fw::testing::ModalInfo& info) {
+            kind = info.Kind;
+            EXPECT_EQ(info.Widget->windowModality(), Qt::ApplicationModal);
+        });
+        modal->ShowModal(); // left open by the handler: closed for the test
+    }
+    EXPECT_EQ(kind, "window");
+    EXPECT_TRUE(modal->IsClosed());
+    floating->Close();
+}
+
+TEST(Window, ResizingRaisesResizedAfterTheLocksApplied) {
+    int width = 0;
+    struct Sized : TestWindow {
+        std::function<void()> resized;
+        void Event_Resized() override { if (resized) resized(); }
+    };
+    auto w = std::make_shared<Sized>();
+    w->controls = [](TestWindow& t) {
+        auto* l = t.Add<Label>("L");
+        l->SetBounds(0, 0, 100, 20);
+        l->SetLocks(true, true, true, false);
+    };
+    w->resized = [&] { width = w->control<Label>("L")->Width(); };
+    w->Show();
+    w->SetSize(400, 300);
+    EXPECT_EQ(width, 100 + 400 - 300);
+    w->Close();
+}

@@ -1,31 +1,52 @@
 #include "framework/ListBox.h"
 
+#include "framework/ListBoxDelegate.h"
+#include "framework/ListBoxEditor.h"
+#include "framework/ListBoxView.h"
+#include "framework/Window.h"
 #include "framework/base/Text.h"
 
+#include <QCollator>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
-#include <QTreeView>
+#include <QScrollBar>
 
 namespace fw {
 
-ListBox::ListBox() : model_(new ListBoxModel), view_(new QTreeView) {
+ListBox::ListBox()
+    : model_(new ListBoxModel), view_(new ListBoxView(this)), delegate_(new ListBoxDelegate(this)),
+      editor_(std::make_unique<ListBoxEditor>(this)) {
     view_->setRootIsDecorated(false);
     view_->setItemsExpandable(false);
+    view_->setExpandsOnDoubleClick(false);
+    view_->setIndentation(0);
     view_->setUniformRowHeights(true);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setModel(model_);
+    view_->setItemDelegate(delegate_);
     model_->setParent(view_);
+    delegate_->setParent(view_);
     view_->header()->setVisible(false);
     view_->header()->setStretchLastSection(false);
+    view_->header()->setSectionsClickable(true);
+    view_->header()->setSectionResizeMode(QHeaderView::Fixed);
     setWidget(view_);
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, guard(),
                      [this] { selectionChanged(); });
+    QObject::connect(view_->header(), &QHeaderView::sectionClicked, guard(), [this](int c) { headerClicked(c); });
 }
 
-ListBox::~ListBox() = default;
+ListBox::~ListBox() {
+    editor_.reset();
+    if (widget()) view_->list_ = nullptr;
+}
+
+// ---- selection
 
 void ListBox::selectionChanged() {
     QList<int> now;
@@ -35,6 +56,74 @@ void ListBox::selectionChanged() {
     lastSelection_ = now;
     fire(Change);
 }
+
+// Runs a change of the rows with Qt's own selection moves shut out, then selects exactly
+// the rows that were selected, where `map` puts them (-1: gone). Change runs only when a
+// selected row went.
+void ListBox::keepSelection(const std::function<void()>& change, const std::function<int(int)>& map) {
+    QItemSelectionModel* sel = view_->selectionModel();
+    const QList<int> before = lastSelection_;
+    const bool blocked = sel->blockSignals(true);
+    change();
+    sel->clearSelection();
+    sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    QList<int> after;
+    for (int r : before) {
+        int m = map(r);
+        if (m < 0 || m >= ListCount()) continue;
+        after << m;
+        sel->select(model_->index(m, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    std::sort(after.begin(), after.end());
+    if (!after.isEmpty()) sel->setCurrentIndex(model_->index(after.first(), 0), QItemSelectionModel::NoUpdate);
+    sel->blockSignals(blocked);
+    view_->viewport()->update();
+    const bool lost = after.size() != before.size();
+    lastSelection_ = after;
+    if (lost) fire(Change);
+}
+
+int ListBox::ListIndex() const { return lastSelection_.isEmpty() ? -1 : lastSelection_.first(); }
+
+void ListBox::SetListIndex(int row) {
+    if (row == ListIndex() && SelCount() <= 1) return;
+    if (!validRow(row)) {
+        view_->clearSelection();
+        return;
+    }
+    view_->selectionModel()->select(model_->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+bool ListBox::Selected(int row) const { return validRow(row) && lastSelection_.contains(row); }
+
+void ListBox::SetSelected(int row, bool on) {
+    if (!validRow(row) || Selected(row) == on) return;
+    auto flags = (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows;
+    if (on && !multiple_) flags |= QItemSelectionModel::Clear;
+    view_->selectionModel()->select(model_->index(row, 0), flags);
+}
+
+int ListBox::SelCount() const { return int(lastSelection_.size()); }
+
+void ListBox::SetMultipleSelection(bool on) {
+    multiple_ = on;
+    view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+int ListBox::ScrollPosition() const { return view_->verticalScrollBar()->value(); }
+
+void ListBox::SetScrollPosition(int row) {
+    view_->relayout();
+    view_->verticalScrollBar()->setValue(std::max(0, row));
+}
+
+QPoint ListBox::ScreenTopLeft() const { return view_->mapToGlobal(QPoint(0, 0)); }
+
+bool ListBox::WindowActive() const { return view_->isActiveWindow(); }
+
+// ---- columns
 
 int ListBox::ColumnCount() const { return model_->columns; }
 
@@ -62,7 +151,51 @@ void ListBox::SetColumnWidths(const QString& widths) {
     applyWidths();
 }
 
+int ListBox::ColumnWidth(int column) const {
+    if (column < 0 || column >= ColumnCount() || view_->isColumnHidden(column)) return 0;
+    return view_->columnWidth(column);
+}
+
+void ListBox::SetColumnsResizable(bool on) {
+    view_->header()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+int ListBox::ColumnType(int column) const {
+    return column >= 0 && size_t(column) < columnTypes_.size() ? columnTypes_[size_t(column)] : TypeDefault;
+}
+
+void ListBox::SetColumnType(int column, int type) {
+    if (column < 0) return;
+    if (columnTypes_.size() <= size_t(column)) columnTypes_.resize(size_t(column) + 1, TypeDefault);
+    columnTypes_[size_t(column)] = type;
+    view_->viewport()->update();
+}
+
+int ListBox::ColumnAlignment(int column) const {
+    return column >= 0 && size_t(column) < columnAlignments_.size() ? columnAlignments_[size_t(column)]
+                                                                   : AlignDefault;
+}
+
+void ListBox::SetColumnAlignment(int column, int alignment) {
+    if (column < 0) return;
+    if (columnAlignments_.size() <= size_t(column)) columnAlignments_.resize(size_t(column) + 1, AlignDefault);
+    columnAlignments_[size_t(column)] = alignment;
+    view_->viewport()->update();
+}
+
+void ListBox::SetSortedColumn(int column) {
+    sortedColumn_ = column < 0 || column >= ColumnCount() ? -1 : column;
+    view_->header()->setSortIndicatorShown(sortedColumn_ >= 0);
+    if (sortedColumn_ >= 0)
+        view_->header()->setSortIndicator(sortedColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
 void ListBox::resized() { applyWidths(); }
+
+void ListBox::applyFont() {
+    Control::applyFont();
+    view_->relayout();
+}
 
 void ListBox::applyWidths() {
     const int total = std::max(0, Width() - 4);
@@ -71,7 +204,10 @@ void ListBox::applyWidths() {
     std::vector<int> w(size_t(ColumnCount()), -1);
     for (int c = 0; c < ColumnCount(); ++c) {
         QString p = c < parts.size() ? parts[c].trimmed() : QString();
-        if (p.isEmpty() || p == "*") { ++stars; continue; }
+        if (p.isEmpty() || p == "*") {
+            ++stars;
+            continue;
+        }
         w[size_t(c)] = p.endsWith('%') ? int(total * Val(p) / 100.0) : int(Val(p));
         fixed += w[size_t(c)];
     }
@@ -98,60 +234,154 @@ void ListBox::SetInitialValue(const QString& text) {
         for (int i = first; i < lines.size(); ++i) AddRow(lines[i].split('\t'));
 }
 
-void ListBox::AddRow(const QString& text) { insertCells(ListCount(), QStringList{text}); }
+// ---- headings: a click sorts by the column unless a handler takes it
 
-void ListBox::AddRow(const QStringList& cells) { insertCells(ListCount(), cells); }
+void ListBox::headerClicked(int column) {
+    auto keep = window() ? window()->keepAlive() : nullptr;
+    if (HeaderPressed && fireBool([&] { return HeaderPressed(column); })) return;
+    if (SortColumn && fireBool([&] { return SortColumn(column); })) return;
+    if (column == sortedColumn_) sortDescending_ = !sortDescending_;
+    else sortDescending_ = false;
+    SetSortedColumn(column);
+    sortBy(column);
+}
 
-void ListBox::InsertRow(int row, const QString& text) { insertCells(row, QStringList{text}); }
+void ListBox::sortBy(int column) {
+    if (hierarchical_ || column < 0 || column >= ColumnCount()) return;
+    editor_->abandon();
+    std::vector<int> order(static_cast<size_t>(ListCount()));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    QCollator coll;
+    coll.setNumericMode(true);
+    coll.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        int c = coll.compare(Cell(a, column), Cell(b, column));
+        return sortDescending_ ? c > 0 : c < 0;
+    });
+    std::vector<int> where(order.size());
+    for (size_t i = 0; i < order.size(); ++i) where[size_t(order[i])] = int(i);
+    keepSelection([&] { model_->reorder(order); }, [&](int r) { return where[size_t(r)]; });
+}
 
-void ListBox::insertCells(int row, const QStringList& cells) {
-    ListRow r;
-    r.cells = cells;
+// ---- rows
+
+int ListBox::insertRowAt(int row, ListRow r) {
     row = std::clamp(row, 0, ListCount());
-    const bool none = view_->selectionModel()->selectedRows().isEmpty();
-    model_->insertRow(row, std::move(r));
+    for (auto& e : expansions_) {
+        if (e.next >= row) ++e.next;
+        if (e.folderRow >= row) ++e.folderRow;
+    }
+    editor_->rowsInserted(row, 1);
+    // Qt may select a row on its own while rows come in; the framework never does.
+    keepSelection([&] { model_->insertRow(row, std::move(r)); }, [&](int s) { return s >= row ? s + 1 : s; });
     lastIndex_ = row;
-    // Qt may select a first row on its own; the framework never does.
-    if (none && !view_->selectionModel()->selectedRows().isEmpty()) view_->clearSelection();
+    return row;
+}
+
+void ListBox::addRow(ListRow r) {
+    if (!expansions_.empty()) {
+        // Inside ExpandRow: below the folder being expanded, after its rows so far.
+        r.indent = expansions_.back().depth;
+        insertRowAt(expansions_.back().next, std::move(r));
+    } else {
+        insertRowAt(ListCount(), std::move(r));
+    }
+}
+
+namespace {
+ListRow makeRow(const QStringList& cells, bool folder, int indent) {
+    ListRow r;
+    for (int c = 0; c < cells.size(); ++c) r.cell(c).text = cells[c];
+    if (r.cells.empty()) r.cell(0);
+    r.folder = folder;
+    r.indent = std::max(0, indent);
+    return r;
+}
+} // namespace
+
+void ListBox::AddRow(const QString& text) { addRow(makeRow({text}, false, 0)); }
+void ListBox::AddRow(const QStringList& cells) { addRow(makeRow(cells, false, 0)); }
+void ListBox::AddFolder(const QString& text) { addRow(makeRow({text}, true, 0)); }
+void ListBox::InsertRow(int row, const QString& text, int indent) {
+    insertRowAt(row, makeRow({text}, false, indent));
+}
+void ListBox::InsertFolder(int row, const QString& text, int indent) {
+    insertRowAt(row, makeRow({text}, true, indent));
+}
+
+int ListBox::shownDescendants(int row) const {
+    if (!validRow(row)) return 0;
+    const int indent = model_->rows[size_t(row)].indent;
+    int n = 0;
+    while (row + 1 + n < ListCount() && model_->rows[size_t(row + 1 + n)].indent > indent) ++n;
+    return n;
+}
+
+void ListBox::removeRows(int row, int count) {
+    if (count <= 0 || !validRow(row)) return;
+    count = std::min(count, ListCount() - row);
+    for (auto& e : expansions_) {
+        if (e.next > row + count) e.next -= count;
+        else if (e.next > row) e.next = row;
+        if (e.folderRow >= row + count) e.folderRow -= count;
+        else if (e.folderRow >= row) e.folderRow = -1;
+    }
+    editor_->rowsRemoved(row, count);
+    keepSelection([&] { model_->removeRows(row, count); }, [&](int s) {
+        if (s < row) return s;
+        return s >= row + count ? s - count : -1;
+    });
 }
 
 void ListBox::RemoveRow(int row) {
     if (!validRow(row)) return;
-    // The view moves its current row and may select it; the framework keeps exactly the
-    // rows that were selected, less the one removed.
-    QList<int> keep;
-    for (int r : lastSelection_)
-        if (r != row) keep << (r > row ? r - 1 : r);
-    QItemSelectionModel* sel = view_->selectionModel();
-    const bool blocked = sel->blockSignals(true);
-    model_->removeRowAt(row);
-    sel->clearSelection();
-    sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    for (int r : keep) sel->select(model_->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    sel->blockSignals(blocked);
-    view_->viewport()->update();
-    selectionChanged();
+    auto keep = window() ? window()->keepAlive() : nullptr;
+    removeRows(row, 1 + (model_->rows[size_t(row)].folder ? shownDescendants(row) : 0));
 }
 
 void ListBox::DeleteAllRows() {
+    auto keep = window() ? window()->keepAlive() : nullptr;
+    editor_->abandon();
+    for (auto& e : expansions_) e.next = e.folderRow = 0;
     model_->clear();
     lastIndex_ = -1;
     selectionChanged();
 }
 
+void ListBox::moveRow(int from, int to) {
+    if (!validRow(from) || to < 0 || to > ListCount() || to == from || to == from + 1) return;
+    auto keep = window() ? window()->keepAlive() : nullptr;
+    if (DragReorderRows && fireBool([&] { return DragReorderRows(to, -1); })) return;
+    editor_->abandon();
+    const int dest = to > from ? to - 1 : to;
+    keepSelection([&] { model_->moveRow(from, to); }, [&](int r) {
+        if (r == from) return dest;
+        if (from < r && r <= dest) return r - 1;
+        if (dest <= r && r < from) return r + 1;
+        return r;
+    });
+    SetListIndex(dest);
+}
+
 int ListBox::ListCount() const { return int(model_->rows.size()); }
 
+const ListCell* ListBox::cellAt(int row, int column) const {
+    return validRow(row) ? model_->rows[size_t(row)].cellAt(column) : nullptr;
+}
+
+void ListBox::changeCell(int row, int column, const std::function<void(ListCell&)>& change) {
+    if (!validRow(row) || column < 0) return;
+    change(model_->rows[size_t(row)].cell(column));
+    model_->rowChanged(row);
+}
+
 QString ListBox::Cell(int row, int column) const {
-    if (!validRow(row)) return {};
-    return model_->rows[size_t(row)].cells.value(column);
+    const ListCell* c = cellAt(row, column);
+    return c ? c->text : QString();
 }
 
 void ListBox::SetCell(int row, int column, const QString& text) {
-    if (!validRow(row) || column < 0) return;
-    QStringList& cells = model_->rows[size_t(row)].cells;
-    while (cells.size() <= column) cells << QString();
-    cells[column] = text;
-    model_->cellChanged(row, column);
+    changeCell(row, column, [&](ListCell& c) { c.text = text; });
 }
 
 QVariant ListBox::RowTag(int row) const { return validRow(row) ? model_->rows[size_t(row)].tag : QVariant(); }
@@ -161,52 +391,122 @@ void ListBox::SetRowTag(int row, const QVariant& tag) {
 }
 
 QVariant ListBox::CellTag(int row, int column) const {
-    if (!validRow(row) || column < 0) return {};
-    const auto& tags = model_->rows[size_t(row)].cellTags;
-    return size_t(column) < tags.size() ? tags[size_t(column)] : QVariant();
+    const ListCell* c = cellAt(row, column);
+    return c ? c->tag : QVariant();
 }
 
 void ListBox::SetCellTag(int row, int column, const QVariant& tag) {
-    if (!validRow(row) || column < 0) return;
-    auto& tags = model_->rows[size_t(row)].cellTags;
-    if (tags.size() <= size_t(column)) tags.resize(size_t(column) + 1);
-    tags[size_t(column)] = tag;
+    changeCell(row, column, [&](ListCell& c) { c.tag = tag; });
 }
 
-int ListBox::ListIndex() const {
-    auto rows = view_->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return -1;
-    int first = rows[0].row();
-    for (const auto& r : rows) first = std::min(first, r.row());
-    return first;
+bool ListBox::CellCheck(int row, int column) const {
+    const ListCell* c = cellAt(row, column);
+    return c && c->checked;
 }
 
-void ListBox::SetListIndex(int row) {
-    if (row == ListIndex() && SelCount() <= 1) return;
-    if (!validRow(row)) {
-        view_->clearSelection();
+void ListBox::SetCellCheck(int row, int column, bool on) {
+    changeCell(row, column, [&](ListCell& c) { c.checked = on; });
+}
+
+int ListBox::CellAlignment(int row, int column) const {
+    const ListCell* c = cellAt(row, column);
+    return c ? c->alignment : AlignDefault;
+}
+
+void ListBox::SetCellAlignment(int row, int column, int alignment) {
+    changeCell(row, column, [&](ListCell& c) { c.alignment = alignment; });
+}
+
+bool ListBox::CellBold(int row, int column) const {
+    const ListCell* c = cellAt(row, column);
+    return c && c->bold;
+}
+
+void ListBox::SetCellBold(int row, int column, bool on) {
+    changeCell(row, column, [&](ListCell& c) { c.bold = on; });
+}
+
+bool ListBox::CellItalic(int row, int column) const {
+    const ListCell* c = cellAt(row, column);
+    return c && c->italic;
+}
+
+void ListBox::SetCellItalic(int row, int column, bool on) {
+    changeCell(row, column, [&](ListCell& c) { c.italic = on; });
+}
+
+PicturePtr ListBox::RowPicture(int row) const {
+    return validRow(row) ? model_->rows[size_t(row)].picture : nullptr;
+}
+
+void ListBox::SetRowPicture(int row, PicturePtr picture) {
+    if (!validRow(row)) return;
+    model_->rows[size_t(row)].picture = std::move(picture);
+    model_->rowChanged(row);
+}
+
+int ListBox::rowHeight() const {
+    if (rowHeight_ > 0) return rowHeight_;
+    return QFontMetrics(view_->font()).height() + 4;
+}
+
+int ListBox::DefaultRowHeight() const { return rowHeight(); }
+
+void ListBox::SetDefaultRowHeight(int pixels) {
+    rowHeight_ = std::max(0, pixels);
+    view_->relayout();
+    view_->viewport()->update();
+}
+
+void ListBox::InvalidateCell(int row, int column) {
+    if (row < 0 || column < 0) {
+        view_->viewport()->update();
         return;
     }
-    view_->selectionModel()->select(model_->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+    view_->viewport()->update(view_->visualRect(model_->index(row, column)));
 }
 
-bool ListBox::Selected(int row) const {
-    return validRow(row) && view_->selectionModel()->isRowSelected(row, {});
+// ---- hierarchy
+
+void ListBox::SetHierarchical(bool on) {
+    hierarchical_ = on;
+    view_->viewport()->update();
 }
 
-void ListBox::SetSelected(int row, bool on) {
-    if (!validRow(row)) return;
-    view_->selectionModel()->select(model_->index(row, 0), (on ? QItemSelectionModel::Select
-                                                                : QItemSelectionModel::Deselect) |
-                                                               QItemSelectionModel::Rows);
+bool ListBox::RowIsFolder(int row) const { return validRow(row) && model_->rows[size_t(row)].folder; }
+
+int ListBox::RowIndent(int row) const { return validRow(row) ? model_->rows[size_t(row)].indent : 0; }
+
+bool ListBox::Expanded(int row) const { return validRow(row) && model_->rows[size_t(row)].expanded; }
+
+void ListBox::SetExpanded(int row, bool on) {
+    if (!RowIsFolder(row) || Expanded(row) == on) return;
+    auto keep = window() ? window()->keepAlive() : nullptr;
+    model_->rows[size_t(row)].expanded = on;
+    model_->rowChanged(row);
+    if (on) {
+        expansions_.push_back({row, row + 1, model_->rows[size_t(row)].indent + 1});
+        if (ExpandRow) fire([&] { ExpandRow(row); });
+        expansions_.pop_back();
+    } else {
+        removeRows(row + 1, shownDescendants(row));
+        if (CollapseRow) fire([&] { CollapseRow(row); });
+    }
 }
 
-int ListBox::SelCount() const { return int(view_->selectionModel()->selectedRows().size()); }
+// ---- editing and dropping
 
-void ListBox::SetMultipleSelection(bool on) {
-    view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+void ListBox::EditCell(int row, int column) { editor_->begin(row, column); }
+bool ListBox::Editing() const { return editor_->active(); }
+int ListBox::EditedRow() const { return editor_->row(); }
+int ListBox::EditedColumn() const { return editor_->column(); }
+
+void ListBox::SetEnableDragReorder(bool on) { dragReorder_ = on; }
+
+void ListBox::AcceptFileDrop(const QString& filterList) {
+    dropFilter_ = filterList;
+    view_->viewport()->setAcceptDrops(!filterList.isEmpty());
+    view_->setAcceptDrops(!filterList.isEmpty());
 }
 
 } // namespace fw

@@ -1,40 +1,77 @@
 #pragma once
-// The list box: columns, rows counted from 0, cells, tags, headings and the
-// initial-value text (first line the headings when the list has them, tab-separated).
-// Change runs whenever the selection changes, by the user or by code, never for an
-// assignment of the row already selected.
+// The list box: a flat list of rows counted from 0, in columns, drawn cell by cell by the
+// list itself (indent, disclosure triangle, check box, picture, text) unless a paint
+// event takes over.
+//
+// - Columns: widths as the framework writes them ("100%,0,0", "*", pixels); a column of
+//   width 0 is hidden but its cells read and write as any other. The initial value gives
+//   the headings in its first line when the list has them, tab-separated.
+// - Selection: Change runs whenever the selection changes, by the user or by code, also
+//   when a removal clears it, never for an assignment of the row already selected.
+// - Hierarchy: setting Expanded(row) by code, by the triangle or by the keyboard runs
+//   ExpandRow or CollapseRow at once, after the row's state is set, and only when the
+//   state changes. Rows added while ExpandRow runs go below the folder being expanded,
+//   one level deeper, after the rows already added for it; expansions nest. Collapsing
+//   removes every row below the folder without running CollapseRow for folders inside.
+// - Events whose handler answers True skip the list's own processing.
+// - In-place editing: EditCell opens an editor on a cell. Each key typed there goes to
+//   CellKeyDown first (Return and Tab copy the editor's text into the cell before);
+//   Return, Enter and Tab end the editing, Escape ends it without storing anything.
+//   CellLostFocus runs at every end but Escape, and not when the edited row was removed
+//   meanwhile (a handler may remove it from inside CellKeyDown).
+// - Nothing here yields to the event loop while it paints or changes its rows.
 #include "framework/Control.h"
 #include "framework/ListBoxModel.h"
+#include "framework/base/FolderItem.h"
+#include "framework/base/Graphics.h"
 
-class QTreeView;
+#include <vector>
 
 namespace fw {
 
+class ListBoxView;
+class ListBoxDelegate;
+class ListBoxEditor;
+
 class ListBox : public Control {
 public:
+    enum ColumnTypes { TypeDefault = 0, TypeNormal = 1, TypeCheckBox = 2, TypeEditable = 3 };
+    enum Alignments { AlignDefault = 0, AlignLeft = 1, AlignCenter = 2, AlignRight = 3 };
+
     ListBox();
     ~ListBox() override;
 
+    // ---- columns and headings
     int ColumnCount() const;
     void SetColumnCount(int n);
     bool HasHeading() const { return hasHeading_; }
     void SetHasHeading(bool on);
     QString Heading(int column) const;
     void SetHeading(int column, const QString& text);
-    // Widths as the framework writes them: "100%,0,0", "*", "60,40"; 0 hides a column.
     QString ColumnWidths() const { return columnWidths_; }
     void SetColumnWidths(const QString& widths);
+    int ColumnWidth(int column) const; // in pixels as shown; 0 for a hidden column
+    void SetColumnsResizable(bool on);
+    int ColumnType(int column) const;
+    void SetColumnType(int column, int type);
+    int ColumnAlignment(int column) const;
+    void SetColumnAlignment(int column, int alignment);
+    int SortedColumn() const { return sortedColumn_; } // -1 none
+    void SetSortedColumn(int column);
 
     QString InitialValue() const { return initialValue_; }
     void SetInitialValue(const QString& text);
 
+    // ---- rows
     void AddRow(const QString& text);
     void AddRow(const QStringList& cells);
-    void InsertRow(int row, const QString& text);
-    void RemoveRow(int row);
+    void AddFolder(const QString& text);
+    void InsertRow(int row, const QString& text, int indent = 0);
+    void InsertFolder(int row, const QString& text, int indent = 0);
+    void RemoveRow(int row); // with the rows shown below it when it is a folder
     void DeleteAllRows();
     int ListCount() const;
-    int LastIndex() const { return lastIndex_; }
+    int LastIndex() const { return lastIndex_; } // the row added or inserted last
     QString List(int row) const { return Cell(row, 0); }
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);
@@ -42,34 +79,124 @@ public:
     void SetRowTag(int row, const QVariant& tag);
     QVariant CellTag(int row, int column) const;
     void SetCellTag(int row, int column, const QVariant& tag);
+    bool CellCheck(int row, int column) const;
+    void SetCellCheck(int row, int column, bool on);
+    int CellAlignment(int row, int column) const;
+    void SetCellAlignment(int row, int column, int alignment);
+    bool CellBold(int row, int column) const;
+    void SetCellBold(int row, int column, bool on);
+    bool CellItalic(int row, int column) const;
+    void SetCellItalic(int row, int column, bool on);
+    PicturePtr RowPicture(int row) const;
+    void SetRowPicture(int row, PicturePtr picture);
+    int DefaultRowHeight() const;
+    void SetDefaultRowHeight(int pixels); // 0 or less: from the font
+    void InvalidateCell(int row, int column); // -1 for every row or column
 
-    int ListIndex() const;
+    // ---- hierarchy
+    bool Hierarchical() const { return hierarchical_; }
+    void SetHierarchical(bool on);
+    bool RowIsFolder(int row) const;
+    int RowIndent(int row) const;
+    bool Expanded(int row) const;
+    void SetExpanded(int row, bool on);
+
+    // ---- selection and scrolling
+    int ListIndex() const; // the first selected row, -1 for none
     void SetListIndex(int row); // -1: none
     bool Selected(int row) const;
     void SetSelected(int row, bool on);
     int SelCount() const;
+    bool MultipleSelection() const { return multiple_; }
     void SetMultipleSelection(bool on);
+    int ScrollPosition() const; // the first row shown
+    void SetScrollPosition(int row);
+    // The list's top-left corner on the screen, for code that compares the pointer with it.
+    QPoint ScreenTopLeft() const;
+    // Whether the list's window is the active window.
+    bool WindowActive() const;
 
+    // ---- editing
+    void EditCell(int row, int column);
+    bool Editing() const;
+    int EditedRow() const;
+    int EditedColumn() const;
+
+    // ---- dragging rows within the list and files onto it
+    bool EnableDragReorder() const { return dragReorder_; }
+    void SetEnableDragReorder(bool on);
+    void AcceptFileDrop(const QString& filterList); // "" takes nothing
+
+    // ---- events
     std::function<void()> Change;
+    std::function<void(int row)> ExpandRow;
+    std::function<void(int row)> CollapseRow;
+    std::function<bool(int row, int column, int x, int y)> CellClick; // x, y inside the cell
+    std::function<bool(int x, int y)> MouseDown;                      // x, y in the list
+    std::function<void(int x, int y)> MouseMove;
+    std::function<void()> DoubleClick;
+    std::function<bool(Graphics& g, int row, int column)> CellBackgroundPaint;
+    std::function<bool(Graphics& g, int row, int column, int x, int y)> CellTextPaint;
+    std::function<bool(int column)> HeaderPressed;
+    std::function<bool(int column)> SortColumn;
+    std::function<void(int row, int column)> CellAction; // a check box clicked by the user
+    std::function<bool(int row, int column, const QString& key)> CellKeyDown;
+    std::function<void(int row, int column)> CellLostFocus;
+    std::function<void(int row, int column)> CellTextChange;
+    std::function<bool(int newPosition, int parentRow)> DragReorderRows; // True refuses
+    std::function<void(const std::vector<FolderItemPtr>& items)> DropObject;
 
 protected:
     void resized() override;
+    void applyFont() override;
     ListBoxModel& model() { return *model_; }
-    QTreeView* view() const { return view_; }
 
 private:
-    void selectionChanged();
-    void insertCells(int row, const QStringList& cells);
-    void applyWidths();
+    friend class ListBoxView;
+    friend class ListBoxDelegate;
+    friend class ListBoxEditor;
+
+    // Where rows go while ExpandRow handlers run: one entry per expansion under way.
+    struct Expansion {
+        int folderRow;
+        int next;
+        int depth;
+    };
+
     bool validRow(int row) const { return row >= 0 && row < ListCount(); }
+    const ListCell* cellAt(int row, int column) const;
+    void changeCell(int row, int column, const std::function<void(ListCell&)>& change);
+    int insertRowAt(int row, ListRow r);
+    void addRow(ListRow r);
+    void removeRows(int row, int count);
+    int shownDescendants(int row) const;
+    void selectionChanged();
+    void keepSelection(const std::function<void()>& change, const std::function<int(int)>& map);
+    void applyWidths();
+    void headerClicked(int column);
+    void sortBy(int column);
+    void moveRow(int from, int to);
+    int rowHeight() const;
+
     ListBoxModel* model_;
-    QTreeView* view_;
+    ListBoxView* view_;
+    ListBoxDelegate* delegate_;
+    std::unique_ptr<ListBoxEditor> editor_;
     bool hasHeading_ = false;
+    bool hierarchical_ = false;
+    bool multiple_ = false;
+    bool dragReorder_ = false;
     QString initialValue_;
     QString columnWidths_;
+    std::vector<int> columnTypes_;
+    std::vector<int> columnAlignments_;
+    int sortedColumn_ = -1;
+    bool sortDescending_ = false;
     int lastIndex_ = -1;
-    int lastSelected_ = -1;
+    int rowHeight_ = 0;
     QList<int> lastSelection_;
+    std::vector<Expansion> expansions_;
+    QString dropFilter_;
 };
 
 } // namespace fw

@@ -10,7 +10,10 @@ int ListBoxModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows.size())) return {};
-    if (role == Qt::DisplayRole) return rows[size_t(index.row())].cells.value(index.column());
+    if (role == Qt::DisplayRole) {
+        const ListCell* c = rows[size_t(index.row())].cellAt(index.column());
+        return c ? c->text : QString();
+    }
     return {};
 }
 
@@ -26,11 +29,21 @@ void ListBoxModel::insertRow(int at, ListRow row) {
     endInsertRows();
 }
 
-void ListBoxModel::removeRowAt(int at) {
-    if (at < 0 || at >= int(rows.size())) return;
-    beginRemoveRows({}, at, at);
-    rows.erase(rows.begin() + at);
+void ListBoxModel::removeRows(int at, int count) {
+    if (at < 0 || count <= 0 || at + count > int(rows.size())) return;
+    beginRemoveRows({}, at, at + count - 1);
+    rows.erase(rows.begin() + at, rows.begin() + at + count);
     endRemoveRows();
+}
+
+void ListBoxModel::moveRow(int from, int to) {
+    if (from < 0 || from >= int(rows.size()) || to < 0 || to > int(rows.size()) || to == from || to == from + 1)
+        return;
+    beginMoveRows({}, from, from, {}, to);
+    ListRow r = std::move(rows[size_t(from)]);
+    rows.erase(rows.begin() + from);
+    rows.insert(rows.begin() + (to > from ? to - 1 : to), std::move(r));
+    endMoveRows();
 }
 
 void ListBoxModel::clear() {
@@ -40,16 +53,33 @@ void ListBoxModel::clear() {
 }
 
 void ListBoxModel::setColumns(int n) {
-    beginResetModel();
-    columns = std::max(1, n);
-    endResetModel();
+    n = std::max(1, n);
+    if (n == columns) return;
+    if (n > columns) {
+        beginInsertColumns({}, columns, n - 1);
+        columns = n;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, n, columns - 1);
+        columns = n;
+        endRemoveColumns();
+    }
 }
 
-void ListBoxModel::cellChanged(int row, int column) {
-    QModelIndex i = index(row, column);
-    emit dataChanged(i, i);
+void ListBoxModel::rowChanged(int row) {
+    if (row < 0 || row >= int(rows.size())) return;
+    emit dataChanged(index(row, 0), index(row, columns - 1));
 }
 
 void ListBoxModel::headingsChanged() { emit headerDataChanged(Qt::Horizontal, 0, columns - 1); }
+
+void ListBoxModel::reorder(const std::vector<int>& order) {
+    emit layoutAboutToBeChanged();
+    std::vector<ListRow> next;
+    next.reserve(rows.size());
+    for (int old : order) next.push_back(std::move(rows[size_t(old)]));
+    rows = std::move(next);
+    emit layoutChanged();
+}
 
 } // namespace fw

@@ -1,6 +1,10 @@
 #pragma once
-// The rows of a list box: a flat list, 0-based, each row with its cells and tags. The
-// view shows it through this model.
+// The rows of a list box: a flat list, 0-based. Each row has its cells (text, tag, check
+// box state, alignment, bold and italic), a row tag, a picture, and for hierarchical
+// lists its indent level, whether it is a folder and whether that folder is expanded.
+// The view shows it through this model; the list box draws every cell itself.
+#include "framework/base/Picture.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariant>
@@ -8,10 +12,30 @@
 
 namespace fw {
 
-struct ListRow {
-    QStringList cells;
+struct ListCell {
+    QString text;
     QVariant tag;
-    std::vector<QVariant> cellTags;
+    bool checked = false;
+    int alignment = 0; // 0 the column's, 1 left, 2 centre, 3 right
+    bool bold = false;
+    bool italic = false;
+};
+
+struct ListRow {
+    std::vector<ListCell> cells;
+    QVariant tag;
+    PicturePtr picture;
+    int indent = 0;
+    bool folder = false;
+    bool expanded = false;
+
+    ListCell& cell(int column) {
+        if (cells.size() <= size_t(column)) cells.resize(size_t(column) + 1);
+        return cells[size_t(column)];
+    }
+    const ListCell* cellAt(int column) const {
+        return column >= 0 && size_t(column) < cells.size() ? &cells[size_t(column)] : nullptr;
+    }
 };
 
 class ListBoxModel : public QAbstractTableModel {
@@ -26,11 +50,14 @@ public:
     std::vector<ListRow> rows;
 
     void insertRow(int at, ListRow row);
-    void removeRowAt(int at);
+    void removeRows(int at, int count);
+    void moveRow(int from, int to); // `to` counted before the row is taken out
     void clear();
     void setColumns(int n);
-    void cellChanged(int row, int column);
+    void rowChanged(int row);
     void headingsChanged();
+    // A new order of all rows (sorting): order[i] is the old index of the new row i.
+    void reorder(const std::vector<int>& order);
 };
 
 } // namespace fw

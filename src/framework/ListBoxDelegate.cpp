@@ -1,0 +1,116 @@
+#include "framework/ListBoxDelegate.h"
+
+#include "framework/ListBox.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+namespace fw {
+
+CellLayout ListBoxDelegate::layout(int row, int column) const {
+    CellLayout l;
+    int x = 2;
+    if (column == 0 && list_->Hierarchical()) {
+        x = list_->RowIndent(row) * IndentWidth;
+        if (list_->RowIsFolder(row)) l.triangleX = x;
+        x += TriangleWidth;
+    }
+    if (list_->ColumnType(column) == ListBox::TypeCheckBox) {
+        l.checkX = x;
+        x += CheckWidth;
+    }
+    if (column == 0 && list_->RowPicture(row)) {
+        l.pictureX = x;
+        x += list_->RowPicture(row)->Width() + 4;
+    }
+    l.textX = x;
+    return l;
+}
+
+QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return QSize(option.rect.width(), list_->rowHeight());
+}
+
+void ListBoxDelegate::paintBackground(QImage& cell, int row, int column) const {
+    const QPalette& pal = list_->widget()->palette();
+    cell.fill(pal.color(QPalette::Base));
+    if (list_->CellBackgroundPaint) {
+        Graphics g(cell);
+        g.TextFont = list_->TextFont();
+        g.TextSize = list_->TextSize();
+        if (list_->fireBool([&] { return list_->CellBackgroundPaint(g, row, column); })) return;
+    }
+    if (list_->Selected(row)) {
+        const bool active = list_->WindowActive() && list_->Enabled();
+        cell.fill(pal.color(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+    }
+}
+
+void ListBoxDelegate::paintContent(QImage& cell, int row, int column) const {
+    const CellLayout l = layout(row, column);
+    const int h = cell.height();
+    QPainter p(&cell);
+    const QPalette& pal = list_->widget()->palette();
+    const bool highlighted = list_->Selected(row) && !list_->CellBackgroundPaint;
+    const QColor ink = highlighted ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
+    if (l.triangleX >= 0) {
+        // A small filled triangle: right when collapsed, down when expanded.
+        const int cx = l.triangleX + TriangleWidth / 2, cy = h / 2;
+        QPolygon tri;
+        if (list_->Expanded(row)) tri << QPoint(cx - 4, cy - 2) << QPoint(cx + 4, cy - 2) << QPoint(cx, cy + 3);
+        else tri << QPoint(cx - 2, cy - 4) << QPoint(cx - 2, cy + 4) << QPoint(cx + 3, cy);
+        p.setPen(Qt::NoPen);
+        p.setBrush(highlighted ? ink : QColor(100, 100, 100));
+        p.drawPolygon(tri);
+    }
+    if (l.checkX >= 0) {
+        QStyleOptionButton box;
+        box.rect = QRect(l.checkX, (h - 14) / 2, 14, 14);
+        box.state = QStyle::State_Enabled | (list_->CellCheck(row, column) ? QStyle::State_On : QStyle::State_Off);
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, list_->widget());
+    }
+    if (l.pictureX >= 0) {
+        const QImage& pic = list_->RowPicture(row)->image();
+        p.drawImage(l.pictureX, (h - pic.height()) / 2, pic);
+    }
+    QFont f = list_->widget()->font();
+    f.setBold(list_->Bold() || list_->CellBold(row, column));
+    f.setItalic(list_->Italic() || list_->CellItalic(row, column));
+    const QFontMetrics fm(f);
+    const int baseline = (h + fm.ascent() - fm.descent()) / 2;
+    if (list_->CellTextPaint) {
+        p.end();
+        Graphics g(cell);
+        g.TextFont = list_->TextFont();
+        g.TextSize = list_->TextSize();
+        g.Bold = f.bold();
+        g.Italic = f.italic();
+        if (list_->fireBool([&] { return list_->CellTextPaint(g, row, column, l.textX, baseline); })) return;
+        p.begin(&cell);
+    }
+    const QString text = list_->Cell(row, column);
+    int align = list_->CellAlignment(row, column);
+    if (align == ListBox::AlignDefault) align = list_->ColumnAlignment(column);
+    int x = l.textX;
+    const int room = cell.width() - l.textX - 2;
+    if (align == ListBox::AlignCenter) x += (room - fm.horizontalAdvance(text)) / 2;
+    else if (align == ListBox::AlignRight) x += room - fm.horizontalAdvance(text);
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(std::max(l.textX, x), baseline, text);
+}
+
+void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QRect r = option.rect;
+    if (r.width() <= 0 || r.height() <= 0) return;
+    // Each cell is drawn on a picture of its own, so a paint event sees exactly its cell.
+    QImage cell(r.size(), QImage::Format_ARGB32_Premultiplied);
+    paintBackground(cell, index.row(), index.column());
+    paintContent(cell, index.row(), index.column());
+    painter->drawImage(r.topLeft(), cell);
+}
+
+} // namespace fw

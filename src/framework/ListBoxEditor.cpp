@@ -90,6 +90,7 @@ void ListBoxEditor::close() {
     edit_ = nullptr; // first, so the focus leaving it ends nothing more
     e->removeEventFilter(this);
     e->hide();
+    e->setParent(nullptr); // out of the list at once; deleted once its event is over
     e->deleteLater();
     row_ = column_ = -1;
 }

@@ -220,7 +220,7 @@ void Control::SetHelpTag(const QString& text) {
 }
 
 QFont Control::qfont() const {
-    QFont f = QWidget().font();
+    QFont f = QApplication::font();
     if (!font_.isEmpty() && font_.compare("System", Qt::CaseInsensitive) != 0 &&
         font_.compare("SmallSystem", Qt::CaseInsensitive) != 0)
         f.setFamily(font_);

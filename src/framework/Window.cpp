@@ -409,7 +409,7 @@ void Window::keyPressed(QKeyEvent* e) {
     const QString key = Control::KeyText(e);
     if (Event_KeyDown(key)) return;
     int k = e->key();
-    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (defaultButton_ && defaultButton_->Active()) defaultButton_->Push();
         return;
     }

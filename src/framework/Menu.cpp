@@ -96,6 +96,9 @@ void MenuItem::addTo(QMenu* menu) {
 QMenu* MenuItem::buildMenu(QWidget* parent) {
     auto* m = new QMenu(EscapeMnemonic(text_), parent);
     m->menuAction()->setEnabled(enabled_);
+    // Menus of windows that have gone are forgotten.
+    menus_.erase(std::remove_if(menus_.begin(), menus_.end(), [](const QPointer<QMenu>& p) { return p.isNull(); }),
+                 menus_.end());
     menus_.push_back(m);
     for (const auto& c : children_) c->addTo(m);
     return m;

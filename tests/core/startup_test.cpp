@@ -4,6 +4,8 @@
 #include "core/App.h"
 #include "core/FichierPreference.h"
 #include "core/MenuImage.h"
+#include "core/StartWindow.h"
+#include "core/Startup.h"
 #include "framework/Application.h"
 #include "framework/Menu.h"
 #include "framework/WindowTesting.h"
@@ -117,4 +119,17 @@ TEST(ModulePrepPhoto, MText2BoolReadsOuiAndNonIgnoringCase) {
     for (Case c : {Case{"OUI", false, true}, Case{"non", true, false}, Case{"", true, true}, Case{"Yes", false, false}})
         EXPECT_EQ(ModulePrepPhoto::MText2Bool(c.text, c.fallback), c.expected) << c.text;
     EXPECT_EQ(ModulePrepPhoto::PCouleurCadre, QColor(255, 255, 255));
+}
+
+TEST_F(Startup, TheFirstWindowShowsTheMenuBarAndClosingItEndsTheProgram) {
+    bool hadMenus = false;
+    QTimer::singleShot(0, [&] {
+        auto w = StartWindow::Existing();
+        ASSERT_NE(w, nullptr);
+        hadMenus = w->MenuBarModel() == MenuImage::Instance() && w->widget()->isVisible();
+        w->widget()->close(); // the close box
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(hadMenus);
+    EXPECT_EQ(fw::WindowCount(), 0);
 }

@@ -265,7 +265,7 @@ void Window::runModal() {
     inModal_ = true;
     visible_ = true;
     showNow();
-    QPointer<QWidget> w = widget_;
+    QPointer<QWidget> w = widget_.data();
     std::weak_ptr<Window> weak = weak_from_this();
     testing::ModalInfo info;
     info.Kind = "window";

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -189,8 +190,9 @@ private:
     void closedByUser(bool* accept);
     void activated(bool active);
 
-    WindowWidget* widget_ = nullptr;
-    QWidget* content_ = nullptr;
+    // Qt may destroy the widgets first at the very end of the program.
+    QPointer<WindowWidget> widget_;
+    QPointer<QWidget> content_;
     std::vector<std::unique_ptr<Control>> controls_;
     QString title_;
     int width_ = 300, height_ = 300;

@@ -26,7 +26,7 @@ void win_debug::ClearMessages() { control<fw::TextArea>("ef")->SetText(QString()
 
 void win_debug::AddMessage(const QString& message) {
     auto* ef = control<fw::TextArea>("ef");
-    ef->SetText(ef->Text() + message + "\n");
+    ef->AppendText(message + "\n"); // the same text as setting it whole, without copying it
     // However long the text, its end comes into view.
     ef->ScrollToEnd();
 }

@@ -43,7 +43,11 @@ ListBox::ListBox()
 
 ListBox::~ListBox() {
     editor_.reset();
-    if (widget()) view_->list_ = nullptr;
+    // The view may outlive the list by a turn of the event loop (it is deleted later).
+    if (widget()) {
+        view_->list_ = nullptr;
+        delegate_->list_ = nullptr;
+    }
 }
 
 // ---- selection
@@ -91,9 +95,13 @@ void ListBox::SetListIndex(int row) {
         view_->clearSelection();
         return;
     }
+    // Selecting by code leaves the scroll position alone; the program scrolls itself.
+    const bool autoScroll = view_->hasAutoScroll();
+    view_->setAutoScroll(false);
     view_->selectionModel()->select(model_->index(row, 0),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+    view_->setAutoScroll(autoScroll);
 }
 
 bool ListBox::Selected(int row) const { return validRow(row) && lastSelection_.contains(row); }

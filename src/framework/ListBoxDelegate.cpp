@@ -1,6 +1,7 @@
 #include "framework/ListBoxDelegate.h"
 
 #include "framework/ListBox.h"
+#include "framework/base/EventLoop.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -31,6 +32,7 @@ CellLayout ListBoxDelegate::layout(int row, int column) const {
 }
 
 QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    if (!list_) return QSize(option.rect.width(), 18);
     return QSize(option.rect.width(), list_->rowHeight());
 }
 
@@ -105,7 +107,8 @@ void ListBoxDelegate::paintContent(QImage& cell, int row, int column) const {
 
 void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect r = option.rect;
-    if (r.width() <= 0 || r.height() <= 0) return;
+    if (!list_ || r.width() <= 0 || r.height() <= 0) return;
+    NoYieldScope noYield; // the paint handlers run inside Qt's painting
     // Each cell is drawn on a picture of its own, so a paint event sees exactly its cell.
     QImage cell(r.size(), QImage::Format_ARGB32_Premultiplied);
     paintBackground(cell, index.row(), index.column());

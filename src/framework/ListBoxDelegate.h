@@ -24,7 +24,7 @@ public:
     static constexpr int CheckWidth = 18;
 
     explicit ListBoxDelegate(ListBox* list) : list_(list) {}
-    ListBox* list_;
+    ListBox* list_; // nil once the list is gone
 
     CellLayout layout(int row, int column) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -3,6 +3,7 @@
 #include "framework/ListBox.h"
 #include "framework/ListBoxDelegate.h"
 #include "framework/Window.h"
+#include "framework/base/EventLoop.h"
 #include "framework/base/FileType.h"
 
 #include <QApplication>
@@ -148,6 +149,7 @@ int ListBoxView::dropPosition(int y) const {
 }
 
 void ListBoxView::paintEvent(QPaintEvent* e) {
+    NoYieldScope noYield;
     QTreeView::paintEvent(e);
     if (!list_) return;
     QPainter p(viewport());

@@ -11,4 +11,15 @@ void backgroundTask();
 // so no click can re-enter a half-done operation.
 void yieldToEventLoop();
 
+// While one lives, yieldToEventLoop gives no turn: code that paints or changes rows that
+// a view shows holds one around the program's handlers, so that a handler yielding
+// cannot make the view paint again from inside its own painting.
+class NoYieldScope {
+public:
+    NoYieldScope();
+    ~NoYieldScope();
+    NoYieldScope(const NoYieldScope&) = delete;
+    NoYieldScope& operator=(const NoYieldScope&) = delete;
+};
+
 } // namespace fw

@@ -4,6 +4,7 @@
 #include "ftp/FTPSocket.h"
 
 #include <QStringList>
+#include <ostream>
 
 struct SessionRecorder {
     QStringList events;
@@ -16,3 +17,6 @@ struct SessionRecorder {
     // Events other than progress reports.
     QStringList outcomes() const;
 };
+
+// Readable failure messages for texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

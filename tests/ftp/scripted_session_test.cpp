@@ -24,9 +24,12 @@ protected:
     SessionRecorder record{socket};
     std::unique_ptr<FTPPeer> peer;
 
+    int servers = 0;
+
     void serve(const QByteArray& script) {
-        QDir().mkpath(temp.path() + "/work");
-        peer = FTPPeer::Scripted(script, temp.path() + "/work");
+        const QString work = temp.path() + QStringLiteral("/work%1").arg(++servers);
+        QDir().mkpath(work);
+        peer = FTPPeer::Scripted(script, work);
         ASSERT_TRUE(peer);
     }
 
@@ -37,6 +40,8 @@ protected:
     }
 
     void login() {
+        record.events.clear();
+        record.operationsCompleted = 0;
         socket.Login("127.0.0.1", peer->port(), "user", "secret");
         ASSERT_TRUE(ended());
         ASSERT_TRUE(socket.LoggedIn());

@@ -74,6 +74,7 @@ void TCPSocket::attach(QSslSocket* socket) {
     impl_->alive = std::make_shared<bool>(true);
     impl_->socket = socket;
     lastError_ = NoError;
+    broken_ = false;
     socket->setProxy(QNetworkProxy::NoProxy);
     std::weak_ptr<bool> alive = impl_->alive;
     auto guard = [alive] {
@@ -97,7 +98,10 @@ void TCPSocket::attach(QSslSocket* socket) {
     });
     QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
                      [this, guard](QAbstractSocket::SocketError error) {
-                         if (!guard()) return;
+                         // One report per connection: a connection that failed (a TLS
+                         // handshake that did not verify, say) takes no more traffic.
+                         if (!guard() || broken_) return;
+                         broken_ = true;
                          lastError_ = codeFor(error);
                          Event_Error(lastError_);
                      });
@@ -125,7 +129,7 @@ void TCPSocket::Connect() {
 void TCPSocket::Adopt(QSslSocket* socket) { attach(socket); }
 
 bool TCPSocket::IsConnected() const {
-    return impl_->socket && impl_->socket->state() == QAbstractSocket::ConnectedState;
+    return impl_->socket && !broken_ && impl_->socket->state() == QAbstractSocket::ConnectedState;
 }
 
 QString TCPSocket::LocalAddress() const {
@@ -150,7 +154,7 @@ QByteArray TCPSocket::Read(qint64 count) { return impl_->socket ? impl_->socket-
 QByteArray TCPSocket::ReadAll() { return impl_->socket ? impl_->socket->readAll() : QByteArray(); }
 
 void TCPSocket::Write(const QByteArray& bytes) {
-    if (!impl_->socket) return;
+    if (!impl_->socket || broken_) return;
     if (!bytes.isEmpty()) {
         impl_->socket->write(bytes);
         return;
@@ -163,12 +167,12 @@ void TCPSocket::Write(const QByteArray& bytes) {
 }
 
 void TCPSocket::Flush() {
-    if (impl_->socket) impl_->socket->flush();
+    if (impl_->socket && !broken_) impl_->socket->flush();
 }
 
 void TCPSocket::Close() {
     if (!impl_->socket) return;
-    impl_->socket->flush();
+    if (!broken_) impl_->socket->flush();
     release();
 }
 

@@ -117,6 +117,7 @@ private:
     std::unique_ptr<Impl> impl_;
     QString localAddress_;
     int lastError_ = NoError;
+    bool broken_ = false;
 };
 
 } // namespace fw

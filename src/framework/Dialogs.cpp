@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -27,6 +28,9 @@ MessageDialogButton* MessageDialog::ShowModal() {
     box.setWindowTitle(Title);
     box.setText(Message);
     box.setInformativeText(Explanation);
+    // Qt guesses the explanation's format; it is plain text like the message.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
     switch (Icon) {
     case NoteIcon: box.setIcon(QMessageBox::Information); break;
     case CautionIcon: box.setIcon(QMessageBox::Warning); break;

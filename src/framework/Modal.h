@@ -22,7 +22,7 @@ struct ModalInfo {
     QString DefaultButton;
     QString CancelButton;
     QStringList Filters; // file dialogs: the name filters shown
-    QWidget* Widget = nullptr; // the live dialog or window, for keys and clicks
+    QWidget* Widget = nullptr; // the live dialog or window, for keys and clicks (inside the handler only)
     // Presses the button with this caption (exactly as shown).
     std::function<void(const QString& caption)> Press;
     // File dialogs: chooses this path (a file or a folder) and confirms.

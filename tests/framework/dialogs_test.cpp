@@ -8,6 +8,7 @@
 #include "support/TempRoot.h"
 
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ MessageDialog question() {
     d.CancelButton.Visible = true;
     d.CancelButton.Caption = "Annuler";
     d.Message = "<b>Quitter</b> ?";
+    d.Explanation = "<i>x</i>";
     return d;
 }
 } // namespace
@@ -40,6 +42,8 @@ TEST(Dialogs, MessageDialogTellsWhichButtonClosedIt) {
         fw::testing::ModalInfo seen;
         ModalScript script([&](fw::testing::ModalInfo& info) {
             seen = info;
+            for (auto* label : info.Widget->findChildren<QLabel*>())
+                if (label->text().contains("<")) EXPECT_EQ(label->textFormat(), Qt::PlainText) << "case " << n;
             cases[n].answer(info);
         });
         MessageDialog d = question();
@@ -48,6 +52,7 @@ TEST(Dialogs, MessageDialogTellsWhichButtonClosedIt) {
         EXPECT_EQ(seen.Buttons, (QStringList{"Oui", "Annuler"}));
         EXPECT_EQ(seen.DefaultButton, "Oui");
         EXPECT_EQ(seen.Message, "<b>Quitter</b> ?");
+        EXPECT_EQ(seen.Explanation, "<i>x</i>");
     }
 }
 

@@ -84,12 +84,20 @@ TEST_F(Scripted, TheGreetingDecidesHowTheLoginStarts) {
 }
 
 TEST_F(Scripted, AServerThatStallsDuringTheLoginTimesOut) {
-    serve(R"({"replies": {"USER": {"stall": true}}})");
-    socket.SetTimeout(1);
-    socket.Login("127.0.0.1", peer->port(), "user", "secret");
-    ASSERT_TRUE(ended());
-    EXPECT_EQ(record.outcomes(), QStringList{"TimedOut USER user"});
-    EXPECT_FALSE(socket.IsConnected());
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"greeting": {"stall": true}})", "TimedOut nil"},
+        {R"({"replies": {"USER": {"stall": true}}})", "TimedOut USER user"},
+    };
+    for (const auto& [script, outcome] : cases) {
+        SCOPED_TRACE(script);
+        serve(script);
+        record.events.clear();
+        socket.SetTimeout(1);
+        socket.Login("127.0.0.1", peer->port(), "user", "secret");
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(record.outcomes(), QStringList{outcome});
+        EXPECT_FALSE(socket.IsConnected());
+    }
 }
 
 TEST_F(Scripted, AStallAfterThePasswordNeverShowsThePassword) {
@@ -174,6 +182,17 @@ TEST_F(Scripted, AParameterHoldingALineBreakSendsNothing) {
     const QStringList wire = peer->commands();
     EXPECT_FALSE(wire.filter("CWD").size() > 0);
     EXPECT_FALSE(wire.filter("DELE").size() > 0);
+}
+
+TEST_F(Scripted, ASecondReplyToAFinishedActionDoesNotEndItAgain) {
+    serve(R"({"replies": {"DELE": "250 Deleted\r\n250 Deleted again\r\n"}})");
+    login();
+    socket.Delete("a.jpg");
+    ASSERT_TRUE(ended());
+    socket.SendCommand("NOOP", "", "");
+    ASSERT_TRUE(waitFor([&] { return record.operationsCompleted == 2; }));
+    EXPECT_EQ(record.outcomes(), (QStringList{"DeleteSuccess a.jpg false", "OperationCompleted",
+                                              "CustomSuccess NOOP | 200 OK", "OperationCompleted"}));
 }
 
 TEST_F(Scripted, PerformIsRefusedWhileBusyAndTheRunningOperationEndsAsUsual) {

@@ -5,6 +5,7 @@
 #include "ftp/FTPListing.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
+#include "framework/base/ServerSocket.h"
 #include "framework/base/TCPSocket.h"
 #include "peers/EventWait.h"
 #include "peers/FTPPeer.h"
@@ -75,6 +76,28 @@ TEST_F(Session, AWrongPasswordSaysQuitAndReportsTheRefusal) {
     EXPECT_EQ(record.outcomes().value(1), "OperationCompleted");
     EXPECT_FALSE(socket.IsConnected());
     ASSERT_TRUE(waitFor([&] { return peer->commands().contains("QUIT"); }));
+}
+
+TEST_F(Session, AConnectionThatCannotBeMadeEndsInTheNetworkError) {
+    fw::ServerSocket closed;
+    ASSERT_TRUE(closed.Listen("127.0.0.1"));
+    const int port = closed.Port();
+    closed.StopListening();
+    socket.Login("127.0.0.1", port, "user", "secret");
+    ASSERT_TRUE(waitFor([&] { return record.saw("TCPError"); }));
+    EXPECT_EQ(record.outcomes(), QStringList{QStringLiteral("TCPError %1").arg(fw::TCPSocket::ConnectionRefused)});
+}
+
+TEST_F(Session, WithUTF8NamesGoOutAndComeBackInUTF8) {
+    QDir().mkpath(root + QString::fromUtf8("/Été/à voir"));
+    auto peer = FTPPeer::Pyftpdlib(root, work);
+    ASSERT_TRUE(peer);
+    socket.SetEncoding(fw::Encoding::UTF8);
+    ASSERT_TRUE(loggedIn(*peer));
+    socket.ListFiles(QString::fromUtf8("/Été"), false);
+    ASSERT_TRUE(operationEnds());
+    EXPECT_TRUE(record.saw(QString::fromUtf8("ListReceived /Été false")));
+    EXPECT_EQ(names(), QStringList{QString::fromUtf8("à voir")});
 }
 
 TEST_F(Session, AnAnonymousLoginGivesAnEmailAddressAsPassword) {

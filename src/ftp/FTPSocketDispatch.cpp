@@ -1,5 +1,6 @@
 // Running operations: starting an action or a sequence, handing replies to the running
 // action, and ending it with its completion events.
+#include "ftp/CompletionEvents.h"
 #include "ftp/FTPAction.h"
 #include "ftp/FTPCommand.h"
 #include "ftp/FTPResponse.h"
@@ -103,7 +104,7 @@ void FTPSocket::EndAction(const FTPActionPtr& action, const FTPResponsePtr& repl
     } else if (login) {
         myLoggedIn = true;
         if (Events.LoggedIn) Events.LoggedIn();
-    } else {
+    } else if (!RaiseFileComplete(Events, action)) {
         RaiseActionSuccess(Events, action, CurrentDirectory());
     }
     if (Events.OperationCompleted) Events.OperationCompleted(action);
@@ -112,12 +113,11 @@ void FTPSocket::EndAction(const FTPActionPtr& action, const FTPResponsePtr& repl
 void FTPSocket::EndSequence(const FTPSequencePtr& sequence) {
     myBusy = false;
     mySequence.reset();
-    const QString name = sequence->Name().toUpper();
-    const bool folderQueue =
-        name == QLatin1String("DELETE") || name == QLatin1String("DOWNLOAD") || name == QLatin1String("UPLOAD");
-    if (folderQueue && sequence->Failed()) {
-        const auto* reply = std::get_if<FTPResponsePtr>(&sequence->Result());
-        if (Events.ProtocolError) Events.ProtocolError(reply ? *reply : nullptr);
+    FTPResponsePtr failure;
+    if (FolderQueueFailed(sequence, failure)) {
+        if (Events.ProtocolError) Events.ProtocolError(failure);
+    } else {
+        RaiseSequenceSuccess(Events, sequence);
     }
     if (Events.OperationCompleted) Events.OperationCompleted(sequence);
 }

@@ -1,6 +1,7 @@
 // Transfers: bringing the session into the right type, asking the size, opening the
 // data connection (passive or active), joining the end of the data with the final
 // reply, progress, and the abort of a running operation.
+#include "ftp/DownloadAction.h"
 #include "ftp/FTPAction.h"
 #include "ftp/FTPCommand.h"
 #include "ftp/FTPResponse.h"
@@ -81,7 +82,14 @@ void FTPSocket::UpdateTransfer(qint64 done, qint64 last) {
     if (Events.TransferProgress) Events.TransferProgress(double(done), double(mySize), double(last));
 }
 
-void FTPSocket::UpdateFile() {}
+void FTPSocket::UpdateFile() {
+    auto download = std::dynamic_pointer_cast<DownloadAction>(myAction);
+    if (!download || !Events.FileUpdated) return;
+    // The Mac OS type and creator codes have no counterpart on this system: there is
+    // nothing to set when the handler leaves the file to us.
+    Events.FileUpdated(download->Path(), download->File(), download->CustomMode(), download->IsText(),
+                       download->Resumed());
+}
 
 void FTPSocket::TransferCompleted(const QByteArray& data) {
     if (myAborted || !myTransfer) return;

@@ -3,15 +3,15 @@
 #include "ftp/FTPSocket.h"
 
 FTPTimer::FTPTimer(FTPSocket* socket) : mySocket(socket) {
-    myTimer.setSingleShot(true);
-    QObject::connect(&myTimer, &QTimer::timeout, [this] {
+    myTimer.Action = [this] {
         if (mySocket) mySocket->TimesUp();
-    });
+    };
 }
 
 void FTPTimer::Start(double seconds) {
-    myTimer.stop();
-    myTimer.start(int(seconds * 1000));
+    myTimer.SetMode(fw::Timer::ModeOff);
+    myTimer.SetPeriod(int(seconds * 1000));
+    myTimer.SetMode(fw::Timer::ModeSingle);
 }
 
-void FTPTimer::Stop() { myTimer.stop(); }
+void FTPTimer::Stop() { myTimer.SetMode(fw::Timer::ModeOff); }

@@ -1,7 +1,7 @@
 #pragma once
 // The time-out of an FTP session: a one-shot timer that tells its socket when the time
 // ran out. Every start counts the whole time-out anew.
-#include <QTimer>
+#include "framework/base/Timer.h"
 
 class FTPSocket;
 
@@ -10,9 +10,9 @@ public:
     explicit FTPTimer(FTPSocket* socket);
     void Start(double seconds);
     void Stop();
-    bool Running() const { return myTimer.isActive(); }
+    bool Running() const { return myTimer.Running(); }
 
 private:
-    QTimer myTimer;
+    fw::Timer myTimer;
     FTPSocket* mySocket; // not owned: the socket owns this timer
 };

@@ -127,6 +127,19 @@ void ListBox::SetScrollPosition(int row) {
     view_->verticalScrollBar()->setValue(std::max(0, row));
 }
 
+void ListBox::SetScrollBarVertical(bool on) {
+    view_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void ListBox::SetScrollBarHorizontal(bool on) {
+    view_->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void ListBox::Refresh() {
+    view_->viewport()->update();
+    view_->header()->viewport()->update();
+}
+
 QPoint ListBox::ScreenTopLeft() const { return view_->mapToGlobal(QPoint(0, 0)); }
 
 bool ListBox::WindowActive() const { return view_->isActiveWindow(); }

@@ -111,6 +111,11 @@ public:
     void SetMultipleSelection(bool on);
     int ScrollPosition() const; // the first row shown
     void SetScrollPosition(int row);
+    // Scroll bars: the vertical one shows while rows do not all fit; the horizontal one
+    // is off unless asked for.
+    void SetScrollBarVertical(bool on);
+    void SetScrollBarHorizontal(bool on);
+    void Refresh() override;
     // The list's top-left corner on the screen, for code that compares the pointer with it.
     QPoint ScreenTopLeft() const;
     // Whether the list's window is the active window.

@@ -4,12 +4,15 @@
 #include "WindowTesting.h"
 
 #include "framework/ListBox.h"
+#include "framework/base/FileType.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -423,4 +426,35 @@ TEST_F(ListFixture, AHeadingClickSortsUnlessAHandlerTakesIt) {
     EXPECT_EQ(rows(), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(lb->ListIndex(), 2) << "the selection follows its row";
     EXPECT_EQ(lb->SortedColumn(), 0);
+}
+
+TEST_F(ListFixture, DroppedFilesOfTheListsTypesReachDropObject) {
+    FileTypes::Register("listdropjpeg", ".jpg;.jpeg", "JPEG", "");
+    ASSERT_TRUE(FileTypes::Accepts("listdropjpeg", "a.jpg"));
+    open([](ListBox& l) { l.AcceptFileDrop("listdropjpeg"); });
+    QTemporaryDir dir;
+    for (auto name : {"a.jpg", "b.txt"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList got;
+    lb->DropObject = [&](const std::vector<FolderItemPtr>& items) {
+        for (const auto& i : items) got << i->Name();
+    };
+    auto drop = [&](const QStringList& names) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& n : names) urls << QUrl::fromLocalFile(dir.filePath(n));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &enter);
+        if (!enter.isAccepted()) return; // refused on entering: no drop
+        QDropEvent e(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &e);
+    };
+    drop({"a.jpg", "b.txt"});
+    EXPECT_EQ(got, (QStringList{"a.jpg"}));
+    got.clear();
+    drop({"b.txt"});
+    EXPECT_TRUE(got.isEmpty()) << "nothing of its types: no event";
 }

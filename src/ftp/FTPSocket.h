@@ -78,8 +78,18 @@ public:
     void CreateDirectory(const QString& path);
     void Rename(const QString& oldPath, const QString& newPath);
     void ChangePermissions(const QString& path, const QString& mode);
-    // Removes a file, or (folder true) an empty folder.
+    // Removes a file, or (folder true) a folder with everything in it.
     void Delete(const QString& path, bool folder = false);
+    // Custom false: the transfer mode follows the file name's extension and `text` is
+    // ignored. A download replaces the local file only once all its data has arrived.
+    void DownloadFile(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text);
+    void DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text);
+    void UploadFile(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text);
+    void UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom, bool text);
+    // Creates the remote folder and uploads the local folder's contents into it.
+    void UploadFolder(const fw::FolderItemPtr& folder, const QString& path, bool custom, bool text);
+    void UploadFolder(const fw::FolderItemPtr& folder, const QString& remoteFolder, const QString& name, bool custom,
+                      bool text);
     void SendCommand(const FTPCommandPtr& command, const QString& task, const QString& status);
     // Nothing for a line of blanks; otherwise the verb is the text before the first blank.
     void SendCommand(const QString& line, const QString& task, const QString& status);

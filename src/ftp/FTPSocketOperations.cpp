@@ -1,6 +1,9 @@
 // The operations that start work on the server, each one action handed to Perform.
 #include "ftp/DeleteAction.h"
+#include "ftp/DeleteDirectory.h"
 #include "ftp/DirectoryAction.h"
+#include "ftp/DownloadAction.h"
+#include "ftp/DownloadDirectory.h"
 #include "ftp/FTPCommand.h"
 #include "ftp/FTPModule.h"
 #include "ftp/FTPSocket.h"
@@ -11,6 +14,8 @@
 #include "ftp/PermissionsAction.h"
 #include "ftp/RawAction.h"
 #include "ftp/RenameAction.h"
+#include "ftp/UploadAction.h"
+#include "ftp/UploadDirectory.h"
 
 void FTPSocket::ListFiles(const QString& path, bool allFiles) { Perform(std::make_shared<ListAction>(path, allFiles)); }
 
@@ -38,7 +43,41 @@ void FTPSocket::ChangePermissions(const QString& path, const QString& mode) {
     Perform(std::make_shared<PermissionsAction>(path, mode));
 }
 
-void FTPSocket::Delete(const QString& path, bool folder) { Perform(std::make_shared<DeleteAction>(path, folder)); }
+void FTPSocket::Delete(const QString& path, bool folder) {
+    if (folder) {
+        Perform(FTPSequence::New<::DeleteDirectory>(path));
+    } else {
+        Perform(std::make_shared<DeleteAction>(path, false));
+    }
+}
+
+// The actions check nothing local until they run, so a call that Perform ignores leaves
+// the user's files as they were.
+void FTPSocket::DownloadFile(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text) {
+    Perform(std::make_shared<DownloadAction>(path, file, custom, text, false, 0));
+}
+
+void FTPSocket::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text) {
+    Perform(FTPSequence::New<::DownloadDirectory>(path, folder, custom, text));
+}
+
+void FTPSocket::UploadFile(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text) {
+    Perform(std::make_shared<UploadAction>(path, file, QByteArray(), custom, text, false));
+}
+
+void FTPSocket::UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
+                           bool text) {
+    UploadFile(file, FTPModule::RelativeToAbsolute(folder, name), custom, text);
+}
+
+void FTPSocket::UploadFolder(const fw::FolderItemPtr& folder, const QString& path, bool custom, bool text) {
+    Perform(FTPSequence::New<UploadDirectory>(path, folder, custom, text));
+}
+
+void FTPSocket::UploadFolder(const fw::FolderItemPtr& folder, const QString& remoteFolder, const QString& name,
+                             bool custom, bool text) {
+    UploadFolder(folder, FTPModule::RelativeToAbsolute(remoteFolder, name), custom, text);
+}
 
 void FTPSocket::SendCommand(const FTPCommandPtr& command, const QString& task, const QString& status) {
     if (!command) return;

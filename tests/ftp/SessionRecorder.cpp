@@ -45,6 +45,10 @@ SessionRecorder::SessionRecorder(FTPSocket& socket) {
     e.DirectoryCreated = [this](const QString& folder) { events << "DirectoryCreated " + folder; };
     e.RenameSuccess = [this](const QString& from, const QString& to) { events << "RenameSuccess " + from + " " + to; };
     e.DeleteSuccess = [this](const QString& path, bool folder) { events << "DeleteSuccess " + path + " " + flag(folder); };
+    e.FileComplete = [this](const QString& path, const fw::FolderItemPtr&, const QByteArray&, bool, bool text,
+                            bool upload, bool) {
+        events << "FileComplete " + path + " " + flag(text) + " " + flag(upload);
+    };
     e.PermissionsChanged = [this](const QString& path, const QString& mode) {
         events << "PermissionsChanged " + path + " " + mode;
     };

@@ -178,6 +178,27 @@ TEST_F(Session, ItemActionsChangeTheServersDisk) {
     EXPECT_TRUE(socket.IsConnected());
 }
 
+TEST_F(Session, AFileGoesUpAndComesBackByteForByte) {
+    auto peer = FTPPeer::Pyftpdlib(root, work);
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(loggedIn(*peer));
+    QByteArray content(250000, '\0');
+    for (int i = 0; i < content.size(); ++i) content[i] = char((i * 7) % 251);
+    const auto local = fw::FolderItem::FromPath(temp.write("up.bin", content));
+    socket.UploadFile(local, "/sub", "up.bin", false, false);
+    ASSERT_TRUE(operationEnds());
+    EXPECT_TRUE(record.saw("FileComplete /sub/up.bin false true"));
+    QFile stored(root + "/sub/up.bin");
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), content);
+
+    const auto back = fw::FolderItem::FromPath(temp.path() + "/back.bin");
+    socket.DownloadFile("/sub/up.bin", back, false, false);
+    ASSERT_TRUE(operationEnds());
+    EXPECT_TRUE(record.saw("FileComplete /sub/up.bin false false"));
+    EXPECT_EQ(temp.read("back.bin"), content);
+}
+
 TEST_F(Session, ASecureLoginVerifiesTheServerBeforeAnyUserNameIsSent) {
     for (const bool rightHost : {true, false}) {
         SCOPED_TRACE(rightHost ? "certificate for localhost" : "certificate for another host");

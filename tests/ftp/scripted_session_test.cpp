@@ -108,13 +108,17 @@ TEST_F(Scripted, AStallAfterThePasswordNeverShowsThePassword) {
     EXPECT_EQ(record.outcomes(), QStringList{"TimedOut PASS"});
 }
 
-TEST_F(Scripted, TheListingArrivesWholeWhetherTheFinalReplyComesBeforeOrAfterTheData) {
-    for (const bool finalFirst : {true, false}) {
-        SCOPED_TRACE(finalFirst ? "226 first" : "data first");
-        const QByteArray transfer = QByteArray(R"({"pre": "150 Here\r\n", "data": ")") +
-                                    QByteArray(kListing).replace("\r\n", "\\r\\n") + R"(", "final": "226 Done\r\n", "final_first": )" +
-                                    (finalFirst ? "true" : "false") + "}";
-        serve(R"({"replies": {"LIST": )" + transfer + "}}");
+TEST_F(Scripted, TheListingArrivesWholeHoweverItsDataAndRepliesInterleave) {
+    const QByteArray data = QByteArray(kListing).replace("\r\n", "\\r\\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"226 before the data", R"("final_first": true)"},
+        {"226 after the data", R"("final_first": false)"},
+        {"data closed before the 150 is read", R"("pre_late": true)"},
+    };
+    for (const auto& [name, order] : cases) {
+        SCOPED_TRACE(name);
+        serve(R"({"replies": {"LIST": {"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" + data +
+              "\", " + order + "}}}");
         login();
         socket.ListFiles(false);
         ASSERT_TRUE(ended());
@@ -123,6 +127,18 @@ TEST_F(Scripted, TheListingArrivesWholeWhetherTheFinalReplyComesBeforeOrAfterThe
         EXPECT_EQ(record.listing->Count(), 2);
         socket.Disconnect();
     }
+}
+
+TEST_F(Scripted, TheDataConnectionGoesToTheControlPeerWhateverAddressThePasvReplyNames) {
+    const QByteArray data = QByteArray(kListing).replace("\r\n", "\\r\\n");
+    serve(R"({"replies": {"PASV": {"pasv": "foreign"}, "LIST": {"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" +
+          data + "\"}}}");
+    login();
+    socket.ListFiles(false);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.outcomes(), (QStringList{"ListReceived / false", "OperationCompleted"}));
+    ASSERT_TRUE(record.listing);
+    EXPECT_EQ(record.listing->Count(), 2);
 }
 
 TEST_F(Scripted, ARefusedTransferSetUpFailsTheListingWithTheRefusal) {

@@ -9,9 +9,11 @@ A REPLY is a text written as it stands, or an object:
   {"chunks": [text, ...]}   written one piece after another, apart in time
   {"stall": true}           nothing is ever answered
   {"pasv": "auto"}          opens a data listener and answers 227 with its numbers
-  {"pre": text, "data": text, "final": text, "final_first": bool}
+  {"pasv": "foreign"}       the same, but the 227 names another host than this one
+  {"pre": text, "data": text, "final": text, "final_first": bool, "pre_late": bool}
                             a transfer: pre, then data over the data connection and its
-                            close, with final before or after the close
+                            close, with final before or after the close (pre_late: the
+                            data and its close come even before pre)
   {"then_close": true}      (with "text") closes the control connection after writing
 Verbs without a reply get sensible defaults. Every received line goes to the log.
 Prints "READY <port>" once it listens.
@@ -66,8 +68,15 @@ class Session:
         return "227 Entering Passive Mode (127,0,0,1,%d,%d)\r\n" % (port // 256, port % 256)
 
     async def transfer(self, reply):
-        await self.write(reply.get("pre", ""))
         data = await asyncio.wait_for(self.data_conn, 10)
+        if reply.get("pre_late"):
+            data.write(reply.get("data", "").encode("latin-1"))
+            await data.drain()
+            data.close()
+            await asyncio.sleep(0.2)
+            await self.write(reply.get("pre", "") + reply.get("final", ""))
+            return
+        await self.write(reply.get("pre", ""))
         if reply.get("final_first"):
             await self.write(reply.get("final", ""))
             await asyncio.sleep(0.2)
@@ -89,7 +98,11 @@ class Session:
             return
         elif "pasv" in reply:
             text = await self.open_passive()
-            await self.write(text if reply["pasv"] == "auto" else reply["pasv"])
+            if reply["pasv"] == "foreign":
+                text = text.replace("(127,0,0,1,", "(10,255,255,1,")
+            elif reply["pasv"] != "auto":
+                text = reply["pasv"]
+            await self.write(text)
         elif "pre" in reply or "final" in reply:
             await self.transfer(reply)
         else:

@@ -36,27 +36,27 @@ QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     return QSize(option.rect.width(), list_->rowHeight());
 }
 
-void ListBoxDelegate::paintBackground(QImage& cell, int row, int column) const {
+bool ListBoxDelegate::paintBackground(QImage& cell, int row, int column) const {
     const QPalette& pal = list_->widget()->palette();
     cell.fill(pal.color(QPalette::Base));
     if (list_->CellBackgroundPaint) {
         Graphics g(cell);
         g.TextFont = list_->TextFont();
         g.TextSize = list_->TextSize();
-        if (list_->fireBool([&] { return list_->CellBackgroundPaint(g, row, column); })) return;
+        if (list_->fireBool([&] { return list_->CellBackgroundPaint(g, row, column); })) return true;
     }
     if (list_->Selected(row)) {
         const bool active = list_->WindowActive() && list_->Enabled();
         cell.fill(pal.color(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
     }
+    return false;
 }
 
-void ListBoxDelegate::paintContent(QImage& cell, int row, int column) const {
+void ListBoxDelegate::paintContent(QImage& cell, int row, int column, bool highlighted) const {
     const CellLayout l = layout(row, column);
     const int h = cell.height();
     QPainter p(&cell);
     const QPalette& pal = list_->widget()->palette();
-    const bool highlighted = list_->Selected(row) && !list_->CellBackgroundPaint;
     const QColor ink = highlighted ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
     if (l.triangleX >= 0) {
         // A small filled triangle: right when collapsed, down when expanded.
@@ -111,8 +111,8 @@ void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     NoYieldScope noYield; // the paint handlers run inside Qt's painting
     // Each cell is drawn on a picture of its own, so a paint event sees exactly its cell.
     QImage cell(r.size(), QImage::Format_ARGB32_Premultiplied);
-    paintBackground(cell, index.row(), index.column());
-    paintContent(cell, index.row(), index.column());
+    const bool custom = paintBackground(cell, index.row(), index.column());
+    paintContent(cell, index.row(), index.column(), !custom && list_->Selected(index.row()));
     painter->drawImage(r.topLeft(), cell);
 }
 

@@ -29,11 +29,12 @@ public:
     CellLayout layout(int row, int column) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // The background of a cell, also of the rows past the last one that the list shows.
-    void paintBackground(QImage& cell, int row, int column) const;
+    // The background of a cell, also of the rows past the last one that the list shows;
+    // true when the list's paint event drew it.
+    bool paintBackground(QImage& cell, int row, int column) const;
 
 private:
-    void paintContent(QImage& cell, int row, int column) const;
+    void paintContent(QImage& cell, int row, int column, bool highlighted) const;
 };
 
 } // namespace fw

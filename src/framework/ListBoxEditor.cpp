@@ -14,7 +14,7 @@ namespace fw {
 ListBoxEditor::~ListBoxEditor() { close(); }
 
 void ListBoxEditor::begin(int row, int column) {
-    if (active()) finish(true, true);
+    if (active()) finish(true, true, false);
     if (!list_->validRow(row) || column < 0 || column >= list_->ColumnCount()) return;
     auto* view = static_cast<QAbstractItemView*>(list_->widget());
     view->scrollTo(list_->model_->index(row, column));
@@ -44,7 +44,7 @@ bool ListBoxEditor::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
         auto reason = static_cast<QFocusEvent*>(e)->reason();
         // Another window coming to the front or a pop-up ends no editing.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) finish(true, true);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) finish(true, true, false);
     }
     return false;
 }
@@ -61,22 +61,22 @@ bool ListBoxEditor::key(const QString& k) {
         if (taken) return true;
     }
     if (ends) {
-        finish(true, true);
+        finish(true, true, true);
         return true;
     }
     if (c == QChar(27)) {
-        finish(false, false);
+        finish(false, false, true);
         return true;
     }
     return false;
 }
 
-void ListBoxEditor::finish(bool store, bool lostFocus) {
+void ListBoxEditor::finish(bool store, bool lostFocus, bool byKey) {
     if (!active()) return;
     const int row = row_, column = column_;
     const QString text = edit_->text();
     close();
-    list_->widget()->setFocus(Qt::OtherFocusReason);
+    if (byKey) list_->widget()->setFocus(Qt::OtherFocusReason);
     if (store) {
         list_->SetCell(row, column, text);
         if (text != original_ && list_->CellTextChange) list_->fire([&] { list_->CellTextChange(row, column); });

@@ -33,7 +33,9 @@ protected:
 
 private:
     bool key(const QString& k);
-    void finish(bool store, bool lostFocus);
+    // Ends the editing; `byKey` gives the focus back to the list (a loss of focus leaves
+    // it where it went).
+    void finish(bool store, bool lostFocus, bool byKey);
     void close();
 
     ListBox* list_;

@@ -25,7 +25,7 @@ void xq_ListBox::showTopLevel(const xq_LBNodePtr& node) {
     else InsertRow(row, node->GetName());
     // A folder that comes with its expanded flag set shows its rows too, so that the rows
     // never disagree with the tree.
-    if (node->IsContainer() && node->IsExpanded() && node->CountChildren() > 0) {
+    if (node->IsContainer() && node->IsExpanded()) {
         node->SetExpanded(false);
         SetExpanded(row, true);
     }
@@ -51,8 +51,8 @@ void xq_ListBox::Append(const xq_LBNodePtr& node) {
 }
 
 void xq_ListBox::AddChildToNode(const xq_LBNodePtr& parent, const xq_LBNodePtr& node) {
-    if (!acceptsNew(node)) return;
-    if (!parent || !parent->IsContainer()) {
+    if (!acceptsNew(node) || !parent) return; // no parent: nothing to add to
+    if (!parent->IsContainer()) {
         raiseError(-2);
         return;
     }

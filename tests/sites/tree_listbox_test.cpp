@@ -80,13 +80,13 @@ TEST_F(SiteTree, AddingANodeAlreadyInTheTreeOrBelowASiteIsRefused) {
     lb->InsertAfter(B, s2);      // already in the tree
     lb->Insert(0, A, 0);         // already in the tree
     lb->AddChildToNode(s1, node("x")); // a site takes no child
-    lb->AddChildToNode(nullptr, node("y"));
-    EXPECT_EQ(errors, (std::vector<int>{-1, -1, -1, -1, -2, -2}));
+    lb->AddChildToNode(nullptr, node("y")); // no parent: nothing, no report
+    EXPECT_EQ(errors, (std::vector<int>{-1, -1, -1, -1, -2}));
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(A->CountChildren(), 2);
     EXPECT_ROWS_SHOW_TREE();
     lb->Append("A", true); // the name forms make new nodes: never -1
-    EXPECT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors.size(), 5u);
     EXPECT_EQ(rows(), (QStringList{"A", "s1", "s2", "B", "A"}));
     lb->AddChildToNode(lb->GetRoot(), node("z")); // the top is no parent here
     EXPECT_EQ(rows().size(), 5);
@@ -199,11 +199,14 @@ TEST_F(SiteTree, NestedFoldersExpandTogetherAndComeBackAsTheyWere) {
 
 TEST_F(SiteTree, AnAppendedFolderThatIsExpandedShowsItsRows) {
     open();
-    auto f = node("f", true);
+    auto f = node("f", true), empty = node("empty", true);
     f->AppendChild(node("inside"));
     f->SetExpanded(true);
+    empty->SetExpanded(true);
     lb->Append(f);
-    EXPECT_EQ(rows(), (QStringList{"f", "inside"}));
+    lb->Append(empty);
+    EXPECT_EQ(rows(), (QStringList{"f", "inside", "empty"}));
+    EXPECT_TRUE(lb->Expanded(2));
     EXPECT_ROWS_SHOW_TREE();
 }
 

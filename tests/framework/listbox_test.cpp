@@ -4,6 +4,7 @@
 #include "WindowTesting.h"
 
 #include "framework/ListBox.h"
+#include "framework/base/EventLoop.h"
 #include "framework/base/FileType.h"
 
 #include <QAbstractItemView>
@@ -457,4 +458,21 @@ TEST_F(ListFixture, DroppedFilesOfTheListsTypesReachDropObject) {
     got.clear();
     drop({"b.txt"});
     EXPECT_TRUE(got.isEmpty()) << "nothing of its types: no event";
+}
+
+TEST_F(ListFixture, APaintHandlerThatYieldsGetsNoTurnOfTheEventLoop) {
+    bool queuedRan = false, ranWhilePainting = false;
+    open([&](ListBox& l) {
+        l.CellBackgroundPaint = [&](Graphics&, int, int) {
+            yieldToEventLoop(); // as a gradient that yields after each line does
+            ranWhilePainting |= queuedRan;
+            return false;
+        };
+    });
+    lb->AddRow("a");
+    QMetaObject::invokeMethod(qApp, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    viewport()->grab();
+    EXPECT_FALSE(ranWhilePainting);
+    QApplication::processEvents();
+    EXPECT_TRUE(queuedRan);
 }

@@ -211,6 +211,23 @@ TEST_F(Scripted, ASecondReplyToAFinishedActionDoesNotEndItAgain) {
                                               "CustomSuccess NOOP | 200 OK", "OperationCompleted"}));
 }
 
+TEST_F(Scripted, AnAbortWhileDataArrivesEndsWhenTheServerHasAnsweredTheCutTransfer) {
+    const QByteArray data = QByteArray(kListing).replace("\r\n", "\\r\\n");
+    serve(R"({"replies": {"LIST": {"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" + data + "\"}}}");
+    login();
+    bool aborted = false;
+    socket.Events.TransferProgress = [&](double, double, double) {
+        if (!aborted) socket.Abort();
+        aborted = true;
+    };
+    socket.ListFiles(false);
+    ASSERT_TRUE(waitFor([&] { return record.saw("AbortSuccess"); }));
+    EXPECT_TRUE(socket.IsIdle());
+    socket.SendCommand("NOOP", "", "");
+    ASSERT_TRUE(waitFor([&] { return record.saw("CustomSuccess"); }));
+    EXPECT_EQ(record.outcomes(), (QStringList{"AbortSuccess", "CustomSuccess NOOP | 200 OK", "OperationCompleted"}));
+}
+
 TEST_F(Scripted, PerformIsRefusedWhileBusyAndTheRunningOperationEndsAsUsual) {
     serve(R"({"replies": {"CWD": {"chunks": ["250 Changed\r\n"]}}})");
     login();

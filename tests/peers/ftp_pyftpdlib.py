@@ -13,6 +13,8 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
+from peer_common import die_with_parent
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -23,6 +25,7 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     args = parser.parse_args()
+    die_with_parent()
 
     logging.basicConfig(level=logging.CRITICAL)
     authorizer = DummyAuthorizer()

@@ -22,6 +22,8 @@ import argparse
 import asyncio
 import json
 
+from peer_common import die_with_parent
+
 DEFAULTS = {
     "USER": "331 Password please\r\n",
     "PASS": "230 Logged in\r\n",
@@ -129,6 +131,7 @@ async def main():
     parser.add_argument("--script", required=True)
     parser.add_argument("--log", required=True)
     args = parser.parse_args()
+    die_with_parent()
     with open(args.script) as f:
         script = json.load(f)
     log = open(args.log, "a", buffering=1)

@@ -13,6 +13,8 @@ import socket
 import subprocess
 import sys
 
+from peer_common import die_with_parent
+
 CONFIG = """listen=NO
 listen_ipv6=NO
 anonymous_enable=YES
@@ -42,6 +44,7 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--log", required=True)
     args = parser.parse_args()
+    die_with_parent()
 
     empty = os.path.join(args.work, "empty")
     os.makedirs(empty, exist_ok=True)

@@ -40,6 +40,8 @@ TEST_F(SiteTree, FoldersAndSitesShowAsRowsThatFollowCollapseAndExpand) {
     fill();
     EXPECT_EQ(rows(), (QStringList{"A", "s1", "s2", "B"}));
     EXPECT_ROWS_SHOW_TREE();
+    EXPECT_EQ(lb->RowPicture(0), nullptr) << "a row the list adds itself gets no picture";
+    EXPECT_NE(lb->RowPicture(1), nullptr) << "a row laid out from the tree shows the site picture";
     lb->SetExpanded(0, false);
     EXPECT_EQ(rows(), (QStringList{"A", "B"}));
     EXPECT_EQ(lb->GetNodeRow(s2), -1);

@@ -24,7 +24,7 @@ test: build
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
 
 # make fuzz: build the fuzz targets with clang and AddressSanitizer in their own folder and
 # run each for FUZZ_SECONDS; a finding stops it with the crashing input saved beside it.

@@ -77,8 +77,10 @@ void ListBoxView::mousePressEvent(QMouseEvent* e) {
             pressAt_ = at;
         }
     }
+    // A click on an editable cell of a row already selected opens its editor.
+    const bool wasSelected = idx.isValid() && list->Selected(idx.row());
     QTreeView::mousePressEvent(e);
-    if (idx.isValid() && list->validRow(idx.row()) && list->ColumnType(idx.column()) == ListBox::TypeEditable &&
+    if (wasSelected && list->validRow(idx.row()) && list->ColumnType(idx.column()) == ListBox::TypeEditable &&
         list->Selected(idx.row()) && e->button() == Qt::LeftButton)
         list->EditCell(idx.row(), idx.column());
 }

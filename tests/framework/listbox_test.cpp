@@ -476,3 +476,34 @@ TEST_F(ListFixture, APaintHandlerThatYieldsGetsNoTurnOfTheEventLoop) {
     QApplication::processEvents();
     EXPECT_TRUE(queuedRan);
 }
+
+TEST_F(ListFixture, AClickOnAnEditableCellOfTheSelectedRowOpensItsEditor) {
+    open([](ListBox& l) {
+        l.SetColumnCount(2);
+        l.SetColumnType(1, ListBox::TypeEditable);
+    });
+    lb->AddRow(QStringList{"Make", "Canon"});
+    click(0, 1, 20);
+    EXPECT_FALSE(lb->Editing()) << "the first click selects";
+    EXPECT_EQ(lb->ListIndex(), 0);
+    click(0, 0, 20);
+    EXPECT_FALSE(lb->Editing()) << "column 0 is not editable";
+    click(0, 1, 20);
+    ASSERT_TRUE(lb->Editing());
+    EXPECT_EQ(lb->EditedColumn(), 1);
+}
+
+TEST_F(ListFixture, RowsInsertedAtAPlaceInsideExpandRowStandWhereTheyAreInserted) {
+    open([](ListBox& l) { l.SetHierarchical(true); });
+    lb->ExpandRow = [&](int row) {
+        // Each entry goes in right below the opened row, pushing the earlier ones down.
+        for (auto name : {"x", "y", "z"}) lb->InsertRow(row + 1, name, lb->RowIndent(row) + 1);
+        lb->AddRow("last"); // an added row still follows the folder's rows
+    };
+    lb->AddFolder("F");
+    lb->AddFolder("G");
+    lb->SetExpanded(0, true);
+    EXPECT_EQ(rows(), (QStringList{"F", " z", " y", " x", " last", "G"}));
+    lb->SetExpanded(0, false);
+    EXPECT_EQ(rows(), (QStringList{"F", "G"}));
+}

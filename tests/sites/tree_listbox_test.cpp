@@ -250,3 +250,25 @@ TEST_F(SiteTree, ChangeAndCellLostFocusReachTheOwner) {
     lb->EditCell(0, 0);
     EXPECT_EQ(lost, (QList<int>{1, 0, 0, 0, 0, 0}));
 }
+
+TEST_F(SiteTree, TheWalksAnswerNilOrMinusOneOutsideTheShownRows) {
+    open();
+    EXPECT_EQ(lb->GetNodeAtRow(0), nullptr) << "an empty tree";
+    EXPECT_EQ(lb->GetNodeRow(node("x")), -1);
+    fill();
+    auto E = node("E", true);
+    lb->InsertAfter(A, node("first")); // A is expanded: into it
+    lb->Append(E);
+    lb->Append("z", false);
+    lb->ExpandAll(); // E is expanded and empty: passed over as one row
+    EXPECT_EQ(rows(), (QStringList{"A", "first", "s1", "s2", "B", "E", "z"}));
+    EXPECT_EQ(lb->GetNodeAtRow(-1), nullptr);
+    EXPECT_EQ(lb->GetNodeAtRow(lb->ListCount()), nullptr);
+    EXPECT_EQ(lb->GetNodeAtRow(lb->ListCount() - 1)->name, "z");
+    EXPECT_EQ(lb->GetNodeRow(lb->GetRoot()), -1);
+    EXPECT_EQ(lb->GetNodeRow(nullptr), -1);
+    EXPECT_EQ(lb->GetSelectedNode(), nullptr);
+    lb->SetListIndex(0);
+    EXPECT_EQ(lb->GetSelectedNode(), A);
+    EXPECT_ROWS_SHOW_TREE();
+}

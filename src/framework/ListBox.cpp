@@ -38,7 +38,8 @@ ListBox::ListBox()
     setWidget(view_);
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, guard(),
                      [this] { selectionChanged(); });
-    QObject::connect(view_->header(), &QHeaderView::sectionClicked, guard(), [this](int c) { headerClicked(c); });
+    QObject::connect(view_->header(), &QHeaderView::sectionClicked, guard(),
+                     [this](int c) { headerClicked(c); });
 }
 
 ListBox::~ListBox() {
@@ -54,7 +55,8 @@ ListBox::~ListBox() {
 
 void ListBox::selectionChanged() {
     QList<int> now;
-    for (const QModelIndex& i : view_->selectionModel()->selectedRows()) now << i.row();
+    for (const QModelIndex& i : view_->selectionModel()->selectedRows())
+        now << i.row();
     std::sort(now.begin(), now.end());
     if (now == lastSelection_) return;
     lastSelection_ = now;
@@ -79,7 +81,8 @@ void ListBox::keepSelection(const std::function<void()>& change, const std::func
         sel->select(model_->index(m, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     std::sort(after.begin(), after.end());
-    if (!after.isEmpty()) sel->setCurrentIndex(model_->index(after.first(), 0), QItemSelectionModel::NoUpdate);
+    if (!after.isEmpty())
+        sel->setCurrentIndex(model_->index(after.first(), 0), QItemSelectionModel::NoUpdate);
     sel->blockSignals(blocked);
     view_->viewport()->update();
     const bool lost = after.size() != before.size();
@@ -87,7 +90,9 @@ void ListBox::keepSelection(const std::function<void()>& change, const std::func
     if (lost) fire(Change);
 }
 
-int ListBox::ListIndex() const { return lastSelection_.isEmpty() ? -1 : lastSelection_.first(); }
+int ListBox::ListIndex() const {
+    return lastSelection_.isEmpty() ? -1 : lastSelection_.first();
+}
 
 void ListBox::SetListIndex(int row) {
     if (row == ListIndex() && SelCount() <= 1) return;
@@ -104,23 +109,30 @@ void ListBox::SetListIndex(int row) {
     view_->setAutoScroll(autoScroll);
 }
 
-bool ListBox::Selected(int row) const { return validRow(row) && lastSelection_.contains(row); }
+bool ListBox::Selected(int row) const {
+    return validRow(row) && lastSelection_.contains(row);
+}
 
 void ListBox::SetSelected(int row, bool on) {
     if (!validRow(row) || Selected(row) == on) return;
-    auto flags = (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows;
+    auto flags =
+        (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows;
     if (on && !multiple_) flags |= QItemSelectionModel::Clear;
     view_->selectionModel()->select(model_->index(row, 0), flags);
 }
 
-int ListBox::SelCount() const { return int(lastSelection_.size()); }
+int ListBox::SelCount() const {
+    return int(lastSelection_.size());
+}
 
 void ListBox::SetMultipleSelection(bool on) {
     multiple_ = on;
     view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
-int ListBox::ScrollPosition() const { return view_->verticalScrollBar()->value(); }
+int ListBox::ScrollPosition() const {
+    return view_->verticalScrollBar()->value();
+}
 
 void ListBox::SetScrollPosition(int row) {
     view_->relayout();
@@ -140,13 +152,19 @@ void ListBox::Refresh() {
     view_->header()->viewport()->update();
 }
 
-QPoint ListBox::ScreenTopLeft() const { return view_->mapToGlobal(QPoint(0, 0)); }
+QPoint ListBox::ScreenTopLeft() const {
+    return view_->mapToGlobal(QPoint(0, 0));
+}
 
-bool ListBox::WindowActive() const { return view_->isActiveWindow(); }
+bool ListBox::WindowActive() const {
+    return view_->isActiveWindow();
+}
 
 // ---- columns
 
-int ListBox::ColumnCount() const { return model_->columns; }
+int ListBox::ColumnCount() const {
+    return model_->columns;
+}
 
 void ListBox::SetColumnCount(int n) {
     model_->setColumns(n);
@@ -158,11 +176,14 @@ void ListBox::SetHasHeading(bool on) {
     view_->header()->setVisible(on);
 }
 
-QString ListBox::Heading(int column) const { return model_->headings.value(column); }
+QString ListBox::Heading(int column) const {
+    return model_->headings.value(column);
+}
 
 void ListBox::SetHeading(int column, const QString& text) {
     if (column < 0) return;
-    while (model_->headings.size() <= column) model_->headings << QString();
+    while (model_->headings.size() <= column)
+        model_->headings << QString();
     model_->headings[column] = text;
     model_->headingsChanged();
 }
@@ -194,12 +215,13 @@ void ListBox::SetColumnType(int column, int type) {
 
 int ListBox::ColumnAlignment(int column) const {
     return column >= 0 && size_t(column) < columnAlignments_.size() ? columnAlignments_[size_t(column)]
-                                                                   : AlignDefault;
+                                                                    : AlignDefault;
 }
 
 void ListBox::SetColumnAlignment(int column, int alignment) {
     if (column < 0) return;
-    if (columnAlignments_.size() <= size_t(column)) columnAlignments_.resize(size_t(column) + 1, AlignDefault);
+    if (columnAlignments_.size() <= size_t(column))
+        columnAlignments_.resize(size_t(column) + 1, AlignDefault);
     columnAlignments_[size_t(column)] = alignment;
     view_->viewport()->update();
 }
@@ -208,10 +230,13 @@ void ListBox::SetSortedColumn(int column) {
     sortedColumn_ = column < 0 || column >= ColumnCount() ? -1 : column;
     view_->header()->setSortIndicatorShown(sortedColumn_ >= 0);
     if (sortedColumn_ >= 0)
-        view_->header()->setSortIndicator(sortedColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        view_->header()->setSortIndicator(sortedColumn_,
+                                          sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void ListBox::resized() { applyWidths(); }
+void ListBox::resized() {
+    applyWidths();
+}
 
 void ListBox::applyFont() {
     Control::applyFont();
@@ -247,12 +272,14 @@ void ListBox::SetInitialValue(const QString& text) {
     int first = 0;
     if (hasHeading_ && !lines.isEmpty()) {
         QStringList heads = lines[0].split('\t');
-        for (int c = 0; c < heads.size(); ++c) SetHeading(c, heads[c]);
+        for (int c = 0; c < heads.size(); ++c)
+            SetHeading(c, heads[c]);
         first = 1;
     }
     // Initial rows are shown only while the list holds no rows of the program's.
     if (ListCount() == 0)
-        for (int i = first; i < lines.size(); ++i) AddRow(lines[i].split('\t'));
+        for (int i = first; i < lines.size(); ++i)
+            AddRow(lines[i].split('\t'));
 }
 
 // ---- headings: a click sorts by the column unless a handler takes it
@@ -261,8 +288,10 @@ void ListBox::headerClicked(int column) {
     auto keep = window() ? window()->keepAlive() : nullptr;
     if (HeaderPressed && fireBool([&] { return HeaderPressed(column); })) return;
     if (SortColumn && fireBool([&] { return SortColumn(column); })) return;
-    if (column == sortedColumn_) sortDescending_ = !sortDescending_;
-    else sortDescending_ = false;
+    if (column == sortedColumn_)
+        sortDescending_ = !sortDescending_;
+    else
+        sortDescending_ = false;
     SetSortedColumn(column);
     sortBy(column);
 }
@@ -271,7 +300,8 @@ void ListBox::sortBy(int column) {
     if (hierarchical_ || column < 0 || column >= ColumnCount()) return;
     editor_->abandon();
     std::vector<int> order(static_cast<size_t>(ListCount()));
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
     QCollator coll;
     coll.setNumericMode(true);
     coll.setCaseSensitivity(Qt::CaseInsensitive);
@@ -280,7 +310,8 @@ void ListBox::sortBy(int column) {
         return sortDescending_ ? c > 0 : c < 0;
     });
     std::vector<int> where(order.size());
-    for (size_t i = 0; i < order.size(); ++i) where[size_t(order[i])] = int(i);
+    for (size_t i = 0; i < order.size(); ++i)
+        where[size_t(order[i])] = int(i);
     keepSelection([&] { model_->reorder(order); }, [&](int r) { return where[size_t(r)]; });
 }
 
@@ -312,7 +343,8 @@ void ListBox::addRow(ListRow r) {
 namespace {
 ListRow makeRow(const QStringList& cells, bool folder, int indent) {
     ListRow r;
-    for (int c = 0; c < cells.size(); ++c) r.cell(c).text = cells[c];
+    for (int c = 0; c < cells.size(); ++c)
+        r.cell(c).text = cells[c];
     if (r.cells.empty()) r.cell(0);
     r.folder = folder;
     r.indent = std::max(0, indent);
@@ -320,9 +352,15 @@ ListRow makeRow(const QStringList& cells, bool folder, int indent) {
 }
 } // namespace
 
-void ListBox::AddRow(const QString& text) { addRow(makeRow({text}, false, 0)); }
-void ListBox::AddRow(const QStringList& cells) { addRow(makeRow(cells, false, 0)); }
-void ListBox::AddFolder(const QString& text) { addRow(makeRow({text}, true, 0)); }
+void ListBox::AddRow(const QString& text) {
+    addRow(makeRow({text}, false, 0));
+}
+void ListBox::AddRow(const QStringList& cells) {
+    addRow(makeRow(cells, false, 0));
+}
+void ListBox::AddFolder(const QString& text) {
+    addRow(makeRow({text}, true, 0));
+}
 void ListBox::InsertRow(int row, const QString& text, int indent) {
     insertRowAt(row, makeRow({text}, false, indent));
 }
@@ -334,7 +372,8 @@ int ListBox::shownDescendants(int row) const {
     if (!validRow(row)) return 0;
     const int indent = model_->rows[size_t(row)].indent;
     int n = 0;
-    while (row + 1 + n < ListCount() && model_->rows[size_t(row + 1 + n)].indent > indent) ++n;
+    while (row + 1 + n < ListCount() && model_->rows[size_t(row + 1 + n)].indent > indent)
+        ++n;
     return n;
 }
 
@@ -342,16 +381,21 @@ void ListBox::removeRows(int row, int count) {
     if (count <= 0 || !validRow(row)) return;
     count = std::min(count, ListCount() - row);
     for (auto& e : expansions_) {
-        if (e.next > row + count) e.next -= count;
-        else if (e.next > row) e.next = row;
-        if (e.folderRow >= row + count) e.folderRow -= count;
-        else if (e.folderRow >= row) e.folderRow = -1;
+        if (e.next > row + count)
+            e.next -= count;
+        else if (e.next > row)
+            e.next = row;
+        if (e.folderRow >= row + count)
+            e.folderRow -= count;
+        else if (e.folderRow >= row)
+            e.folderRow = -1;
     }
     editor_->rowsRemoved(row, count);
-    keepSelection([&] { model_->removeRows(row, count); }, [&](int s) {
-        if (s < row) return s;
-        return s >= row + count ? s - count : -1;
-    });
+    keepSelection([&] { model_->removeRows(row, count); },
+                  [&](int s) {
+                      if (s < row) return s;
+                      return s >= row + count ? s - count : -1;
+                  });
 }
 
 void ListBox::RemoveRow(int row) {
@@ -363,7 +407,8 @@ void ListBox::RemoveRow(int row) {
 void ListBox::DeleteAllRows() {
     auto keep = window() ? window()->keepAlive() : nullptr;
     editor_->abandon();
-    for (auto& e : expansions_) e.next = e.folderRow = 0;
+    for (auto& e : expansions_)
+        e.next = e.folderRow = 0;
     model_->clear();
     lastIndex_ = -1;
     selectionChanged();
@@ -375,16 +420,19 @@ void ListBox::moveRow(int from, int to) {
     if (DragReorderRows && fireBool([&] { return DragReorderRows(to, -1); })) return;
     editor_->abandon();
     const int dest = to > from ? to - 1 : to;
-    keepSelection([&] { model_->moveRow(from, to); }, [&](int r) {
-        if (r == from) return dest;
-        if (from < r && r <= dest) return r - 1;
-        if (dest <= r && r < from) return r + 1;
-        return r;
-    });
+    keepSelection([&] { model_->moveRow(from, to); },
+                  [&](int r) {
+                      if (r == from) return dest;
+                      if (from < r && r <= dest) return r - 1;
+                      if (dest <= r && r < from) return r + 1;
+                      return r;
+                  });
     SetListIndex(dest);
 }
 
-int ListBox::ListCount() const { return int(model_->rows.size()); }
+int ListBox::ListCount() const {
+    return int(model_->rows.size());
+}
 
 const ListCell* ListBox::cellAt(int row, int column) const {
     return validRow(row) ? model_->rows[size_t(row)].cellAt(column) : nullptr;
@@ -405,7 +453,9 @@ void ListBox::SetCell(int row, int column, const QString& text) {
     changeCell(row, column, [&](ListCell& c) { c.text = text; });
 }
 
-QVariant ListBox::RowTag(int row) const { return validRow(row) ? model_->rows[size_t(row)].tag : QVariant(); }
+QVariant ListBox::RowTag(int row) const {
+    return validRow(row) ? model_->rows[size_t(row)].tag : QVariant();
+}
 
 void ListBox::SetRowTag(int row, const QVariant& tag) {
     if (validRow(row)) model_->rows[size_t(row)].tag = tag;
@@ -471,7 +521,9 @@ int ListBox::rowHeight() const {
     return QFontMetrics(view_->font()).height() + 4;
 }
 
-int ListBox::DefaultRowHeight() const { return rowHeight(); }
+int ListBox::DefaultRowHeight() const {
+    return rowHeight();
+}
 
 void ListBox::SetDefaultRowHeight(int pixels) {
     rowHeight_ = std::max(0, pixels);
@@ -494,11 +546,17 @@ void ListBox::SetHierarchical(bool on) {
     view_->viewport()->update();
 }
 
-bool ListBox::RowIsFolder(int row) const { return validRow(row) && model_->rows[size_t(row)].folder; }
+bool ListBox::RowIsFolder(int row) const {
+    return validRow(row) && model_->rows[size_t(row)].folder;
+}
 
-int ListBox::RowIndent(int row) const { return validRow(row) ? model_->rows[size_t(row)].indent : 0; }
+int ListBox::RowIndent(int row) const {
+    return validRow(row) ? model_->rows[size_t(row)].indent : 0;
+}
 
-bool ListBox::Expanded(int row) const { return validRow(row) && model_->rows[size_t(row)].expanded; }
+bool ListBox::Expanded(int row) const {
+    return validRow(row) && model_->rows[size_t(row)].expanded;
+}
 
 void ListBox::SetExpanded(int row, bool on) {
     if (!RowIsFolder(row) || Expanded(row) == on) return;
@@ -517,12 +575,22 @@ void ListBox::SetExpanded(int row, bool on) {
 
 // ---- editing and dropping
 
-void ListBox::EditCell(int row, int column) { editor_->begin(row, column); }
-bool ListBox::Editing() const { return editor_->active(); }
-int ListBox::EditedRow() const { return editor_->row(); }
-int ListBox::EditedColumn() const { return editor_->column(); }
+void ListBox::EditCell(int row, int column) {
+    editor_->begin(row, column);
+}
+bool ListBox::Editing() const {
+    return editor_->active();
+}
+int ListBox::EditedRow() const {
+    return editor_->row();
+}
+int ListBox::EditedColumn() const {
+    return editor_->column();
+}
 
-void ListBox::SetEnableDragReorder(bool on) { dragReorder_ = on; }
+void ListBox::SetEnableDragReorder(bool on) {
+    dragReorder_ = on;
+}
 
 void ListBox::AcceptFileDrop(const QString& filterList) {
     dropFilter_ = filterList;

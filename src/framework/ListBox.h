@@ -90,7 +90,7 @@ public:
     PicturePtr RowPicture(int row) const;
     void SetRowPicture(int row, PicturePtr picture);
     int DefaultRowHeight() const;
-    void SetDefaultRowHeight(int pixels); // 0 or less: from the font
+    void SetDefaultRowHeight(int pixels);     // 0 or less: from the font
     void InvalidateCell(int row, int column); // -1 for every row or column
 
     // ---- hierarchy
@@ -102,7 +102,7 @@ public:
     void SetExpanded(int row, bool on);
 
     // ---- selection and scrolling
-    int ListIndex() const; // the first selected row, -1 for none
+    int ListIndex() const;      // the first selected row, -1 for none
     void SetListIndex(int row); // -1: none
     bool Selected(int row) const;
     void SetSelected(int row, bool on);

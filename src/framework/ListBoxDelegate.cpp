@@ -62,8 +62,10 @@ void ListBoxDelegate::paintContent(QImage& cell, int row, int column, bool highl
         // A small filled triangle: right when collapsed, down when expanded.
         const int cx = l.triangleX + TriangleWidth / 2, cy = h / 2;
         QPolygon tri;
-        if (list_->Expanded(row)) tri << QPoint(cx - 4, cy - 2) << QPoint(cx + 4, cy - 2) << QPoint(cx, cy + 3);
-        else tri << QPoint(cx - 2, cy - 4) << QPoint(cx - 2, cy + 4) << QPoint(cx + 3, cy);
+        if (list_->Expanded(row))
+            tri << QPoint(cx - 4, cy - 2) << QPoint(cx + 4, cy - 2) << QPoint(cx, cy + 3);
+        else
+            tri << QPoint(cx - 2, cy - 4) << QPoint(cx - 2, cy + 4) << QPoint(cx + 3, cy);
         p.setPen(Qt::NoPen);
         p.setBrush(highlighted ? ink : QColor(100, 100, 100));
         p.drawPolygon(tri);
@@ -71,7 +73,8 @@ void ListBoxDelegate::paintContent(QImage& cell, int row, int column, bool highl
     if (l.checkX >= 0) {
         QStyleOptionButton box;
         box.rect = QRect(l.checkX, (h - 14) / 2, 14, 14);
-        box.state = QStyle::State_Enabled | (list_->CellCheck(row, column) ? QStyle::State_On : QStyle::State_Off);
+        box.state =
+            QStyle::State_Enabled | (list_->CellCheck(row, column) ? QStyle::State_On : QStyle::State_Off);
         QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, list_->widget());
     }
     if (l.pictureX >= 0) {
@@ -98,14 +101,17 @@ void ListBoxDelegate::paintContent(QImage& cell, int row, int column, bool highl
     if (align == ListBox::AlignDefault) align = list_->ColumnAlignment(column);
     int x = l.textX;
     const int room = cell.width() - l.textX - 2;
-    if (align == ListBox::AlignCenter) x += (room - fm.horizontalAdvance(text)) / 2;
-    else if (align == ListBox::AlignRight) x += room - fm.horizontalAdvance(text);
+    if (align == ListBox::AlignCenter)
+        x += (room - fm.horizontalAdvance(text)) / 2;
+    else if (align == ListBox::AlignRight)
+        x += room - fm.horizontalAdvance(text);
     p.setFont(f);
     p.setPen(ink);
     p.drawText(std::max(l.textX, x), baseline, text);
 }
 
-void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const QRect r = option.rect;
     if (!list_ || r.width() <= 0 || r.height() <= 0) return;
     NoYieldScope noYield; // the paint handlers run inside Qt's painting

@@ -27,7 +27,8 @@ public:
     ListBox* list_; // nil once the list is gone
 
     CellLayout layout(int row, int column) const;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The background of a cell, also of the rows past the last one that the list shows;
     // true when the list's paint event drew it.

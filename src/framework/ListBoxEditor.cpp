@@ -11,7 +11,9 @@
 
 namespace fw {
 
-ListBoxEditor::~ListBoxEditor() { close(); }
+ListBoxEditor::~ListBoxEditor() {
+    close();
+}
 
 void ListBoxEditor::begin(int row, int column) {
     if (active()) finish(true, true, false);
@@ -44,7 +46,8 @@ bool ListBoxEditor::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
         auto reason = static_cast<QFocusEvent*>(e)->reason();
         // Another window coming to the front or a pop-up ends no editing.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) finish(true, true, false);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            finish(true, true, false);
     }
     return false;
 }
@@ -79,7 +82,8 @@ void ListBoxEditor::finish(bool store, bool lostFocus, bool byKey) {
     if (byKey) list_->widget()->setFocus(Qt::OtherFocusReason);
     if (store) {
         list_->SetCell(row, column, text);
-        if (text != original_ && list_->CellTextChange) list_->fire([&] { list_->CellTextChange(row, column); });
+        if (text != original_ && list_->CellTextChange)
+            list_->fire([&] { list_->CellTextChange(row, column); });
     }
     if (lostFocus && list_->CellLostFocus) list_->fire([&] { list_->CellLostFocus(row, column); });
 }
@@ -95,7 +99,9 @@ void ListBoxEditor::close() {
     row_ = column_ = -1;
 }
 
-void ListBoxEditor::abandon() { close(); }
+void ListBoxEditor::abandon() {
+    close();
+}
 
 void ListBoxEditor::rowsInserted(int at, int count) {
     if (active() && row_ >= at) row_ += count;
@@ -103,8 +109,10 @@ void ListBoxEditor::rowsInserted(int at, int count) {
 
 void ListBoxEditor::rowsRemoved(int at, int count) {
     if (!active() || row_ < at) return;
-    if (row_ < at + count) close();
-    else row_ -= count;
+    if (row_ < at + count)
+        close();
+    else
+        row_ -= count;
 }
 
 } // namespace fw

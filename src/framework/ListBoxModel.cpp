@@ -6,7 +6,9 @@ int ListBoxModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows.size());
 }
 
-int ListBoxModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
+int ListBoxModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns;
+}
 
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows.size())) return {};
@@ -37,7 +39,8 @@ void ListBoxModel::removeRows(int at, int count) {
 }
 
 void ListBoxModel::moveRow(int from, int to) {
-    if (from < 0 || from >= int(rows.size()) || to < 0 || to > int(rows.size()) || to == from || to == from + 1)
+    if (from < 0 || from >= int(rows.size()) || to < 0 || to > int(rows.size()) || to == from ||
+        to == from + 1)
         return;
     beginMoveRows({}, from, from, {}, to);
     ListRow r = std::move(rows[size_t(from)]);
@@ -71,13 +74,16 @@ void ListBoxModel::rowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, columns - 1));
 }
 
-void ListBoxModel::headingsChanged() { emit headerDataChanged(Qt::Horizontal, 0, columns - 1); }
+void ListBoxModel::headingsChanged() {
+    emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+}
 
 void ListBoxModel::reorder(const std::vector<int>& order) {
     emit layoutAboutToBeChanged();
     std::vector<ListRow> next;
     next.reserve(rows.size());
-    for (int old : order) next.push_back(std::move(rows[size_t(old)]));
+    for (int old : order)
+        next.push_back(std::move(rows[size_t(old)]));
     rows = std::move(next);
     emit layoutChanged();
 }

@@ -36,7 +36,9 @@ ListBoxView::ListBoxView(ListBox* list) : list_(list) {
     viewport()->setMouseTracking(true);
 }
 
-QPoint ListBoxView::inList(const QPoint& viewportPos) const { return viewport()->mapTo(this, viewportPos); }
+QPoint ListBoxView::inList(const QPoint& viewportPos) const {
+    return viewport()->mapTo(this, viewportPos);
+}
 
 void ListBoxView::mousePressEvent(QMouseEvent* e) {
     if (!list_) return QTreeView::mousePressEvent(e);
@@ -56,7 +58,8 @@ void ListBoxView::mousePressEvent(QMouseEvent* e) {
         const QRect cell = visualRect(idx);
         const int x = at.x() - cell.left(), y = at.y() - cell.top();
         const CellLayout parts = list->delegate_->layout(row, column);
-        if (parts.triangleX >= 0 && x >= parts.triangleX && x < parts.triangleX + ListBoxDelegate::TriangleWidth) {
+        if (parts.triangleX >= 0 && x >= parts.triangleX &&
+            x < parts.triangleX + ListBoxDelegate::TriangleWidth) {
             list->SetExpanded(row, !list->Expanded(row));
             pressTaken_ = true;
             return;
@@ -93,7 +96,8 @@ void ListBoxView::mouseMoveEvent(QMouseEvent* e) {
     const QPoint l = inList(at);
     if (list->MouseMove) list->fire([&] { list->MouseMove(l.x(), l.y()); });
     if (dragRow_ >= 0 && (e->buttons() & Qt::LeftButton)) {
-        if (!dragging_ && (at - pressAt_).manhattanLength() >= QApplication::startDragDistance()) dragging_ = true;
+        if (!dragging_ && (at - pressAt_).manhattanLength() >= QApplication::startDragDistance())
+            dragging_ = true;
         if (dragging_) {
             const int pos = dropPosition(at.y());
             dropLine_ = pos < list->ListCount() ? visualRect(list->model_->index(pos, 0)).top()
@@ -178,13 +182,17 @@ void ListBoxView::paintEvent(QPaintEvent* e) {
 }
 
 void ListBoxView::dragEnterEvent(QDragEnterEvent* e) {
-    if (list_ && !acceptedFiles(list_->dropFilter_, e->mimeData()).empty()) e->acceptProposedAction();
-    else e->ignore();
+    if (list_ && !acceptedFiles(list_->dropFilter_, e->mimeData()).empty())
+        e->acceptProposedAction();
+    else
+        e->ignore();
 }
 
 void ListBoxView::dragMoveEvent(QDragMoveEvent* e) {
-    if (list_ && !acceptedFiles(list_->dropFilter_, e->mimeData()).empty()) e->acceptProposedAction();
-    else e->ignore();
+    if (list_ && !acceptedFiles(list_->dropFilter_, e->mimeData()).empty())
+        e->acceptProposedAction();
+    else
+        e->ignore();
 }
 
 void ListBoxView::dropEvent(QDropEvent* e) {

@@ -12,7 +12,10 @@ class ListBoxView : public QTreeView {
 public:
     explicit ListBoxView(ListBox* list);
     ListBox* list_; // nil once the list is gone
-    void relayout() { doItemsLayout(); updateGeometries(); }
+    void relayout() {
+        doItemsLayout();
+        updateGeometries();
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -32,7 +35,7 @@ private:
     int dragRow_ = -1;             // the row pressed while drag-reorder is on
     QPoint pressAt_;
     bool dragging_ = false;
-    int dropLine_ = -1;            // y of the insertion mark while dragging
+    int dropLine_ = -1; // y of the insertion mark while dragging
 };
 
 } // namespace fw

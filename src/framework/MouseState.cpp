@@ -22,6 +22,8 @@ QPoint MousePosition() {
     return QCursor::pos();
 }
 
-void testing::SetMouseState(std::optional<MouseState> state) { scripted() = state; }
+void testing::SetMouseState(std::optional<MouseState> state) {
+    scripted() = state;
+}
 
 } // namespace fw

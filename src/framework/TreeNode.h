@@ -14,8 +14,7 @@
 
 namespace fw {
 
-template <class Node>
-class TreeNode : public std::enable_shared_from_this<Node> {
+template <class Node> class TreeNode : public std::enable_shared_from_this<Node> {
 public:
     using Ptr = std::shared_ptr<Node>;
     virtual ~TreeNode() = default;
@@ -134,8 +133,7 @@ private:
 
 // An ordered list of nodes of a tree, positions from 1. It never changes the tree's
 // shape; only SetExpandedAll touches the listed nodes.
-template <class Node>
-class TreeNodeList {
+template <class Node> class TreeNodeList {
 public:
     using Ptr = std::shared_ptr<Node>;
     virtual ~TreeNodeList() = default;
@@ -171,7 +169,8 @@ public:
     // Whether a listed node holds the given node somewhere in its subtree.
     virtual bool ContainsParentOf(const Ptr& node) const {
         if (!node) return false;
-        return std::any_of(nodes.begin(), nodes.end(), [&](const Ptr& n) { return n && n->ContainsNode(node); });
+        return std::any_of(nodes.begin(), nodes.end(),
+                           [&](const Ptr& n) { return n && n->ContainsNode(node); });
     }
 
     virtual void SetExpandedAll(bool value) {

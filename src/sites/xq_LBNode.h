@@ -15,8 +15,8 @@ public:
     int TypeSite = 0;    // 0 the gallery's web service, 1 FTP
     QString Identifiant; // login
     QString Commentaire;
-    QString Directory;   // remote folder
-    QString Port;        // decimal text
+    QString Directory; // remote folder
+    QString Port;      // decimal text
 };
 
 // An ordered list of site tree nodes, positions from 1.

@@ -41,8 +41,10 @@ bool xq_ListBox::Event_CellClick(int row, int column, int x, int y) {
     tempExpanded->Clear();
     draggingNode = nullptr;
     cellMouseMode = 1;
-    if (!dTimer) dTimer = std::make_unique<xq_LBDragTimer>(this);
-    else if (dTimer->Running()) dTimer->SetMode(fw::Timer::ModeOff);
+    if (!dTimer)
+        dTimer = std::make_unique<xq_LBDragTimer>(this);
+    else if (dTimer->Running())
+        dTimer->SetMode(fw::Timer::ModeOff);
     dTimer->SetMode(fw::Timer::ModeMultiple); // a fresh period
     return true;
 }
@@ -59,8 +61,10 @@ void xq_ListBox::Event_MouseMove(int x, int y) {
             }
         }
         if (cellMouseMode == 2) {
-            if (!fw::MouseButtonDown()) CellReleased();
-            else if (y != lastMouseY) DoCellDrag(x, y);
+            if (!fw::MouseButtonDown())
+                CellReleased();
+            else if (y != lastMouseY)
+                DoCellDrag(x, y);
         }
     }
     lastMouseX = x;
@@ -105,7 +109,8 @@ void xq_ListBox::DoCellDrag(int x, int y) {
             const bool expanded = PrepareDragMove(dragged);
             if (targetNode->IsContainer() && targetNode->IsExpanded() && targetNode->CountChildren() == 0)
                 AddChildToNode(targetNode, draggingNode);
-            else InsertAfter(targetNode, draggingNode);
+            else
+                InsertAfter(targetNode, draggingNode);
             FinalizeDragMove(target + 1, expanded);
         }
     }

@@ -21,8 +21,10 @@ void xq_ListBox::showTopLevel(const xq_LBNodePtr& node) {
     // The node is in the tree already: its place in the walk is where its row goes.
     const int row = GetNodeRow(node);
     if (row < 0) return;
-    if (node->IsContainer()) InsertFolder(row, node->GetName());
-    else InsertRow(row, node->GetName());
+    if (node->IsContainer())
+        InsertFolder(row, node->GetName());
+    else
+        InsertRow(row, node->GetName());
     // A folder that comes with its expanded flag set shows its rows too, so that the rows
     // never disagree with the tree.
     if (node->IsContainer() && node->IsExpanded()) {
@@ -68,15 +70,19 @@ void xq_ListBox::InsertAfter(const xq_LBNodePtr& existing, const xq_LBNodePtr& n
     const xq_LBNodePtr selected = GetSelectedNode();
     if (existing->IsContainer() && existing->IsExpanded()) {
         // The row right below an expanded folder leads into it.
-        if (existing->CountChildren() == 0) existing->AppendChild(node);
-        else existing->InsertFirstChild(node);
+        if (existing->CountChildren() == 0)
+            existing->AppendChild(node);
+        else
+            existing->InsertFirstChild(node);
         refreshFolder(existing);
     } else {
         const xq_LBNodePtr parent = root->ParentOf(existing);
         if (!parent) return;
         parent->InsertChildAfter(existing, node);
-        if (parent == root) showTopLevel(node);
-        else refreshFolder(parent);
+        if (parent == root)
+            showTopLevel(node);
+        else
+            refreshFolder(parent);
     }
     added(node, selected);
 }
@@ -87,8 +93,10 @@ void xq_ListBox::InsertBefore(const xq_LBNodePtr& existing, const xq_LBNodePtr& 
     if (!parent) return;
     const xq_LBNodePtr selected = GetSelectedNode();
     parent->InsertChildBefore(existing, node);
-    if (parent == root) showTopLevel(node);
-    else refreshFolder(parent);
+    if (parent == root)
+        showTopLevel(node);
+    else
+        refreshFolder(parent);
     added(node, selected);
 }
 
@@ -101,14 +109,20 @@ void xq_ListBox::Insert(int row, const xq_LBNodePtr& node, int depth) {
     const xq_LBNodePtr selected = GetSelectedNode();
     // Depth 0 (the drag passes it) or any depth but the row's own: before the row's node;
     // the row's own depth: after it, its shown rows included.
-    if (depth != 0 && depth == RowDepth(row)) parent->InsertChildAfter(at, node);
-    else parent->InsertChildBefore(at, node);
-    if (parent == root) showTopLevel(node);
-    else refreshFolder(parent);
+    if (depth != 0 && depth == RowDepth(row))
+        parent->InsertChildAfter(at, node);
+    else
+        parent->InsertChildBefore(at, node);
+    if (parent == root)
+        showTopLevel(node);
+    else
+        refreshFolder(parent);
     added(node, selected);
 }
 
-void xq_ListBox::Append(const QString& name, bool folder) { Append(NewSiteNode(name, folder)); }
+void xq_ListBox::Append(const QString& name, bool folder) {
+    Append(NewSiteNode(name, folder));
+}
 
 void xq_ListBox::AddChildToNode(const xq_LBNodePtr& parent, const QString& name, bool folder) {
     AddChildToNode(parent, NewSiteNode(name, folder));
@@ -126,27 +140,39 @@ void xq_ListBox::Insert(int row, const QString& name, int depth, bool folder) {
     Insert(row, NewSiteNode(name, folder), depth);
 }
 
-void xq_ListBox::AddChildToSelection(const xq_LBNodePtr& node) { AddChildToNode(GetSelectedNode(), node); }
+void xq_ListBox::AddChildToSelection(const xq_LBNodePtr& node) {
+    AddChildToNode(GetSelectedNode(), node);
+}
 void xq_ListBox::AddChildToSelection(const QString& name, bool folder) {
     AddChildToNode(GetSelectedNode(), NewSiteNode(name, folder));
 }
-void xq_ListBox::InsertAfterSelection(const xq_LBNodePtr& node) { InsertAfter(GetSelectedNode(), node); }
+void xq_ListBox::InsertAfterSelection(const xq_LBNodePtr& node) {
+    InsertAfter(GetSelectedNode(), node);
+}
 void xq_ListBox::InsertAfterSelection(const QString& name, bool folder) {
     InsertAfter(GetSelectedNode(), NewSiteNode(name, folder));
 }
-void xq_ListBox::InsertBeforeSelection(const xq_LBNodePtr& node) { InsertBefore(GetSelectedNode(), node); }
+void xq_ListBox::InsertBeforeSelection(const xq_LBNodePtr& node) {
+    InsertBefore(GetSelectedNode(), node);
+}
 void xq_ListBox::InsertBeforeSelection(const QString& name, bool folder) {
     InsertBefore(GetSelectedNode(), NewSiteNode(name, folder));
 }
-void xq_ListBox::AddChildToLastAdded(const xq_LBNodePtr& node) { AddChildToNode(lastAddedNode, node); }
+void xq_ListBox::AddChildToLastAdded(const xq_LBNodePtr& node) {
+    AddChildToNode(lastAddedNode, node);
+}
 void xq_ListBox::AddChildToLastAdded(const QString& name, bool folder) {
     AddChildToNode(lastAddedNode, NewSiteNode(name, folder));
 }
-void xq_ListBox::InsertAfterLastAdded(const xq_LBNodePtr& node) { InsertAfter(lastAddedNode, node); }
+void xq_ListBox::InsertAfterLastAdded(const xq_LBNodePtr& node) {
+    InsertAfter(lastAddedNode, node);
+}
 void xq_ListBox::InsertAfterLastAdded(const QString& name, bool folder) {
     InsertAfter(lastAddedNode, NewSiteNode(name, folder));
 }
-void xq_ListBox::InsertBeforeLastAdded(const xq_LBNodePtr& node) { InsertBefore(lastAddedNode, node); }
+void xq_ListBox::InsertBeforeLastAdded(const xq_LBNodePtr& node) {
+    InsertBefore(lastAddedNode, node);
+}
 void xq_ListBox::InsertBeforeLastAdded(const QString& name, bool folder) {
     InsertBefore(lastAddedNode, NewSiteNode(name, folder));
 }
@@ -178,7 +204,8 @@ int xq_ListBox::RowDepth(int row) const {
     const xq_LBNodePtr node = GetNodeAtRow(row);
     if (!node) return 0;
     int depth = 1;
-    for (xq_LBNodePtr p = root->ParentOf(node); p && p != root; p = root->ParentOf(p)) ++depth;
+    for (xq_LBNodePtr p = root->ParentOf(node); p && p != root; p = root->ParentOf(p))
+        ++depth;
     return depth;
 }
 
@@ -200,9 +227,12 @@ xq_LBNodePtr xq_ListBox::FindByNameNode(const QString& name) const {
     return nullptr;
 }
 
-void xq_ListBox::SelectNode(const xq_LBNodePtr& node) { SetListIndex(node ? GetNodeRow(node) : -1); }
+void xq_ListBox::SelectNode(const xq_LBNodePtr& node) {
+    SetListIndex(node ? GetNodeRow(node) : -1);
+}
 
 void xq_ListBox::CollapseAll() {
     // Each collapse takes the folder's rows away, so the walk meets every top-level row.
-    for (int row = 0; row < ListCount(); ++row) SetExpanded(row, false);
+    for (int row = 0; row < ListCount(); ++row)
+        SetExpanded(row, false);
 }

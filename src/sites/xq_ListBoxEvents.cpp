@@ -40,6 +40,10 @@ void xq_ListBox::Event_CollapseRow(int row) {
     if (const xq_LBNodePtr node = GetNodeAtRow(row)) node->SetExpanded(false);
 }
 
-void xq_ListBox::Event_MouseEnter() { mouseInside = true; }
+void xq_ListBox::Event_MouseEnter() {
+    mouseInside = true;
+}
 
-void xq_ListBox::Event_MouseExit() { mouseInside = false; }
+void xq_ListBox::Event_MouseExit() {
+    mouseInside = false;
+}

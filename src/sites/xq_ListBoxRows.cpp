@@ -14,7 +14,9 @@ xq_ListBox::xq_ListBox()
     Control::Open = [this] { Event_Open(); };
     ListBox::Change = [this] { Event_Change(); };
     ListBox::CellLostFocus = [this](int row, int column) { Event_CellLostFocus(row, column); };
-    ListBox::CellClick = [this](int row, int column, int x, int y) { return Event_CellClick(row, column, x, y); };
+    ListBox::CellClick = [this](int row, int column, int x, int y) {
+        return Event_CellClick(row, column, x, y);
+    };
     ListBox::MouseMove = [this](int x, int y) { Event_MouseMove(x, y); };
     MouseEnter = [this] { Event_MouseEnter(); };
     MouseExit = [this] { Event_MouseExit(); };
@@ -43,19 +45,24 @@ void xq_ListBox::Rebuild(bool redraw) {
 void xq_ListBox::AddToHierarchy(const xq_LBNodePtr& node) {
     if (!node) return;
     // Inside an expansion the row goes below the folder being expanded.
-    if (node->IsContainer()) AddFolder(node->GetName());
-    else AddRow(node->GetName());
+    if (node->IsContainer())
+        AddFolder(node->GetName());
+    else
+        AddRow(node->GetName());
     const int row = LastIndex();
     SetRowPicture(row, imgreseau());
     // Expanding lays out the folder's children below it, and theirs in turn.
     if (node->IsContainer() && node->IsExpanded()) SetExpanded(row, true);
 }
 
-void xq_ListBox::AddToHierarchy(const QString& name) { AddToHierarchy(NewSiteNode(name, false)); }
+void xq_ListBox::AddToHierarchy(const QString& name) {
+    AddToHierarchy(NewSiteNode(name, false));
+}
 
 void xq_ListBox::ExpandAll() {
     // Rows that an expansion adds come after the row expanded: the same pass reaches them.
-    for (int row = 0; row < ListCount(); ++row) SetExpanded(row, true);
+    for (int row = 0; row < ListCount(); ++row)
+        SetExpanded(row, true);
 }
 
 void xq_ListBox::FixExpandedStates() {
@@ -144,12 +151,15 @@ void xq_ListBox::AddSampleData() {
     AddChildToLastAdded("Item 6a", false);
     InsertAfterLastAdded("Item 6b", false);
     InsertAfterLastAdded("Item 6c", false);
-    for (int i = 7; i <= 10; ++i) Append(QString("Item %1").arg(i), false);
+    for (int i = 7; i <= 10; ++i)
+        Append(QString("Item %1").arg(i), false);
     Append("Item 11", true);
-    for (int i = 12; i <= 14; ++i) Append(QString("Item %1").arg(i), false);
+    for (int i = 12; i <= 14; ++i)
+        Append(QString("Item %1").arg(i), false);
     Append("Item 15", true);
     AddChildToLastAdded("Item 15a", false);
-    for (int i = 16; i <= 30; ++i) Append(QString("Item %1").arg(i), false);
+    for (int i = 16; i <= 30; ++i)
+        Append(QString("Item %1").arg(i), false);
 }
 
 void xq_ListBox::CellReleased() {

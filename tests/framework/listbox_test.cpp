@@ -8,13 +8,13 @@
 #include "framework/base/FileType.h"
 
 #include <QAbstractItemView>
-#include <QHeaderView>
-#include <QTreeView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace fw;
@@ -42,10 +42,13 @@ struct ListFixture : ::testing::Test {
     }
     QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(lb->widget()); }
     QWidget* viewport() const { return view()->viewport(); }
-    QRect cellRect(int row, int column) const { return view()->visualRect(view()->model()->index(row, column)); }
+    QRect cellRect(int row, int column) const {
+        return view()->visualRect(view()->model()->index(row, column));
+    }
     QStringList rows() const {
         QStringList out;
-        for (int r = 0; r < lb->ListCount(); ++r) out << QString(lb->RowIndent(r), ' ') + lb->Cell(r, 0);
+        for (int r = 0; r < lb->ListCount(); ++r)
+            out << QString(lb->RowIndent(r), ' ') + lb->Cell(r, 0);
         return out;
     }
     void click(int row, int column, int x) {
@@ -107,7 +110,8 @@ TEST_F(ListFixture, ChangeRunsForEveryChangeOfTheSelectionAndOnlyThen) {
     open();
     int changes = 0;
     lb->Change = [&] { ++changes; };
-    for (auto t : {"a", "b", "c"}) lb->AddRow(t);
+    for (auto t : {"a", "b", "c"})
+        lb->AddRow(t);
     EXPECT_EQ(lb->ListIndex(), -1) << "adding rows selects none";
     lb->SetListIndex(1);
     lb->SetListIndex(1);
@@ -129,7 +133,8 @@ TEST_F(ListFixture, ChangeRunsForEveryChangeOfTheSelectionAndOnlyThen) {
 
 TEST_F(ListFixture, MultipleSelectionCountsRowsAndListIndexIsTheFirst) {
     open([](ListBox& l) { l.SetMultipleSelection(true); });
-    for (auto t : {"a", "b", "c", "d"}) lb->AddRow(t);
+    for (auto t : {"a", "b", "c", "d"})
+        lb->AddRow(t);
     lb->SetSelected(3, true);
     lb->SetSelected(1, true);
     EXPECT_EQ(lb->SelCount(), 2);
@@ -146,8 +151,9 @@ void fillOnExpand(ListBox& l, QStringList& events, QStringList autoOpen = {}) {
     l.ExpandRow = [&l, &events, autoOpen](int row) {
         const QString name = l.Cell(row, 0);
         events << "expand " + name;
-        QStringList kids = name == "F" ? QStringList{"a", "+G"} : name == "G" ? QStringList{"g1", "g2"}
-                                                            : QStringList{"h"};
+        QStringList kids = name == "F"   ? QStringList{"a", "+G"}
+                           : name == "G" ? QStringList{"g1", "g2"}
+                                         : QStringList{"h"};
         for (const QString& k : kids) {
             if (k.startsWith('+')) {
                 l.AddFolder(k.mid(1));
@@ -236,7 +242,10 @@ TEST_F(ListFixture, CollapsingAFolderAroundTheSelectedRowClearsTheSelection) {
 }
 
 TEST_F(ListFixture, ACellClickHandlerGetsThePointInsideTheCellAndCanTakeTheClick) {
-    open([](ListBox& l) { l.SetColumnCount(2); l.SetColumnWidths("100,*"); });
+    open([](ListBox& l) {
+        l.SetColumnCount(2);
+        l.SetColumnWidths("100,*");
+    });
     lb->AddRow(QStringList{"a", "b"});
     lb->AddRow(QStringList{"c", "d"});
     int gotRow = -1, gotColumn = -1, gotX = -1, gotY = -1;
@@ -259,7 +268,9 @@ TEST_F(ListFixture, ACellClickHandlerGetsThePointInsideTheCellAndCanTakeTheClick
 
 namespace {
 // The list's pixels as the screen shows them.
-QImage grabbed(QWidget* w) { return w->grab().toImage(); }
+QImage grabbed(QWidget* w) {
+    return w->grab().toImage();
+}
 } // namespace
 
 TEST_F(ListFixture, ABackgroundPaintThatAnswersTrueReplacesTheSelectionHighlight) {
@@ -284,7 +295,8 @@ TEST_F(ListFixture, ABackgroundPaintThatAnswersTrueReplacesTheSelectionHighlight
     QImage img = grabbed(viewport());
     QRect sel = cellRect(1, 0), other = cellRect(0, 0);
     EXPECT_EQ(img.pixelColor(sel.left() + 2, sel.center().y()), mark);
-    EXPECT_EQ(img.pixelColor(sel.left() + 40, sel.center().y()), ground) << "no highlight over the handler's ground";
+    EXPECT_EQ(img.pixelColor(sel.left() + 40, sel.center().y()), ground)
+        << "no highlight over the handler's ground";
     EXPECT_EQ(img.pixelColor(other.left() + 2, other.center().y()), ground);
     const int below = sel.bottom() + lb->DefaultRowHeight() + 3;
     EXPECT_EQ(img.pixelColor(40, below), ground) << "rows past the last are painted too";
@@ -314,7 +326,11 @@ TEST_F(ListFixture, ReturnStoresTheTextThenRaisesCellKeyDownAndCellLostFocus) {
     open();
     lb->AddRow("old");
     lb->CellKeyDown = [&](int row, int column, const QString& key) {
-        events << QString("key %1 %2 %3 [%4]").arg(row).arg(column).arg(int(key.at(0).unicode())).arg(lb->Cell(row, 0));
+        events << QString("key %1 %2 %3 [%4]")
+                      .arg(row)
+                      .arg(column)
+                      .arg(int(key.at(0).unicode()))
+                      .arg(lb->Cell(row, 0));
         return false;
     };
     lb->CellLostFocus = [&](int row, int column) { events << QString("lost %1 %2").arg(row).arg(column); };
@@ -403,7 +419,8 @@ TEST_F(ListFixture, DragReorderMovesAWholeRowAndSelectsIt) {
 
 TEST_F(ListFixture, ScrollPositionCountsRowsAndTheRowHeightIsKept) {
     open([](ListBox& l) { l.SetDefaultRowHeight(20); });
-    for (int i = 0; i < 40; ++i) lb->AddRow(QString::number(i));
+    for (int i = 0; i < 40; ++i)
+        lb->AddRow(QString::number(i));
     EXPECT_EQ(lb->DefaultRowHeight(), 20);
     EXPECT_EQ(cellRect(0, 0).height(), 20);
     lb->SetScrollPosition(5);
@@ -440,12 +457,14 @@ TEST_F(ListFixture, DroppedFilesOfTheListsTypesReachDropObject) {
     }
     QStringList got;
     lb->DropObject = [&](const std::vector<FolderItemPtr>& items) {
-        for (const auto& i : items) got << i->Name();
+        for (const auto& i : items)
+            got << i->Name();
     };
     auto drop = [&](const QStringList& names) {
         QMimeData data;
         QList<QUrl> urls;
-        for (const QString& n : names) urls << QUrl::fromLocalFile(dir.filePath(n));
+        for (const QString& n : names)
+            urls << QUrl::fromLocalFile(dir.filePath(n));
         data.setUrls(urls);
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport(), &enter);
@@ -470,7 +489,8 @@ TEST_F(ListFixture, APaintHandlerThatYieldsGetsNoTurnOfTheEventLoop) {
         };
     });
     lb->AddRow("a");
-    QMetaObject::invokeMethod(qApp, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { queuedRan = true; }, Qt::QueuedConnection);
     viewport()->grab();
     EXPECT_FALSE(ranWhilePainting);
     QApplication::processEvents();
@@ -497,7 +517,8 @@ TEST_F(ListFixture, RowsInsertedAtAPlaceInsideExpandRowStandWhereTheyAreInserted
     open([](ListBox& l) { l.SetHierarchical(true); });
     lb->ExpandRow = [&](int row) {
         // Each entry goes in right below the opened row, pushing the earlier ones down.
-        for (auto name : {"x", "y", "z"}) lb->InsertRow(row + 1, name, lb->RowIndent(row) + 1);
+        for (auto name : {"x", "y", "z"})
+            lb->InsertRow(row + 1, name, lb->RowIndent(row) + 1);
         lb->AddRow("last"); // an added row still follows the folder's rows
     };
     lb->AddFolder("F");

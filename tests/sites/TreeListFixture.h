@@ -35,7 +35,8 @@ struct TreeListFixture : ::testing::Test {
 
     QStringList rows() const {
         QStringList out;
-        for (int r = 0; r < lb->ListCount(); ++r) out << lb->Cell(r, 0);
+        for (int r = 0; r < lb->ListCount(); ++r)
+            out << lb->Cell(r, 0);
         return out;
     }
 };
@@ -63,8 +64,8 @@ inline void ExpectRowsShowTree(xq_ListBox* lb) {
         EXPECT_EQ(lb->GetNodeRow(n), r);
     }
 }
-#define EXPECT_ROWS_SHOW_TREE()                                                                                 \
-    do {                                                                                                        \
-        SCOPED_TRACE("rows and tree");                                                                          \
-        ExpectRowsShowTree(lb);                                                                                 \
+#define EXPECT_ROWS_SHOW_TREE()                                                                              \
+    do {                                                                                                     \
+        SCOPED_TRACE("rows and tree");                                                                       \
+        ExpectRowsShowTree(lb);                                                                              \
     } while (0)

@@ -7,7 +7,8 @@
 namespace {
 QString names(const xq_LBNode& parent) {
     QString out;
-    for (auto c = parent.GetNextChild(nullptr); c; c = parent.GetNextChild(c)) out += c->name;
+    for (auto c = parent.GetNextChild(nullptr); c; c = parent.GetNextChild(c))
+        out += c->name;
     return out;
 }
 } // namespace
@@ -37,7 +38,8 @@ TEST(SiteNode, PositionsCountFromOneAndOutOfRangeChangesNothing) {
     p->AppendChild(nullptr);
     p->InsertChildAfter(b, c);
     EXPECT_EQ(names(*p), "abc");
-    for (int bad : {0, -1, 4}) EXPECT_EQ(p->GetChild(bad), nullptr) << bad;
+    for (int bad : {0, -1, 4})
+        EXPECT_EQ(p->GetChild(bad), nullptr) << bad;
     EXPECT_EQ(p->GetChild(3), c);
     p->RemoveNode(0);
     p->RemoveNode(4);

@@ -159,7 +159,8 @@ TEST_F(TreeDrag, AnExpandedFolderDraggedDownMovesWithItsSitesPastTheNextEntry) {
 
 TEST_F(TreeDrag, ThePointerHeldAboveOrBelowScrollsTheListAndDragsAlong) {
     openDragging(10 * 18);
-    for (int i = 0; i < 40; ++i) lb->Append(QString("e%1").arg(i), false);
+    for (int i = 0; i < 40; ++i)
+        lb->Append(QString("e%1").arg(i), false);
     lb->SetScrollPosition(10);
     ASSERT_EQ(lb->ScrollPosition(), 10);
     auto moved = lb->GetNodeAtRow(12);
@@ -184,7 +185,8 @@ TEST_F(TreeDrag, ThePointerHeldAboveOrBelowScrollsTheListAndDragsAlong) {
 
 TEST_F(TreeDrag, APointerBeyondTheLastRowTakesTheLastRow) {
     openDragging();
-    for (auto n : {"a", "b", "c"}) lb->Append(n, false);
+    for (auto n : {"a", "b", "c"})
+        lb->Append(n, false);
     drag(0, 300);
     EXPECT_EQ(rows(), (QStringList{"b", "c", "a"}));
     release();

@@ -77,11 +77,11 @@ TEST_F(SiteTree, AddingANodeAlreadyInTheTreeOrBelowASiteIsRefused) {
     open();
     fill();
     const QStringList before = rows();
-    lb->Append(s1);              // already in the tree
-    lb->AddChildToNode(B, A);    // already in the tree
-    lb->InsertAfter(B, s2);      // already in the tree
-    lb->Insert(0, A, 0);         // already in the tree
-    lb->AddChildToNode(s1, node("x")); // a site takes no child
+    lb->Append(s1);                         // already in the tree
+    lb->AddChildToNode(B, A);               // already in the tree
+    lb->InsertAfter(B, s2);                 // already in the tree
+    lb->Insert(0, A, 0);                    // already in the tree
+    lb->AddChildToNode(s1, node("x"));      // a site takes no child
     lb->AddChildToNode(nullptr, node("y")); // no parent: nothing, no report
     EXPECT_EQ(errors, (std::vector<int>{-1, -1, -1, -1, -2}));
     EXPECT_EQ(rows(), before);

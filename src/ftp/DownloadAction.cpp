@@ -61,6 +61,11 @@ void DownloadAction::abandonLocalFile() {
     myPartial.reset();
 }
 
+void DownloadAction::FailWith(const FTPResponsePtr& reply) {
+    FTPAction::FailWith(reply);
+    abandonLocalFile();
+}
+
 FTPCommandPtr DownloadAction::Event_SendCommand(FTPStatus& status, QString& statusText) {
     if (FTPResponsePtr refused = prepareLocalFile()) {
         FailWith(refused);
@@ -75,8 +80,16 @@ FTPCommandPtr DownloadAction::Event_SendCommand(FTPStatus& status, QString& stat
     return ChangeIntoFolder(*this, myDirectory, statusText);
 }
 
+// A resume first sets the transfer's type itself: servers refuse REST in ASCII mode, the
+// type of a new session, and REST must not be followed by a TYPE of the socket's own.
 FTPCommandPtr DownloadAction::afterFolder(QString& statusText) {
     if (!myResume) return retrieve(statusText);
+    SetState(QStringLiteral("TYPE"));
+    statusText = QStringLiteral("Resuming Transfer");
+    return std::make_shared<FTPCommand>(QStringLiteral("TYPE"), myText ? QStringLiteral("A") : QStringLiteral("I"));
+}
+
+FTPCommandPtr DownloadAction::restart(QString& statusText) {
     SetState(QStringLiteral("REST"));
     statusText = QStringLiteral("Resuming Transfer");
     return std::make_shared<FTPCommand>(QStringLiteral("REST"), myOffset);
@@ -87,6 +100,8 @@ FTPCommandPtr DownloadAction::retrieve(QString& statusText) {
     statusText = TransferringText(myName);
     myTransfer = std::make_shared<FTPTransfer>(QStringLiteral("RETR"), myName);
     myTransfer->SetIsText(myText);
+    // Progress counts from the resume offset.
+    if (myResume) myTransfer->SetOffset(myOffset);
     if (myFile) myTransfer->SetFile(myPartial ? myPartial : myFile);
     return myTransfer;
 }
@@ -104,6 +119,15 @@ bool DownloadAction::Event_GotResponse(FTPStatus& status, const FTPCommandPtr&, 
         abandonLocalFile();
         return false;
     }
+    if (state == QLatin1String("TYPE")) {
+        if (code == 200) {
+            next = restart(statusText);
+            return true;
+        }
+        SetFailed(true);
+        abandonLocalFile();
+        return ReturnToFolder(*this, myInitial, status, next);
+    }
     if (state == QLatin1String("REST")) {
         if (code == 350) {
             next = retrieve(statusText);
@@ -119,7 +143,6 @@ bool DownloadAction::Event_GotResponse(FTPStatus& status, const FTPCommandPtr&, 
             SetFailed(true);
             abandonLocalFile();
         } else if (!keepLocalFile()) {
-            abandonLocalFile();
             FailWith(LocalFiles::Failure(QStringLiteral("Cannot write local file"), *myFile));
         }
         return ReturnToFolder(*this, myInitial, status, next);

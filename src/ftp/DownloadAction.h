@@ -31,6 +31,10 @@ public:
     QByteArray Data() const { return myData; }
     qint64 Offset() const { return myOffset; }
 
+    // A download that the socket fails (no data connection, a local file that cannot be
+    // written) leaves no partial data behind either.
+    void FailWith(const FTPResponsePtr& reply) override;
+
 protected:
     void Event_Initialize() override;
     FTPCommandPtr Event_SendCommand(FTPStatus& status, QString& statusText) override;
@@ -39,6 +43,7 @@ protected:
 
 private:
     FTPCommandPtr afterFolder(QString& statusText);
+    FTPCommandPtr restart(QString& statusText);
     FTPCommandPtr retrieve(QString& statusText);
     FTPResponsePtr prepareLocalFile();
     bool keepLocalFile();

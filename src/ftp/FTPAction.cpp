@@ -18,6 +18,8 @@ FTPCommandPtr FTPAction::GetCommand(FTPStatus& status, QString& statusText) {
 bool FTPAction::ProcessResponse(FTPStatus& status, const FTPResponsePtr& reply, FTPCommandPtr& next,
                                 QString& statusText) {
     RaiseInitialize();
+    const bool failedBefore = myFailed;
+    if (!failedBefore) myResponse = reply;
     FTPCommandPtr nextCommand;
     QString text;
     const bool goOn = Event_GotResponse(status, myCommand, reply, nextCommand, text);
@@ -26,7 +28,6 @@ bool FTPAction::ProcessResponse(FTPStatus& status, const FTPResponsePtr& reply, 
         statusText = text;
         myCommand = nextCommand;
     }
-    myResponse = reply;
     return goOn;
 }
 

@@ -48,7 +48,9 @@ public:
     void SetResult(const FTPResult& result) { myResult = result; }
     bool HasResult() const { return HasValue(myResult); }
 
-    // The command most recently given to the socket, and the reply most recently handed in.
+    // The command most recently given to the socket, and the reply most recently handed in;
+    // once the action has failed, the reply that failed it (a later reply, such as that
+    // to a CWD back to the starting folder, does not hide the failure).
     FTPCommandPtr LastCommand() const { return myCommand; }
     FTPResponsePtr LastResponse() const { return myResponse; }
     bool Initialized() const { return myInitialized; }
@@ -68,7 +70,7 @@ public:
     bool ProcessResponse(FTPStatus& status, const FTPResponsePtr& reply, FTPCommandPtr& next,
                          QString& statusText);
     // Ends the action as failed by the driver's own decision, with the reply to report.
-    void FailWith(const FTPResponsePtr& reply);
+    virtual void FailWith(const FTPResponsePtr& reply);
 
 protected:
     FTPAction() = default;

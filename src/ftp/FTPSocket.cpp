@@ -158,7 +158,10 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
         if (Events.TCPError) Events.TCPError(LostConnection);
         return true;
     }
-    if (code == 125 || code == 150) return true;
+    if (code == 125 || code == 150) {
+        if (mySocket) mySocket->ServerReady();
+        return true;
+    }
     if (!myCommand) return code >= 100 && code < 200; // a greeting that says "later" is waited out
 
     if (verbIs(myCommand, "SIZE") && code == 213) {

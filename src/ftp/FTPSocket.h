@@ -83,9 +83,23 @@ public:
     // Custom false: the transfer mode follows the file name's extension and `text` is
     // ignored. A download replaces the local file only once all its data has arrived.
     void DownloadFile(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text);
+    // Resumes into the local file from its present length (REST).
+    void ResumeDownload(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text);
+    // Downloads into memory from `offset` on (REST is always sent); FileComplete carries the data.
+    void ResumeDownload(const QString& path, qint64 offset, bool custom, bool text);
     void DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text);
     void UploadFile(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text);
     void UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom, bool text);
+    // Bytes from memory in place of a local file.
+    void UploadFile(const QByteArray& data, const QString& path, bool custom, bool text);
+    void UploadFile(const QByteArray& data, const QString& folder, const QString& name, bool custom, bool text);
+    // Appends what the server lacks (APPE); when it refuses, asks its size and stores the
+    // rest from there (SIZE, REST, STOR).
+    void ResumeUpload(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text);
+    void ResumeUpload(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
+                      bool text);
+    void ResumeUpload(const QByteArray& data, const QString& path, bool custom, bool text);
+    void ResumeUpload(const QByteArray& data, const QString& folder, const QString& name, bool custom, bool text);
     // Creates the remote folder and uploads the local folder's contents into it.
     void UploadFolder(const fw::FolderItemPtr& folder, const QString& path, bool custom, bool text);
     void UploadFolder(const fw::FolderItemPtr& folder, const QString& remoteFolder, const QString& name, bool custom,
@@ -104,6 +118,9 @@ public:
     void UpdateTransfer(qint64 done, qint64 last);
     void TransferCompleted(const QByteArray& data);
     void UpdateFile();
+    // The local file of the transfer cannot be read or written: the running action ends
+    // failed with `reply`, and the server's reply to the cut-off transfer is dropped.
+    void TransferFailed(const FTPResponsePtr& reply);
     void TimesUp();
 
 protected:

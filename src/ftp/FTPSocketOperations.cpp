@@ -57,6 +57,14 @@ void FTPSocket::DownloadFile(const QString& path, const fw::FolderItemPtr& file,
     Perform(std::make_shared<DownloadAction>(path, file, custom, text, false, 0));
 }
 
+void FTPSocket::ResumeDownload(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text) {
+    Perform(std::make_shared<DownloadAction>(path, file, custom, text, true, file ? file->Length() : 0));
+}
+
+void FTPSocket::ResumeDownload(const QString& path, qint64 offset, bool custom, bool text) {
+    Perform(std::make_shared<DownloadAction>(path, nullptr, custom, text, true, offset));
+}
+
 void FTPSocket::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text) {
     Perform(FTPSequence::New<::DownloadDirectory>(path, folder, custom, text));
 }
@@ -68,6 +76,32 @@ void FTPSocket::UploadFile(const fw::FolderItemPtr& file, const QString& path, b
 void FTPSocket::UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
                            bool text) {
     UploadFile(file, FTPModule::RelativeToAbsolute(folder, name), custom, text);
+}
+
+void FTPSocket::UploadFile(const QByteArray& data, const QString& path, bool custom, bool text) {
+    Perform(std::make_shared<UploadAction>(path, nullptr, data, custom, text, false));
+}
+
+void FTPSocket::UploadFile(const QByteArray& data, const QString& folder, const QString& name, bool custom, bool text) {
+    UploadFile(data, FTPModule::RelativeToAbsolute(folder, name), custom, text);
+}
+
+void FTPSocket::ResumeUpload(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text) {
+    Perform(std::make_shared<UploadAction>(path, file, QByteArray(), custom, text, true));
+}
+
+void FTPSocket::ResumeUpload(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
+                             bool text) {
+    ResumeUpload(file, FTPModule::RelativeToAbsolute(folder, name), custom, text);
+}
+
+void FTPSocket::ResumeUpload(const QByteArray& data, const QString& path, bool custom, bool text) {
+    Perform(std::make_shared<UploadAction>(path, nullptr, data, custom, text, true));
+}
+
+void FTPSocket::ResumeUpload(const QByteArray& data, const QString& folder, const QString& name, bool custom,
+                             bool text) {
+    ResumeUpload(data, FTPModule::RelativeToAbsolute(folder, name), custom, text);
 }
 
 void FTPSocket::UploadFolder(const fw::FolderItemPtr& folder, const QString& path, bool custom, bool text) {

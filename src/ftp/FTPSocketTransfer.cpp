@@ -82,6 +82,11 @@ void FTPSocket::UpdateTransfer(qint64 done, qint64 last) {
     if (Events.TransferProgress) Events.TransferProgress(double(done), double(mySize), double(last));
 }
 
+void FTPSocket::TransferFailed(const FTPResponsePtr& reply) {
+    if (myAborted || !myTransfer) return;
+    FailRunning(reply);
+}
+
 void FTPSocket::UpdateFile() {
     auto download = std::dynamic_pointer_cast<DownloadAction>(myAction);
     if (!download || !Events.FileUpdated) return;

@@ -2,6 +2,7 @@
 
 #include "ftp/FTPSocket.h"
 #include "ftp/FTPTransfer.h"
+#include "ftp/LocalFiles.h"
 
 #include <QFile>
 
@@ -28,8 +29,8 @@ QByteArray toNetworkLines(const QByteArray& block) {
 } // namespace
 
 TransferSocket::TransferSocket(const FTPTransferPtr& transfer, FTPSocket* owner, qint64 bufferSize)
-    : myTransfer(transfer), mySocket(owner), currentOffset(transfer ? transfer->Offset() : 0),
-      myBufferSize(bufferSize) {}
+    : myTransfer(transfer), mySocket(owner), currentProgress(transfer ? transfer->Offset() : 0),
+      currentOffset(transfer ? transfer->Offset() : 0), myBufferSize(bufferSize) {}
 
 TransferSocket::~TransferSocket() {
     mySocket = nullptr;
@@ -66,11 +67,17 @@ void TransferSocket::Abort() {
 
 void TransferSocket::Event_Connected() {
     myConnected = true;
-    if (myTransfer && myTransfer->Upload()) Send();
+    if (myTransfer && myTransfer->Upload() && myServerReady) Send();
+}
+
+void TransferSocket::ServerReady() {
+    if (myServerReady) return;
+    myServerReady = true;
+    if (myTransfer && myTransfer->Upload() && myConnected) Send();
 }
 
 void TransferSocket::Event_SendComplete() {
-    if (myTransfer && myTransfer->Upload() && myConnected) Send();
+    if (myTransfer && myTransfer->Upload() && myConnected && myServerReady) Send();
 }
 
 bool TransferSocket::Event_SendProgress(qint64 sent, qint64) {
@@ -118,22 +125,43 @@ QByteArray TransferSocket::ReadBlock() {
 }
 
 void TransferSocket::Send() {
-    if (currentOffset >= SourceLength()) {
-        Close();
-        Finish();
+    // The length when sending began: a file that shrinks meanwhile fails the upload rather
+    // than leave a short file on the server that looks complete.
+    if (myLength < 0) myLength = SourceLength();
+    for (;;) {
+        if (currentOffset >= myLength) {
+            Close();
+            Finish();
+            return;
+        }
+        QByteArray block = ReadBlock();
+        if (block.isEmpty()) {
+            Fail(QStringLiteral("Cannot read local file"));
+            return;
+        }
+        currentOffset += block.size();
+        if (myTransfer->IsText()) {
+            currentProgress += block.size();
+            if (mySocket) mySocket->UpdateTransfer(currentProgress, block.size());
+            if (myTrailer && block.startsWith('\n')) block.remove(0, 1);
+            myTrailer = block.endsWith('\r');
+            block = toNetworkLines(block);
+        }
+        // A block that was only the LF of a CR LF split by the block boundary has gone out
+        // with its CR already: nothing to write, go on with the next block.
+        if (block.isEmpty()) continue;
+        Write(block);
         return;
     }
-    QByteArray block = ReadBlock();
-    if (block.isEmpty()) return; // unreadable: the time-out ends the session
-    currentOffset += block.size();
-    if (myTransfer->IsText()) {
-        currentProgress += block.size();
-        if (mySocket) mySocket->UpdateTransfer(currentProgress, block.size());
-        if (myTrailer && block.startsWith('\n')) block.remove(0, 1);
-        myTrailer = block.endsWith('\r');
-        block = toNetworkLines(block);
-    }
-    Write(block);
+}
+
+void TransferSocket::Fail(const QString& problem) {
+    myBroken = true;
+    FTPSocket* owner = mySocket;
+    const fw::FolderItemPtr file = myTransfer->File();
+    Close();
+    // The owner drops this connection from inside the call: nothing may follow it.
+    if (owner && file) owner->TransferFailed(LocalFiles::Failure(problem, *file));
 }
 
 void TransferSocket::Process(const QByteArray& received) {
@@ -155,9 +183,14 @@ void TransferSocket::Process(const QByteArray& received) {
 }
 
 void TransferSocket::Commit() {
-    if (!myTransfer || !myTransfer->UsingFile() || myBuffer.isEmpty()) return;
+    if (myBroken || !myTransfer || !myTransfer->UsingFile() || myBuffer.isEmpty()) return;
     QFile file(myTransfer->File()->NativePath());
-    if (!file.open(QIODevice::Append) || file.write(myBuffer) != myBuffer.size()) return;
+    if (!file.open(QIODevice::Append) || file.write(myBuffer) != myBuffer.size() || !file.flush()) {
+        // A full disk or a file taken away: the download must not end as a success.
+        myBuffer.clear();
+        Fail(QStringLiteral("Cannot write local file"));
+        return;
+    }
     file.close();
     myBuffer.clear();
     if (mySocket) mySocket->UpdateFile();

@@ -25,6 +25,11 @@ public:
     bool Listen(const QString& localAddress, const QString& peerAddress);
     int ListeningPort() const { return myServer.Port(); }
 
+    // The server has answered the transfer command with 125 or 150: an upload may send.
+    // Sent before that, the data (or, for an empty file, the close) can reach a server
+    // that is not yet reading, which some take for the end of a transfer never begun.
+    void ServerReady();
+
     // Closes the connection and writes to the local file what is still held. The owner
     // hears nothing more from this connection.
     void Abort();
@@ -43,6 +48,8 @@ private:
     qint64 SourceLength() const;
     QByteArray ReadBlock();
     void Finish();
+    // Ends the transfer on a local problem with its file (read or write).
+    void Fail(const QString& problem);
 
     FTPTransferPtr myTransfer;
     FTPSocket* mySocket;
@@ -54,6 +61,11 @@ private:
     // Text mode: the last bytes handled ended with CR, held back until the next bytes show
     // whether an LF follows.
     bool myTrailer = false;
+    // The bytes to send, fixed when sending begins; -1 before.
+    qint64 myLength = -1;
+    // A local read or write failed: nothing more goes to the file or the owner.
+    bool myBroken = false;
+    bool myServerReady = false;
     fw::ServerSocket myServer;
     QString myPeer;
 };

@@ -34,6 +34,7 @@ FTPResponsePtr FakeSession::Answer(const FTPCommandPtr& command) {
     }
     if (verb == QLatin1String("PWD")) return std::make_shared<FTPResponse>(257, FTPModule::Quote(current));
     if (verb == QLatin1String("MKD")) return std::make_shared<FTPResponse>(257, FTPModule::Quote(target) + " created");
+    if (verb == QLatin1String("TYPE")) return std::make_shared<FTPResponse>(200, QStringLiteral("Type set"));
     if (verb == QLatin1String("RNFR")) return std::make_shared<FTPResponse>(350, QStringLiteral("Ready"));
     if (verb.startsWith(QLatin1String("SITE"))) return std::make_shared<FTPResponse>(200, QStringLiteral("OK"));
     if (verb == QLatin1String("REST")) return std::make_shared<FTPResponse>(350, QStringLiteral("Restarting"));

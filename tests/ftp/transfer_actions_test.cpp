@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"into the file's folder and back", "/home", [] { return download("/pub/a.txt"); }, {},
                  {"CWD /pub", "RETR a.txt", "CWD /home"}, false},
         WireCase{"resumed", "/home", [] { return download("/pub/a.txt", true, 1000); }, {},
-                 {"CWD /pub", "REST 1000", "RETR a.txt", "CWD /home"}, false},
+                 {"CWD /pub", "TYPE A", "REST 1000", "RETR a.txt", "CWD /home"}, false},
         WireCase{"a bare name", "/home", [] { return download("a.txt"); }, {}, {"RETR a.txt"}, false},
         WireCase{"a trailing slash on the folder", "/pub/", [] { return download("/pub/a.txt"); }, {}, {"RETR a.txt"},
                  false},
@@ -62,14 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"a relative path", "/home", [] { return download("sub/a.txt"); }, {},
                  {"CWD /home/sub", "RETR a.txt", "CWD /home"}, false},
         WireCase{"into memory from 0 still sends REST", "/", [] { return download("a.txt", true, 0); }, {},
-                 {"REST 0", "RETR a.txt"}, false},
+                 {"TYPE A", "REST 0", "RETR a.txt"}, false},
         WireCase{"offsets beyond 4 GiB", "/", [] { return download("big.iso", true, 5000000000LL); }, {},
-                 {"REST 5000000000", "RETR big.iso"}, false},
+                 {"TYPE I", "REST 5000000000", "RETR big.iso"}, false},
         WireCase{"250 at the end of RETR fails, and the folder is restored", "/home",
                  [] { return download("/pub/a.txt"); }, {{"RETR a.txt", "250 Done"}},
                  {"CWD /pub", "RETR a.txt", "CWD /home"}, true},
         WireCase{"a refused REST returns and fails", "/home", [] { return download("/pub/a.txt", true, 5); },
-                 {{"REST 5", "502 No"}}, {"CWD /pub", "REST 5", "CWD /home"}, true},
+                 {{"REST 5", "502 No"}}, {"CWD /pub", "TYPE A", "REST 5", "CWD /home"}, true},
+        WireCase{"a refused TYPE returns and fails", "/home", [] { return download("/pub/a.txt", true, 5); },
+                 {{"TYPE A", "504 No"}}, {"CWD /pub", "TYPE A", "CWD /home"}, true},
         WireCase{"a refused CWD fails at once", "/home", [] { return download("/pub/a.txt"); },
                  {{"CWD /pub", "550 No"}}, {"CWD /pub"}, true}));
 
@@ -205,7 +207,7 @@ TEST_F(DownloadFile, AResumedDownloadAppendsToTheFileItself) {
     session.files["/pub/a.bin"] = "4567";
     auto action = std::make_shared<DownloadAction>("a.bin", target, false, false, true, target->Length());
     session.Run(action);
-    EXPECT_EQ(session.wire, (QStringList{"REST 4", "RETR a.bin"}));
+    EXPECT_EQ(session.wire, (QStringList{"TYPE I", "REST 4", "RETR a.bin"}));
     EXPECT_EQ(transferOf(action)->File()->Path(), target->Path());
     EXPECT_EQ(root.read("a.bin"), "01234567");
 }

@@ -33,20 +33,22 @@ bool FTPPeer::start(const QString& script, const QStringList& args) {
 }
 
 std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& work, const QString& cert,
-                                            const QString& key) {
+                                            const QString& key, const QString& perm) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/pyftpdlib.log");
     QStringList args{"--root", root, "--log", peer->log_};
     if (!cert.isEmpty()) args << "--cert" << cert << "--key" << key;
+    if (!perm.isEmpty()) args << "--perm" << perm;
     if (!peer->start(QStringLiteral("ftp_pyftpdlib.py"), args)) return nullptr;
     return peer;
 }
 
-std::unique_ptr<FTPPeer> FTPPeer::Vsftpd(const QString& root, const QString& work) {
+std::unique_ptr<FTPPeer> FTPPeer::Vsftpd(const QString& root, const QString& work, bool writable) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/vsftpd.log");
-    if (!peer->start(QStringLiteral("ftp_vsftpd.py"), {"--root", root, "--work", work, "--log", peer->log_}))
-        return nullptr;
+    QStringList args{"--root", root, "--work", work, "--log", peer->log_};
+    if (writable) args << "--writable";
+    if (!peer->start(QStringLiteral("ftp_vsftpd.py"), args)) return nullptr;
     return peer;
 }
 

@@ -12,11 +12,13 @@ public:
     ~FTPPeer();
 
     // pyftpdlib serving `root` to "user"/"secret" (and anonymous); with a certificate and
-    // key it speaks explicit TLS.
+    // key it speaks explicit TLS; `perm` replaces the user's permissions (pyftpdlib's letters).
     static std::unique_ptr<FTPPeer> Pyftpdlib(const QString& root, const QString& work,
-                                              const QString& cert = {}, const QString& key = {});
-    // vsftpd serving `root` to anonymous users.
-    static std::unique_ptr<FTPPeer> Vsftpd(const QString& root, const QString& work);
+                                              const QString& cert = {}, const QString& key = {},
+                                              const QString& perm = {});
+    // vsftpd serving `root` to anonymous users; `writable` lets them store, append, make
+    // folders, rename and delete where the ftp user may write.
+    static std::unique_ptr<FTPPeer> Vsftpd(const QString& root, const QString& work, bool writable = false);
     // The scripted server playing `scriptJson` (see ftp_scripted.py).
     static std::unique_ptr<FTPPeer> Scripted(const QByteArray& scriptJson, const QString& work);
 

@@ -24,12 +24,13 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--perm", default="elradfmwMT")
     args = parser.parse_args()
     die_with_parent()
 
     logging.basicConfig(level=logging.CRITICAL)
     authorizer = DummyAuthorizer()
-    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    authorizer.add_user(args.user, args.password, args.root, perm=args.perm)
     authorizer.add_anonymous(args.root)
 
     base = TLS_FTPHandler if args.cert else FTPHandler

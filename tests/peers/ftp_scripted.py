@@ -14,6 +14,9 @@ A REPLY is a text written as it stands, or an object:
                             a transfer: pre, then data over the data connection and its
                             close, with final before or after the close (pre_late: the
                             data and its close come even before pre)
+                            (save: a path; the bytes that the client sends over the
+                            data connection, up to its close, are appended to that
+                            file before final is written, as for a STOR)
   {"then_close": true}      (with "text") closes the control connection after writing
 Verbs without a reply get sensible defaults. Every received line goes to the log.
 Prints "READY <port>" once it listens.
@@ -63,6 +66,7 @@ class Session:
     async def open_passive(self):
         async def accepted(reader, writer):
             if not self.data_conn.done():
+                self.data_reader = reader
                 self.data_conn.set_result(writer)
         self.data_conn = asyncio.get_event_loop().create_future()
         self.data_server = await asyncio.start_server(accepted, "127.0.0.1", 0)
@@ -79,6 +83,13 @@ class Session:
             await self.write(reply.get("pre", "") + reply.get("final", ""))
             return
         await self.write(reply.get("pre", ""))
+        if "save" in reply:
+            received = await self.data_reader.read()
+            with open(reply["save"], "ab") as saved:
+                saved.write(received)
+            data.close()
+            await self.write(reply.get("final", ""))
+            return
         if reply.get("final_first"):
             await self.write(reply.get("final", ""))
             await asyncio.sleep(0.2)

@@ -37,12 +37,23 @@ check_shell=NO
 hide_ids=NO
 """
 
+# --writable: anonymous users may store, append, create folders, rename and delete. The
+# sessions run as the ftp user, so the folders they write to must let that user in.
+WRITABLE = """write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_umask=022
+allow_writeable_chroot=YES
+"""
+
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--writable", action="store_true")
     args = parser.parse_args()
     die_with_parent()
 
@@ -51,7 +62,10 @@ def main():
     os.chmod(empty, 0o755)
     config = os.path.join(args.work, "vsftpd.conf")
     with open(config, "w") as f:
-        f.write(CONFIG.format(root=args.root, empty=empty, log=args.log))
+        text = CONFIG.format(root=args.root, empty=empty, log=args.log)
+        if args.writable:
+            text = text.replace("write_enable=NO\n", "") + WRITABLE
+        f.write(text)
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)

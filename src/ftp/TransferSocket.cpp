@@ -30,7 +30,11 @@ QByteArray toNetworkLines(const QByteArray& block) {
 
 TransferSocket::TransferSocket(const FTPTransferPtr& transfer, FTPSocket* owner, qint64 bufferSize)
     : myTransfer(transfer), mySocket(owner), currentProgress(transfer ? transfer->Offset() : 0),
-      currentOffset(transfer ? transfer->Offset() : 0), myBufferSize(bufferSize) {}
+      currentOffset(transfer ? transfer->Offset() : 0), myBufferSize(bufferSize) {
+    // Received data is taken in pieces of about two blocks, whose memory is reused: far
+    // faster on a fast link than buffers as large as whatever has arrived.
+    SetReadBufferSize(2 * bufferSize);
+}
 
 TransferSocket::~TransferSocket() {
     mySocket = nullptr;
@@ -169,6 +173,12 @@ void TransferSocket::Process(const QByteArray& received) {
     currentProgress += received.size();
     if (mySocket) mySocket->UpdateTransfer(currentProgress, received.size());
     if (!myTransfer->IsText()) {
+        // A piece that makes a whole block by itself goes to the file as it came: copying it
+        // into the buffer first would only cost time.
+        if (myBuffer.isEmpty() && received.size() >= myBufferSize && myTransfer->UsingFile()) {
+            Store(received);
+            return;
+        }
         myBuffer += received;
     } else {
         QByteArray data = received;
@@ -184,14 +194,18 @@ void TransferSocket::Process(const QByteArray& received) {
 
 void TransferSocket::Commit() {
     if (myBroken || !myTransfer || !myTransfer->UsingFile() || myBuffer.isEmpty()) return;
+    Store(myBuffer);
+    myBuffer.truncate(0); // keeps its memory for the next block
+}
+
+void TransferSocket::Store(const QByteArray& bytes) {
+    if (myBroken) return;
     QFile file(myTransfer->File()->NativePath());
-    if (!file.open(QIODevice::Append) || file.write(myBuffer) != myBuffer.size() || !file.flush()) {
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()) {
         // A full disk or a file taken away: the download must not end as a success.
-        myBuffer.clear();
         Fail(QStringLiteral("Cannot write local file"));
         return;
     }
     file.close();
-    myBuffer.clear();
     if (mySocket) mySocket->UpdateFile();
 }

@@ -45,6 +45,8 @@ private:
     void Send();
     void Process(const QByteArray& data);
     void Commit();
+    // Appends bytes to the local file; a failure ends the transfer.
+    void Store(const QByteArray& bytes);
     qint64 SourceLength() const;
     QByteArray ReadBlock();
     void Finish();

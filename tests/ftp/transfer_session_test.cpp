@@ -188,6 +188,19 @@ TEST_F(Transfers, AResumedUploadWhoseAppendIsRefusedSendsTheRestFromTheServersSi
     EXPECT_TRUE(record.saw("FileComplete /part.bin up resumed"));
 }
 
+TEST_F(Transfers, AFullDiskFailsTheDownloadAndTheSessionGoesOn) {
+    write(root + "/big.bin", noise(600000, 3));
+    ASSERT_TRUE(start("pyftpdlib"));
+    // /dev/full takes the file open and refuses every write as a full disk does.
+    ASSERT_TRUE(run([&] { socket.ResumeDownload("/big.bin", fw::FolderItem::FromPath("/dev/full"), true, false); }));
+    ASSERT_TRUE(record.lastError);
+    EXPECT_EQ(record.lastError->Code(), 0);
+    EXPECT_EQ(record.lastError->Message(), "Cannot write local file \"/dev/full\"");
+    EXPECT_FALSE(record.saw("FileComplete"));
+    ASSERT_TRUE(run([&] { socket.ListFiles(false); }));
+    EXPECT_TRUE(record.saw("ListReceived / false"));
+}
+
 TEST_F(Transfers, AQueueWithARefusedStoreReportsTheFailureAfterItsEnd) {
     ASSERT_TRUE(start("pyftpdlib"));
     write(local + "/a.jpg", "a");

@@ -76,6 +76,7 @@ void TCPSocket::attach(QSslSocket* socket) {
     lastError_ = NoError;
     broken_ = false;
     socket->setProxy(QNetworkProxy::NoProxy);
+    socket->setReadBufferSize(readBufferSize_);
     std::weak_ptr<bool> alive = impl_->alive;
     auto guard = [alive] {
         auto flag = alive.lock();
@@ -150,6 +151,11 @@ QByteArray TCPSocket::Lookahead() const {
 qint64 TCPSocket::BytesAvailable() const { return impl_->socket ? impl_->socket->bytesAvailable() : 0; }
 
 QByteArray TCPSocket::Read(qint64 count) { return impl_->socket ? impl_->socket->read(count) : QByteArray(); }
+
+void TCPSocket::SetReadBufferSize(qint64 bytes) {
+    readBufferSize_ = bytes;
+    if (impl_->socket) impl_->socket->setReadBufferSize(bytes);
+}
 
 QByteArray TCPSocket::ReadAll() { return impl_->socket ? impl_->socket->readAll() : QByteArray(); }
 

@@ -73,6 +73,11 @@ public:
     qint64 BytesAvailable() const;
     QByteArray Read(qint64 count);
     QByteArray ReadAll();
+    // At most this many received bytes are held for reading; the rest waits in the
+    // system until they are read. 0, the default, holds whatever arrives. A bound lets a
+    // reader of a fast stream take it in pieces of one size whose memory is reused,
+    // instead of ever new buffers as large as what happened to arrive.
+    void SetReadBufferSize(qint64 bytes);
 
     // Queues bytes for sending; SendProgress and SendComplete report them leaving. A write
     // of no bytes still brings a SendComplete.
@@ -117,6 +122,7 @@ private:
     std::unique_ptr<Impl> impl_;
     QString localAddress_;
     int lastError_ = NoError;
+    qint64 readBufferSize_ = 0;
     bool broken_ = false;
 };
 

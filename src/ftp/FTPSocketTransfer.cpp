@@ -135,6 +135,9 @@ void FTPSocket::Abort() {
         return;
     }
     myAborted = true;
+    // The dropped action has not succeeded; a download lets go of its partial data now,
+    // even while whoever holds the action keeps it.
+    if (myAction) myAction->FailWith(std::make_shared<FTPResponse>(0, QStringLiteral("Aborted")));
     myAction.reset();
     mySequence.reset();
     cachedResponse.reset();

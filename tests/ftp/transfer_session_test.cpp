@@ -167,6 +167,20 @@ TEST_P(EachServer, AnInterruptedDownloadResumesWithRest) {
     EXPECT_TRUE(record.saw("FileComplete /big.bin down resumed"));
 }
 
+TEST_P(EachServer, AResumedUploadAppendsWhatTheServerLacks) {
+    const QByteArray whole = noise(250000, 11);
+    QDir().mkpath(root + "/up");
+    ::chmod((root + "/up").toLocal8Bit().constData(), 0777);
+    write(root + "/up/part.bin", whole.left(60000));
+    ::chmod((root + "/up/part.bin").toLocal8Bit().constData(), 0666);
+    write(local + "/part.bin", whole);
+    ASSERT_TRUE(start(GetParam()));
+    ASSERT_TRUE(run([&] { socket.ResumeUpload(localFile("part.bin"), "/up", "part.bin", true, false); }));
+    EXPECT_EQ(sha256(fileBytes(root + "/up/part.bin")), sha256(whole));
+    EXPECT_TRUE(peer->commands().contains("APPE part.bin"));
+    EXPECT_TRUE(record.saw("FileComplete /up/part.bin up resumed"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, EachServer, testing::Values(QString("pyftpdlib"), QString("vsftpd")),
                          [](const testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
@@ -199,6 +213,28 @@ TEST_F(Transfers, AFullDiskFailsTheDownloadAndTheSessionGoesOn) {
     EXPECT_FALSE(record.saw("FileComplete"));
     ASSERT_TRUE(run([&] { socket.ListFiles(false); }));
     EXPECT_TRUE(record.saw("ListReceived / false"));
+}
+
+TEST_F(Transfers, AnAbortedDownloadLeavesTheLocalFileAsItWas) {
+    const QByteArray script = R"({"replies": {"RETR": {"pre": "150 Here\r\n", "data": ")" + QByteArray(400000, 'd') +
+                              R"(", "final": "226 Done\r\n"}}})";
+    peer = FTPPeer::Scripted(script, work);
+    ASSERT_TRUE(peer);
+    socket.Login("127.0.0.1", peer->port(), "user", "secret");
+    ASSERT_TRUE(waitFor([&] { return record.operationsCompleted > 0; }) && socket.LoggedIn());
+    write(local + "/a.bin", "old");
+    bool aborted = false;
+    socket.Events.TransferProgress = [&](double, double, double) {
+        if (!aborted) socket.Abort();
+        aborted = true;
+    };
+    auto queue = FTPSequence::New<FTPQueue>(); // held here, as the window holds its queue
+    queue->DownloadFile("a.bin", localFile("a.bin"), true, false);
+    socket.Perform(FTPSequencePtr(queue));
+    ASSERT_TRUE(waitFor([&] { return record.saw("AbortSuccess"); }));
+    EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden), QStringList{"a.bin"});
+    EXPECT_EQ(fileBytes(local + "/a.bin"), "old");
+    EXPECT_FALSE(record.saw("QueueCompleted"));
 }
 
 TEST_F(Transfers, AQueueWithARefusedStoreReportsTheFailureAfterItsEnd) {

@@ -1,5 +1,6 @@
 #include "ftp/FTPEvents.h"
 
+#include "ftp/CompletionEvents.h"
 #include "ftp/DeleteAction.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/ListAction.h"
@@ -18,6 +19,7 @@ QString resultText(const FTPResult& result) {
 } // namespace
 
 bool RaiseActionSuccess(const FTPEvents& events, const FTPActionPtr& action, const QString& currentDirectory) {
+    if (RaiseFileComplete(events, action)) return true;
     const QString name = action->Name().toUpper();
     if (name == QLatin1String("LIST")) {
         auto list = as<ListAction>(action);

@@ -146,7 +146,7 @@ void FTPQueue::HandleAction(const FTPActionPtr& action, bool inSequence) {
     if (inSequence) return; // the nested sequence reports its own items
     const QString directory = myDirectory;
     Raise([&](const FTPEvents& events) {
-        if (!RaiseFileComplete(events, action)) RaiseActionSuccess(events, action, directory);
+        RaiseActionSuccess(events, action, directory);
     });
     Raise([&](const FTPEvents& events) {
         if (events.OperationCompleted) events.OperationCompleted(action);

@@ -104,7 +104,7 @@ void FTPSocket::EndAction(const FTPActionPtr& action, const FTPResponsePtr& repl
     } else if (login) {
         myLoggedIn = true;
         if (Events.LoggedIn) Events.LoggedIn();
-    } else if (!RaiseFileComplete(Events, action)) {
+    } else {
         RaiseActionSuccess(Events, action, CurrentDirectory());
     }
     if (Events.OperationCompleted) Events.OperationCompleted(action);

@@ -167,6 +167,19 @@ TEST_P(EachServer, AnInterruptedDownloadResumesWithRest) {
     EXPECT_TRUE(record.saw("FileComplete /big.bin down resumed"));
 }
 
+TEST_P(EachServer, ActiveModeCarriesFilesBothWays) {
+    QDir().mkpath(root + "/up");
+    ::chmod((root + "/up").toLocal8Bit().constData(), 0777);
+    write(local + "/a.bin", noise(250000, 5));
+    socket.SetPassive(false);
+    ASSERT_TRUE(start(GetParam()));
+    ASSERT_TRUE(run([&] { socket.UploadFile(localFile("a.bin"), "/up/a.bin", true, false); }));
+    ASSERT_TRUE(run([&] { socket.DownloadFile("/up/a.bin", localFile("back.bin"), true, false); }));
+    EXPECT_EQ(sha256(fileBytes(root + "/up/a.bin")), sha256(noise(250000, 5)));
+    EXPECT_EQ(sha256(fileBytes(local + "/back.bin")), sha256(noise(250000, 5)));
+    EXPECT_FALSE(peer->commands().contains("PASV"));
+}
+
 TEST_P(EachServer, AResumedUploadAppendsWhatTheServerLacks) {
     const QByteArray whole = noise(250000, 11);
     QDir().mkpath(root + "/up");

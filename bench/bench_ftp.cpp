@@ -34,12 +34,14 @@ struct Bench {
     Bench() {
         root = temp.path() + "/site";
         local = temp.path() + "/local";
-        for (const QString& folder : {root + "/down/small", root + "/up/small", local + "/small", local + "/back/small",
-                                      temp.path() + "/work"})
+        for (const QString& folder : {root + "/down/small", root + "/up/small", local + "/small",
+                                      local + "/back/small", temp.path() + "/work"})
             QDir().mkpath(folder);
-        for (const QString& folder : {root + "/up", root + "/up/small"}) ::chmod(folder.toLocal8Bit().constData(), 0777);
+        for (const QString& folder : {root + "/up", root + "/up/small"})
+            ::chmod(folder.toLocal8Bit().constData(), 0777);
         QByteArray block(1 << 20, Qt::Uninitialized);
-        for (int i = 0; i < block.size(); ++i) block[i] = char((i * 2654435761u) >> 24);
+        for (int i = 0; i < block.size(); ++i)
+            block[i] = char((i * 2654435761u) >> 24);
         writeFile(local + "/large.bin", block, kTotal);
         QFile::copy(local + "/large.bin", root + "/down/large.bin");
         for (int i = 0; i < kSmallCount; ++i) {
@@ -54,10 +56,13 @@ struct Bench {
     static void writeFile(const QString& path, const QByteArray& block, qint64 size) {
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        for (qint64 done = 0; done < size; done += block.size()) file.write(block.left(qMin<qint64>(block.size(), size - done)));
+        for (qint64 done = 0; done < size; done += block.size())
+            file.write(block.left(qMin<qint64>(block.size(), size - done)));
     }
 
-    QString url(const QString& path) const { return QString("ftp://127.0.0.1:%1/%2").arg(server->port()).arg(path); }
+    QString url(const QString& path) const {
+        return QString("ftp://127.0.0.1:%1/%2").arg(server->port()).arg(path);
+    }
 };
 
 Bench& bench() {
@@ -69,7 +74,8 @@ std::map<std::string, double> throughput; // MB/s by case and client
 
 enum Case { LargeUpload, LargeDownload, SmallUpload, SmallDownload };
 const char* caseName(int c) {
-    static const char* names[] = {"large upload", "large download", "500 small uploads", "500 small downloads"};
+    static const char* names[] = {"large upload", "large download", "500 small uploads",
+                                  "500 small downloads"};
     return names[c];
 }
 
@@ -99,12 +105,14 @@ bool libraryRun(Case c) {
     case SmallUpload:
         queue->ChangeDirectory("/up/small");
         for (int i = 0; i < kSmallCount; ++i)
-            queue->UploadFile(file(b.local + "/small/" + Bench::smallName(i)), Bench::smallName(i), true, false);
+            queue->UploadFile(file(b.local + "/small/" + Bench::smallName(i)), Bench::smallName(i), true,
+                              false);
         break;
     case SmallDownload:
         queue->ChangeDirectory("/down/small");
         for (int i = 0; i < kSmallCount; ++i)
-            queue->DownloadFile(Bench::smallName(i), file(b.local + "/back/small/" + Bench::smallName(i)), true, false);
+            queue->DownloadFile(Bench::smallName(i), file(b.local + "/back/small/" + Bench::smallName(i)),
+                                true, false);
         break;
     }
     socket.Perform(FTPSequencePtr(queue));
@@ -118,7 +126,8 @@ bool curlRun(Case c) {
     Bench& b = bench();
     QStringList config;
     auto add = [&](const QString& url, const QString& localPath, bool upload) {
-        config << "url = \"" + b.url(url) + "\"" << (upload ? "upload-file = \"" : "output = \"") + localPath + "\"";
+        config << "url = \"" + b.url(url) + "\""
+               << (upload ? "upload-file = \"" : "output = \"") + localPath + "\"";
     };
     switch (c) {
     case LargeUpload:
@@ -142,7 +151,8 @@ bool curlRun(Case c) {
     file.write(config.join('\n').toUtf8() + '\n');
     file.close();
     QProcess curl;
-    curl.start("/usr/bin/curl", {"--silent", "--show-error", "--fail", "--user", "anonymous:", "--config", configPath});
+    curl.start("/usr/bin/curl",
+               {"--silent", "--show-error", "--fail", "--user", "anonymous:", "--config", configPath});
     return curl.waitForFinished(600000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
 }
 
@@ -151,7 +161,8 @@ void clearUploads() {
     Bench& b = bench();
     QFile::remove(b.root + "/up/large.bin");
     QDir small(b.root + "/up/small");
-    for (const QString& name : small.entryList(QDir::Files)) small.remove(name);
+    for (const QString& name : small.entryList(QDir::Files))
+        small.remove(name);
 }
 
 void Transfer(benchmark::State& state, bool library) {
@@ -175,11 +186,16 @@ void Transfer(benchmark::State& state, bool library) {
     }
     state.SetBytesProcessed(state.iterations() * kTotal);
     state.SetLabel(caseName(c));
-    throughput[std::string(caseName(c)) + (library ? " library" : " curl")] = state.iterations() * kTotal / 1e6 / seconds;
+    throughput[std::string(caseName(c)) + (library ? " library" : " curl")] =
+        state.iterations() * kTotal / 1e6 / seconds;
 }
 
-void Library(benchmark::State& state) { Transfer(state, true); }
-void Curl(benchmark::State& state) { Transfer(state, false); }
+void Library(benchmark::State& state) {
+    Transfer(state, true);
+}
+void Curl(benchmark::State& state) {
+    Transfer(state, false);
+}
 
 BENCHMARK(Library)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Curl)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -195,7 +211,8 @@ int main(int argc, char** argv) {
     for (int c = LargeUpload; c <= SmallDownload; ++c) {
         const double mine = throughput[std::string(caseName(c)) + " library"];
         const double theirs = throughput[std::string(caseName(c)) + " curl"];
-        std::printf("%-22s %12.1f %12.1f %7.0f%%\n", caseName(c), mine, theirs, theirs > 0 ? 100 * mine / theirs : 0.0);
+        std::printf("%-22s %12.1f %12.1f %7.0f%%\n", caseName(c), mine, theirs,
+                    theirs > 0 ? 100 * mine / theirs : 0.0);
     }
     return 0;
 }

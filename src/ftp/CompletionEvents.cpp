@@ -21,8 +21,8 @@ bool RaiseFileComplete(const FTPEvents& events, const FTPActionPtr& action) {
         auto upload = std::dynamic_pointer_cast<UploadAction>(action);
         if (!upload) return false;
         if (events.FileComplete)
-            events.FileComplete(upload->RemotePath(), upload->LocalFile(), upload->RawData(), upload->CustomMode(),
-                                upload->IsText(), true, upload->ResumeTransfer());
+            events.FileComplete(upload->RemotePath(), upload->LocalFile(), upload->RawData(),
+                                upload->CustomMode(), upload->IsText(), true, upload->ResumeTransfer());
         return true;
     }
     return false;
@@ -31,9 +31,10 @@ bool RaiseFileComplete(const FTPEvents& events, const FTPActionPtr& action) {
 bool FolderQueueFailed(const FTPSequencePtr& sequence, FTPResponsePtr& reply) {
     if (!sequence->Failed()) return false;
     const QString name = sequence->Name().toUpper();
-    const bool folderQueue = (name == QLatin1String("DELETE") && std::dynamic_pointer_cast<DeleteDirectory>(sequence)) ||
-                             (name == QLatin1String("DOWNLOAD") && std::dynamic_pointer_cast<DownloadDirectory>(sequence)) ||
-                             (name == QLatin1String("UPLOAD") && std::dynamic_pointer_cast<UploadDirectory>(sequence));
+    const bool folderQueue =
+        (name == QLatin1String("DELETE") && std::dynamic_pointer_cast<DeleteDirectory>(sequence)) ||
+        (name == QLatin1String("DOWNLOAD") && std::dynamic_pointer_cast<DownloadDirectory>(sequence)) ||
+        (name == QLatin1String("UPLOAD") && std::dynamic_pointer_cast<UploadDirectory>(sequence));
     if (!folderQueue) return false;
     const auto* kept = std::get_if<FTPResponsePtr>(&sequence->Result());
     reply = kept ? *kept : nullptr;

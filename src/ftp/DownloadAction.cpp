@@ -10,14 +10,16 @@
 #include <QTemporaryFile>
 #include <filesystem>
 
-DownloadAction::DownloadAction(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text, bool resume,
-                               qint64 offset)
+DownloadAction::DownloadAction(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text,
+                               bool resume, qint64 offset)
     : myPath(path), myFile(file), myResume(resume), myCustom(custom),
       myText(custom ? text : FTPModule::IsTextFile(path)), myOffset(offset) {
     RaiseInitialize();
 }
 
-DownloadAction::~DownloadAction() { abandonLocalFile(); }
+DownloadAction::~DownloadAction() {
+    abandonLocalFile();
+}
 
 void DownloadAction::Event_Initialize() {
     SetTask(QStringLiteral("Downloading File..."));
@@ -30,12 +32,15 @@ FTPResponsePtr DownloadAction::prepareLocalFile() {
     if (!myFile) return nullptr;
     if (myResume) {
         QFile target(myFile->NativePath());
-        if (!target.open(QIODevice::Append)) return LocalFiles::Failure(QStringLiteral("Cannot write local file"), *myFile);
+        if (!target.open(QIODevice::Append))
+            return LocalFiles::Failure(QStringLiteral("Cannot write local file"), *myFile);
         return nullptr;
     }
     const fw::FolderItemPtr folder = myFile->Parent();
-    if (!folder || myFile->Directory()) return LocalFiles::Failure(QStringLiteral("Cannot write local file"), *myFile);
-    QTemporaryFile partial(folder->NativePath() + QStringLiteral("/.") + myFile->Name() + QStringLiteral(".XXXXXX.part"));
+    if (!folder || myFile->Directory())
+        return LocalFiles::Failure(QStringLiteral("Cannot write local file"), *myFile);
+    QTemporaryFile partial(folder->NativePath() + QStringLiteral("/.") + myFile->Name() +
+                           QStringLiteral(".XXXXXX.part"));
     partial.setAutoRemove(false);
     if (!partial.open()) return LocalFiles::Failure(QStringLiteral("Cannot write local file"), *myFile);
     myPartial = fw::FolderItem::FromPath(partial.fileName());
@@ -86,7 +91,8 @@ FTPCommandPtr DownloadAction::afterFolder(QString& statusText) {
     if (!myResume) return retrieve(statusText);
     SetState(QStringLiteral("TYPE"));
     statusText = QStringLiteral("Resuming Transfer");
-    return std::make_shared<FTPCommand>(QStringLiteral("TYPE"), myText ? QStringLiteral("A") : QStringLiteral("I"));
+    return std::make_shared<FTPCommand>(QStringLiteral("TYPE"),
+                                        myText ? QStringLiteral("A") : QStringLiteral("I"));
 }
 
 FTPCommandPtr DownloadAction::restart(QString& statusText) {

@@ -17,7 +17,8 @@ FTPResponsePtr folderFailure(const fw::FolderItemPtr& folder) {
 }
 } // namespace
 
-DownloadDirectory::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text)
+DownloadDirectory::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom,
+                                     bool text)
     : myPath(path), myFolder(folder), myCustom(custom), myText(text) {
     if (myFolder) makeFolder(*myFolder);
     Own.GotDirectory = [this](const QString& folder) {
@@ -42,8 +43,8 @@ void DownloadDirectory::ProcessList(const FTPListingPtr& listing) {
     for (int i = 0; i < visible->Count() && !WalkStopped(); ++i) {
         const FTPListItemPtr entry = visible->Item(i);
         if (!LocalFiles::IsSafeName(entry->Name())) {
-            KeepFailure(std::make_shared<FTPResponse>(
-                0, QStringLiteral("Unsafe name skipped ") + FTPModule::Quote(entry->Path())));
+            KeepFailure(std::make_shared<FTPResponse>(0, QStringLiteral("Unsafe name skipped ") +
+                                                             FTPModule::Quote(entry->Path())));
         } else if (entry->IsFile()) {
             DownloadFile(entry->Path(), myFolder->Child(entry->Name()), myCustom, myText);
         } else if (entry->IsDirectory() && RetrieveDirectory(entry)) {

@@ -26,7 +26,9 @@ FTPQueue::~FTPQueue() {
     myQueue.clear();
 }
 
-void FTPQueue::Event_Initialize() { SetName(QStringLiteral("QUEUE")); }
+void FTPQueue::Event_Initialize() {
+    SetName(QStringLiteral("QUEUE"));
+}
 
 void FTPQueue::Perform(const FTPActionPtr& action) {
     if (action) myQueue.push_back(action);
@@ -145,9 +147,7 @@ void FTPQueue::HandleAction(const FTPActionPtr& action, bool inSequence) {
     }
     if (inSequence) return; // the nested sequence reports its own items
     const QString directory = myDirectory;
-    Raise([&](const FTPEvents& events) {
-        RaiseActionSuccess(events, action, directory);
-    });
+    Raise([&](const FTPEvents& events) { RaiseActionSuccess(events, action, directory); });
     Raise([&](const FTPEvents& events) {
         if (events.OperationCompleted) events.OperationCompleted(action);
     });
@@ -179,9 +179,13 @@ void FTPQueue::ResumeDownload(const QString& path, qint64 offset, bool custom, b
     Perform(std::make_shared<DownloadAction>(path, nullptr, custom, text, true, offset));
 }
 
-void FTPQueue::ListFiles(const QString& path, bool allFiles) { Perform(std::make_shared<ListAction>(path, allFiles)); }
+void FTPQueue::ListFiles(const QString& path, bool allFiles) {
+    Perform(std::make_shared<ListAction>(path, allFiles));
+}
 
-void FTPQueue::ListFiles(bool allFiles) { ListFiles(QString(), allFiles); }
+void FTPQueue::ListFiles(bool allFiles) {
+    ListFiles(QString(), allFiles);
+}
 
 void FTPQueue::Delete(const QString& path, bool folder) {
     if (folder) {
@@ -191,17 +195,26 @@ void FTPQueue::Delete(const QString& path, bool folder) {
     }
 }
 
-void FTPQueue::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text) {
+void FTPQueue::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom,
+                                 bool text) {
     Perform(FTPSequence::New<::DownloadDirectory>(path, folder, custom, text));
 }
 
-void FTPQueue::ChangeDirectory(const QString& path) { Perform(std::make_shared<DirectoryAction>(path)); }
+void FTPQueue::ChangeDirectory(const QString& path) {
+    Perform(std::make_shared<DirectoryAction>(path));
+}
 
-void FTPQueue::ChangeToParent() { Perform(std::make_shared<ParentAction>()); }
+void FTPQueue::ChangeToParent() {
+    Perform(std::make_shared<ParentAction>());
+}
 
-void FTPQueue::CreateDirectory(const QString& path) { Perform(std::make_shared<MakeAction>(path)); }
+void FTPQueue::CreateDirectory(const QString& path) {
+    Perform(std::make_shared<MakeAction>(path));
+}
 
-void FTPQueue::GetDirectory() { Perform(std::make_shared<PathAction>()); }
+void FTPQueue::GetDirectory() {
+    Perform(std::make_shared<PathAction>());
+}
 
 void FTPQueue::Rename(const QString& oldPath, const QString& newPath) {
     Perform(std::make_shared<RenameAction>(oldPath, newPath));
@@ -215,8 +228,8 @@ void FTPQueue::UploadFile(const fw::FolderItemPtr& file, const QString& path, bo
     Perform(std::make_shared<UploadAction>(path, file, QByteArray(), custom, text, false));
 }
 
-void FTPQueue::UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
-                          bool text) {
+void FTPQueue::UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name,
+                          bool custom, bool text) {
     UploadFile(file, FTPModule::RelativeToAbsolute(folder, name), custom, text);
 }
 
@@ -224,7 +237,8 @@ void FTPQueue::UploadFile(const QByteArray& data, const QString& path, bool cust
     Perform(std::make_shared<UploadAction>(path, nullptr, data, custom, text, false));
 }
 
-void FTPQueue::UploadFile(const QByteArray& data, const QString& folder, const QString& name, bool custom, bool text) {
+void FTPQueue::UploadFile(const QByteArray& data, const QString& folder, const QString& name, bool custom,
+                          bool text) {
     UploadFile(data, FTPModule::RelativeToAbsolute(folder, name), custom, text);
 }
 
@@ -232,8 +246,8 @@ void FTPQueue::ResumeUpload(const fw::FolderItemPtr& file, const QString& path, 
     Perform(std::make_shared<UploadAction>(path, file, QByteArray(), custom, text, true));
 }
 
-void FTPQueue::ResumeUpload(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
-                            bool text) {
+void FTPQueue::ResumeUpload(const fw::FolderItemPtr& file, const QString& folder, const QString& name,
+                            bool custom, bool text) {
     ResumeUpload(file, FTPModule::RelativeToAbsolute(folder, name), custom, text);
 }
 

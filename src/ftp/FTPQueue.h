@@ -61,18 +61,21 @@ public:
     void Rename(const QString& oldPath, const QString& newPath);
     void ChangePermissions(const QString& path, const QString& mode);
     void UploadFile(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text);
-    void UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom, bool text);
+    void UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
+                    bool text);
     void UploadFile(const QByteArray& data, const QString& path, bool custom, bool text);
-    void UploadFile(const QByteArray& data, const QString& folder, const QString& name, bool custom, bool text);
+    void UploadFile(const QByteArray& data, const QString& folder, const QString& name, bool custom,
+                    bool text);
     void ResumeUpload(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text);
     void ResumeUpload(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
                       bool text);
     void ResumeUpload(const QByteArray& data, const QString& path, bool custom, bool text);
-    void ResumeUpload(const QByteArray& data, const QString& folder, const QString& name, bool custom, bool text);
+    void ResumeUpload(const QByteArray& data, const QString& folder, const QString& name, bool custom,
+                      bool text);
     // Creates the remote folder and uploads the local folder's contents into it.
     void UploadFolder(const fw::FolderItemPtr& folder, const QString& path, bool custom, bool text);
-    void UploadFolder(const fw::FolderItemPtr& folder, const QString& remoteFolder, const QString& name, bool custom,
-                      bool text);
+    void UploadFolder(const fw::FolderItemPtr& folder, const QString& remoteFolder, const QString& name,
+                      bool custom, bool text);
     // Nothing for nil.
     void SendCommand(const FTPCommandPtr& command, const QString& task, const QString& status);
     // Nothing for a line of blanks; otherwise the verb is the text before the first blank.

@@ -33,7 +33,8 @@ inline FTPCommandPtr ChangeIntoFolder(FTPAction& action, const QString& folder, 
 
 // The end of a transfer: the CWD back to the folder the action left, when it left one and
 // the connection is not there; its reply, whatever it says, then ends the action.
-inline bool ReturnToFolder(FTPAction& action, const QString& initial, FTPStatus& status, FTPCommandPtr& next) {
+inline bool ReturnToFolder(FTPAction& action, const QString& initial, FTPStatus& status,
+                           FTPCommandPtr& next) {
     action.SetState(QStringLiteral("INIT"));
     return FTPModule::ChangeDirectories(initial, status.CurrentDirectory(), next);
 }

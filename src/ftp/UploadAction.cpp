@@ -13,8 +13,8 @@ bool textMode(const fw::FolderItemPtr& file, bool custom, bool text) {
 }
 } // namespace
 
-UploadAction::UploadAction(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data, bool custom,
-                           bool text, bool resume)
+UploadAction::UploadAction(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data,
+                           bool custom, bool text, bool resume)
     : myFile(file), myPath(path), myResume(resume), myCustom(custom), myText(textMode(file, custom, text)),
       myData(data) {
     RaiseInitialize();
@@ -35,7 +35,8 @@ FTPCommandPtr UploadAction::Event_SendCommand(FTPStatus& status, QString& status
     myName = remote.name;
     myDirectory = remote.folder;
     myTarget = myName;
-    if (!remote.elsewhere) return transfer(myResume ? QStringLiteral("APPE") : QStringLiteral("STOR"), statusText);
+    if (!remote.elsewhere)
+        return transfer(myResume ? QStringLiteral("APPE") : QStringLiteral("STOR"), statusText);
     myInitial = current;
     return ChangeIntoFolder(*this, myDirectory, statusText);
 }

@@ -16,8 +16,8 @@ class UploadAction final : public FTPAction {
 public:
     // `file` nil uploads `data`. Unless `custom`, a file's mode follows its local name's
     // extension (bytes from memory go binary) and `text` is ignored.
-    UploadAction(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data, bool custom, bool text,
-                 bool resume);
+    UploadAction(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data, bool custom,
+                 bool text, bool resume);
 
     QString RemotePath() const { return myPath; }
     fw::FolderItemPtr LocalFile() const { return myFile; }

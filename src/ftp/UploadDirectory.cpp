@@ -33,7 +33,8 @@ void UploadDirectory::ProcessFolder() {
     const int count = myFolder ? myFolder->Count() : 0;
     for (int i = 1; i <= count; ++i) {
         const fw::FolderItemPtr entry = myFolder->Item(i);
-        if (!entry || entry->Name().startsWith(QLatin1Char('.')) || entry->IsAlias() || !entry->IsReadable()) continue;
+        if (!entry || entry->Name().startsWith(QLatin1Char('.')) || entry->IsAlias() || !entry->IsReadable())
+            continue;
         const QString remote = FTPModule::RelativeToAbsolute(myPath, entry->Name());
         if (entry->Directory()) {
             UploadFolder(entry, remote, myCustom, myText);

@@ -17,10 +17,13 @@ QString absolute(const QString& current, const QString& path) {
 }
 } // namespace
 
-FakeSession::FakeSession(const QString& current) { status.SetCurrentDirectory(current); }
+FakeSession::FakeSession(const QString& current) {
+    status.SetCurrentDirectory(current);
+}
 
 FTPResponsePtr FakeSession::Answer(const FTPCommandPtr& command) {
-    if (refusals.contains(command->Text())) return std::make_shared<FTPResponse>(refusals.value(command->Text()));
+    if (refusals.contains(command->Text()))
+        return std::make_shared<FTPResponse>(refusals.value(command->Text()));
     const QString verb = command->Command().toUpper();
     const QString current = status.CurrentDirectory();
     const QString target = absolute(current, command->Parameter());
@@ -33,12 +36,16 @@ FTPResponsePtr FakeSession::Answer(const FTPCommandPtr& command) {
         return std::make_shared<FTPResponse>(250, QStringLiteral("OK"));
     }
     if (verb == QLatin1String("PWD")) return std::make_shared<FTPResponse>(257, FTPModule::Quote(current));
-    if (verb == QLatin1String("MKD")) return std::make_shared<FTPResponse>(257, FTPModule::Quote(target) + " created");
+    if (verb == QLatin1String("MKD"))
+        return std::make_shared<FTPResponse>(257, FTPModule::Quote(target) + " created");
     if (verb == QLatin1String("TYPE")) return std::make_shared<FTPResponse>(200, QStringLiteral("Type set"));
     if (verb == QLatin1String("RNFR")) return std::make_shared<FTPResponse>(350, QStringLiteral("Ready"));
-    if (verb.startsWith(QLatin1String("SITE"))) return std::make_shared<FTPResponse>(200, QStringLiteral("OK"));
-    if (verb == QLatin1String("REST")) return std::make_shared<FTPResponse>(350, QStringLiteral("Restarting"));
-    if (verb == QLatin1String("SIZE")) return std::make_shared<FTPResponse>(213, QString::number(files.value(target).size()));
+    if (verb.startsWith(QLatin1String("SITE")))
+        return std::make_shared<FTPResponse>(200, QStringLiteral("OK"));
+    if (verb == QLatin1String("REST"))
+        return std::make_shared<FTPResponse>(350, QStringLiteral("Restarting"));
+    if (verb == QLatin1String("SIZE"))
+        return std::make_shared<FTPResponse>(213, QString::number(files.value(target).size()));
     if (verb == QLatin1String("LIST")) {
         auto done = std::make_shared<FTPResponse>(226, QStringLiteral("Done"));
         done->SetData(listings.value(current));

@@ -15,11 +15,15 @@ struct EventLog {
             add(std::dynamic_pointer_cast<FTPQueue>(o) ? "OperationCompleted queue" : "OperationCompleted");
         };
         e.DirectoryCreated = [this](const QString& f) { add("DirectoryCreated " + f); };
-        e.ChangedDirectory = [this](const QString& f, bool up) { add("ChangedDirectory " + f + (up ? " up" : "")); };
+        e.ChangedDirectory = [this](const QString& f, bool up) {
+            add("ChangedDirectory " + f + (up ? " up" : ""));
+        };
         e.GotDirectory = [this](const QString& f) { add("GotDirectory " + f); };
         e.FileComplete = [this](const QString& path, const fw::FolderItemPtr&, const QByteArray&, bool, bool,
                                 bool upload, bool) { add((upload ? "Uploaded " : "Downloaded ") + path); };
-        e.DeleteSuccess = [this](const QString& path, bool folder) { add("DeleteSuccess " + path + (folder ? " folder" : "")); };
+        e.DeleteSuccess = [this](const QString& path, bool folder) {
+            add("DeleteSuccess " + path + (folder ? " folder" : ""));
+        };
         e.DirectoryComplete = [this](const QString& path, const fw::FolderItemPtr&, bool, bool, bool upload) {
             add((upload ? "FolderUploaded " : "FolderDownloaded ") + path);
         };
@@ -29,7 +33,9 @@ struct EventLog {
             add("CustomSuccess " + c->Text() + " " + QString::number(r->Code()));
         };
         e.RenameSuccess = [this](const QString& a, const QString& b) { add("RenameSuccess " + a + " " + b); };
-        e.PermissionsChanged = [this](const QString& a, const QString& m) { add("PermissionsChanged " + a + " " + m); };
+        e.PermissionsChanged = [this](const QString& a, const QString& m) {
+            add("PermissionsChanged " + a + " " + m);
+        };
     }
     void add(const QString& line) { lines << p + line; }
     QString p;

@@ -45,9 +45,9 @@ QStringList runInQueue(FakeSession& session, const FTPSequencePtr& folder) {
 TEST(DeleteDirectory, DeletesATreeDepthFirstAndComesBack) {
     FakeSession session = treeSession();
     const QStringList events = runInQueue(session, FTPSequence::New<DeleteDirectory>("/t"));
-    EXPECT_EQ(session.wire, (QStringList{"PWD", "CWD /t", "LIST", "DELE /t/a.txt", "DELE /t/ln", "PWD", "CWD /t/sub",
-                                         "LIST", "DELE /t/sub/b.jpg", "DELE /t/sub/c.jpg", "RMD /t/sub", "CWD /t",
-                                         "RMD /t", "CWD /"}));
+    EXPECT_EQ(session.wire, (QStringList{"PWD", "CWD /t", "LIST", "DELE /t/a.txt", "DELE /t/ln", "PWD",
+                                         "CWD /t/sub", "LIST", "DELE /t/sub/b.jpg", "DELE /t/sub/c.jpg",
+                                         "RMD /t/sub", "CWD /t", "RMD /t", "CWD /"}));
     EXPECT_EQ(events, (QStringList{"DeleteSuccess /t folder", "OperationCompleted queue"}));
 }
 
@@ -57,10 +57,10 @@ TEST(DeleteDirectory, TheFirstRefusalStopsEverythingAndReturnsToTheStart) {
     auto remove = FTPSequence::New<DeleteDirectory>("/t");
     const QStringList events = runInQueue(session, remove);
     // c.jpg, already taken when b.jpg failed, is not sent; neither is any RMD.
-    EXPECT_EQ(session.wire, (QStringList{"PWD", "CWD /t", "LIST", "DELE /t/a.txt", "DELE /t/ln", "PWD", "CWD /t/sub",
-                                         "LIST", "DELE /t/sub/b.jpg", "CWD /home"}));
-    EXPECT_EQ(events, (QStringList{"ProtocolError 550 Permission denied.", "ProtocolError 550 Permission denied.",
-                                   "OperationCompleted queue"}));
+    EXPECT_EQ(session.wire, (QStringList{"PWD", "CWD /t", "LIST", "DELE /t/a.txt", "DELE /t/ln", "PWD",
+                                         "CWD /t/sub", "LIST", "DELE /t/sub/b.jpg", "CWD /home"}));
+    EXPECT_EQ(events, (QStringList{"ProtocolError 550 Permission denied.",
+                                   "ProtocolError 550 Permission denied.", "OperationCompleted queue"}));
     EXPECT_TRUE(remove->Failed());
     EXPECT_EQ(std::get<FTPResponsePtr>(remove->Result())->Code(), 550);
 }
@@ -79,7 +79,8 @@ protected:
         QStringList found;
         QDirIterator it(root.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                         QDirIterator::Subdirectories);
-        while (it.hasNext()) found << it.next().mid(root.path().size() + 1);
+        while (it.hasNext())
+            found << it.next().mid(root.path().size() + 1);
         found.sort();
         return found;
     }
@@ -90,7 +91,8 @@ TEST_F(DownloadTree, ReproducesTheVisibleFilesAndFoldersAndSkipsLinks) {
     const auto local = root.folder()->Child("copy");
     const QStringList events =
         runInQueue(session, FTPSequence::New<DownloadDirectory>("/t", local, false, false));
-    EXPECT_EQ(localFiles(), (QStringList{"copy", "copy/a.txt", "copy/sub", "copy/sub/b.jpg", "copy/sub/c.jpg"}));
+    EXPECT_EQ(localFiles(),
+              (QStringList{"copy", "copy/a.txt", "copy/sub", "copy/sub/b.jpg", "copy/sub/c.jpg"}));
     EXPECT_EQ(root.read("copy/sub/c.jpg"), "sea");
     EXPECT_EQ(session.wire, (QStringList{"PWD", "CWD /t", "LIST", "RETR a.txt", "PWD", "CWD /t/sub", "LIST",
                                          "RETR b.jpg", "RETR c.jpg", "CWD /t", "CWD /"}));
@@ -138,8 +140,8 @@ TEST_F(UploadTree, SendsTheVisibleReadableTreeAndSkipsLinks) {
     FakeSession session("/");
     auto upload = FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), false, false);
     const QStringList events = runInQueue(session, upload);
-    EXPECT_EQ(session.wire, (QStringList{"PWD", "MKD up", "CWD /up", "STOR a.txt", "PWD", "MKD /up/sub", "CWD /up/sub",
-                                         "STOR b.jpg", "CWD /up", "CWD /"}));
+    EXPECT_EQ(session.wire, (QStringList{"PWD", "MKD up", "CWD /up", "STOR a.txt", "PWD", "MKD /up/sub",
+                                         "CWD /up/sub", "STOR b.jpg", "CWD /up", "CWD /"}));
     EXPECT_EQ(upload->RemotePath(), "/up");
     EXPECT_EQ(events, (QStringList{"FolderUploaded /up", "OperationCompleted queue"}));
 }
@@ -169,7 +171,8 @@ TEST_F(UploadTree, AnExistingRemoteFolderStopsItBeforeAnyFile) {
     auto upload = FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), false, false);
     const QStringList events = runInQueue(session, upload);
     EXPECT_EQ(session.wire, (QStringList{"PWD", "MKD up"}));
-    EXPECT_EQ(events, (QStringList{"ProtocolError 550 Exists", "ProtocolError 550 Exists", "OperationCompleted queue"}));
+    EXPECT_EQ(events, (QStringList{"ProtocolError 550 Exists", "ProtocolError 550 Exists",
+                                   "OperationCompleted queue"}));
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::shared_ptr<FTPQueue> newQueue() { return FTPSequence::New<FTPQueue>(); }
+std::shared_ptr<FTPQueue> newQueue() {
+    return FTPSequence::New<FTPQueue>();
+}
 
 TEST(FTPQueue, ANewQueueIsNamedAndHasNoErrors) {
     auto queue = newQueue();
@@ -37,14 +39,14 @@ TEST(FTPQueue, RunsEveryItemInOrderAndKeepsTheFailures) {
     queue->SendCommand("NOOP", "", "");
     queue->SendCommand("   ", "", ""); // nothing
     session.Run(queue);
-    EXPECT_EQ(session.wire, (QStringList{"STOR a.jpg", "MKD thumbnail", "CWD /pub/thumbnail", "STOR TN-a.jpg",
-                                         "CWD /pub", "RNFR /pub/a.jpg", "RNTO /pub/b.jpg", "SITE CHMOD 644 /pub/b.jpg",
-                                         "NOOP"}));
+    EXPECT_EQ(session.wire,
+              (QStringList{"STOR a.jpg", "MKD thumbnail", "CWD /pub/thumbnail", "STOR TN-a.jpg", "CWD /pub",
+                           "RNFR /pub/a.jpg", "RNTO /pub/b.jpg", "SITE CHMOD 644 /pub/b.jpg", "NOOP"}));
     EXPECT_EQ(log.lines, (QStringList{"Uploaded /pub/a.jpg", "OperationCompleted", "ProtocolError 550 Exists",
-                                 "Uploaded /pub/thumbnail/TN-a.jpg", "OperationCompleted",
-                                 "RenameSuccess /pub/a.jpg /pub/b.jpg", "OperationCompleted",
-                                 "PermissionsChanged /pub/b.jpg 644", "OperationCompleted", "CustomSuccess NOOP 250",
-                                 "OperationCompleted"}));
+                                      "Uploaded /pub/thumbnail/TN-a.jpg", "OperationCompleted",
+                                      "RenameSuccess /pub/a.jpg /pub/b.jpg", "OperationCompleted",
+                                      "PermissionsChanged /pub/b.jpg 644", "OperationCompleted",
+                                      "CustomSuccess NOOP 250", "OperationCompleted"}));
     ASSERT_EQ(queue->Errors().size(), 1u);
     EXPECT_EQ(queue->Errors()[0]->Code(), 550);
     EXPECT_TRUE(queue->HasErrors());
@@ -93,7 +95,7 @@ TEST(FTPQueue, ChangeDirectorySendsCwdEvenToTheCurrentFolder) {
     session.Run(queue);
     EXPECT_EQ(session.wire, (QStringList{"CWD /pub", "PWD", "CDUP"}));
     EXPECT_EQ(log.lines, (QStringList{"ChangedDirectory /pub", "OperationCompleted", "GotDirectory /pub",
-                                 "OperationCompleted", "ChangedDirectory / up", "OperationCompleted"}));
+                                      "OperationCompleted", "ChangedDirectory / up", "OperationCompleted"}));
 }
 
 TEST(FTPQueue, ANestedQueueReportsItsItemsToItselfAndItsFailuresToBoth) {
@@ -110,10 +112,10 @@ TEST(FTPQueue, ANestedQueueReportsItsItemsToItselfAndItsFailuresToBoth) {
     session.Run(outer);
     EXPECT_EQ(session.wire, (QStringList{"MKD a", "MKD b", "MKD c"}));
     EXPECT_EQ(innerLog.lines, (QStringList{"inner: DirectoryCreated /a", "inner: OperationCompleted",
-                                      "inner: ProtocolError 550 No"}));
+                                           "inner: ProtocolError 550 No"}));
     EXPECT_EQ(outerLog.lines, (QStringList{"outer: ProtocolError 550 No", "outer: QueueCompleted",
-                                      "outer: OperationCompleted queue", "outer: DirectoryCreated /c",
-                                      "outer: OperationCompleted"}));
+                                           "outer: OperationCompleted queue", "outer: DirectoryCreated /c",
+                                           "outer: OperationCompleted"}));
     EXPECT_EQ(inner->Errors().size(), 1u);
     EXPECT_EQ(outer->Errors().size(), 1u);
 }
@@ -127,7 +129,7 @@ TEST(FTPQueue, AnEmptyNestedQueueIsReportedAndTheNextItemRuns) {
     session.Run(outer);
     EXPECT_EQ(session.wire, QStringList{"MKD a"});
     EXPECT_EQ(log.lines, (QStringList{"QueueCompleted", "OperationCompleted queue", "DirectoryCreated /a",
-                                 "OperationCompleted"}));
+                                      "OperationCompleted"}));
 }
 
 TEST(FTPQueue, AnActionBeforeANestedQueueStartsItBeforeItsOwnEvents) {
@@ -135,7 +137,9 @@ TEST(FTPQueue, AnActionBeforeANestedQueueStartsItBeforeItsOwnEvents) {
     auto outer = newQueue();
     auto inner = newQueue();
     QStringList order;
-    outer->Events.DirectoryCreated = [&](const QString&) { order << "event; inner started: " + QString::number(inner->HasStarted()); };
+    outer->Events.DirectoryCreated = [&](const QString&) {
+        order << "event; inner started: " + QString::number(inner->HasStarted());
+    };
     inner->CreateDirectory("b");
     outer->CreateDirectory("a");
     outer->Perform(FTPSequencePtr(inner));

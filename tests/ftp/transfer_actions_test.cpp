@@ -14,7 +14,9 @@
 
 namespace {
 
-FTPTransferPtr transferOf(const FTPActionPtr& action) { return std::dynamic_pointer_cast<FTPTransfer>(action->LastCommand()); }
+FTPTransferPtr transferOf(const FTPActionPtr& action) {
+    return std::dynamic_pointer_cast<FTPTransfer>(action->LastCommand());
+}
 
 struct WireCase {
     const char* title;
@@ -47,55 +49,127 @@ FTPActionPtr upload(const QString& path, bool resume = false) {
 
 INSTANTIATE_TEST_SUITE_P(
     Download, TransferWire,
-    testing::Values(
-        WireCase{"into the file's folder and back", "/home", [] { return download("/pub/a.txt"); }, {},
-                 {"CWD /pub", "RETR a.txt", "CWD /home"}, false},
-        WireCase{"resumed", "/home", [] { return download("/pub/a.txt", true, 1000); }, {},
-                 {"CWD /pub", "TYPE A", "REST 1000", "RETR a.txt", "CWD /home"}, false},
-        WireCase{"a bare name", "/home", [] { return download("a.txt"); }, {}, {"RETR a.txt"}, false},
-        WireCase{"a trailing slash on the folder", "/pub/", [] { return download("/pub/a.txt"); }, {}, {"RETR a.txt"},
-                 false},
-        WireCase{"another letter case is another folder", "/PUB", [] { return download("/pub/a.txt"); }, {},
-                 {"CWD /pub", "RETR a.txt", "CWD /PUB"}, false},
-        WireCase{"a path ending in a slash names its last part", "/pub", [] { return download("/pub/docs/"); }, {},
-                 {"RETR docs"}, false},
-        WireCase{"a relative path", "/home", [] { return download("sub/a.txt"); }, {},
-                 {"CWD /home/sub", "RETR a.txt", "CWD /home"}, false},
-        WireCase{"into memory from 0 still sends REST", "/", [] { return download("a.txt", true, 0); }, {},
-                 {"TYPE A", "REST 0", "RETR a.txt"}, false},
-        WireCase{"offsets beyond 4 GiB", "/", [] { return download("big.iso", true, 5000000000LL); }, {},
-                 {"TYPE I", "REST 5000000000", "RETR big.iso"}, false},
-        WireCase{"250 at the end of RETR fails, and the folder is restored", "/home",
-                 [] { return download("/pub/a.txt"); }, {{"RETR a.txt", "250 Done"}},
-                 {"CWD /pub", "RETR a.txt", "CWD /home"}, true},
-        WireCase{"a refused REST returns and fails", "/home", [] { return download("/pub/a.txt", true, 5); },
-                 {{"REST 5", "502 No"}}, {"CWD /pub", "TYPE A", "REST 5", "CWD /home"}, true},
-        WireCase{"a refused TYPE returns and fails", "/home", [] { return download("/pub/a.txt", true, 5); },
-                 {{"TYPE A", "504 No"}}, {"CWD /pub", "TYPE A", "CWD /home"}, true},
-        WireCase{"a refused CWD fails at once", "/home", [] { return download("/pub/a.txt"); },
-                 {{"CWD /pub", "550 No"}}, {"CWD /pub"}, true}));
+    testing::Values(WireCase{"into the file's folder and back",
+                             "/home",
+                             [] { return download("/pub/a.txt"); },
+                             {},
+                             {"CWD /pub", "RETR a.txt", "CWD /home"},
+                             false},
+                    WireCase{"resumed",
+                             "/home",
+                             [] { return download("/pub/a.txt", true, 1000); },
+                             {},
+                             {"CWD /pub", "TYPE A", "REST 1000", "RETR a.txt", "CWD /home"},
+                             false},
+                    WireCase{
+                        "a bare name", "/home", [] { return download("a.txt"); }, {}, {"RETR a.txt"}, false},
+                    WireCase{"a trailing slash on the folder",
+                             "/pub/",
+                             [] { return download("/pub/a.txt"); },
+                             {},
+                             {"RETR a.txt"},
+                             false},
+                    WireCase{"another letter case is another folder",
+                             "/PUB",
+                             [] { return download("/pub/a.txt"); },
+                             {},
+                             {"CWD /pub", "RETR a.txt", "CWD /PUB"},
+                             false},
+                    WireCase{"a path ending in a slash names its last part",
+                             "/pub",
+                             [] { return download("/pub/docs/"); },
+                             {},
+                             {"RETR docs"},
+                             false},
+                    WireCase{"a relative path",
+                             "/home",
+                             [] { return download("sub/a.txt"); },
+                             {},
+                             {"CWD /home/sub", "RETR a.txt", "CWD /home"},
+                             false},
+                    WireCase{"into memory from 0 still sends REST",
+                             "/",
+                             [] { return download("a.txt", true, 0); },
+                             {},
+                             {"TYPE A", "REST 0", "RETR a.txt"},
+                             false},
+                    WireCase{"offsets beyond 4 GiB",
+                             "/",
+                             [] { return download("big.iso", true, 5000000000LL); },
+                             {},
+                             {"TYPE I", "REST 5000000000", "RETR big.iso"},
+                             false},
+                    WireCase{"250 at the end of RETR fails, and the folder is restored",
+                             "/home",
+                             [] { return download("/pub/a.txt"); },
+                             {{"RETR a.txt", "250 Done"}},
+                             {"CWD /pub", "RETR a.txt", "CWD /home"},
+                             true},
+                    WireCase{"a refused REST returns and fails",
+                             "/home",
+                             [] { return download("/pub/a.txt", true, 5); },
+                             {{"REST 5", "502 No"}},
+                             {"CWD /pub", "TYPE A", "REST 5", "CWD /home"},
+                             true},
+                    WireCase{"a refused TYPE returns and fails",
+                             "/home",
+                             [] { return download("/pub/a.txt", true, 5); },
+                             {{"TYPE A", "504 No"}},
+                             {"CWD /pub", "TYPE A", "CWD /home"},
+                             true},
+                    WireCase{"a refused CWD fails at once",
+                             "/home",
+                             [] { return download("/pub/a.txt"); },
+                             {{"CWD /pub", "550 No"}},
+                             {"CWD /pub"},
+                             true}));
 
 INSTANTIATE_TEST_SUITE_P(
     Upload, TransferWire,
     testing::Values(
-        WireCase{"into the folder and back", "/home", [] { return upload("/pub/photo.jpg"); }, {},
-                 {"CWD /pub", "STOR photo.jpg", "CWD /home"}, false},
-        WireCase{"a bare name", "/home", [] { return upload("photo.jpg"); }, {}, {"STOR photo.jpg"}, false},
-        WireCase{"an accepted APPE", "/home", [] { return upload("/pub/photo.jpg", true); }, {},
-                 {"CWD /pub", "APPE photo.jpg", "CWD /home"}, false},
-        WireCase{"a refused APPE resumes by SIZE, REST and STOR", "/home", [] { return upload("/pub/photo.jpg", true); },
-                 {{"APPE photo.jpg", "502 No"}},
-                 {"CWD /pub", "APPE photo.jpg", "SIZE photo.jpg", "REST 40000", "STOR photo.jpg", "CWD /home"}, false},
-        WireCase{"SIZE without a number fails before REST", "/home", [] { return upload("/pub/photo.jpg", true); },
-                 {{"APPE photo.jpg", "502 No"}, {"SIZE photo.jpg", "213 unknown"}},
-                 {"CWD /pub", "APPE photo.jpg", "SIZE photo.jpg", "CWD /home"}, true},
-        WireCase{"a refused CWD names the whole path and does not return", "/home",
-                 [] { return upload("/pub/photo.jpg"); }, {{"CWD /pub", "550 No"}}, {"CWD /pub", "STOR /pub/photo.jpg"},
+        WireCase{"into the folder and back",
+                 "/home",
+                 [] { return upload("/pub/photo.jpg"); },
+                 {},
+                 {"CWD /pub", "STOR photo.jpg", "CWD /home"},
                  false},
-        WireCase{"250 at the end of STOR fails", "/home", [] { return upload("/pub/photo.jpg"); },
-                 {{"STOR photo.jpg", "250 Done"}}, {"CWD /pub", "STOR photo.jpg", "CWD /home"}, true},
-        WireCase{"250 at the end of APPE starts the resume by REST", "/pub", [] { return upload("photo.jpg", true); },
-                 {{"APPE photo.jpg", "250 Done"}}, {"APPE photo.jpg", "SIZE photo.jpg", "REST 40000", "STOR photo.jpg"},
+        WireCase{"a bare name", "/home", [] { return upload("photo.jpg"); }, {}, {"STOR photo.jpg"}, false},
+        WireCase{"an accepted APPE",
+                 "/home",
+                 [] { return upload("/pub/photo.jpg", true); },
+                 {},
+                 {"CWD /pub", "APPE photo.jpg", "CWD /home"},
+                 false},
+        WireCase{
+            "a refused APPE resumes by SIZE, REST and STOR",
+            "/home",
+            [] { return upload("/pub/photo.jpg", true); },
+            {{"APPE photo.jpg", "502 No"}},
+            {"CWD /pub", "APPE photo.jpg", "SIZE photo.jpg", "REST 40000", "STOR photo.jpg", "CWD /home"},
+            false},
+        WireCase{"SIZE without a number fails before REST",
+                 "/home",
+                 [] { return upload("/pub/photo.jpg", true); },
+                 {{"APPE photo.jpg", "502 No"}, {"SIZE photo.jpg", "213 unknown"}},
+                 {"CWD /pub", "APPE photo.jpg", "SIZE photo.jpg", "CWD /home"},
+                 true},
+        WireCase{"a refused CWD names the whole path and does not return",
+                 "/home",
+                 [] { return upload("/pub/photo.jpg"); },
+                 {{"CWD /pub", "550 No"}},
+                 {"CWD /pub", "STOR /pub/photo.jpg"},
+                 false},
+        WireCase{"250 at the end of STOR fails",
+                 "/home",
+                 [] { return upload("/pub/photo.jpg"); },
+                 {{"STOR photo.jpg", "250 Done"}},
+                 {"CWD /pub", "STOR photo.jpg", "CWD /home"},
+                 true},
+        WireCase{"250 at the end of APPE starts the resume by REST",
+                 "/pub",
+                 [] { return upload("photo.jpg", true); },
+                 {{"APPE photo.jpg", "250 Done"}},
+                 {"APPE photo.jpg", "SIZE photo.jpg", "REST 40000", "STOR photo.jpg"},
                  false}));
 
 TEST(DownloadAction, TheModeFollowsTheRemoteNameUnlessTheCallerChooses) {
@@ -145,15 +219,16 @@ TEST(UploadAction, ResumingByRestSendsFromTheServersSize) {
 TEST(UploadAction, AnUnreadableLocalFileFailsBeforeAnythingIsSent) {
     TempRoot root;
     for (const QString& path : {root.path() + "/missing.jpg", root.path()}) {
-        auto action = std::make_shared<UploadAction>("/pub/a.jpg", fw::FolderItem::FromPath(path), QByteArray(),
-                                                     false, false, false);
+        auto action = std::make_shared<UploadAction>("/pub/a.jpg", fw::FolderItem::FromPath(path),
+                                                     QByteArray(), false, false, false);
         FakeSession session("/home");
         session.Run(action);
         EXPECT_TRUE(session.wire.isEmpty()) << path.toStdString();
         EXPECT_TRUE(action->Failed());
         ASSERT_TRUE(action->LastResponse());
         EXPECT_EQ(action->LastResponse()->Code(), 0);
-        EXPECT_TRUE(action->LastResponse()->Message().contains(path)) << action->LastResponse()->Message().toStdString();
+        EXPECT_TRUE(action->LastResponse()->Message().contains(path))
+            << action->LastResponse()->Message().toStdString();
     }
 }
 
@@ -215,8 +290,8 @@ TEST_F(DownloadFile, AResumedDownloadAppendsToTheFileItself) {
 TEST_F(DownloadFile, ALocalFileThatCannotBeWrittenFailsBeforeAnythingIsSent) {
     for (const QString& path : {root.path() + "/missing/a.jpg", root.path()}) {
         for (bool resume : {false, true}) {
-            auto action = std::make_shared<DownloadAction>("/pub/a.jpg", fw::FolderItem::FromPath(path), false, false,
-                                                           resume, 0);
+            auto action = std::make_shared<DownloadAction>("/pub/a.jpg", fw::FolderItem::FromPath(path),
+                                                           false, false, resume, 0);
             FakeSession session("/home");
             session.Run(action);
             EXPECT_TRUE(session.wire.isEmpty()) << path.toStdString();

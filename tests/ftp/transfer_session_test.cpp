@@ -11,13 +11,13 @@
 #include "support/TempRoot.h"
 
 #include <QCryptographicHash>
-#include <cstdio>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +27,8 @@ namespace {
 QByteArray noise(qint64 size, quint32 seed) {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator random(seed);
-    for (qint64 i = 0; i < size; ++i) bytes[i] = char(random.generate() & 0xff);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char(random.generate() & 0xff);
     return bytes;
 }
 
@@ -45,7 +46,8 @@ QStringList tree(const QString& folder) {
     QStringList found;
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) found << it.next().mid(folder.size() + 1);
+    while (it.hasNext())
+        found << it.next().mid(folder.size() + 1);
     found.sort();
     return found;
 }
@@ -61,8 +63,9 @@ protected:
     std::unique_ptr<FTPPeer> peer;
 
     void TearDown() override {
-        if (HasFailure()) std::fprintf(stderr, "events:\n  %s\nwire:\n  %s\n", qPrintable(record.events.join("\n  ")),
-                                       peer ? qPrintable(peer->commands().join("\n  ")) : "");
+        if (HasFailure())
+            std::fprintf(stderr, "events:\n  %s\nwire:\n  %s\n", qPrintable(record.events.join("\n  ")),
+                         peer ? qPrintable(peer->commands().join("\n  ")) : "");
     }
 
     void SetUp() override {
@@ -71,10 +74,11 @@ protected:
         QDir().mkpath(local);
         ::chmod(root.toLocal8Bit().constData(), 0755);
         FTPEvents& e = socket.Events;
-        e.FileComplete = [this](const QString& path, const fw::FolderItemPtr&, const QByteArray&, bool, bool text,
-                                bool upload, bool resumed) {
-            record.events << QString("FileComplete %1 %2%3%4").arg(path, upload ? "up" : "down", text ? " text" : "",
-                                                                     resumed ? " resumed" : "");
+        e.FileComplete = [this](const QString& path, const fw::FolderItemPtr&, const QByteArray&, bool,
+                                bool text, bool upload, bool resumed) {
+            record.events << QString("FileComplete %1 %2%3%4")
+                                 .arg(path, upload ? "up" : "down", text ? " text" : "",
+                                      resumed ? " resumed" : "");
         };
         e.QueueCompleted = [this](const FTPQueuePtr&) { record.events << "QueueCompleted"; };
         e.DirectoryComplete = [this](const QString& path, const fw::FolderItemPtr&, bool, bool, bool upload) {
@@ -87,19 +91,29 @@ protected:
         if (!peer) return false;
         const QString user = server == "vsftpd" ? QString() : QString("user");
         socket.Login("127.0.0.1", peer->port(), user, "secret");
-        return waitFor([&] { return record.operationsCompleted > 0 || record.saw("TCPError"); }) && socket.LoggedIn();
+        return waitFor([&] { return record.operationsCompleted > 0 || record.saw("TCPError"); }) &&
+               socket.LoggedIn();
     }
 
     // Starts an operation and waits for its OperationCompleted.
     bool run(const std::function<void()>& operation) {
         const int before = record.operationsCompleted;
         operation();
-        return waitFor([&] { return record.operationsCompleted > before || record.saw("TCPError") || record.saw("TimedOut"); }, 60000) &&
+        return waitFor(
+                   [&] {
+                       return record.operationsCompleted > before || record.saw("TCPError") ||
+                              record.saw("TimedOut");
+                   },
+                   60000) &&
                record.operationsCompleted > before;
     }
-    bool run(const std::shared_ptr<FTPQueue>& queue) { return run([&] { socket.Perform(FTPSequencePtr(queue)); }); }
+    bool run(const std::shared_ptr<FTPQueue>& queue) {
+        return run([&] { socket.Perform(FTPSequencePtr(queue)); });
+    }
 
-    fw::FolderItemPtr localFile(const QString& name) const { return fw::FolderItem::FromPath(local + "/" + name); }
+    fw::FolderItemPtr localFile(const QString& name) const {
+        return fw::FolderItem::FromPath(local + "/" + name);
+    }
     QString write(const QString& path, const QByteArray& bytes) const {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
@@ -129,7 +143,8 @@ TEST_P(EachServer, FilesOfEverySizeTravelByteIdenticalBothWays) {
 
     auto downloads = FTPSequence::New<FTPQueue>();
     for (qint64 size : sizes)
-        downloads->DownloadFile(QString("f%1.bin").arg(size), localFile(QString("back%1.bin").arg(size)), true, false);
+        downloads->DownloadFile(QString("f%1.bin").arg(size), localFile(QString("back%1.bin").arg(size)),
+                                true, false);
     ASSERT_TRUE(run(downloads));
     EXPECT_FALSE(downloads->HasErrors());
 
@@ -149,7 +164,8 @@ TEST_P(EachServer, FilesOfEverySizeTravelByteIdenticalBothWays) {
         const QString name = wire[i].section(' ', 1);
         if (wire[i].startsWith("STOR")) {
             EXPECT_EQ(wire[i - 1], "PASV");
-            EXPECT_FALSE(wire.contains("SIZE " + name) && wire.indexOf("SIZE " + name) < i) << name.toStdString();
+            EXPECT_FALSE(wire.contains("SIZE " + name) && wire.indexOf("SIZE " + name) < i)
+                << name.toStdString();
         }
         if (wire[i].startsWith("RETR")) EXPECT_EQ(wire.mid(i - 2, 2), (QStringList{"SIZE " + name, "PASV"}));
     }
@@ -195,7 +211,9 @@ TEST_P(EachServer, AResumedUploadAppendsWhatTheServerLacks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EachServer, testing::Values(QString("pyftpdlib"), QString("vsftpd")),
-                         [](const testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+                         [](const testing::TestParamInfo<QString>& info) {
+                             return info.param.toStdString();
+                         });
 
 TEST_F(Transfers, AResumedUploadWhoseAppendIsRefusedSendsTheRestFromTheServersSize) {
     const QByteArray whole = noise(300000, 9);
@@ -219,7 +237,8 @@ TEST_F(Transfers, AFullDiskFailsTheDownloadAndTheSessionGoesOn) {
     write(root + "/big.bin", noise(600000, 3));
     ASSERT_TRUE(start("pyftpdlib"));
     // /dev/full takes the file open and refuses every write as a full disk does.
-    ASSERT_TRUE(run([&] { socket.ResumeDownload("/big.bin", fw::FolderItem::FromPath("/dev/full"), true, false); }));
+    ASSERT_TRUE(
+        run([&] { socket.ResumeDownload("/big.bin", fw::FolderItem::FromPath("/dev/full"), true, false); }));
     ASSERT_TRUE(record.lastError);
     EXPECT_EQ(record.lastError->Code(), 0);
     EXPECT_EQ(record.lastError->Message(), "Cannot write local file \"/dev/full\"");
@@ -229,8 +248,8 @@ TEST_F(Transfers, AFullDiskFailsTheDownloadAndTheSessionGoesOn) {
 }
 
 TEST_F(Transfers, AnAbortedDownloadLeavesTheLocalFileAsItWas) {
-    const QByteArray script = R"({"replies": {"RETR": {"pre": "150 Here\r\n", "data": ")" + QByteArray(400000, 'd') +
-                              R"(", "final": "226 Done\r\n"}}})";
+    const QByteArray script = R"({"replies": {"RETR": {"pre": "150 Here\r\n", "data": ")" +
+                              QByteArray(400000, 'd') + R"(", "final": "226 Done\r\n"}}})";
     peer = FTPPeer::Scripted(script, work);
     ASSERT_TRUE(peer);
     socket.Login("127.0.0.1", peer->port(), "user", "secret");
@@ -267,7 +286,8 @@ TEST_F(Transfers, AQueueWithARefusedStoreReportsTheFailureAfterItsEnd) {
     EXPECT_TRUE(failedAtTheEnd);
     ASSERT_EQ(queue->Errors().size(), 1u);
     EXPECT_EQ(queue->Errors()[0]->Code(), 550);
-    EXPECT_EQ(record.outcomes().mid(2), (QStringList{"QueueCompleted", "OperationCompleted"})); // after the login's
+    EXPECT_EQ(record.outcomes().mid(2),
+              (QStringList{"QueueCompleted", "OperationCompleted"})); // after the login's
     EXPECT_EQ(fileBytes(root + "/c.jpg"), "a");
 }
 
@@ -280,7 +300,8 @@ TEST_F(Transfers, ALocalTreeUploadsItsVisibleReadablePartAndDownloadsBack) {
     write(up + "/locked.bin", "locked");
     ::chmod((up + "/locked.bin").toLocal8Bit().constData(), 0);
     ASSERT_EQ(::symlink("..", (up + "/sub/loop").toLocal8Bit().constData()), 0);
-    const bool lockedReadable = ::access((up + "/locked.bin").toLocal8Bit().constData(), R_OK) == 0; // root reads all
+    const bool lockedReadable =
+        ::access((up + "/locked.bin").toLocal8Bit().constData(), R_OK) == 0; // root reads all
     ASSERT_TRUE(start("pyftpdlib"));
 
     ASSERT_TRUE(run([&] { socket.UploadFolder(fw::FolderItem::FromPath(up), "/", "tree", false, false); }));
@@ -292,7 +313,8 @@ TEST_F(Transfers, ALocalTreeUploadsItsVisibleReadablePartAndDownloadsBack) {
     EXPECT_EQ(fileBytes(root + "/tree/sub/deeper/c.bin"), noise(150000, 2));
     EXPECT_EQ(socket.CurrentDirectory(), "/");
 
-    ASSERT_TRUE(run([&] { socket.DownloadDirectory("/tree", fw::FolderItem::FromPath(local + "/copy"), false, false); }));
+    ASSERT_TRUE(run(
+        [&] { socket.DownloadDirectory("/tree", fw::FolderItem::FromPath(local + "/copy"), false, false); }));
     EXPECT_TRUE(record.saw("DirectoryComplete /tree down"));
     EXPECT_EQ(tree(local + "/copy"), expected);
     EXPECT_EQ(fileBytes(local + "/copy/sub/deeper/c.bin"), noise(150000, 2));
@@ -301,7 +323,8 @@ TEST_F(Transfers, ALocalTreeUploadsItsVisibleReadablePartAndDownloadsBack) {
 
 TEST_F(Transfers, RecursiveDeleteRemovesATreeAndStopsAtAReadOnlyFolder) {
     // vsftpd serves as the ftp user: the permissions of the folders hold even for root.
-    for (const QString& folder : {"pub", "pub/gone", "pub/gone/sub", "pub/kept", "pub/kept/open", "pub/kept/ro"}) {
+    for (const QString& folder :
+         {"pub", "pub/gone", "pub/gone/sub", "pub/kept", "pub/kept/open", "pub/kept/ro"}) {
         QDir().mkpath(root + "/" + folder);
         ::chmod((root + "/" + folder).toLocal8Bit().constData(), 0777);
     }
@@ -325,7 +348,8 @@ TEST_F(Transfers, RecursiveDeleteRemovesATreeAndStopsAtAReadOnlyFolder) {
     EXPECT_FALSE(QFileInfo::exists(root + "/pub/kept/open"));
     EXPECT_EQ(socket.CurrentDirectory(), "/");
     const QStringList wire = peer->commands();
-    EXPECT_EQ(wire.mid(wire.lastIndexOf("DELE /pub/kept/ro/c.bin")), (QStringList{"DELE /pub/kept/ro/c.bin", "CWD /", "PWD"}));
+    EXPECT_EQ(wire.mid(wire.lastIndexOf("DELE /pub/kept/ro/c.bin")),
+              (QStringList{"DELE /pub/kept/ro/c.bin", "CWD /", "PWD"}));
 }
 
 // What a text upload must put on the wire: every line end as CR LF.
@@ -339,7 +363,8 @@ TEST_F(Transfers, TextModeTurnsLineEndsBothWays) {
     const QString stored = work + "/stored.bin";
     const QByteArray script = R"({"replies": {
         "RETR": {"pre": "150 Here\r\n", "data": "one\r\ntwo\r\nlone\rcr\r\n", "final": "226 Done\r\n"},
-        "STOR": {"pre": "150 Go ahead\r\n", "save": ")" + stored.toUtf8() + R"(", "final": "226 Done\r\n"}}})";
+        "STOR": {"pre": "150 Go ahead\r\n", "save": ")" +
+                              stored.toUtf8() + R"(", "final": "226 Done\r\n"}}})";
     peer = FTPPeer::Scripted(script, work);
     ASSERT_TRUE(peer);
     socket.Login("127.0.0.1", peer->port(), "user", "secret");
@@ -351,7 +376,8 @@ TEST_F(Transfers, TextModeTurnsLineEndsBothWays) {
 
     // LF lines, and a CR LF split by the block boundary: the second block is the LF alone.
     QByteArray lines;
-    while (lines.size() < 102399) lines += "a line of text\n";
+    while (lines.size() < 102399)
+        lines += "a line of text\n";
     lines.truncate(102399);
     lines += "\r\n";
     write(local + "/page.html", lines);

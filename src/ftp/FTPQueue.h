@@ -17,13 +17,14 @@
 // DropTakenItem() from a ProtocolError handler to stop at once.
 #include "framework/base/FolderItem.h"
 #include "ftp/FTPEvents.h"
+#include "ftp/FTPOperations.h"
 #include "ftp/FTPSequence.h"
 
 #include <QByteArray>
 #include <deque>
 #include <vector>
 
-class FTPQueue : public FTPSequence {
+class FTPQueue : public FTPSequence, public FTPOperations<FTPQueue> {
 public:
     FTPQueue() = default;
     ~FTPQueue() override;
@@ -38,48 +39,13 @@ public:
     // The item at 0 to Count() - 1.
     FTPObjectPtr Item(int index) const { return myQueue.at(size_t(index)); }
 
-    // The operations below append one action or folder queue each; the item runs when the
-    // queue reaches it. Custom false: the transfer mode follows the file name.
-    void DownloadFile(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text);
-    // Resumes into the local file from its present length.
-    void ResumeDownload(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text);
-    // Downloads into memory from `offset` on (REST is always sent).
-    void ResumeDownload(const QString& path, qint64 offset, bool custom, bool text);
-    void ListFiles(const QString& path, bool allFiles);
-    void ListFiles(bool allFiles);
-    // A file (DELE), or a folder with everything in it.
-    void Delete(const QString& path, bool folder);
-    void DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text);
-    // Sends CWD even when the path is the current folder already.
-    void ChangeDirectory(const QString& path);
-    void ChangeToParent();
+    // The operations (FTPOperations) append one action or folder queue each; the item runs
+    // when the queue reaches it. ChangeDirectory sends CWD even when the path is the
+    // current folder already.
+
     // The connection's current folder as the queue last saw it: when it started and after
     // every action that ended while it ran.
     QString CurrentDirectory() const { return myDirectory; }
-    void CreateDirectory(const QString& path);
-    void GetDirectory();
-    void Rename(const QString& oldPath, const QString& newPath);
-    void ChangePermissions(const QString& path, const QString& mode);
-    void UploadFile(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text);
-    void UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
-                    bool text);
-    void UploadFile(const QByteArray& data, const QString& path, bool custom, bool text);
-    void UploadFile(const QByteArray& data, const QString& folder, const QString& name, bool custom,
-                    bool text);
-    void ResumeUpload(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text);
-    void ResumeUpload(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
-                      bool text);
-    void ResumeUpload(const QByteArray& data, const QString& path, bool custom, bool text);
-    void ResumeUpload(const QByteArray& data, const QString& folder, const QString& name, bool custom,
-                      bool text);
-    // Creates the remote folder and uploads the local folder's contents into it.
-    void UploadFolder(const fw::FolderItemPtr& folder, const QString& path, bool custom, bool text);
-    void UploadFolder(const fw::FolderItemPtr& folder, const QString& remoteFolder, const QString& name,
-                      bool custom, bool text);
-    // Nothing for nil.
-    void SendCommand(const FTPCommandPtr& command, const QString& task, const QString& status);
-    // Nothing for a line of blanks; otherwise the verb is the text before the first blank.
-    void SendCommand(const QString& line, const QString& task, const QString& status);
 
     // The replies of the failed items, in the order of failure; the list itself.
     const std::vector<FTPResponsePtr>& Errors() const { return myErrors; }

@@ -15,6 +15,7 @@
 // restarts the time-out; when it runs out during an operation or the login, the session
 // ends with TimedOut.
 #include "ftp/FTPEvents.h"
+#include "ftp/FTPOperations.h"
 #include "ftp/FTPReplyReader.h"
 #include "ftp/FTPTimer.h"
 #include "framework/base/Encoding.h"
@@ -26,7 +27,7 @@
 
 class TransferSocket;
 
-class FTPSocket : public fw::TCPSocket {
+class FTPSocket : public fw::TCPSocket, public FTPOperations<FTPSocket> {
 public:
     enum { PlainConnection = 0, ExplicitTLS = 3 };
 
@@ -68,45 +69,9 @@ public:
     FTPSequencePtr CurrentSequence() const { return mySequence; }
     FTPActionPtr CurrentAction() const { return myAction; }
 
-    // Operations, each one action handed to Perform.
-    void ListFiles(const QString& path, bool allFiles);
-    void ListFiles(bool allFiles);
-    // When the folder is already the current one, ChangedDirectory is raised at once.
+    // The operations (FTPOperations) each hand one action to Perform. When the folder is
+    // already the current one, ChangeDirectory raises ChangedDirectory at once.
     void ChangeDirectory(const QString& path);
-    void GetDirectory();
-    void ChangeToParent();
-    void CreateDirectory(const QString& path);
-    void Rename(const QString& oldPath, const QString& newPath);
-    void ChangePermissions(const QString& path, const QString& mode);
-    // Removes a file, or (folder true) a folder with everything in it.
-    void Delete(const QString& path, bool folder = false);
-    // Custom false: the transfer mode follows the file name's extension and `text` is
-    // ignored. A download replaces the local file only once all its data has arrived.
-    void DownloadFile(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text);
-    // Resumes into the local file from its present length (REST).
-    void ResumeDownload(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text);
-    // Downloads into memory from `offset` on (REST is always sent); FileComplete carries the data.
-    void ResumeDownload(const QString& path, qint64 offset, bool custom, bool text);
-    void DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text);
-    void UploadFile(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text);
-    void UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom, bool text);
-    // Bytes from memory in place of a local file.
-    void UploadFile(const QByteArray& data, const QString& path, bool custom, bool text);
-    void UploadFile(const QByteArray& data, const QString& folder, const QString& name, bool custom, bool text);
-    // Appends what the server lacks (APPE); when it refuses, asks its size and stores the
-    // rest from there (SIZE, REST, STOR).
-    void ResumeUpload(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text);
-    void ResumeUpload(const fw::FolderItemPtr& file, const QString& folder, const QString& name, bool custom,
-                      bool text);
-    void ResumeUpload(const QByteArray& data, const QString& path, bool custom, bool text);
-    void ResumeUpload(const QByteArray& data, const QString& folder, const QString& name, bool custom, bool text);
-    // Creates the remote folder and uploads the local folder's contents into it.
-    void UploadFolder(const fw::FolderItemPtr& folder, const QString& path, bool custom, bool text);
-    void UploadFolder(const fw::FolderItemPtr& folder, const QString& remoteFolder, const QString& name, bool custom,
-                      bool text);
-    void SendCommand(const FTPCommandPtr& command, const QString& task, const QString& status);
-    // Nothing for a line of blanks; otherwise the verb is the text before the first blank.
-    void SendCommand(const QString& line, const QString& task, const QString& status);
 
     // Drops the running operation and its transfer; AbortSuccess follows, at once when no
     // data is moving, else when the server has answered the cut-off transfer. A reply

@@ -167,7 +167,9 @@ TEST_P(EachServer, FilesOfEverySizeTravelByteIdenticalBothWays) {
             EXPECT_FALSE(wire.contains("SIZE " + name) && wire.indexOf("SIZE " + name) < i)
                 << name.toStdString();
         }
-        if (wire[i].startsWith("RETR")) EXPECT_EQ(wire.mid(i - 2, 2), (QStringList{"SIZE " + name, "PASV"}));
+        if (wire[i].startsWith("RETR")) {
+            EXPECT_EQ(wire.mid(i - 2, 2), (QStringList{"SIZE " + name, "PASV"}));
+        }
     }
     EXPECT_FALSE(record.saw("ProtocolError"));
 }
@@ -323,7 +325,7 @@ TEST_F(Transfers, ALocalTreeUploadsItsVisibleReadablePartAndDownloadsBack) {
 
 TEST_F(Transfers, RecursiveDeleteRemovesATreeAndStopsAtAReadOnlyFolder) {
     // vsftpd serves as the ftp user: the permissions of the folders hold even for root.
-    for (const QString& folder :
+    for (const char* folder :
          {"pub", "pub/gone", "pub/gone/sub", "pub/kept", "pub/kept/open", "pub/kept/ro"}) {
         QDir().mkpath(root + "/" + folder);
         ::chmod((root + "/" + folder).toLocal8Bit().constData(), 0777);

@@ -37,19 +37,15 @@ bool MyFile_LBNodeArray::CellSelected(int index) const {
     return photo(size_t(index - 1))->Selected;
 }
 
-void MyFile_LBNodeArray::DeselectAll() {
-    const size_t n = nodes.size();
-    for (size_t k = 0; k < n; ++k) {
-        fw::backgroundTask();
-        photo(k)->Selected = false;
-    }
-}
+void MyFile_LBNodeArray::DeselectAll() { setAllSelected(false); }
 
-void MyFile_LBNodeArray::SelectAll() {
+void MyFile_LBNodeArray::SelectAll() { setAllSelected(true); }
+
+void MyFile_LBNodeArray::setAllSelected(bool selected) {
     const size_t n = nodes.size();
     for (size_t k = 0; k < n; ++k) {
         fw::backgroundTask();
-        photo(k)->Selected = true;
+        photo(k)->Selected = selected;
     }
 }
 

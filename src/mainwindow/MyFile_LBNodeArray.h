@@ -18,5 +18,6 @@ public:
     void RemoveSelect();
 
 private:
+    void setAllSelected(bool selected);
     MyFile_LBNode* photo(size_t i) const { return static_cast<MyFile_LBNode*>(nodes[i].get()); }
 };

@@ -7,20 +7,22 @@ namespace fw {
 
 int InStr(const QString& source, const QString& find) { return InStr(1, source, find); }
 
-int InStr(int start, const QString& source, const QString& find) {
+namespace {
+int find(int start, const QString& source, const QString& what, Qt::CaseSensitivity cs) {
     if (start < 1) start = 1;
     if (start > source.size() + 1) return 0;
-    if (find.isEmpty()) return start;
-    int i = source.indexOf(find, start - 1, Qt::CaseInsensitive);
+    if (what.isEmpty()) return start;
+    int i = source.indexOf(what, start - 1, cs);
     return i < 0 ? 0 : i + 1;
 }
+} // namespace
 
-int InStrB(int start, const QString& source, const QString& find) {
-    if (start < 1) start = 1;
-    if (start > source.size() + 1) return 0;
-    if (find.isEmpty()) return start;
-    int i = source.indexOf(find, start - 1, Qt::CaseSensitive);
-    return i < 0 ? 0 : i + 1;
+int InStr(int start, const QString& source, const QString& what) {
+    return find(start, source, what, Qt::CaseInsensitive);
+}
+
+int InStrB(int start, const QString& source, const QString& what) {
+    return find(start, source, what, Qt::CaseSensitive);
 }
 
 QString Mid(const QString& s, int start) {

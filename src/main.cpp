@@ -1,5 +1,5 @@
 // The vemarix program: prepares photos for a web gallery or a forum and uploads them.
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 

@@ -1,13 +1,15 @@
 #include "core/App.h"
 
 #include "core/MenuImage.h"
-#include "mainwindow/MyFile_LBNodeArray.h"
 
 // The application's menu bar is the single menu bar, set before the open event runs.
-VemarixApp::VemarixApp() { SetMenuBar(MenuImage::Instance()); }
+VemarixApp::VemarixApp() {
+    SetMenuBar(MenuImage::Instance());
+}
 VemarixApp::~VemarixApp() = default;
 
 VemarixApp& App() {
-    static VemarixApp app;
-    return app;
+    if (auto* app = dynamic_cast<VemarixApp*>(fw::Application::Instance())) return *app;
+    static VemarixApp plain;
+    return plain;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The application object: the program-wide state for the whole run and the services
-// every window reaches through the accessor App().
+// every window reaches through the accessor App(). Its open and close events reach into
+// the photo list and the work folder, which build on this layer: the program's start-up
+// (src/app) makes the one object, of a class that adds them.
 #include "framework/Application.h"
 #include "framework/base/Dictionary.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class MyFile_LBNodeArray;
@@ -19,10 +20,6 @@ class VemarixApp : public fw::Application {
 public:
     VemarixApp();
     ~VemarixApp() override;
-
-    // Start-up and the end of the run.
-    void Event_Open() override;
-    void Event_Close() override;
 
     // Chosen site: written only by the site manager, not kept between runs.
     QString PPbase_BaseUrl;
@@ -51,19 +48,18 @@ public:
     // Writes the form LoadDictionnary reads; false when the file cannot be written.
     bool SaveDictionnary(const fw::Dictionary& dictionary, const QString& language);
 
-    // Settings write-back: stores the settings to keep and rewrites the preferences file.
+    // Settings write-back: stores the settings to keep, among them the main window's
+    // option controls read by name, and rewrites the preferences file.
     void MPrefEcritureXuWeb();
-    // The main window, for the option controls the write-back reads by name; set by the
-    // main window's module (none until it exists).
-    std::function<std::shared_ptr<fw::Window>()> MainWindowAccessor;
 
     // Question boxes: true when the user answered with the Yes button.
     bool MsgQuitAppli();
     bool MyMessageBox(const QString& question);
 
-    // Update check: true when the update server lists a newer version.
+    // Update check: true when the update server lists a newer version; it gives up after
+    // `idleSeconds` (15 unless a test lowers it) in which nothing arrives.
     bool MTestNewVersion(QString& reply);
-    static void SetUpdateServerForTesting(const QString& host, int port);
+    static void SetUpdateServerForTesting(const QString& host, int port, int idleSeconds = 15);
 
     // Interface translation.
     void ChangeLangage(fw::Window& window);
@@ -75,5 +71,6 @@ public:
     static QString kEditClear() { return QStringLiteral("&Effacer"); }
 };
 
-// The single application object, made on first use.
+// The application object the start-up made; where no start-up runs (a test of the
+// services alone), a plain one made on first use.
 VemarixApp& App();

@@ -17,11 +17,16 @@ int& updatePort() {
     static int port = 80;
     return port;
 }
+int& updateIdleSeconds() {
+    static int seconds = 15;
+    return seconds;
+}
 } // namespace
 
-void VemarixApp::SetUpdateServerForTesting(const QString& host, int port) {
+void VemarixApp::SetUpdateServerForTesting(const QString& host, int port, int idleSeconds) {
     updateHost() = host;
     updatePort() = port;
+    updateIdleSeconds() = idleSeconds;
 }
 
 bool VemarixApp::MTestNewVersion(QString& reply) {
@@ -33,7 +38,7 @@ bool VemarixApp::MTestNewVersion(QString& reply) {
     http.Port = updatePort();
     // The reply is capped by the socket (64 KiB): the file is a few lines.
     QString answer = QString::fromUtf8(
-        http.Get(updateHost() + "/LumaTrend/Telecharg/vemarixversion.txt", 15));
+        http.Get(updateHost() + "/LumaTrend/Telecharg/vemarixversion.txt", updateIdleSeconds()));
     http.Close();
 
     answer.replace("\r\n", "\r").replace('\n', '\r');

@@ -2,24 +2,37 @@
 // records, then the preferences file is rewritten whole.
 #include "core/App.h"
 #include "core/FichierPreference.h"
+#include "framework/Application.h"
+#include "framework/Implicit.h"
 #include "framework/PopupMenu.h"
 #include "framework/ToggleButtons.h"
-#include "framework/Window.h"
 
 namespace {
 
-// The main window's option controls, each read by name on the window the accessor gives.
+// The main window's implicit instance, made when none lives (its open event fills the
+// option controls from the preferences), except while the program quits: then no window
+// is made any more, and only a main window still there is read.
+fw::WindowPtr mainWindow() {
+    return fw::Quitting() ? fw::ExistingInstance("Wimage") : fw::ImplicitInstance("Wimage");
+}
+
+// The main window's option controls, each read by name.
 struct Option {
     const char* key;
     const char* control;
     enum { Check, Radio, Text, Index } kind;
 };
 constexpr Option kOptions[] = {
-    {"PPWImgBtCadre", "CheckCadre", Option::Check},        {"PPWImgBtBord", "CheckBordure", Option::Check},
-    {"PPWImgBtOmbre", "CheckOmbre", Option::Check},        {"PPWImgChTailCadre", "ChTailCadre", Option::Text},
-    {"PPWImgChCoulCadre", "ChCouleurCadre", Option::Index}, {"PPWImgBtSansModif", "CheckSansModif", Option::Check},
-    {"PPWImgChTail", "ChTail", Option::Text},               {"PPWImgBtLargHaut", "RadioLargHaut", Option::Radio},
-    {"PPWImgBtLargeur", "RadioLargeur", Option::Radio},     {"PPWImgBtHauteur", "RadioHauteur", Option::Radio},
+    {"PPWImgBtCadre", "CheckCadre", Option::Check},
+    {"PPWImgBtBord", "CheckBordure", Option::Check},
+    {"PPWImgBtOmbre", "CheckOmbre", Option::Check},
+    {"PPWImgChTailCadre", "ChTailCadre", Option::Text},
+    {"PPWImgChCoulCadre", "ChCouleurCadre", Option::Index},
+    {"PPWImgBtSansModif", "CheckSansModif", Option::Check},
+    {"PPWImgChTail", "ChTail", Option::Text},
+    {"PPWImgBtLargHaut", "RadioLargHaut", Option::Radio},
+    {"PPWImgBtLargeur", "RadioLargeur", Option::Radio},
+    {"PPWImgBtHauteur", "RadioHauteur", Option::Radio},
 };
 
 } // namespace
@@ -31,32 +44,30 @@ void VemarixApp::MPrefEcritureXuWeb() {
     PrefItemEcriture("PPRedDossier", PPRedDossier);
     PrefItemEcriture("PPRedBtRadio", PPRedBtRadio);
     PrefItemEcriture("PPBtPreview", PPBtPreview);
-    if (MainWindowAccessor) {
-        for (const Option& o : kOptions) {
-            // The window is asked for anew for every control, as it may be made by the first.
-            std::shared_ptr<fw::Window> w = MainWindowAccessor();
-            if (!w) break;
-            fw::Control* c = w->FindControl(o.control);
-            QString value;
-            if (o.kind == Option::Check) {
-                auto* check = dynamic_cast<fw::CheckBox*>(c);
-                if (!check) continue;
-                value = MBool2Text(check->Value());
-            } else if (o.kind == Option::Radio) {
-                auto* radio = dynamic_cast<fw::RadioButton*>(c);
-                if (!radio) continue;
-                value = MBool2Text(radio->Value());
-            } else if (o.kind == Option::Text) {
-                auto* combo = dynamic_cast<fw::PopupMenu*>(c);
-                if (!combo) continue;
-                value = combo->Text();
-            } else {
-                auto* popup = dynamic_cast<fw::PopupMenu*>(c);
-                if (!popup) continue;
-                value = MInteger2Text(popup->ListIndex());
-            }
-            PrefItemEcriture(o.key, value);
+    for (const Option& o : kOptions) {
+        // The window is asked for anew for every control, as it may be made by the first.
+        fw::WindowPtr w = mainWindow();
+        if (!w) break;
+        fw::Control* c = w->FindControl(o.control);
+        QString value;
+        if (o.kind == Option::Check) {
+            auto* check = dynamic_cast<fw::CheckBox*>(c);
+            if (!check) continue;
+            value = MBool2Text(check->Value());
+        } else if (o.kind == Option::Radio) {
+            auto* radio = dynamic_cast<fw::RadioButton*>(c);
+            if (!radio) continue;
+            value = MBool2Text(radio->Value());
+        } else if (o.kind == Option::Text) {
+            auto* combo = dynamic_cast<fw::PopupMenu*>(c);
+            if (!combo) continue;
+            value = combo->Text();
+        } else {
+            auto* popup = dynamic_cast<fw::PopupMenu*>(c);
+            if (!popup) continue;
+            value = MInteger2Text(popup->ListIndex());
         }
+        PrefItemEcriture(o.key, value);
     }
     PrefItemEcriture("PPWprefAuthor", PPWprefAuthor);
     PrefEcriture();

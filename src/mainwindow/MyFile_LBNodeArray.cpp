@@ -5,6 +5,22 @@
 
 #include <algorithm>
 
+namespace {
+bool isPhoto(const zjxq_LBNodePtr& node) {
+    if (dynamic_cast<MyFile_LBNode*>(node.get())) return true;
+    qWarning("photo list: a node that is not a photo record was refused");
+    return false;
+}
+} // namespace
+
+void MyFile_LBNodeArray::Append(const zjxq_LBNodePtr& node) {
+    if (isPhoto(node)) zjxq_LBNodeArray::Append(node);
+}
+
+void MyFile_LBNodeArray::Insert(int position, const zjxq_LBNodePtr& node) {
+    if (isPhoto(node)) zjxq_LBNodeArray::Insert(position, node);
+}
+
 int MyFile_LBNodeArray::FindByName(const QString& wanted) const {
     const size_t n = nodes.size();
     for (size_t k = 0; k < n; ++k) {
@@ -37,9 +53,13 @@ bool MyFile_LBNodeArray::CellSelected(int index) const {
     return photo(size_t(index - 1))->Selected;
 }
 
-void MyFile_LBNodeArray::DeselectAll() { setAllSelected(false); }
+void MyFile_LBNodeArray::DeselectAll() {
+    setAllSelected(false);
+}
 
-void MyFile_LBNodeArray::SelectAll() { setAllSelected(true); }
+void MyFile_LBNodeArray::SelectAll() {
+    setAllSelected(true);
+}
 
 void MyFile_LBNodeArray::setAllSelected(bool selected) {
     const size_t n = nodes.size();

@@ -5,6 +5,11 @@
 
 class MyFile_LBNodeArray : public zjxq_LBNodeArray {
 public:
+    // Only photo records join the list: nil or a node of another kind is refused, so
+    // every element read below is a photo.
+    void Append(const zjxq_LBNodePtr& node) override;
+    void Insert(int position, const zjxq_LBNodePtr& node) override;
+
     int FindByName(const QString& name) const; // -1 when absent
     // GetNode and GetFolder take a photo index 1..Count(); any other index is a caller's
     // error and gives nil rather than reading outside the list.

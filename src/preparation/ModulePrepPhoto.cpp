@@ -17,7 +17,8 @@ void Do_InitPChildRep() {
     auto data = fw::SpecialFolder::ApplicationData();
     PChildRep = data ? data->Child("VemarixPicts") : nullptr;
     bool ready = PChildRep && PChildRep->Directory();
-    if (PChildRep && !PChildRep->Exists()) ready = PChildRep->CreateAsFolder();
+    // Owner-only, like the data folder: it holds copies of the user's photos.
+    if (PChildRep && !PChildRep->Exists()) ready = PChildRep->CreateAsFolder(true);
     if (!ready) fw::MsgBox(App().Dico("KErrCreatFolder", "ERREUR CREATION REPERTOIRE..."));
 }
 
@@ -32,7 +33,8 @@ void EmptyWorkFolder() {
     // One pass over what the folder holds now: an item that cannot go stays behind.
     const int n = PChildRep->Count();
     std::vector<fw::FolderItemPtr> items;
-    for (int i = 1; i <= n; ++i) items.push_back(PChildRep->Item(i));
+    for (int i = 1; i <= n; ++i)
+        items.push_back(PChildRep->Item(i));
     for (auto& item : items) {
         if (!item) continue;
         std::error_code ec;

@@ -9,11 +9,12 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Serves `body` as the update information file and points the check at it.
+// Serves `body` as the update information file and points the check at it, with the
+// given idle time-out.
 struct UpdateServer {
-    explicit UpdateServer(const QByteArray& body) {
+    explicit UpdateServer(const QByteArray& body, int idleSeconds = 15) {
         server.reply = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body;
-        VemarixApp::SetUpdateServerForTesting("127.0.0.1", server.port());
+        VemarixApp::SetUpdateServerForTesting("127.0.0.1", server.port(), idleSeconds);
     }
     LocalHTTPServer server;
 };
@@ -22,15 +23,19 @@ const QByteArray kOwn = "Mac" + fw::ShortVersion().toUtf8(); // the program's ow
 
 TEST(UpdateCheck, ANewerListedVersionGivesTrueWithTheReplyText) {
     const double own = fw::MajorVersion() + fw::MinorVersion() / 10.0;
-    struct Case { QByteArray listed; bool newer; };
+    struct Case {
+        QByteArray listed;
+        bool newer;
+    };
     for (Case c : {Case{QByteArray::number(own + 0.01), true}, Case{QByteArray::number(own + 1), true},
                    Case{QByteArray::number(own), false}, Case{QByteArray::number(own - 0.01), false},
                    Case{"abc", false}}) {
-        UpdateServer s("Win1.0;9.9;x\n" + kOwn.toLower() + ";" + c.listed + ";01/02/2026\n" + kOwn + ";99;y\n");
+        UpdateServer s("Win1.0;9.9;x\n" + kOwn.toLower() + ";" + c.listed + ";01/02/2026\n" + kOwn +
+                       ";99;y\n");
         QString reply;
         EXPECT_EQ(App().MTestNewVersion(reply), c.newer) << c.listed.constData();
-        EXPECT_EQ(reply, "Win1.0;9.9;x\r" + QString(kOwn.toLower()) + ";" + c.listed + ";01/02/2026\r" + kOwn +
-                             ";99;y\r");
+        EXPECT_EQ(reply, "Win1.0;9.9;x\r" + QString(kOwn.toLower()) + ";" + c.listed + ";01/02/2026\r" +
+                             kOwn + ";99;y\r");
     }
 }
 
@@ -47,18 +52,18 @@ TEST(UpdateCheck, LineEndsAndBlanksAroundTheName) {
 }
 
 TEST(UpdateCheck, AStalledServerGivesFalseAfterTheIdleTimeOutWhileATimerKeepsFiring) {
-    UpdateServer s("");
+    UpdateServer s("", 1);
     s.server.reply = "HTTP/1.0 200 OK\r\n"; // headers never end: no content, then silence
     s.server.stall = true;
     int ticks = 0;
     fw::Timer timer;
-    timer.SetPeriod(100);
+    timer.SetPeriod(50);
     timer.Action = [&] { ++ticks; };
     timer.SetMode(fw::Timer::ModeMultiple);
     QString reply = "untouched";
     EXPECT_FALSE(App().MTestNewVersion(reply));
     EXPECT_EQ(reply, "untouched");
-    EXPECT_GE(ticks, 100) << "15 s of waiting with the event loop running";
+    EXPECT_GE(ticks, 5) << "1 s of waiting with the event loop running";
 }
 
 TEST(UpdateCheck, AWindowClosedByATimerWhileItsOpenEventWaitsDoesNotCrash) {

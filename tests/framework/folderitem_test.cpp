@@ -2,6 +2,7 @@
 #include "framework/base/Streams.h"
 #include "support/TempRoot.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,20 +27,26 @@ TEST(FolderItem, ChildrenCountFromOneInNameOrder) {
     EXPECT_EQ(d->Child("missing")->Length(), 0);
 }
 
-TEST(FolderItem, CreateAsFolderCanBeOwnerOnly) {
+TEST(FolderItem, CreateAsFolderCanBeOwnerOnlyWithEveryFolderItMakes) {
     TempRoot root;
-    auto f = root.folder()->Child("private");
-    ASSERT_TRUE(f->CreateAsFolder(true));
-    struct stat st {};
-    ASSERT_EQ(::stat(f->NativePath().toUtf8().constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    auto mode = [&](const QString& relative) {
+        struct stat st {};
+        return ::stat((root.path() + "/" + relative).toUtf8().constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    QDir().mkpath(root.path() + "/shared");
+    QFile::setPermissions(root.path() + "/shared", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadOther | QFile::ExeOther);
+    ASSERT_TRUE(root.folder()->Child("shared")->Child("home")->Child("private")->CreateAsFolder(true));
+    EXPECT_EQ(mode("shared/home/private"), 0700u);
+    EXPECT_EQ(mode("shared/home"), 0700u) << "a missing parent (a data home, say) is made owner-only";
+    EXPECT_EQ(mode("shared"), 0705u) << "an existing parent is left as it was";
 }
 
 TEST(FolderItem, SpecialFoldersAreRedirectedIntoTheTestRoot) {
     TempRoot root;
-    for (auto f : {SpecialFolder::SharedDocuments(), SpecialFolder::ApplicationData(), SpecialFolder::Preferences(),
-                   SpecialFolder::Desktop(), SpecialFolder::Documents(), SpecialFolder::Pictures(),
-                   SpecialFolder::Temporary()}) {
+    for (auto f : {SpecialFolder::SharedDocuments(), SpecialFolder::ApplicationData(),
+                   SpecialFolder::Preferences(), SpecialFolder::Desktop(), SpecialFolder::Documents(),
+                   SpecialFolder::Pictures(), SpecialFolder::Temporary()}) {
         ASSERT_TRUE(f);
         EXPECT_TRUE(f->NativePath().startsWith(root.path())) << f->NativePath().toStdString();
         EXPECT_TRUE(f->Directory());

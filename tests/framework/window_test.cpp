@@ -79,6 +79,21 @@ TEST(Window, ImplicitInstanceLivesUntilClosedThenIsMadeAnew) {
     b->Close();
 }
 
+TEST(Window, ImplicitInstanceByClassNameIsTheClassesOwn) {
+    RegisterImplicit<Single>("Single");
+    EXPECT_EQ(ExistingInstance("Single"), nullptr);
+    auto a = ImplicitInstance("Single");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, Single::Existing());
+    EXPECT_EQ(ExistingInstance("Single"), a);
+    a->Close();
+    EXPECT_EQ(ExistingInstance("Single"), nullptr);
+    for (const char* unknown : {"Nothing", "single"}) {
+        EXPECT_EQ(ImplicitInstance(unknown), nullptr) << unknown;
+        EXPECT_EQ(ExistingInstance(unknown), nullptr) << unknown;
+    }
+}
+
 TEST(Window, ClosedWhileItsHandlerWaitsInANestedLoopLivesUntilTheHandlerReturns) {
     std::weak_ptr<Window> weak;
     bool handlerFinished = false;
@@ -223,7 +238,8 @@ TEST(Window, QuittingClosesEveryWindowWithItsCloseEvent) {
 
 TEST(Window, FramesGiveTheirKindsOfQtWindows) {
     auto parent = OpenTestWindow([](TestWindow&) {});
-    auto floating = OpenTestWindow([](TestWindow& t) { t.layout = [](TestWindow& t) { t.SetFrame(Window::Floating); }; });
+    auto floating =
+        OpenTestWindow([](TestWindow& t) { t.layout = [](TestWindow& t) { t.SetFrame(Window::Floating); }; });
     EXPECT_EQ(floating->widget()->windowType(), Qt::Tool);
     EXPECT_TRUE(floating->widget()->isVisible());
 
@@ -255,7 +271,9 @@ TEST(Window, ResizingRaisesResizedAfterTheLocksApplied) {
     int width = 0;
     struct Sized : TestWindow {
         std::function<void()> resized;
-        void Event_Resized() override { if (resized) resized(); }
+        void Event_Resized() override {
+            if (resized) resized();
+        }
     };
     auto w = std::make_shared<Sized>();
     w->controls = [](TestWindow& t) {

@@ -13,7 +13,8 @@ MyFile_LBNodePtr photo(const QString& name, bool selected = false) {
 }
 QString names(const MyFile_LBNodeArray& list) {
     QStringList out;
-    for (int i = 1; i <= list.Count(); ++i) out << list.GetNode(i)->name;
+    for (int i = 1; i <= list.Count(); ++i)
+        out << list.GetNode(i)->name;
     return out.join(',');
 }
 } // namespace
@@ -44,7 +45,10 @@ TEST(PhotoList, FindByNameIgnoresCaseAndTheEditedName) {
 }
 
 TEST(PhotoList, RemoveSelectKeepsTheOthersInOrder) {
-    struct Case { const char* selected; const char* left; };
+    struct Case {
+        const char* selected;
+        const char* left;
+    };
     const Case cases[] = {{"10110", "2,5"}, {"11111", ""}, {"00000", "1,2,3,4,5"}, {"01100", "1,4,5"}};
     for (const auto& c : cases) {
         MyFile_LBNodeArray list;
@@ -66,14 +70,35 @@ TEST(PhotoList, RemoveSelectKeepsTheOthersInOrder) {
 TEST(PhotoList, SelectionByIndex) {
     MyFile_LBNodeArray list;
     auto third = photo("c");
-    for (auto p : {photo("a"), photo("b"), third}) list.Append(p);
+    for (auto p : {photo("a"), photo("b"), third})
+        list.Append(p);
     EXPECT_EQ(list.FindIndex(third), 3);
     list.SelectAll();
     EXPECT_EQ(list.CompteSelect(), 3);
-    for (int i : {0, -1, 4}) EXPECT_FALSE(list.CellSelected(i)) << i;
+    for (int i : {0, -1, 4})
+        EXPECT_FALSE(list.CellSelected(i)) << i;
     EXPECT_TRUE(list.CellSelected(3));
     list.DeselectAll();
     EXPECT_EQ(list.CompteSelect(), 0);
     list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(PhotoList, NilAndForeignNodesAreRefusedSoEveryOperationStaysSafe) {
+    MyFile_LBNodeArray list;
+    auto foreign = std::make_shared<zjxq_LBNode>();
+    foreign->Constructor("a", false);
+    list.Append(photo("b", true));
+    for (const zjxq_LBNodePtr& bad : {zjxq_LBNodePtr(), foreign}) {
+        list.Append(bad);
+        list.Insert(1, bad);
+    }
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.FindByName("a"), -1);
+    EXPECT_EQ(list.FindByName("b"), 1);
+    EXPECT_EQ(list.CompteSelect(), 1);
+    list.DeselectAll();
+    list.SelectAll();
+    list.RemoveSelect();
     EXPECT_EQ(list.Count(), 0);
 }

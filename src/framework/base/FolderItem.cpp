@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -34,7 +35,9 @@ QString FolderItem::Name() const {
     return QString::fromStdString(p.filename().string());
 }
 
-QString FolderItem::NativePath() const { return QString::fromStdString(path_.string()); }
+QString FolderItem::NativePath() const {
+    return QString::fromStdString(path_.string());
+}
 
 bool FolderItem::Exists() const {
     std::error_code ec;
@@ -51,7 +54,9 @@ bool FolderItem::IsAlias() const {
     return fs::is_symlink(fs::symlink_status(path_, ec));
 }
 
-bool FolderItem::IsReadable() const { return ::access(path_.c_str(), R_OK) == 0; }
+bool FolderItem::IsReadable() const {
+    return ::access(path_.c_str(), R_OK) == 0;
+}
 
 bool FolderItem::IsWriteable() const {
     if (Exists()) return ::access(path_.c_str(), W_OK) == 0;
@@ -85,12 +90,26 @@ bool FolderItem::Delete() {
 
 bool FolderItem::CreateAsFolder(bool ownerOnly) {
     std::error_code ec;
-    fs::create_directories(path_, ec);
-    if (ec) {
+    if (!ownerOnly) {
+        fs::create_directories(path_, ec);
         lastError_ = ec.value();
-        return false;
+        return !ec && fs::is_directory(path_, ec);
     }
-    if (ownerOnly) fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, ec);
+    // Every folder made on the way (a missing data home, say) is owner-only as well, and
+    // never open to others even for a moment.
+    std::vector<fs::path> missing;
+    for (fs::path p = path_; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            lastError_ = errno;
+            return false;
+        }
+        fs::permissions(*it, fs::perms::owner_all, fs::perm_options::replace, ec); // whatever the umask took
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, ec);
     lastError_ = 0;
     return fs::is_directory(path_, ec);
 }
@@ -151,17 +170,37 @@ FolderItemPtr resolve(const char* testName, QStandardPaths::StandardLocation loc
 }
 } // namespace
 
-FolderItemPtr SharedDocuments() { return resolve("data", QStandardPaths::GenericDataLocation); }
-FolderItemPtr ApplicationData() { return resolve("data", QStandardPaths::GenericDataLocation); }
-FolderItemPtr Preferences() { return resolve("config", QStandardPaths::GenericConfigLocation); }
-FolderItemPtr Desktop() { return resolve("Desktop", QStandardPaths::DesktopLocation); }
-FolderItemPtr Documents() { return resolve("Documents", QStandardPaths::DocumentsLocation); }
-FolderItemPtr Pictures() { return resolve("Pictures", QStandardPaths::PicturesLocation); }
-FolderItemPtr Temporary() { return resolve("tmp", QStandardPaths::TempLocation); }
-FolderItemPtr Home() { return resolve("home", QStandardPaths::HomeLocation); }
+FolderItemPtr SharedDocuments() {
+    return resolve("data", QStandardPaths::GenericDataLocation);
+}
+FolderItemPtr ApplicationData() {
+    return resolve("data", QStandardPaths::GenericDataLocation);
+}
+FolderItemPtr Preferences() {
+    return resolve("config", QStandardPaths::GenericConfigLocation);
+}
+FolderItemPtr Desktop() {
+    return resolve("Desktop", QStandardPaths::DesktopLocation);
+}
+FolderItemPtr Documents() {
+    return resolve("Documents", QStandardPaths::DocumentsLocation);
+}
+FolderItemPtr Pictures() {
+    return resolve("Pictures", QStandardPaths::PicturesLocation);
+}
+FolderItemPtr Temporary() {
+    return resolve("tmp", QStandardPaths::TempLocation);
+}
+FolderItemPtr Home() {
+    return resolve("home", QStandardPaths::HomeLocation);
+}
 
-void SetRootForTesting(const QString& root) { testRoot() = root; }
-QString RootForTesting() { return testRoot(); }
+void SetRootForTesting(const QString& root) {
+    testRoot() = root;
+}
+QString RootForTesting() {
+    return testRoot();
+}
 } // namespace SpecialFolder
 
 namespace {
@@ -171,7 +210,9 @@ QString& resourcesOverride() {
 }
 } // namespace
 
-void SetResourcesFolderForTesting(const QString& path) { resourcesOverride() = path; }
+void SetResourcesFolderForTesting(const QString& path) {
+    resourcesOverride() = path;
+}
 
 FolderItemPtr ResourcesFolder() {
     QStringList candidates;

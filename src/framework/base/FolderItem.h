@@ -1,8 +1,8 @@
 #pragma once
 // A reference to a file or folder, existing or not, with the framework's
 // operations. Children are counted from 1.
-#include <QString>
 #include <QDateTime>
+#include <QString>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -25,16 +25,17 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
     bool Exists() const;
-    bool Directory() const;      // an existing folder (a link to one counts)
-    bool IsAlias() const;        // a symbolic link
+    bool Directory() const; // an existing folder (a link to one counts)
+    bool IsAlias() const;   // a symbolic link
     bool IsReadable() const;
-    bool IsWriteable() const;    // an existing item that can be written; else its folder
-    qint64 Length() const;       // bytes of a file, 0 for a folder or a missing file
+    bool IsWriteable() const; // an existing item that can be written; else its folder
+    qint64 Length() const;    // bytes of a file, 0 for a folder or a missing file
     QDateTime ModificationDate() const;
 
     // Removes a file or an empty folder; false (with LastErrorCode) when it cannot.
     bool Delete();
-    // Creates the folder (and missing parents); `ownerOnly` makes it 0700.
+    // Creates the folder (and missing parents); `ownerOnly` makes it, and every parent
+    // it makes, 0700.
     bool CreateAsFolder(bool ownerOnly = false);
     bool CopyFileTo(const FolderItem& destination);
     bool MoveFileTo(const FolderItem& destination);

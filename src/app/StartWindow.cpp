@@ -1,4 +1,4 @@
-#include "core/StartWindow.h"
+#include "app/StartWindow.h"
 
 #include "core/App.h"
 #include "core/FichierPreference.h"
@@ -24,7 +24,9 @@ void StartWindow::CreateControls() {
     version->SetText(App().LongVersion());
 }
 
-void StartWindow::Event_Open() { App().ChangeLangage(*this); }
+void StartWindow::Event_Open() {
+    App().ChangeLangage(*this);
+}
 
 // The last window closing ends the program.
 void StartWindow::Event_Close() {

@@ -1,5 +1,5 @@
-// The application's open and close events.
-#include "core/App.h"
+#include "app/VemarixProgram.h"
+
 #include "core/FichierPreference.h"
 #include "framework/base/Text.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
@@ -12,7 +12,7 @@ QString orDefault(const QString& value, const QString& fallback) {
 }
 } // namespace
 
-void VemarixApp::Event_Open() {
+void VemarixProgram::Event_Open() {
     DicoLang = std::make_shared<fw::Dictionary>();
     PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
     FichierPreference::PrefLecture();
@@ -32,4 +32,6 @@ void VemarixApp::Event_Open() {
     ModulePrepPhoto::Do_InitPChildRep();
 }
 
-void VemarixApp::Event_Close() { ModulePrepPhoto::RemoveWorkFolder(); }
+void VemarixProgram::Event_Close() {
+    ModulePrepPhoto::RemoveWorkFolder();
+}

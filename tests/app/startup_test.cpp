@@ -1,11 +1,11 @@
 // Start-up with an empty home: the data and work folders, the missing dictionary
 // reported once, the application's open event before the first window's, the menus;
 // the thumbnail defaults; the close event removing the work folder.
-#include "core/App.h"
+#include "app/StartWindow.h"
+#include "app/Startup.h"
+#include "app/VemarixProgram.h"
 #include "core/FichierPreference.h"
 #include "core/MenuImage.h"
-#include "core/StartWindow.h"
-#include "core/Startup.h"
 #include "framework/Application.h"
 #include "framework/Menu.h"
 #include "framework/WindowTesting.h"
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 class Startup : public ::testing::Test {
@@ -27,7 +28,13 @@ protected:
     void TearDown() override { fw::testing::SetMessageHandler(nullptr); }
     TempRoot root;
     QStringList messages;
+    VemarixProgram program; // what App() gives while the test runs
 };
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(path.toUtf8().constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
 } // namespace
 
 TEST_F(Startup, AnEmptyHomeStartsInFrenchWithTheFoldersAndMenus) {
@@ -94,12 +101,13 @@ TEST_F(Startup, EachThumbnailSettingFallsBackToItsOwnDefault) {
     EXPECT_EQ(App().PPWprefAuthor, "Ann");
 }
 
-TEST_F(Startup, TheWorkFolderIsEmptiedInOnePassAndRemovedWithoutFollowingLinks) {
+TEST_F(Startup, TheWorkFolderIsOwnerOnlyAndIsEmptiedInOnePassAndRemovedWithoutFollowingLinks) {
     QDir().mkpath(root.path() + "/outside");
     root.write("outside/keep.txt", "x");
     ModulePrepPhoto::Do_InitPChildRep();
     ASSERT_NE(ModulePrepPhoto::PChildRep, nullptr);
     const QString work = ModulePrepPhoto::PChildRep->NativePath();
+    EXPECT_EQ(modeOf(work), 0700) << "it holds copies of the user's photos";
     root.write("data/VemarixPicts/MINIA-a.jpg", "x");
     root.write("data/VemarixPicts/sub/b.jpg", "x");
     QFile::link(root.path() + "/outside", work + "/link");
@@ -115,8 +123,12 @@ TEST_F(Startup, TheWorkFolderIsEmptiedInOnePassAndRemovedWithoutFollowingLinks) 
 }
 
 TEST(ModulePrepPhoto, MText2BoolReadsOuiAndNonIgnoringCase) {
-    struct Case { const char* text; bool fallback, expected; };
-    for (Case c : {Case{"OUI", false, true}, Case{"non", true, false}, Case{"", true, true}, Case{"Yes", false, false}})
+    struct Case {
+        const char* text;
+        bool fallback, expected;
+    };
+    for (Case c : {Case{"OUI", false, true}, Case{"non", true, false}, Case{"", true, true},
+                   Case{"Yes", false, false}})
         EXPECT_EQ(ModulePrepPhoto::MText2Bool(c.text, c.fallback), c.expected) << c.text;
     EXPECT_EQ(ModulePrepPhoto::PCouleurCadre, QColor(255, 255, 255));
 }

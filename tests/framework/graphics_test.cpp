@@ -88,3 +88,43 @@ TEST(Graphics, AnAreaMovesTheOriginAndClips) {
     EXPECT_EQ(count(p.image(), Qt::black), 25);
     EXPECT_EQ(p.image().pixelColor(10, 10), QColor(Qt::black));
 }
+
+TEST(Graphics, AReductionAveragesThePixelsItJoins) {
+    Picture checker(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checker.image().setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    Picture small(8, 8);
+    small.graphics().DrawPicture(checker, 0, 0, 8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_NEAR(qGray(small.image().pixel(x, y)), 128, 8) << x << "," << y;
+}
+
+TEST(Graphics, APictureTurnsClockwiseAboutItsCentre) {
+    // Left half red, right half blue, 4 by 2; turned, it lands centred on the canvas.
+    Picture source(4, 2);
+    source.graphics().ForeColor = Qt::red;
+    source.graphics().FillRect(0, 0, 2, 2);
+    source.graphics().ForeColor = Qt::blue;
+    source.graphics().FillRect(2, 0, 2, 2);
+    struct Case {
+        double degrees;
+        int w, h;
+        QPoint red, blue;
+    };
+    const Case cases[] = {
+        {90, 2, 4, {0, 0}, {1, 3}}, // the right-hand side goes down
+        {180, 4, 2, {3, 1}, {0, 0}},
+        {270, 2, 4, {1, 3}, {0, 0}},
+        {90 * 57.2957795 / 57.2958, 2, 4, {1, 1}, {0, 2}}, // a hair off a quarter turn: clean pixels too
+        {-270, 2, 4, {0, 0}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        Picture canvas(c.w, c.h);
+        canvas.graphics().DrawPictureRotated(source, c.degrees * M_PI / 180, c.w / 2.0, c.h / 2.0);
+        EXPECT_EQ(canvas.image().pixelColor(c.red), QColor(Qt::red)) << c.degrees;
+        EXPECT_EQ(canvas.image().pixelColor(c.blue), QColor(Qt::blue)) << c.degrees;
+        EXPECT_EQ(count(canvas.image(), Qt::red), 4) << c.degrees;
+    }
+}

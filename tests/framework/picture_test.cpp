@@ -38,3 +38,52 @@ TEST(Picture, JpegRoundTripAndQualityScale) {
     root.write("bad.png", "not a picture");
     EXPECT_FALSE(Picture::Open(*root.folder()->Child("bad.png")));
 }
+
+TEST(Picture, NewRefusesSidesBelowOneAndPicturesTooLargeToHold) {
+    auto p = Picture::New(3, 2);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->image().pixel(2, 1), qRgba(255, 255, 255, 255));
+    EXPECT_FALSE(Picture::New(0, 5));
+    EXPECT_FALSE(Picture::New(5, -1));
+    EXPECT_FALSE(Picture::New(40000, 40000)) << "6.4 GB";
+}
+
+TEST(Picture, OpensStraightAtAReducedSize) {
+    TempRoot root;
+    // Four quadrants of colour, as JPEG (decoded at a fraction) and as PNG (reduced after).
+    QImage quadrants(1600, 1200, QImage::Format_RGB32);
+    quadrants.fill(Qt::red);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            if (x >= 800 || y >= 600)
+                quadrants.setPixel(
+                    x, y, x >= 800 ? (y >= 600 ? qRgb(0, 0, 255) : qRgb(0, 160, 0)) : qRgb(250, 250, 0));
+    for (const char* format : {"jpg", "png"}) {
+        auto file = root.folder()->Child(QString("q.") + format);
+        ASSERT_TRUE(quadrants.save(file->NativePath(), nullptr, 95));
+        EXPECT_EQ(Picture::SizeOf(*file), QSize(1600, 1200));
+        for (QSize size : {QSize(400, 300), QSize(201, 77), QSize(1600, 1200)}) {
+            auto p = Picture::Open(*file, size);
+            ASSERT_TRUE(p) << format;
+            EXPECT_EQ(QSize(p->Width(), p->Height()), size) << format;
+            const int w = size.width(), h = size.height();
+            const struct {
+                int x, y;
+                QRgb colour;
+            } corners[] = {{w / 4, h / 4, qRgb(255, 0, 0)},
+                           {3 * w / 4, h / 4, qRgb(0, 160, 0)},
+                           {w / 4, 3 * h / 4, qRgb(250, 250, 0)},
+                           {3 * w / 4, 3 * h / 4, qRgb(0, 0, 255)}};
+            for (const auto& c : corners) {
+                const QRgb got = p->image().pixel(c.x, c.y);
+                EXPECT_NEAR(qRed(got), qRed(c.colour), 12) << format << " " << c.x << "," << c.y;
+                EXPECT_NEAR(qGreen(got), qGreen(c.colour), 12) << format << " " << c.x << "," << c.y;
+                EXPECT_NEAR(qBlue(got), qBlue(c.colour), 12) << format << " " << c.x << "," << c.y;
+            }
+        }
+    }
+    EXPECT_TRUE(Picture::SizeOf(*root.folder()->Child("none.jpg")).isEmpty());
+    root.write("bad.jpg", "not a picture");
+    EXPECT_TRUE(Picture::SizeOf(*root.folder()->Child("bad.jpg")).isEmpty());
+    EXPECT_FALSE(Picture::Open(*root.folder()->Child("bad.jpg"), QSize(10, 10)));
+}

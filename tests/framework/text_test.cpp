@@ -43,6 +43,22 @@ TEST(Text, ValReadsTheLeadingNumber) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
 
+TEST(Text, WholeNumberCutsTheFractionAndStaysWithin32Bits) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {{"20 px", 20},
+                          {"-7.9", -7},
+                          {"", 0},
+                          {"0.99", 0},
+                          {"1e20", 2147483647},
+                          {"-1e20", -2147483647 - 1},
+                          {"2147483647", 2147483647}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WholeNumber(c.text), c.value) << c.text;
+}
+
 TEST(Text, NumbersAsText) {
     EXPECT_EQ(Str(qint64(-1)), "-1");
     EXPECT_EQ(Str(2.5), "2.5");

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QtMath>
+#include <cmath>
 
 namespace fw {
 
@@ -148,7 +150,33 @@ void Graphics::DrawImage(const QImage& src, int x, int y, int w, int h, int sx, 
     if (w == 0 || h == 0 || sw <= 0 || sh <= 0) return;
     QPainter p(&target_);
     begin(p);
+    if (w < sw || h < sh) {
+        // The painter samples when it scales; a reduction by more than half would lose detail
+        // to aliasing, so the source is averaged down first.
+        const QImage part = QRect(sx, sy, sw, sh) == src.rect() ? src : src.copy(sx, sy, sw, sh);
+        p.drawImage(QPoint(x, y), part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
     p.drawImage(QRect(x, y, w, h), src, QRect(sx, sy, sw, sh));
+}
+
+void Graphics::DrawPictureRotated(const Picture& source, double radians, double centerX, double centerY) {
+    QPainter p(&target_);
+    begin(p);
+    // An angle a hair from a quarter turn (a divisor a little off 180/pi gives one) is taken
+    // as that quarter turn, which moves whole pixels without blending them: the difference
+    // is far below a pixel on any picture.
+    const double quarters = std::round(radians / (M_PI / 2));
+    if (std::abs(radians - quarters * (M_PI / 2)) < 1e-5) {
+        const int turn = (int(std::fmod(quarters, 4)) + 4) % 4;
+        const QImage turned =
+            turn ? source.image().transformed(QTransform().rotate(90.0 * turn)) : source.image();
+        p.drawImage(QPointF(centerX - turned.width() / 2.0, centerY - turned.height() / 2.0), turned);
+        return;
+    }
+    p.translate(centerX, centerY);
+    p.rotate(qRadiansToDegrees(radians));
+    p.drawImage(QPointF(-source.Width() / 2.0, -source.Height() / 2.0), source.image());
 }
 
 } // namespace fw

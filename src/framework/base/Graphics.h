@@ -53,10 +53,15 @@ public:
 
     // Draws `source` (its alpha kept) scaled from its rectangle (sx, sy, sw, sh) into
     // the rectangle (x, y, w, h). Negative or zero source sizes take the whole picture.
+    // A reduction averages the source's pixels (area filter) rather than sampling them.
     void DrawPicture(const Picture& source, int x, int y, int w = -1, int h = -1, int sx = 0, int sy = 0,
                      int sw = -1, int sh = -1);
     void DrawImage(const QImage& source, int x, int y, int w = -1, int h = -1, int sx = 0, int sy = 0,
                    int sw = -1, int sh = -1);
+
+    // Draws `source` turned by `radians` (clockwise as the picture is seen) about its own
+    // centre, with that centre put at (centerX, centerY).
+    void DrawPictureRotated(const Picture& source, double radians, double centerX, double centerY);
 
     QFont font() const;
     QImage& target() { return target_; }

@@ -15,18 +15,58 @@ Picture::Picture(int width, int height, int depth)
 
 Picture::Picture(QImage image) : image_(std::move(image)) {
     if (image_.format() != QImage::Format_ARGB32_Premultiplied)
-        image_ = image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image_ = std::move(image_).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 Picture::~Picture() = default;
 
-PicturePtr Picture::Open(const FolderItem& file) {
+PicturePtr Picture::New(int width, int height) {
+    if (width < 1 || height < 1 || qint64(width) * height * 4 > MaxBytes) return nullptr;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return nullptr;
+    image.fill(Qt::white);
+    return std::make_shared<Picture>(std::move(image));
+}
+
+namespace {
+
+// A reader of the file as it is stored (no turning by its orientation tag), allowed the
+// pictures a photo program meets, which Qt's default limit would refuse above 32 megapixels.
+std::unique_ptr<QImageReader> readerOf(const FolderItem& file) {
+    static const bool limitSet = (QImageReader::setAllocationLimit(int(Picture::MaxBytes >> 20)), true);
+    (void)limitSet;
     if (!file.Exists() || file.Directory()) return nullptr;
-    QImageReader reader(file.NativePath());
-    reader.setAutoTransform(false);
+    auto reader = std::make_unique<QImageReader>(file.NativePath());
+    reader->setAutoTransform(false);
+    return reader;
+}
+
+PicturePtr read(QImageReader& reader) {
     QImage img = reader.read();
     if (img.isNull()) return nullptr;
     return std::make_shared<Picture>(std::move(img));
+}
+
+} // namespace
+
+PicturePtr Picture::Open(const FolderItem& file) {
+    auto reader = readerOf(file);
+    return reader ? read(*reader) : nullptr;
+}
+
+PicturePtr Picture::Open(const FolderItem& file, const QSize& size) {
+    auto reader = readerOf(file);
+    if (!reader || size.isEmpty()) return nullptr;
+    const QSize full = reader->size();
+    if (full.isEmpty()) return nullptr;
+    if (full != size) reader->setScaledSize(size);
+    return read(*reader);
+}
+
+QSize Picture::SizeOf(const FolderItem& file) {
+    auto reader = readerOf(file);
+    const QSize size = reader ? reader->size() : QSize();
+    return size.isValid() ? size : QSize();
 }
 
 Graphics& Picture::graphics() {

@@ -3,6 +3,7 @@
 #include "framework/base/FolderItem.h"
 
 #include <QImage>
+#include <QSize>
 #include <memory>
 
 namespace fw {
@@ -17,8 +18,20 @@ public:
     explicit Picture(QImage image);
     ~Picture();
 
+    // A new opaque white picture; nil when a side is below 1 or the picture is larger than
+    // a picture may be (MaxBytes) or cannot be allocated.
+    static PicturePtr New(int width, int height);
+    static constexpr qint64 MaxBytes = 1024LL * 1024 * 1024;
+
     // Opens a picture file; nil when it is missing or not a picture.
     static PicturePtr Open(const FolderItem& file);
+    // Opens a picture file straight at `size`, which need not keep its proportions. A JPEG
+    // is decoded at 1/2, 1/4 or 1/8 of its size where that still covers `size`, then every
+    // picture is reduced (or enlarged) to `size` with an area filter.
+    static PicturePtr Open(const FolderItem& file, const QSize& size);
+    // The size a picture file opens at, read from its header; empty when it is missing or
+    // not a picture.
+    static QSize SizeOf(const FolderItem& file);
 
     int Width() const { return image_.width(); }
     int Height() const { return image_.height(); }

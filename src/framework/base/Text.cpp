@@ -142,6 +142,13 @@ double Val(const QString& text) {
     return ok && std::isfinite(v) ? v : 0;
 }
 
+int WholeNumber(const QString& text) {
+    const double v = std::trunc(Val(text));
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return int(v);
+}
+
 QString Str(qint64 v) { return QString::number(v); }
 
 QString Str(double v) {

@@ -35,6 +35,9 @@ int StrComp(const QString& a, const QString& b); // <0, 0, >0, ignoring case
 // The leading number of a text: "2.4abc" gives 2.4, "x" gives 0, " -3e2" gives -300,
 // "&hFF" gives 255.
 double Val(const QString& s);
+// The leading number of a text made a whole number: the fraction cut off, held within
+// the 32-bit range ("20 px" gives 20, "-7.9" gives -7, "" gives 0).
+int WholeNumber(const QString& s);
 // Decimal text of an integer ("-1") and of a real (shortest form, "." as point).
 QString Str(qint64 v);
 QString Str(double v);

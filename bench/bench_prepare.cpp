@@ -1,0 +1,154 @@
+// The preparation of one 24-megapixel photo into its three files at the main window's
+// starting options (web photo of 450 pixels on the larger side, quality 95), beside
+// vipsthumbnail making the same web photo and GraphicsMagick decoding the whole photo to
+// make it. Each run is a fresh process; the three alternate over the rounds, and the CPU
+// time (user + system) of each process is taken from the kernel. Prints, per tool, the
+// minimum and the median in CPU seconds per photo, and the ratios to the two others.
+#include "../tests/preparation/PrepDoubles.h"
+#include "core/App.h"
+#include "preparation/ModulePrepPhoto.h"
+#include "preparation/ModulePrepPhoto_Traite.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 5;
+
+// The child's side: prepares the photo once, as the FTP batch would, into the work folder
+// of the data home it is given.
+int prepareOne(int argc, char** argv, const char* photo, const char* dataHome) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", dataHome);
+    const QString runtime = QString::fromLocal8Bit(dataHome) + "/run";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    QApplication app(argc, argv);
+    ModulePrepPhoto::Do_InitPChildRep();
+    auto options = std::make_shared<FakeOptions>();
+    options->values = {{"CheckSansModif", true}, {"RadioLargHaut", true}};
+    options->texts = {{"ChTail", "450"}, {"ChTailCadre", "20"}, {"ChRot", "0"}};
+    options->sliders = {{"SLQualite", 95}};
+    auto sender = std::make_shared<RecordingSender>();
+    ModulePrepPhoto::PrepWindows().MainWindowOptions = [options] { return options; };
+    ModulePrepPhoto::PrepWindows().FTPWindow = [sender] { return sender; };
+    App().PPRedPrefix = "TN-";
+    App().PPBase_TypeSite = 1;
+    ModulePrepPhoto::Do_TraiteFichier(fw::FolderItem::FromPath(QString::fromLocal8Bit(photo)), "Plage", "",
+                                      "", "", "");
+    return sender->calls.size() == 1 ? 0 : 1;
+}
+
+// A photo-like picture: smooth light and colour, edges, and fine grain, as JPEG.
+bool makePhoto(const QString& path, int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(24);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double u = double(x) / w, v = double(y) / h;
+            const int grain = int(random.bounded(25)) - 12;
+            const int band = (int(u * 40 + 7 * std::sin(v * 9)) % 2) * 30; // edges
+            const int r = std::clamp(int(90 + 120 * u + band) + grain, 0, 255);
+            const int g = std::clamp(int(60 + 140 * v * (1 - u) + band) + grain, 0, 255);
+            const int b = std::clamp(int(180 - 100 * v + 40 * std::sin(u * 20)) + grain, 0, 255);
+            line[x] = qRgb(r, g, b);
+        }
+    }
+    return image.save(path, "JPEG", 92);
+}
+
+// Runs a program and returns the CPU seconds of its process (user + system), -1 on failure.
+double cpuSecondsOf(const std::vector<std::string>& command) {
+    std::vector<char*> args;
+    for (const std::string& a : command)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Tool {
+    const char* name;
+    std::vector<std::string> command;
+    std::vector<double> runs;
+    double median() const {
+        std::vector<double> sorted = runs;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    double min() const { return *std::min_element(runs.begin(), runs.end()); }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--prepare-one") == 0)
+        return prepareOne(argc, argv, argv[2], argv[3]);
+
+    QTemporaryDir temp;
+    const QString photo = temp.path() + "/photo24.jpg";
+    if (!makePhoto(photo, 6000, 4000)) {
+        std::fprintf(stderr, "the photo could not be made\n");
+        return 1;
+    }
+    const std::string src = photo.toStdString(), dir = temp.path().toStdString();
+    std::vector<Tool> tools = {
+        {"preparation (3 files)", {"/proc/self/exe", "--prepare-one", src, dir + "/data"}, {}},
+        {"vipsthumbnail", {"vipsthumbnail", src, "--size", "450", "-o", dir + "/vips.jpg[Q=95]"}, {}},
+        {"gm convert -resize",
+         {"gm", "convert", src, "-resize", "450x450", "-quality", "95", dir + "/gm.jpg"},
+         {}},
+    };
+    std::printf("photo: 6000 x 4000, %lld bytes; %d rounds, each run a fresh process\n",
+                (long long)QFileInfo(photo).size(), kRounds);
+    for (Tool& t : tools) // once untimed: the file and the programs in the cache
+        if (cpuSecondsOf(t.command) < 0) {
+            std::fprintf(stderr, "%s failed\n", t.name);
+            return 1;
+        }
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < tools.size(); ++i) {
+            Tool& t = tools[(i + round) % tools.size()]; // the order turns each round
+            const double s = cpuSecondsOf(t.command);
+            if (s < 0) {
+                std::fprintf(stderr, "%s failed\n", t.name);
+                return 1;
+            }
+            t.runs.push_back(s);
+        }
+
+    std::printf("\n%-24s %10s %10s   (CPU seconds per photo)\n", "", "min", "median");
+    for (const Tool& t : tools)
+        std::printf("%-24s %10.3f %10.3f\n", t.name, t.min(), t.median());
+    const double mine = tools[0].median();
+    std::printf("\npreparation / vipsthumbnail: %.2f (at most 1.5)\n", mine / tools[1].median());
+    std::printf("preparation / gm convert:    %.2f (at most 0.4)\n", mine / tools[2].median());
+    return 0;
+}

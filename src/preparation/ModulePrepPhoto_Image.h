@@ -1,0 +1,44 @@
+#pragma once
+// The picture routines that turn a photo into the picture that is published, shared by the
+// main window's preview and the preparation of photos, and the frame settings they read.
+// Call MReglagCadre, then MTraitImage, then mRotate on its result when a rotation is wanted.
+#include "framework/base/Picture.h"
+
+#include <QSize>
+#include <array>
+
+namespace ModulePrepPhoto {
+
+// A gamma table and its switch, which nothing fills or switches on: no gamma is applied.
+extern std::array<int, 256> TCourbeGamma;
+extern bool PTopGammaCalcul;
+
+// The frame settings, written only by MReglagCadre.
+extern bool PTopCadre;   // frame on
+extern bool PTopBordure; // border lines on (drawn only with the frame)
+extern bool PTopOmbre;   // shadow on (drawn only with the frame)
+extern int PTailleCadre; // frame width in pixels
+
+// Stores the frame settings that MTraitImage reads.
+void MReglagCadre(bool cadre, bool bordure, bool ombre, int tailleCadre);
+
+// The size the photo itself takes in what MTraitImage makes of a width x height source:
+// reduced to the size limit by the first fit rule that is on (larger side, height, width),
+// never enlarged, with the frame and shadow kept inside the limit. A size below 8 is no
+// limit. Each side is at least 1 (a side that comes out at 0 or less becomes 4).
+QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
+                   bool thumbnail);
+
+// A new picture: the source reduced as MTaillePhoto says, on white, and, unless it is a
+// thumbnail, with the frame in PCouleurCadre, the border lines and the shadow that the
+// settings ask for. Nil when there is no source or the picture cannot be made.
+fw::PicturePtr MTraitImage(const fw::PicturePtr& source, int size, bool fitLarger, bool fitHeight,
+                           bool fitWidth, bool thumbnail);
+
+// A new picture: `picture` turned by `degrees` about its centre, on a canvas of the same
+// size for 0 and 180 degrees (modulo 360) and of exchanged sides for any other angle; what
+// the turned picture does not cover stays white. Nil when there is no picture or the canvas
+// cannot be made.
+fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees);
+
+} // namespace ModulePrepPhoto

@@ -1,0 +1,24 @@
+#pragma once
+// The preparation of one photo for transfer: its high-resolution copy, web photo and
+// thumbnail file in the work folder, handed to the photo sender of the chosen site's kind.
+#include "framework/base/FolderItem.h"
+
+#include <QString>
+
+namespace ModulePrepPhoto {
+
+// Prepares `photo` under `name` with the main window's options of this moment and hands
+// the three files, with the five texts as given, to the FTP window's sender when the chosen
+// site is an FTP site, else to the upload window's. A photo whose web photo or thumbnail
+// could not be made is reported and not sent. Reports nothing to the caller: the batch
+// goes on with the next photo.
+void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const QString& tagIds,
+                      const QString& comment, const QString& author, const QString& date);
+
+// The JPEG writer's quality (0 to 1023) for the quality slider's value (0 to 100).
+int MQualiteJpeg(int slider);
+
+// The side of the square every thumbnail file fits in.
+constexpr int kThumbnailSize = 128;
+
+} // namespace ModulePrepPhoto

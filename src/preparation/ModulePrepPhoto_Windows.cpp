@@ -1,0 +1,32 @@
+#include "preparation/ModulePrepPhoto_Windows.h"
+
+#include "framework/PopupMenu.h"
+#include "framework/Sliders.h"
+#include "framework/ToggleButtons.h"
+#include "framework/Window.h"
+
+namespace ModulePrepPhoto {
+
+Windows& PrepWindows() {
+    static Windows windows;
+    return windows;
+}
+
+bool WindowOptionControls::Value(const QString& control) const {
+    if (!window_) return false;
+    if (auto* check = window_->control<fw::CheckBox>(control)) return check->Value();
+    if (auto* radio = window_->control<fw::RadioButton>(control)) return radio->Value();
+    return false;
+}
+
+QString WindowOptionControls::Text(const QString& control) const {
+    auto* menu = window_ ? window_->control<fw::PopupMenu>(control) : nullptr;
+    return menu ? menu->Text() : QString();
+}
+
+int WindowOptionControls::SliderValue(const QString& control) const {
+    auto* slider = window_ ? window_->control<fw::RangeControl>(control) : nullptr;
+    return slider ? slider->Value() : 0;
+}
+
+} // namespace ModulePrepPhoto

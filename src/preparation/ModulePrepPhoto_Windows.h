@@ -1,0 +1,80 @@
+#pragma once
+// What the preparation of a photo uses of the windows around it: the main window's option
+// controls and text watermark, and the photo sender of the transfer window. Each window's
+// module sets its accessor in PrepWindows(); the preparation asks for the window at the
+// moment it needs it, so a window made later plugs in without a change here.
+#include "framework/base/FolderItem.h"
+#include "framework/base/Picture.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace fw {
+class Window;
+}
+
+namespace ModulePrepPhoto {
+
+// The main window's option controls, read by name each time a photo is prepared:
+// - check boxes CheckCadre (frame), CheckBordure (border lines), CheckOmbre (shadow),
+//   CheckSansModif (resize), CheckWatermark and CheckRotation;
+// - radio buttons RadioLargHaut (limit the larger side), RadioHauteur and RadioLargeur;
+// - combo boxes ChTailCadre (frame width), ChTail (size limit) and ChRot (angle in
+//   degrees), each read as its text, which the user may have typed;
+// - the slider SLQualite: the JPEG quality from 0 to 100.
+class OptionControls {
+public:
+    virtual ~OptionControls() = default;
+    virtual bool Value(const QString& control) const = 0;   // a check box or radio button is on
+    virtual QString Text(const QString& control) const = 0; // a combo box's text
+    virtual int SliderValue(const QString& control) const = 0;
+};
+
+// The option controls of a window, found by name at each read: a check box's or radio
+// button's value, a pop-up menu's or combo box's text, a slider's value. A control that
+// is missing, or of another kind, reads as off, empty or 0.
+class WindowOptionControls : public OptionControls {
+public:
+    explicit WindowOptionControls(std::shared_ptr<fw::Window> window) : window_(std::move(window)) {}
+    bool Value(const QString& control) const override;
+    QString Text(const QString& control) const override;
+    int SliderValue(const QString& control) const override;
+
+private:
+    std::shared_ptr<fw::Window> window_;
+};
+
+// The main window's text watermark.
+class WatermarkSource {
+public:
+    virtual ~WatermarkSource() = default;
+    // The watermark as a picture whose alpha leaves only the text opaque; nil for none.
+    virtual fw::PicturePtr MakeImgWatermark() = 0;
+    // Where the watermark's top-left corner goes on `target`.
+    virtual int RetPosXWatermark(const fw::Picture& target) = 0;
+    virtual int RetPosYWatermark(const fw::Picture& target) = 0;
+    // Keeps the watermark picture made last (the main window's PimageWaterMark).
+    virtual void SetPimageWaterMark(const fw::PicturePtr& picture) = 0;
+};
+
+// A transfer window's photo sender: the FTP window's SendImage queues the uploads, the
+// upload window's DoSendImage sends before it returns.
+class PhotoSender {
+public:
+    virtual ~PhotoSender() = default;
+    virtual void SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                           const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                           const QString& comment, const QString& author, const QString& date) = 0;
+};
+
+// The windows' accessors: each gives its window as it is now, made when it does not exist.
+struct Windows {
+    std::function<std::shared_ptr<OptionControls>()> MainWindowOptions;    // Wimage
+    std::function<std::shared_ptr<WatermarkSource>()> MainWindowWatermark; // Wimage
+    std::function<std::shared_ptr<PhotoSender>()> FTPWindow;               // WXuFTP
+    std::function<std::shared_ptr<PhotoSender>()> UploadWindow;            // WXuPOST
+};
+Windows& PrepWindows();
+
+} // namespace ModulePrepPhoto

@@ -1,0 +1,53 @@
+#pragma once
+// Stand-ins for the windows the preparation reads and hands its photos to.
+#include "preparation/ModulePrepPhoto_Windows.h"
+
+#include <QMap>
+#include <QStringList>
+#include <vector>
+
+// Option controls held in maps; a control not set reads as off, empty or 0.
+class FakeOptions : public ModulePrepPhoto::OptionControls {
+public:
+    QMap<QString, bool> values;
+    QMap<QString, QString> texts;
+    QMap<QString, int> sliders;
+    bool Value(const QString& c) const override { return values.value(c); }
+    QString Text(const QString& c) const override { return texts.value(c); }
+    int SliderValue(const QString& c) const override { return sliders.value(c); }
+};
+
+// A watermark of a given picture, placed at a given point.
+class FakeWatermark : public ModulePrepPhoto::WatermarkSource {
+public:
+    fw::PicturePtr mark;
+    QPoint at;
+    fw::PicturePtr kept;
+    int keptCount = 0;
+    QSize placedOn;
+    fw::PicturePtr MakeImgWatermark() override { return mark; }
+    int RetPosXWatermark(const fw::Picture& target) override {
+        placedOn = QSize(target.Width(), target.Height());
+        return at.x();
+    }
+    int RetPosYWatermark(const fw::Picture&) override { return at.y(); }
+    void SetPimageWaterMark(const fw::PicturePtr& picture) override {
+        kept = picture;
+        ++keptCount;
+    }
+};
+
+// Records every photo handed to it.
+class RecordingSender : public ModulePrepPhoto::PhotoSender {
+public:
+    struct Call {
+        fw::FolderItemPtr highResolution, webPhoto, thumbnail;
+        QStringList texts;
+    };
+    std::vector<Call> calls;
+    void SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                   const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                   const QString& comment, const QString& author, const QString& date) override {
+        calls.push_back({highResolution, webPhoto, thumbnail, {name, tagIds, comment, author, date}});
+    }
+};

@@ -1,0 +1,70 @@
+// The names of the prepared files: the base name, names made safe, and where each file goes.
+#include "preparation/ModulePrepPhoto_FileNames.h"
+#include "support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+using namespace ModulePrepPhoto;
+
+TEST(PreparedFileNames, TheBaseNameGetsJpgUnlessTheNameHoldsIt) {
+    const struct {
+        const char* name;
+        const char* base;
+    } cases[] = {
+        {"Plage", "Plage.jpg"},
+        {"IMG_0001.JPG", "IMG_0001.JPG"},
+        {"photo.jpeg", "photo.jpeg.jpg"},
+        {".jpg", ".jpg.jpg"},
+        {" vue ", "vue.jpg"},
+        {"", ".jpg"},
+        {" .jpg", ".jpg"}, // found at the second character before the blank goes
+        {"a.JpG.png", "a.JpG.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BaseName(c.name), c.base) << c.name;
+}
+
+TEST(PreparedFileNames, ANameBecomesOneSafeFileName) {
+    const struct {
+        QString name, safe;
+    } cases[] = {
+        {"../escape.jpg", ".._escape.jpg"},
+        {"a\\b/c.jpg", "a_b_c.jpg"},
+        {QString("x") + QChar(0) + "\x01\x7f" + QChar(0x85) + "y", "x____y"},
+        {".", "_."},
+        {"..", "_.."},
+        {"Été à Nice.jpg", "Été à Nice.jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name.toStdString();
+
+    // Too long: shortened before the extension, whole characters only.
+    const QString longName = QString(200, QChar(0xE9)) + ".jpg"; // 404 bytes
+    const QString shortened = SafeFileName(longName);
+    EXPECT_LE(shortened.toUtf8().size(), 255);
+    EXPECT_GE(shortened.toUtf8().size(), 254);
+    EXPECT_TRUE(shortened.endsWith(QString(QChar(0xE9)) + ".jpg"));
+    EXPECT_EQ(QString::fromUtf8(shortened.toUtf8()), shortened) << "no character cut in two";
+}
+
+TEST(PreparedFileNames, TheThumbnailNeverTakesTheNameOfAnotherFile) {
+    TempRoot root;
+    const auto folder = root.folder();
+    const QString work = folder->NativePath();
+    const struct {
+        QString prefix, thumbnail;
+    } cases[] = {
+        {"TN-", work + "/TN-Plage.jpg"},
+        {"", work + "/thumbs/Plage.jpg"},         // the web photo's name
+        {"ORG_", work + "/thumbs/ORG_Plage.jpg"}, // the copy's name
+        {"../", work + "/.._Plage.jpg"},
+    };
+    for (const auto& c : cases) {
+        const PreparedFiles files = PreparedFilesOf(folder, "Plage", c.prefix);
+        EXPECT_EQ(files.highResolution->NativePath(), work + "/ORG_Plage.jpg");
+        EXPECT_EQ(files.webPhoto->NativePath(), work + "/Plage.jpg");
+        EXPECT_EQ(files.thumbnail->NativePath(), c.thumbnail) << c.prefix.toStdString();
+    }
+    const PreparedFiles nowhere = PreparedFilesOf(nullptr, "Plage", "TN-");
+    EXPECT_FALSE(nowhere.highResolution || nowhere.webPhoto || nowhere.thumbnail);
+}

@@ -1,0 +1,302 @@
+// Preparing one photo: its three files in the work folder, the options that shape the web
+// photo, the JPEG quality, names that must not leave the work folder, the failures that
+// stop a photo, and the hand-off to the sender of the chosen site's kind.
+#include "PrepDoubles.h"
+#include "core/App.h"
+#include "framework/PopupMenu.h"
+#include "framework/Sliders.h"
+#include "framework/ToggleButtons.h"
+#include "framework/WindowTesting.h"
+#include "framework/base/Testing.h"
+#include "preparation/ModulePrepPhoto.h"
+#include "preparation/ModulePrepPhoto_Traite.h"
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace ModulePrepPhoto;
+
+namespace {
+
+const QRgb kQuadrants[] = {qRgb(220, 30, 30), qRgb(30, 160, 30), qRgb(240, 220, 20), qRgb(30, 30, 200)};
+
+// A photo in four coloured quadrants (top-left, top-right, bottom-left, bottom-right).
+QImage quadrants(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, kQuadrants[(x >= w / 2) + 2 * (y >= h / 2)]);
+    return image;
+}
+
+// The colour of a quadrant's middle matches, within what JPEG changes.
+void expectQuadrants(const QImage& image, const char* what) {
+    const int w = image.width(), h = image.height();
+    const QPoint middles[] = {{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+    for (int i = 0; i < 4; ++i) {
+        const QRgb got = image.pixel(middles[i]);
+        EXPECT_NEAR(qRed(got), qRed(kQuadrants[i]), 16) << what << " quadrant " << i;
+        EXPECT_NEAR(qGreen(got), qGreen(kQuadrants[i]), 16) << what << " quadrant " << i;
+        EXPECT_NEAR(qBlue(got), qBlue(kQuadrants[i]), 16) << what << " quadrant " << i;
+    }
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QSize sizeOnDisk(const fw::FolderItemPtr& file) {
+    return QImage(file->NativePath()).size();
+}
+
+// Every file below a folder, by path relative to it.
+QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+class PreparePhoto : public ::testing::Test {
+protected:
+    TempRoot root;
+    std::shared_ptr<FakeOptions> options = std::make_shared<FakeOptions>();
+    std::shared_ptr<FakeWatermark> watermark = std::make_shared<FakeWatermark>();
+    std::shared_ptr<RecordingSender> ftp = std::make_shared<RecordingSender>();
+    std::shared_ptr<RecordingSender> upload = std::make_shared<RecordingSender>();
+    QStringList messages;
+
+    void SetUp() override {
+        Do_InitPChildRep();
+        ASSERT_TRUE(PChildRep && PChildRep->Directory());
+        Windows& w = PrepWindows();
+        w.MainWindowOptions = [this] { return options; };
+        w.MainWindowWatermark = [this] { return watermark; };
+        w.FTPWindow = [this] { return ftp; };
+        w.UploadWindow = [this] { return upload; };
+        fw::testing::SetMessageHandler([this](const QString& text) { messages << text; });
+        App().PPRedPrefix = "TN-";
+        App().PPBase_TypeSite = 1;
+        // The main window's options as it opens: resize the larger side to 450, quality 95.
+        options->values = {{"CheckSansModif", true}, {"RadioLargHaut", true}};
+        options->texts = {{"ChTail", "450"}, {"ChTailCadre", "20"}, {"ChRot", "0"}};
+        options->sliders = {{"SLQualite", 95}};
+    }
+    void TearDown() override {
+        PrepWindows() = {};
+        fw::testing::SetMessageHandler(nullptr);
+        App().PPRedPrefix.clear();
+        App().PPBase_TypeSite = 0;
+    }
+
+    fw::FolderItemPtr photo(const QString& name, const QImage& image, int quality = 90) {
+        const QString path = root.path() + "/photos/" + name;
+        QDir().mkpath(root.path() + "/photos");
+        EXPECT_TRUE(image.save(path, "JPEG", quality));
+        return fw::FolderItem::FromPath(path);
+    }
+    QString work() const { return PChildRep->NativePath(); }
+    fw::FolderItemPtr workFile(const QString& name) const { return PChildRep->Child(name); }
+};
+
+} // namespace
+
+TEST_F(PreparePhoto, ThePhotoBecomesThreeFilesHandedToTheSenderOfTheSiteKind) {
+    options->texts["ChTail"] = "800";
+    const auto source = photo("DSC_1.jpg", quadrants(1600, 1200));
+    for (int kind : {1, 0}) {
+        App().PPBase_TypeSite = kind;
+        ftp->calls.clear();
+        upload->calls.clear();
+        Do_TraiteFichier(source, "Plage", "12,13", "Au bord de l'eau", "Ann", "2024-05-06");
+
+        EXPECT_EQ(filesBelow(work()), QStringList({"ORG_Plage.jpg", "Plage.jpg", "TN-Plage.jpg"}));
+        QFile original(source->NativePath()), copy(work() + "/ORG_Plage.jpg");
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(original.readAll(), copy.readAll()) << "the copy has the photo's bytes";
+        for (const char* file : {"Plage.jpg", "TN-Plage.jpg"})
+            EXPECT_EQ(run("exiftool", {"-s3", "-FileType", work() + "/" + file}), "JPEG") << file;
+        EXPECT_EQ(sizeOnDisk(workFile("Plage.jpg")), QSize(800, 600));
+        EXPECT_EQ(sizeOnDisk(workFile("TN-Plage.jpg")), QSize(128, 96));
+        expectQuadrants(QImage(work() + "/Plage.jpg"), "web photo");
+        expectQuadrants(QImage(work() + "/TN-Plage.jpg"), "thumbnail");
+
+        const RecordingSender& chosen = kind == 1 ? *ftp : *upload;
+        const RecordingSender& other = kind == 1 ? *upload : *ftp;
+        ASSERT_EQ(chosen.calls.size(), 1u) << "kind " << kind;
+        EXPECT_TRUE(other.calls.empty()) << "kind " << kind;
+        const auto& call = chosen.calls[0];
+        EXPECT_EQ(call.highResolution->NativePath(), work() + "/ORG_Plage.jpg");
+        EXPECT_EQ(call.webPhoto->NativePath(), work() + "/Plage.jpg");
+        EXPECT_EQ(call.thumbnail->NativePath(), work() + "/TN-Plage.jpg");
+        EXPECT_EQ(call.texts, QStringList({"Plage", "12,13", "Au bord de l'eau", "Ann", "2024-05-06"}));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    }
+}
+
+TEST_F(PreparePhoto, TheOptionsShapeTheWebPhotoAndItsThumbnail) {
+    // Frame 15 with border lines and shadow, a watermark, a quarter turn.
+    options->values.insert({{"CheckCadre", true},
+                            {"CheckBordure", true},
+                            {"CheckOmbre", true},
+                            {"CheckWatermark", true},
+                            {"CheckRotation", true}});
+    options->texts.insert({{"ChTailCadre", "15"}, {"ChRot", "90 degrés"}});
+    watermark->mark = fw::Picture::New(20, 10);
+    watermark->mark->image().fill(qRgb(0, 200, 0));
+    watermark->at = QPoint(5, 5);
+    Do_TraiteFichier(photo("p.jpg", quadrants(800, 600)), "Vue", "", "", "", "");
+
+    // 450 less the frame and shadow: a photo of 418 x 313 in a picture of 450 x 345, turned.
+    EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(345, 450));
+    EXPECT_EQ(sizeOnDisk(workFile("TN-Vue.jpg")), QSize(98, 128));
+    EXPECT_EQ(watermark->placedOn, QSize(450, 345)) << "placed on the framed picture, before the turn";
+    EXPECT_EQ(watermark->keptCount, 1);
+    EXPECT_EQ(watermark->kept, watermark->mark);
+    const QImage web(work() + "/Vue.jpg");
+    const QRgb mark = web.pixel(344 - 10, 15); // (15, 10) before the clockwise quarter turn
+    EXPECT_NEAR(qGreen(mark), 200, 24);
+    EXPECT_LT(qRed(mark), 40);
+    EXPECT_GT(qGray(web.pixel(5, 5)), 240) << "the white frame";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+
+    // Resize off: the photo keeps its size inside the frame; no watermark picture, none drawn.
+    options->values["CheckSansModif"] = false;
+    options->values["CheckRotation"] = false;
+    options->values["CheckOmbre"] = false;
+    watermark->mark = nullptr;
+    Do_TraiteFichier(photo("p.jpg", quadrants(800, 600)), "Vue", "", "", "", "");
+    EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(830, 630));
+    EXPECT_EQ(watermark->keptCount, 2);
+    EXPECT_FALSE(watermark->kept);
+    EXPECT_EQ(ftp->calls.size(), 2u);
+}
+
+TEST_F(PreparePhoto, TheWrittenQualityIsTheSlidersValue) {
+    const struct {
+        int slider, writer, readBack;
+    } cases[] = {{100, 1023, 100}, {50, 512, 50}, {95, 972, 95}, {75, 768, 75}, {1, 10, 1}, {0, 0, 1}};
+    const auto source = photo("q.jpg", quadrants(640, 480));
+    for (const auto& c : cases) {
+        EXPECT_EQ(MQualiteJpeg(c.slider), c.writer) << c.slider;
+        options->sliders["SLQualite"] = c.slider;
+        Do_TraiteFichier(source, "Plage", "", "", "", "");
+        for (const char* file : {"Plage.jpg", "TN-Plage.jpg"})
+            EXPECT_EQ(run("gm", {"identify", "-format", "%Q", work() + "/" + file}),
+                      QString::number(c.readBack))
+                << file << " at " << c.slider;
+    }
+}
+
+TEST_F(PreparePhoto, ANameCannotLeadOutOfTheWorkFolder) {
+    const QStringList before = filesBelow(root.path());
+    Do_TraiteFichier(photo("e.jpg", quadrants(64, 48)), "../escape", "", "", "", "");
+    EXPECT_EQ(filesBelow(work()), QStringList({".._escape.jpg", "ORG_.._escape.jpg", "TN-.._escape.jpg"}));
+    QStringList after = filesBelow(root.path());
+    after.removeIf([](const QString& f) { return f.contains("VemarixPicts/") || f == "photos/e.jpg"; });
+    EXPECT_EQ(after, before) << "nothing written beside the work folder";
+    ASSERT_EQ(ftp->calls.size(), 1u);
+    EXPECT_EQ(ftp->calls[0].texts[0], "../escape") << "the sender gets the name as typed";
+    EXPECT_EQ(ftp->calls[0].webPhoto->NativePath(), work() + "/.._escape.jpg");
+}
+
+TEST_F(PreparePhoto, AnEmptyPrefixKeepsTheThumbnailApartFromTheWebPhoto) {
+    App().PPRedPrefix = "";
+    Do_TraiteFichier(photo("p.jpg", quadrants(800, 600)), "Plage", "", "", "", "");
+    EXPECT_EQ(filesBelow(work()), QStringList({"ORG_Plage.jpg", "Plage.jpg", "thumbs/Plage.jpg"}));
+    EXPECT_EQ(sizeOnDisk(workFile("Plage.jpg")), QSize(450, 337));
+    ASSERT_EQ(ftp->calls.size(), 1u);
+    EXPECT_EQ(ftp->calls[0].thumbnail->Name(), "Plage.jpg") << "the remote name is prefix + name";
+    EXPECT_EQ(sizeOnDisk(ftp->calls[0].thumbnail), QSize(128, 95));
+}
+
+TEST_F(PreparePhoto, AFailedWriteOfTheWebPhotoIsReportedAndNothingIsSent) {
+    // An older web photo of the same name must not go out in place of the one not written.
+    QFile older(work() + "/Plage.jpg");
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly) && older.write("older web photo") > 0);
+    older.close();
+    // The photo file is small (noise at a low quality); its web photo at full size and best
+    // quality is far larger, and the process may write no file that large.
+    QImage noise(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, (x + 3 * y) % 241));
+    const auto source = photo("noise.jpg", noise, 20);
+    options->values["CheckSansModif"] = false;
+    options->sliders["SLQualite"] = 100;
+    const rlim_t limit = rlim_t(source->Length() + 65536);
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Do_TraiteFichier(source, "Plage", "", "", "", "");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(messages, QStringList({"Sauvegarde plantée !", "PB : Rien à transférer !"}));
+    EXPECT_TRUE(ftp->calls.empty());
+    EXPECT_FALSE(workFile("Plage.jpg")->Exists()) << "the older web photo went before the write";
+    EXPECT_TRUE(workFile("TN-Plage.jpg")->Exists()) << "the thumbnail was still made";
+}
+
+TEST_F(PreparePhoto, APhotoThatCannotBePreparedIsReportedAndNotSent) {
+    root.write("photos/text.jpg", "not a picture");
+    const struct {
+        const char* what;
+        fw::FolderItemPtr file;
+    } cases[] = {
+        {"not a picture", fw::FolderItem::FromPath(root.path() + "/photos/text.jpg")},
+        {"missing", fw::FolderItem::FromPath(root.path() + "/photos/gone.jpg")},
+        {"a folder", fw::FolderItem::FromPath(root.path() + "/photos")},
+        {"none", nullptr},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        Do_TraiteFichier(c.file, "Plage", "", "", "", "");
+        EXPECT_EQ(messages, QStringList({"PB : Rien à transférer !"})) << c.what;
+        EXPECT_FALSE(workFile("Plage.jpg")->Exists()) << c.what;
+    }
+    EXPECT_TRUE(ftp->calls.empty());
+}
+
+TEST(WindowOptionControls, ReadTheControlsOfAWindowByName) {
+    auto window = OpenTestWindow([](TestWindow& t) {
+        t.controls = [](TestWindow& t) {
+            t.Add<fw::CheckBox>("CheckCadre");
+            t.Add<fw::RadioButton>("RadioLargHaut");
+            t.Add<fw::RadioButton>("RadioHauteur");
+            t.Add<fw::ComboBox>("ChTail")->AddRows({"450", "800"});
+            t.Add<fw::Slider>("SLQualite");
+        };
+    });
+    window->control<fw::CheckBox>("CheckCadre")->SetValue(true);
+    window->control<fw::RadioButton>("RadioHauteur")->SetValue(true);
+    window->control<fw::ComboBox>("ChTail")->SetText("700 px");
+    window->control<fw::Slider>("SLQualite")->SetMaximum(100);
+    window->control<fw::Slider>("SLQualite")->SetValue(42);
+    WindowOptionControls options(window);
+    EXPECT_TRUE(options.Value("CheckCadre"));
+    EXPECT_TRUE(options.Value("RadioHauteur"));
+    EXPECT_FALSE(options.Value("RadioLargHaut"));
+    EXPECT_EQ(options.Text("ChTail"), "700 px");
+    EXPECT_EQ(options.SliderValue("SLQualite"), 42);
+    EXPECT_FALSE(options.Value("CheckOmbre")) << "missing";
+    EXPECT_EQ(options.Text("CheckCadre"), "") << "not a combo box";
+    EXPECT_EQ(options.SliderValue("ChTail"), 0) << "not a slider";
+    window->Close();
+}

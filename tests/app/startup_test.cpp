@@ -8,10 +8,10 @@
 #include "core/MenuImage.h"
 #include "framework/Application.h"
 #include "framework/Menu.h"
-#include "framework/WindowTesting.h"
 #include "framework/base/Testing.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "support/TempRoot.h"
+#include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "framework/Sliders.h"
 #include "framework/TextControls.h"
 #include "framework/ToggleButtons.h"
-#include "framework/WindowTesting.h"
+#include "support/WindowTesting.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

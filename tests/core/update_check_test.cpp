@@ -1,10 +1,10 @@
 // The update check against a peer on 127.0.0.1, and a window closed while its open
 // event waits in the check.
 #include "core/App.h"
-#include "framework/LocalHTTPServer.h"
 #include "framework/TimerControl.h"
-#include "framework/WindowTesting.h"
 #include "framework/base/Timer.h"
+#include "support/LocalHTTPServer.h"
+#include "support/WindowTesting.h"
 
 #include <gtest/gtest.h>
 

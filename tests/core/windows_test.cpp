@@ -6,7 +6,7 @@
 #include "framework/Label.h"
 #include "framework/Modal.h"
 #include "framework/TextControls.h"
-#include "framework/WindowTesting.h"
+#include "support/WindowTesting.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

@@ -6,8 +6,8 @@
 #include "framework/Implicit.h"
 #include "framework/PopupMenu.h"
 #include "framework/ToggleButtons.h"
-#include "framework/WindowTesting.h"
 #include "support/TempRoot.h"
+#include "support/WindowTesting.h"
 
 #include <gtest/gtest.h>
 

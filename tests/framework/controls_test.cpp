@@ -1,6 +1,6 @@
 // Controls: events raised as the framework raises them (also for values set by code),
 // text limits, key codes, plain texts, progress bars and canvases.
-#include "WindowTesting.h"
+#include "support/WindowTesting.h"
 
 #include "framework/Buttons.h"
 #include "framework/Canvas.h"

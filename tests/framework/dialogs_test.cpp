@@ -1,6 +1,6 @@
 // Dialogs through the modal seam: which button closed a message dialog, keys included;
 // file dialogs with file-type filters; files dropped on a window.
-#include "WindowTesting.h"
+#include "support/WindowTesting.h"
 
 #include "framework/Dialogs.h"
 #include "framework/Modal.h"

@@ -1,6 +1,6 @@
 // The blocking HTTP get against a peer on 127.0.0.1: content, the idle time-out that
 // arriving data restarts, the event loop kept running meanwhile, and the size cap.
-#include "LocalHTTPServer.h"
+#include "support/LocalHTTPServer.h"
 
 #include "framework/base/HTTPSocket.h"
 #include "framework/base/System.h"

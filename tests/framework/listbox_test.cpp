@@ -1,7 +1,7 @@
 // The list box: columns and cells, check boxes, hierarchy with nested expansions, the
 // selection's Change event, in-place editing, cell painting and drag-reorder, driven the
 // way a user drives them (clicks and keys on the real view) and by code.
-#include "WindowTesting.h"
+#include "support/WindowTesting.h"
 
 #include "framework/ListBox.h"
 #include "framework/base/EventLoop.h"

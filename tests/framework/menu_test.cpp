@@ -1,5 +1,5 @@
 // The shared menu model: names ignoring case, shortcuts, commands to the front window.
-#include "WindowTesting.h"
+#include "support/WindowTesting.h"
 
 #include "framework/Application.h"
 #include "framework/Menu.h"

@@ -2,7 +2,7 @@
 // the controls stand where their window coordinates and locks put them. The pictures
 // are written to $VEMARIX_SCREENSHOT_DIR when it is set (scripts/screenshot-controls
 // runs this under Xvfb).
-#include "WindowTesting.h"
+#include "support/WindowTesting.h"
 
 #include "framework/Buttons.h"
 #include "framework/Canvas.h"

@@ -1,6 +1,6 @@
 // Windows: the build order, implicit instances, lifetime across nested loops, default
 // and cancel buttons, coordinates inside containers, locks, own visible/enabled flags.
-#include "WindowTesting.h"
+#include "support/WindowTesting.h"
 
 #include "framework/Application.h"
 #include "framework/Buttons.h"

@@ -6,11 +6,11 @@
 #include "framework/PopupMenu.h"
 #include "framework/Sliders.h"
 #include "framework/ToggleButtons.h"
-#include "framework/WindowTesting.h"
 #include "framework/base/Testing.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "support/TempRoot.h"
+#include "support/WindowTesting.h"
 
 #include <QDir>
 #include <QDirIterator>

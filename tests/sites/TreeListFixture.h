@@ -3,8 +3,8 @@
 // the rows show exactly the tree: the nodes below the top folder in display order,
 // entering the folders that are expanded, each row with its node's name, kind, level
 // and expanded state, and the two walks agreeing.
-#include "framework/WindowTesting.h"
 #include "sites/xq_ListBox.h"
+#include "support/WindowTesting.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,43 +1,22 @@
 #include "core/ErrorWin.h"
 
-#include "framework/Buttons.h"
-#include "framework/Canvas.h"
-#include "framework/Label.h"
-
 void ErrorWin::Layout() {
-    SetFrame(Sheet);
-    SetMinimumSize(64, 64);
-    SetMaximumSize(32000, 32000);
-    SetSize(303, 105);
-    SetTitle("Error");
-    SetResizeable(true);
-    SetVisible(true);
+    Describe({.frame = Sheet, .size = {303, 105}, .title = "Error"});
 }
 
 void ErrorWin::CreateControls() { _CreateControls0(); }
 
 void ErrorWin::_CreateControls0() {
-    auto* icon = add<fw::Canvas>("IconCanvas");
-    icon->SetBounds(13, 10, 48, 48);
-    icon->Paint = [this](fw::Graphics& g) { IconCanvas_Paint(g); };
+    IconCanvas = add<fw::Canvas>({.name = "IconCanvas", .at = {13, 10, 48, 48}});
+    OKButton = add<fw::PushButton>({.name = "OKButton", .at = {214, 72, 69, 20}, .text = "OK", .size = 13});
+    OKButton->SetDefault(true);
+    OKButton->SetCancel(true);
+    TitleField = add<fw::Label>({.name = "TitleField", .at = {73, 10, 210, 19}, .size = 13, .bold = true});
+    MessageField = add<fw::Label>({.name = "MessageField", .at = {73, 30, 210, 28}, .size = 11});
+    MessageField->SetMultiline(true);
 
-    auto* ok = add<fw::PushButton>("OKButton");
-    ok->SetBounds(214, 72, 69, 20);
-    ok->SetTextSize(13);
-    ok->SetCaption("OK");
-    ok->SetDefault(true);
-    ok->SetCancel(true);
-    ok->Action = [this] { OKButton_Action(); };
-
-    auto* title = add<fw::Label>("TitleField");
-    title->SetBounds(73, 10, 210, 19);
-    title->SetTextSize(13);
-    title->SetBold(true);
-
-    auto* message = add<fw::Label>("MessageField");
-    message->SetBounds(73, 30, 210, 28);
-    message->SetTextSize(11);
-    message->SetMultiline(true);
+    IconCanvas->Paint = [this](fw::Graphics& g) { IconCanvas_Paint(g); };
+    OKButton->Action = [this] { OKButton_Action(); };
 }
 
 void ErrorWin::IconCanvas_Paint(fw::Graphics& g) { fw::DrawCautionIcon(g, 0, 0); }
@@ -45,7 +24,7 @@ void ErrorWin::IconCanvas_Paint(fw::Graphics& g) { fw::DrawCautionIcon(g, 0, 0);
 void ErrorWin::OKButton_Action() { Close(); }
 
 void ErrorWin::Set(fw::Window& parent, const QString& title, const QString& message) {
-    control<fw::Label>("TitleField")->SetText(title);
-    control<fw::Label>("MessageField")->SetText(message);
+    TitleField->SetText(title);
+    MessageField->SetText(message);
     ShowWithin(parent);
 }

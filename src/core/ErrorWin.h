@@ -2,18 +2,19 @@
 // The error window: the caution icon, a bold title, a message and OK. A caller makes
 // one per error and shows it as a sheet with Set, or fills the implicit instance's
 // labels and shows it modally.
+#include "framework/Controls.h"
 #include "framework/Implicit.h"
-#include "framework/Window.h"
-
-namespace fw {
-class Graphics;
-}
 
 class ErrorWin : public fw::Window, public fw::Implicit<ErrorWin> {
 public:
     // Sets the title and the message and shows the window as a sheet of `parent`;
     // returns at once.
     void Set(fw::Window& parent, const QString& title, const QString& message);
+
+    fw::Canvas* IconCanvas = nullptr;
+    fw::PushButton* OKButton = nullptr;
+    fw::Label* TitleField = nullptr;
+    fw::Label* MessageField = nullptr;
 
 protected:
     void Layout() override;

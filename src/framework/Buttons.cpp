@@ -13,7 +13,7 @@ PushButton::PushButton() : button_(new QPushButton) {
     button_->setAutoDefault(false);
     button_->setDefault(false);
     setWidget(button_);
-    QObject::connect(button_, &QPushButton::clicked, guard(), [this] { fire(Action); });
+    QObject::connect(button_, &QPushButton::clicked, guard(), [this] { fire([this] { Event_Action(); }); });
 }
 
 void PushButton::SetCaption(const QString& c) {
@@ -43,14 +43,14 @@ void PushButton::SetCancel(bool on) {
 
 void PushButton::Push() {
     if (!Active()) return;
-    fire(Action);
+    fire([this] { Event_Action(); });
 }
 
 BevelButton::BevelButton() : button_(new QPushButton) {
     button_->setAutoDefault(false);
     button_->setFocusPolicy(Qt::NoFocus); // a bevel button never takes the focus
     setWidget(button_);
-    QObject::connect(button_, &QPushButton::clicked, guard(), [this] { fire(Action); });
+    QObject::connect(button_, &QPushButton::clicked, guard(), [this] { fire([this] { Event_Action(); }); });
 }
 
 void BevelButton::SetCaption(const QString& c) {

@@ -23,7 +23,9 @@ public:
     std::function<void()> Action;
 
 protected:
+    virtual void Event_Action() { raise(Action); }
     void attached() override;
+    void applyText(const QString& text) override { SetCaption(text); }
 
 private:
     friend class Window;
@@ -47,6 +49,10 @@ public:
     void Push();
 
     std::function<void()> Action;
+
+protected:
+    virtual void Event_Action() { raise(Action); }
+    void applyText(const QString& text) override { SetCaption(text); }
 
 private:
     QPushButton* button_;

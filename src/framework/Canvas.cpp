@@ -23,27 +23,27 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (!owner) return;
         QPoint at = e->position().toPoint();
-        owner->tracking_ = owner->MouseDown && owner->fireBool([&] { return owner->MouseDown(at.x(), at.y()); });
+        owner->tracking_ = owner->fire([&] { return owner->Event_MouseDown(at.x(), at.y()); });
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (!owner) return;
         QPoint at = e->position().toPoint();
         if (owner->tracking_ && (e->buttons() & Qt::LeftButton)) {
-            if (owner->MouseDrag) owner->fire([&] { owner->MouseDrag(at.x(), at.y()); });
-        } else if (owner->MouseMove) {
-            owner->fire([&] { owner->MouseMove(at.x(), at.y()); });
+            owner->fire([&] { owner->Event_MouseDrag(at.x(), at.y()); });
+        } else {
+            owner->fire([&] { owner->Event_MouseMove(at.x(), at.y()); });
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (!owner || !owner->tracking_) return;
         owner->tracking_ = false;
         QPoint at = e->position().toPoint();
-        if (owner->MouseUp) owner->fire([&] { owner->MouseUp(at.x(), at.y()); });
+        owner->fire([&] { owner->Event_MouseUp(at.x(), at.y()); });
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (!owner) return;
         QPoint at = e->position().toPoint();
-        if (owner->DoubleClick) owner->fire([&] { owner->DoubleClick(at.x(), at.y()); });
+        owner->fire([&] { owner->Event_DoubleClick(at.x(), at.y()); });
     }
 };
 
@@ -73,7 +73,7 @@ void Canvas::render() {
     backing_.fill(back);
     Graphics g(backing_);
     if (backdrop_) g.DrawPicture(*backdrop_, 0, 0);
-    if (Paint) fire([&] { Paint(g); });
+    fire([&] { Event_Paint(g); });
 }
 
 void Canvas::Refresh() {

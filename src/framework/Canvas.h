@@ -29,6 +29,12 @@ public:
     std::function<void(int x, int y)> DoubleClick;
 
 protected:
+    virtual void Event_Paint(Graphics& g) { raise(Paint, g); }
+    virtual bool Event_MouseDown(int x, int y) { return raise(MouseDown, x, y); }
+    virtual void Event_MouseDrag(int x, int y) { raise(MouseDrag, x, y); }
+    virtual void Event_MouseUp(int x, int y) { raise(MouseUp, x, y); }
+    virtual void Event_MouseMove(int x, int y) { raise(MouseMove, x, y); }
+    virtual void Event_DoubleClick(int x, int y) { raise(DoubleClick, x, y); }
     void resized() override;
 
 private:

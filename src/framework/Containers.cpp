@@ -21,7 +21,7 @@ TabPanel::TabPanel() : tabs_(new QTabWidget) {
     QObject::connect(tabs_, &QTabWidget::currentChanged, guard(), [this] {
         // Show the children of the new page only.
         if (window()) window()->updateControlStates();
-        fire(Change);
+        fire([this] { Event_Change(); });
     });
 }
 

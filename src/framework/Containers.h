@@ -17,6 +17,9 @@ public:
     QString Caption() const { return caption_; }
     void SetCaption(const QString& c);
 
+protected:
+    void applyText(const QString& text) override { SetCaption(text); }
+
 private:
     QGroupBox* box_;
     QString caption_;
@@ -35,6 +38,7 @@ public:
     std::function<void()> Change;
 
 protected:
+    virtual void Event_Change() { raise(Change); }
     int shownPage() const override { return Value(); }
 
 private:

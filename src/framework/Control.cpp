@@ -2,11 +2,12 @@
 
 #include "framework/Window.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QApplication>
 #include <QWidget>
+#include <cctype>
 
 namespace fw {
 
@@ -22,23 +23,18 @@ protected:
         if (!c || !c->window_) return false;
         switch (e->type()) {
         case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (c->KeyDown) {
-                QString key = Control::KeyText(k);
-                if (!key.isEmpty() && c->fireBool([&] { return c->KeyDown(key); })) return true;
-            }
+            const QString key = Control::KeyText(static_cast<QKeyEvent*>(e));
+            if (!key.isEmpty() && c->fire([&] { return c->Event_KeyDown(key); })) return true;
             break;
         }
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(e);
-            if (c->KeyUp && !k->isAutoRepeat()) {
-                QString key = Control::KeyText(k);
-                if (!key.isEmpty()) c->fire([&] { c->KeyUp(key); });
-            }
+            const QString key = k->isAutoRepeat() ? QString() : Control::KeyText(k);
+            if (!key.isEmpty()) c->fire([&] { c->Event_KeyUp(key); });
             break;
         }
         case QEvent::FocusIn:
-            if (c->GotFocus) c->fire(c->GotFocus);
+            c->fire([c] { c->Event_GotFocus(); });
             break;
         case QEvent::FocusOut: {
             auto reason = static_cast<QFocusEvent*>(e)->reason();
@@ -47,19 +43,19 @@ protected:
             // A combo box's editor passing focus to its own box is no loss either.
             auto* w = qobject_cast<QWidget*>(obj);
             if (w && w->parentWidget() == c->widget_ && QApplication::focusWidget() == c->widget_) break;
-            if (c->LostFocus) c->fire(c->LostFocus);
+            c->fire([c] { c->Event_LostFocus(); });
             break;
         }
         case QEvent::Enter:
             if (!c->inMouse_) {
                 c->inMouse_ = true;
-                if (c->MouseEnter) c->fire(c->MouseEnter);
+                c->fire([c] { c->Event_MouseEnter(); });
             }
             break;
         case QEvent::Leave:
             if (c->inMouse_ && !(c->widget_ && c->widget_->underMouse())) {
                 c->inMouse_ = false;
-                if (c->MouseExit) c->fire(c->MouseExit);
+                c->fire([c] { c->Event_MouseExit(); });
             }
             break;
         default:
@@ -90,32 +86,53 @@ void Control::watch(QWidget* w) {
     if (w) w->installEventFilter(guard_.get());
 }
 
-void Control::attach(Window* w, const QString& name, int index, Control* parent, int page) {
+namespace {
+// The lock letters of a description ("L T B", "RB"), in any order and case.
+bool locked(const char* edges, char edge) {
+    for (const char* p = edges ? edges : ""; *p; ++p)
+        if (std::toupper(static_cast<unsigned char>(*p)) == edge) return true;
+    return false;
+}
+} // namespace
+
+void Control::attach(Window* w, const Description& d) {
     window_ = w;
-    name_ = name;
-    index_ = index;
-    parent_ = parent;
-    page_ = page;
+    name_ = d.name;
+    index_ = d.index;
+    parent_ = d.parent;
+    page_ = d.page;
+    // The description places the control in window coordinates, inside a parent too.
+    const int px = parent_ ? parent_->Left() : 0, py = parent_ ? parent_->Top() : 0;
+    rel_ = QRect(d.at.left - px, d.at.top - py, std::max(0, d.at.width), std::max(0, d.at.height));
+    LockLeft = locked(d.locks, 'L');
+    LockTop = locked(d.locks, 'T');
+    LockRight = locked(d.locks, 'R');
+    LockBottom = locked(d.locks, 'B');
+    visible_ = d.visible;
+    enabled_ = d.enabled;
+    font_ = d.font;
+    textSize_ = d.size;
+    bold_ = d.bold;
+    italic_ = d.italic;
+    underline_ = d.underline;
     if (widget_) {
         widget_->setParent(w->contentWidget());
-        widget_->setObjectName(name);
+        widget_->setObjectName(d.name);
     }
+    if (!d.help.isEmpty()) SetHelpTag(d.help);
     applyFont();
     recordDistances();
     applyGeometry();
+    if (!d.text.isEmpty()) applyText(d.text);
     attached();
 }
 
-void Control::fire(const std::function<void()>& f) const {
-    if (!f) return;
-    auto keep = window_ ? window_->keepAlive() : nullptr;
-    f();
+std::shared_ptr<Window> Control::keepWindowAlive() const {
+    return window_ ? window_->keepAlive() : nullptr;
 }
 
-bool Control::fireBool(const std::function<bool()>& f) const {
-    if (!f) return false;
-    auto keep = window_ ? window_->keepAlive() : nullptr;
-    return f();
+QWidget* Control::widget() const {
+    return widget_;
 }
 
 int Control::Left() const { return rel_.left() + (parent_ ? parent_->Left() : 0); }

@@ -2,9 +2,14 @@
 // The base of every control: a name (shared by the members of a control array, told
 // apart by Index), a place in window content coordinates, locks to its parent's edges,
 // its own visible and enabled flags, a help tag, a font, and the events every kind has.
+//
+// Events: each is a public slot (`Action`, `Change`, `KeyDown`...) that the window owning
+// the control binds, and a protected virtual hook `Event_X` behind it that the framework
+// calls. The hook's default raises the slot; a control class of the program overrides the
+// hook and decides itself whether to raise the slot afterwards. An event that answers a
+// Boolean answers True to stop the control's own processing.
 #include <QColor>
 #include <QPointer>
-#include <QWidget>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -13,6 +18,7 @@
 class QWidget;
 class QObject;
 class QKeyEvent;
+class QFont;
 
 namespace fw {
 
@@ -20,6 +26,29 @@ class Window;
 
 class Control {
 public:
+    // A control as a window's layout table gives it. Only what differs from the defaults
+    // is written; settings of one kind are calls on the control afterwards.
+    struct Bounds {
+        int left = 0, top = 0, width = 80, height = 20; // window content coordinates
+    };
+    struct Description {
+        QString name{};
+        int index = -1;            // 0 or more: a member of the control array `name`
+        Control* parent = nullptr; // the group box or tab panel it lies in
+        int page = -1;             // its page in a tab panel parent
+        Bounds at{};
+        const char* locks = "LT"; // the edges it follows: L, T, R, B ("" for none)
+        QString text{};           // caption or text; the rows of a pop-up menu
+        QString help{};           // help tag
+        bool visible = true;
+        bool enabled = true;
+        QString font{};  // empty: the system's
+        double size = 0; // text size in pixels; 0: the system's
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+    };
+
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -70,7 +99,7 @@ public:
     bool HasFocus() const;
     virtual void Refresh();
 
-    QWidget* widget() const { return widget_; }
+    QWidget* widget() const;
 
     // Events common to every kind.
     std::function<void()> Open;
@@ -88,14 +117,35 @@ public:
 
 protected:
     Control();
+
+    virtual void Event_Open() { raise(Open); }
+    virtual void Event_Close() { raise(Close); }
+    virtual void Event_GotFocus() { raise(GotFocus); }
+    virtual void Event_LostFocus() { raise(LostFocus); }
+    virtual void Event_MouseEnter() { raise(MouseEnter); }
+    virtual void Event_MouseExit() { raise(MouseExit); }
+    virtual bool Event_KeyDown(const QString& key) { return raise(KeyDown, key); }
+    virtual void Event_KeyUp(const QString& key) { raise(KeyUp, key); }
+
+    // Raises a slot when it is bound; an unbound Boolean event answers False.
+    template <class R, class... A, class... P>
+    static R raise(const std::function<R(A...)>& slot, P&&... args) {
+        if (!slot) return R();
+        return slot(std::forward<P>(args)...);
+    }
+    // Runs an event hook with the window kept alive across it, even when the handler
+    // closes the window or waits in a nested event loop; returns what the hook returns.
+    template <class F> auto fire(F&& hook) const -> decltype(hook()) {
+        const auto keep = keepWindowAlive();
+        return hook();
+    }
+
     // The control's widget; the window makes it a child of its content.
     void setWidget(QWidget* w);
     // An object living exactly as long as the control, as context for Qt connections.
     QObject* guard() const { return guard_.get(); }
-    // Runs an event handler with the window kept alive across it, even when the handler
-    // closes the window or waits in a nested event loop.
-    void fire(const std::function<void()>& f) const;
-    bool fireBool(const std::function<bool()>& f) const;
+    // Shows the description's text: a caption, a text or rows, as the kind has.
+    virtual void applyText(const QString& text) {}
     // Called after the control's size changed (canvases redraw).
     virtual void resized() {}
     // Called once the control is in its window, before its Open event.
@@ -110,7 +160,8 @@ protected:
 private:
     friend class Window;
     friend class ControlFilter;
-    void attach(Window* w, const QString& name, int index, Control* parent, int page);
+    void attach(Window* w, const Description& d);
+    std::shared_ptr<Window> keepWindowAlive() const;
     void detach();
     void setRect(const QRect& rel);
     void applyGeometry();

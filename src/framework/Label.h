@@ -18,6 +18,9 @@ public:
     void SetTextColor(const QColor& c);
     QColor TextColor() const { return color_; }
 
+protected:
+    void applyText(const QString& text) override { SetText(text); }
+
 private:
     QLabel* label_;
     QString text_;

@@ -60,7 +60,7 @@ void ListBox::selectionChanged() {
     std::sort(now.begin(), now.end());
     if (now == lastSelection_) return;
     lastSelection_ = now;
-    fire(Change);
+    fire([this] { Event_Change(); });
 }
 
 // Runs a change of the rows with Qt's own selection moves shut out, then selects exactly
@@ -87,7 +87,7 @@ void ListBox::keepSelection(const std::function<void()>& change, const std::func
     view_->viewport()->update();
     const bool lost = after.size() != before.size();
     lastSelection_ = after;
-    if (lost) fire(Change);
+    if (lost) fire([this] { Event_Change(); });
 }
 
 int ListBox::ListIndex() const {
@@ -286,8 +286,8 @@ void ListBox::SetInitialValue(const QString& text) {
 
 void ListBox::headerClicked(int column) {
     auto keep = window() ? window()->keepAlive() : nullptr;
-    if (HeaderPressed && fireBool([&] { return HeaderPressed(column); })) return;
-    if (SortColumn && fireBool([&] { return SortColumn(column); })) return;
+    if (fire([&] { return Event_HeaderPressed(column); })) return;
+    if (fire([&] { return Event_SortColumn(column); })) return;
     if (column == sortedColumn_)
         sortDescending_ = !sortDescending_;
     else
@@ -417,7 +417,7 @@ void ListBox::DeleteAllRows() {
 void ListBox::moveRow(int from, int to) {
     if (!validRow(from) || to < 0 || to > ListCount() || to == from || to == from + 1) return;
     auto keep = window() ? window()->keepAlive() : nullptr;
-    if (DragReorderRows && fireBool([&] { return DragReorderRows(to, -1); })) return;
+    if (fire([&] { return Event_DragReorderRows(to, -1); })) return;
     editor_->abandon();
     const int dest = to > from ? to - 1 : to;
     keepSelection([&] { model_->moveRow(from, to); },
@@ -565,11 +565,11 @@ void ListBox::SetExpanded(int row, bool on) {
     model_->rowChanged(row);
     if (on) {
         expansions_.push_back({row, row + 1, model_->rows[size_t(row)].indent + 1});
-        if (ExpandRow) fire([&] { ExpandRow(row); });
+        fire([&] { Event_ExpandRow(row); });
         expansions_.pop_back();
     } else {
         removeRows(row + 1, shownDescendants(row));
-        if (CollapseRow) fire([&] { CollapseRow(row); });
+        fire([&] { Event_CollapseRow(row); });
     }
 }
 

@@ -152,6 +152,34 @@ public:
     std::function<void(const std::vector<FolderItemPtr>& items)> DropObject;
 
 protected:
+    virtual void Event_Change() { raise(Change); }
+    virtual void Event_ExpandRow(int row) { raise(ExpandRow, row); }
+    virtual void Event_CollapseRow(int row) { raise(CollapseRow, row); }
+    virtual bool Event_CellClick(int row, int column, int x, int y) {
+        return raise(CellClick, row, column, x, y);
+    }
+    virtual bool Event_MouseDown(int x, int y) { return raise(MouseDown, x, y); }
+    virtual void Event_MouseMove(int x, int y) { raise(MouseMove, x, y); }
+    virtual void Event_DoubleClick() { raise(DoubleClick); }
+    virtual bool Event_CellBackgroundPaint(Graphics& g, int row, int column) {
+        return raise(CellBackgroundPaint, g, row, column);
+    }
+    virtual bool Event_CellTextPaint(Graphics& g, int row, int column, int x, int y) {
+        return raise(CellTextPaint, g, row, column, x, y);
+    }
+    virtual bool Event_HeaderPressed(int column) { return raise(HeaderPressed, column); }
+    virtual bool Event_SortColumn(int column) { return raise(SortColumn, column); }
+    virtual void Event_CellAction(int row, int column) { raise(CellAction, row, column); }
+    virtual bool Event_CellKeyDown(int row, int column, const QString& key) {
+        return raise(CellKeyDown, row, column, key);
+    }
+    virtual void Event_CellLostFocus(int row, int column) { raise(CellLostFocus, row, column); }
+    virtual void Event_CellTextChange(int row, int column) { raise(CellTextChange, row, column); }
+    virtual bool Event_DragReorderRows(int newPosition, int parentRow) {
+        return raise(DragReorderRows, newPosition, parentRow);
+    }
+    virtual void Event_DropObject(const std::vector<FolderItemPtr>& items) { raise(DropObject, items); }
+
     void resized() override;
     void applyFont() override;
     ListBoxModel& model() { return *model_; }

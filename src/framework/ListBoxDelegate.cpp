@@ -39,12 +39,10 @@ QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 bool ListBoxDelegate::paintBackground(QImage& cell, int row, int column) const {
     const QPalette& pal = list_->widget()->palette();
     cell.fill(pal.color(QPalette::Base));
-    if (list_->CellBackgroundPaint) {
-        Graphics g(cell);
-        g.TextFont = list_->TextFont();
-        g.TextSize = list_->TextSize();
-        if (list_->fireBool([&] { return list_->CellBackgroundPaint(g, row, column); })) return true;
-    }
+    Graphics g(cell);
+    g.TextFont = list_->TextFont();
+    g.TextSize = list_->TextSize();
+    if (list_->fire([&] { return list_->Event_CellBackgroundPaint(g, row, column); })) return true;
     if (list_->Selected(row)) {
         const bool active = list_->WindowActive() && list_->Enabled();
         cell.fill(pal.color(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
@@ -86,16 +84,14 @@ void ListBoxDelegate::paintContent(QImage& cell, int row, int column, bool highl
     f.setItalic(list_->Italic() || list_->CellItalic(row, column));
     const QFontMetrics fm(f);
     const int baseline = (h + fm.ascent() - fm.descent()) / 2;
-    if (list_->CellTextPaint) {
-        p.end();
-        Graphics g(cell);
-        g.TextFont = list_->TextFont();
-        g.TextSize = list_->TextSize();
-        g.Bold = f.bold();
-        g.Italic = f.italic();
-        if (list_->fireBool([&] { return list_->CellTextPaint(g, row, column, l.textX, baseline); })) return;
-        p.begin(&cell);
-    }
+    p.end();
+    Graphics g(cell);
+    g.TextFont = list_->TextFont();
+    g.TextSize = list_->TextSize();
+    g.Bold = f.bold();
+    g.Italic = f.italic();
+    if (list_->fire([&] { return list_->Event_CellTextPaint(g, row, column, l.textX, baseline); })) return;
+    p.begin(&cell);
     const QString text = list_->Cell(row, column);
     int align = list_->CellAlignment(row, column);
     if (align == ListBox::AlignDefault) align = list_->ColumnAlignment(column);

@@ -56,10 +56,10 @@ bool ListBoxEditor::key(const QString& k) {
     const QChar c = k.at(0);
     const bool ends = c == QChar(13) || c == QChar(3) || c == QChar(9);
     if (ends) list_->SetCell(row_, column_, edit_->text());
-    if (list_->CellKeyDown) {
+    {
         const int row = row_, column = column_;
         auto keep = list_->window() ? list_->window()->keepAlive() : nullptr;
-        const bool taken = list_->fireBool([&] { return list_->CellKeyDown(row, column, k); });
+        const bool taken = list_->fire([&] { return list_->Event_CellKeyDown(row, column, k); });
         if (!active()) return true; // the handler removed the row or ended the editing
         if (taken) return true;
     }
@@ -82,10 +82,9 @@ void ListBoxEditor::finish(bool store, bool lostFocus, bool byKey) {
     if (byKey) list_->widget()->setFocus(Qt::OtherFocusReason);
     if (store) {
         list_->SetCell(row, column, text);
-        if (text != original_ && list_->CellTextChange)
-            list_->fire([&] { list_->CellTextChange(row, column); });
+        if (text != original_) list_->fire([&] { list_->Event_CellTextChange(row, column); });
     }
-    if (lostFocus && list_->CellLostFocus) list_->fire([&] { list_->CellLostFocus(row, column); });
+    if (lostFocus) list_->fire([&] { list_->Event_CellLostFocus(row, column); });
 }
 
 void ListBoxEditor::close() {

@@ -48,7 +48,7 @@ void ListBoxView::mousePressEvent(QMouseEvent* e) {
     const QPoint l = inList(at);
     pressTaken_ = false;
     dragRow_ = -1;
-    if (list->MouseDown && list->fireBool([&] { return list->MouseDown(l.x(), l.y()); })) {
+    if (list->fire([&] { return list->Event_MouseDown(l.x(), l.y()); })) {
         pressTaken_ = true;
         return;
     }
@@ -64,14 +64,14 @@ void ListBoxView::mousePressEvent(QMouseEvent* e) {
             pressTaken_ = true;
             return;
         }
-        if (list->CellClick && list->fireBool([&] { return list->CellClick(row, column, x, y); })) {
+        if (list->fire([&] { return list->Event_CellClick(row, column, x, y); })) {
             pressTaken_ = true;
             return;
         }
         if (!list->validRow(row)) return; // the handler removed it
         if (parts.checkX >= 0 && x >= parts.checkX && x < parts.checkX + ListBoxDelegate::CheckWidth) {
             list->SetCellCheck(row, column, !list->CellCheck(row, column));
-            if (list->CellAction) list->fire([&] { list->CellAction(row, column); });
+            list->fire([&] { list->Event_CellAction(row, column); });
             pressTaken_ = true;
             return;
         }
@@ -94,7 +94,7 @@ void ListBoxView::mouseMoveEvent(QMouseEvent* e) {
     ListBox* list = list_;
     const QPoint at = e->position().toPoint();
     const QPoint l = inList(at);
-    if (list->MouseMove) list->fire([&] { list->MouseMove(l.x(), l.y()); });
+    list->fire([&] { list->Event_MouseMove(l.x(), l.y()); });
     if (dragRow_ >= 0 && (e->buttons() & Qt::LeftButton)) {
         if (!dragging_ && (at - pressAt_).manhattanLength() >= QApplication::startDragDistance())
             dragging_ = true;
@@ -132,8 +132,8 @@ void ListBoxView::mouseReleaseEvent(QMouseEvent* e) {
 
 void ListBoxView::mouseDoubleClickEvent(QMouseEvent* e) {
     // Qt's own toggling of rows and opening of editors stays off: only the event runs.
-    if (!list_ || !list_->DoubleClick) return;
-    list_->fire(list_->DoubleClick);
+    if (!list_) return;
+    list_->fire([this] { list_->Event_DoubleClick(); });
 }
 
 void ListBoxView::keyPressEvent(QKeyEvent* e) {
@@ -160,7 +160,7 @@ void ListBoxView::paintEvent(QPaintEvent* e) {
     if (!list_) return;
     QPainter p(viewport());
     // The rows past the last one show the list's background, drawn as its cells are.
-    if (list_->CellBackgroundPaint) {
+    {
         const int n = list_->ListCount();
         int y = n > 0 ? visualRect(list_->model_->index(n - 1, 0)).bottom() + 1 : 0;
         const int h = std::max(1, list_->rowHeight());
@@ -200,7 +200,7 @@ void ListBoxView::dropEvent(QDropEvent* e) {
     auto items = acceptedFiles(list_->dropFilter_, e->mimeData());
     if (items.empty()) return e->ignore();
     e->acceptProposedAction();
-    if (list_->DropObject) list_->fire([&] { list_->DropObject(items); });
+    list_->fire([&] { list_->Event_DropObject(items); });
 }
 
 } // namespace fw

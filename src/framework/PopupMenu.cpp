@@ -16,7 +16,7 @@ PopupMenu::PopupMenu(bool editable) : combo_(new QComboBox) {
     }
     setWidget(combo_);
     // activated is the user's choice; assignments by code raise Change themselves.
-    QObject::connect(combo_, &QComboBox::activated, guard(), [this] { fire(Change); });
+    QObject::connect(combo_, &QComboBox::activated, guard(), [this] { fire([this] { Event_Change(); }); });
 }
 
 void PopupMenu::AddRow(const QString& text) { InsertRow(ListCount(), text); }
@@ -67,7 +67,7 @@ void PopupMenu::SetListIndex(int row) {
         combo_->setCurrentIndex(row);
         combo_->blockSignals(blocked);
     }
-    fire(Change);
+    fire([this] { Event_Change(); });
 }
 
 QString PopupMenu::Text() const { return ListIndex() < 0 ? QString() : List(ListIndex()); }
@@ -87,7 +87,8 @@ void PopupMenu::SetInitialValue(const QString& text) {
 }
 
 ComboBox::ComboBox() : PopupMenu(true) {
-    QObject::connect(combo_, &QComboBox::editTextChanged, guard(), [this] { fire(TextChanged); });
+    QObject::connect(combo_, &QComboBox::editTextChanged, guard(),
+                     [this] { fire([this] { Event_TextChanged(); }); });
 }
 
 QString ComboBox::Text() const { return combo_->currentText(); }

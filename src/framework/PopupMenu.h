@@ -35,6 +35,8 @@ public:
     std::function<void()> Change;
 
 protected:
+    virtual void Event_Change() { raise(Change); }
+    void applyText(const QString& text) override { SetInitialValue(text); }
     explicit PopupMenu(bool editable);
     QComboBox* combo_;
 
@@ -49,6 +51,9 @@ public:
     QString Text() const override;
     void SetText(const QString& t);
     std::function<void()> TextChanged;
+
+protected:
+    virtual void Event_TextChanged() { raise(TextChanged); }
 };
 
 } // namespace fw

@@ -8,7 +8,8 @@ namespace fw {
 RangeControl::RangeControl(QAbstractSlider* s) : slider_(s) {
     slider_->setRange(0, 100);
     setWidget(slider_);
-    QObject::connect(slider_, &QAbstractSlider::valueChanged, guard(), [this] { fire(ValueChanged); });
+    QObject::connect(slider_, &QAbstractSlider::valueChanged, guard(),
+                     [this] { fire([this] { Event_ValueChanged(); }); });
 }
 
 void RangeControl::resized() {

@@ -22,6 +22,7 @@ public:
     std::function<void()> ValueChanged;
 
 protected:
+    virtual void Event_ValueChanged() { raise(ValueChanged); }
     explicit RangeControl(QAbstractSlider* s);
     void resized() override; // horizontal when wider than high
     QAbstractSlider* slider_;

@@ -44,7 +44,7 @@ TextField::TextField() : edit_(new QLineEdit) {
     setWidget(edit_);
     QObject::connect(edit_, &QLineEdit::textChanged, guard(), [this](const QString& t) {
         lastText_ = t;
-        fire(TextChanged);
+        fire([this] { Event_TextChanged(); });
     });
 }
 
@@ -86,7 +86,8 @@ TextArea::TextArea() : edit_(new QPlainTextEdit) {
     edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(edit_);
-    QObject::connect(edit_, &QPlainTextEdit::textChanged, guard(), [this] { fire(TextChanged); });
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, guard(),
+                     [this] { fire([this] { Event_TextChanged(); }); });
 }
 
 QString TextArea::Text() const { return edit_->toPlainText(); }

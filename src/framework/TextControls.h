@@ -35,6 +35,10 @@ public:
 
     std::function<void()> TextChanged;
 
+protected:
+    virtual void Event_TextChanged() { raise(TextChanged); }
+    void applyText(const QString& text) override { SetText(text); }
+
 private:
     friend class LimitValidator;
     QLineEdit* edit_;
@@ -65,6 +69,10 @@ public:
     void SetSelStart(int pos);
 
     std::function<void()> TextChanged;
+
+protected:
+    virtual void Event_TextChanged() { raise(TextChanged); }
+    void applyText(const QString& text) override { SetText(text); }
 
 private:
     QPlainTextEdit* edit_;

@@ -4,9 +4,9 @@
 
 namespace fw {
 
-void TimerControl::runAction() {
+void TimerControl::deliverAction() {
     if (!window() || window()->IsClosed()) return;
-    fire(Action);
+    fire([this] { Event_Action(); });
 }
 
 } // namespace fw

@@ -7,8 +7,8 @@
 namespace fw {
 
 class TimerControl : public Control, public Timer {
-protected:
-    void runAction() override;
+private:
+    void deliverAction() override;
 };
 
 } // namespace fw

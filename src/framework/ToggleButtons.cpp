@@ -11,7 +11,7 @@ namespace fw {
 
 CheckBox::CheckBox() : box_(new QCheckBox) {
     setWidget(box_);
-    QObject::connect(box_, &QCheckBox::toggled, guard(), [this] { fire(Action); });
+    QObject::connect(box_, &QCheckBox::toggled, guard(), [this] { fire([this] { Event_Action(); }); });
 }
 
 void CheckBox::SetCaption(const QString& c) {
@@ -26,7 +26,7 @@ RadioButton::RadioButton() : radio_(new QRadioButton) {
     radio_->setAutoExclusive(false); // the window's group for our parent decides
     setWidget(radio_);
     QObject::connect(radio_, &QRadioButton::toggled, guard(), [this](bool on) {
-        if (on) fire(Action);
+        if (on) fire([this] { Event_Action(); });
     });
 }
 

@@ -17,6 +17,10 @@ public:
     void SetValue(bool on); // raises Action when the value changes
     std::function<void()> Action;
 
+protected:
+    virtual void Event_Action() { raise(Action); }
+    void applyText(const QString& text) override { SetCaption(text); }
+
 private:
     QCheckBox* box_;
     QString caption_;
@@ -32,7 +36,9 @@ public:
     std::function<void()> Action;
 
 protected:
+    virtual void Event_Action() { raise(Action); }
     void attached() override;
+    void applyText(const QString& text) override { SetCaption(text); }
 
 private:
     QRadioButton* radio_;

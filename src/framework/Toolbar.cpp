@@ -21,9 +21,7 @@ void Toolbar::Append(ToolItemPtr item) {
     actions_.push_back(a);
     if (item->ItemStyle() == ToolItem::PushItem) {
         ToolItem* raw = item.get();
-        QObject::connect(a, &QAction::triggered, guard(), [this, raw] {
-            fire([&] { if (Action) Action(*raw); });
-        });
+        QObject::connect(a, &QAction::triggered, guard(), [this, raw] { fire([&] { Event_Action(*raw); }); });
     }
     Update();
 }

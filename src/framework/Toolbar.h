@@ -42,6 +42,9 @@ public:
 
     std::function<void(ToolItem& item)> Action;
 
+protected:
+    virtual void Event_Action(ToolItem& item) { raise(Action, item); }
+
 private:
     QToolBar* bar_;
     std::vector<ToolItemPtr> items_;

@@ -187,12 +187,31 @@ std::vector<Control*> Window::ControlArray(const QString& name) const {
     return out;
 }
 
-void Window::registerControl(std::unique_ptr<Control> c, const QString& name, int index, Control* parent, int page) {
+void Window::registerControl(std::unique_ptr<Control> c, const Control::Description& d) {
     ensureWidget();
     Control* raw = c.get();
     controls_.push_back(std::move(c));
-    raw->attach(this, name, index, parent, page);
+    raw->attach(this, d);
     raw->applyState();
+}
+
+void Window::Describe(const Description& d) {
+    ensureWidget();
+    frame_ = d.frame;
+    minW_ = d.minimum.width;
+    minH_ = d.minimum.height;
+    maxW_ = d.maximum.width;
+    maxH_ = d.maximum.height;
+    title_ = d.title;
+    placement_ = d.placement;
+    resizeable_ = d.resizeable;
+    closeButton_ = d.closeButton;
+    minimizeButton_ = d.minimizeButton;
+    maximizeButton_ = d.maximizeButton;
+    applyFlags(); // the frame, the title bar's buttons and the title at once
+    SetSize(d.size.width, d.size.height);
+    if (d.backColor.isValid() || backColor_.isValid()) SetBackColor(d.backColor);
+    SetVisible(d.visible);
 }
 
 void Window::updateControlStates() {
@@ -213,7 +232,7 @@ void Window::open() {
     state_ = State::Open;
     detail::windowOpened(shared_from_this());
     for (size_t i = 0; i < controls_.size() && state_ == State::Open; ++i)
-        if (controls_[i]->Open) controls_[i]->fire(controls_[i]->Open);
+        controls_[i]->fire([c = controls_[i].get()] { c->Event_Open(); });
     if (state_ != State::Open) return;
     Event_Open();
     // A window closed by its own open event (or by anything that ran meanwhile) stays
@@ -329,7 +348,7 @@ void Window::Close() {
     state_ = State::Closing;
     if (wasOpen) {
         for (auto& c : controls_)
-            if (c->Close) c->fire(c->Close);
+            c->fire([&c] { c->Event_Close(); });
         Event_Close();
     }
     state_ = State::Closed;

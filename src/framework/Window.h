@@ -3,8 +3,9 @@
 // and window settings), CreateControls (each control made, registered under its name,
 // given its properties, then bound to its handlers) and AddMenuHandlers; then every
 // control's Open event runs in creation order, then the window's Event_Open, then it
-// shows. Windows are reference-counted: one closed while a handler of it waits in a
-// nested event loop is destroyed only after that handler returns.
+// shows. Both Layout and each control are written as descriptions that follow the
+// columns of the window's layout table (see README.md). Windows are reference-counted: one closed while a
+// handler of it waits in a nested event loop is destroyed only after that handler returns.
 #include "framework/Control.h"
 #include "framework/base/FolderItem.h"
 
@@ -146,19 +147,37 @@ protected:
     virtual void CreateControls() {}
     virtual void AddMenuHandlers() {}
 
-    // Makes a control of kind T, registers it under `name` (index >= 0 for a member of a
-    // control array), inside `parent` (a group box or tab panel; page for a tab panel).
-    template <class T>
-    T* add(const QString& name, Control* parent = nullptr, int page = -1) {
-        return addIndexed<T>(name, -1, parent, page);
-    }
-    template <class T>
-    T* addIndexed(const QString& name, int index, Control* parent = nullptr, int page = -1) {
+    // The window's settings as its layout table gives them; called from Layout. Only what
+    // differs from the defaults is written.
+    struct Description {
+        struct Size {
+            int width, height;
+        };
+        Frame frame = Document;
+        Size size = {300, 300}; // of the content area
+        Size minimum = {64, 64};
+        Size maximum = {32000, 32000};
+        QString title{};
+        Placement placement = PlacementDefault;
+        QColor backColor{}; // invalid: the system's
+        bool visible = true;
+        bool closeButton = true;
+        bool minimizeButton = true;
+        bool maximizeButton = true;
+        bool resizeable = true;
+    };
+    void Describe(const Description& d);
+
+    // Makes a control of kind T as described, registers it under its name (and index, for
+    // a member of a control array) and returns it for the window to keep as a member.
+    template <class T> T* add(const Control::Description& d) {
         auto c = std::make_unique<T>();
         T* raw = c.get();
-        registerControl(std::move(c), name, index, parent, page);
+        registerControl(std::move(c), d);
         return raw;
     }
+    // A control with the defaults but for its name.
+    template <class T> T* add(const QString& name) { return add<T>(Control::Description{.name = name}); }
 
 private:
     friend class Control;
@@ -173,7 +192,7 @@ private:
     void open();
     void openDeferred();
     bool becomeSheetOf(Window& parent);
-    void registerControl(std::unique_ptr<Control> c, const QString& name, int index, Control* parent, int page);
+    void registerControl(std::unique_ptr<Control> c, const Control::Description& d);
     void ensureWidget();
     void applyFlags();
     void showNow();

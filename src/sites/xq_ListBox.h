@@ -7,11 +7,12 @@
 // collapse handlers keep them equal, and every change of the tree brings the rows up to
 // date at once.
 //
-// The list handles the framework list box's Open, Change, CellLostFocus, CellClick,
-// MouseMove, MouseEnter, MouseExit, ExpandRow and CollapseRow itself, and passes Open,
-// Change and CellLostFocus on to its owner through its own events of the same names
-// (bind those on the xq_ListBox, not on the base). Problems go to ErrMsg: -1 the node is
-// already in the tree, -2 the target is not a folder; the list never shows a message.
+// The list overrides the framework list box's hooks for Open, Change, CellLostFocus,
+// CellClick, MouseMove, MouseEnter, MouseExit, ExpandRow and CollapseRow. It raises the
+// Open, Change and CellLostFocus slots for its owner; the other six it keeps to itself, so
+// an owner that binds them (on the list or through a fw::ListBox*) leaves the tree intact.
+// Problems go to ErrMsg: -1 the node is already in the tree, -2 the target is not a
+// folder; the list never shows a message.
 #include "framework/ListBox.h"
 #include "framework/base/Timer.h"
 #include "sites/xq_LBNode.h"
@@ -23,10 +24,9 @@ class xq_ListBox;
 class xq_LBDragTimer : public fw::Timer {
 public:
     explicit xq_LBDragTimer(xq_ListBox* list); // period 100 ms, switched off
-    virtual void Event_Action();
+    void Event_Action() override;
 
 protected:
-    void runAction() override { Event_Action(); }
     xq_ListBox* mylistbox;
 };
 
@@ -35,23 +35,21 @@ public:
     xq_ListBox();
     ~xq_ListBox() override;
 
-    // ---- events for the owner (raised only when it handles them)
-    std::function<void()> Open;
+    // ---- events of its own for the owner (raised only when it handles them); the owner
+    // binds the base's Open, Change and CellLostFocus as well
     std::function<void(const QString& text)> DebugMsg; // declared, never raised
     std::function<void(int code)> ErrMsg;
-    std::function<void()> Change;
-    std::function<void(int row, int column)> CellLostFocus;
 
     // ---- handlers of the framework list box's events
-    virtual bool Event_CellClick(int row, int column, int x, int y);
-    virtual void Event_MouseMove(int x, int y);
-    virtual void Event_MouseExit();
-    virtual void Event_MouseEnter();
-    virtual void Event_CollapseRow(int row);
-    virtual void Event_ExpandRow(int row);
-    virtual void Event_Open();
-    virtual void Event_Change();
-    virtual void Event_CellLostFocus(int row, int column);
+    bool Event_CellClick(int row, int column, int x, int y) override;
+    void Event_MouseMove(int x, int y) override;
+    void Event_MouseExit() override;
+    void Event_MouseEnter() override;
+    void Event_CollapseRow(int row) override;
+    void Event_ExpandRow(int row) override;
+    void Event_Open() override;
+    void Event_Change() override;
+    void Event_CellLostFocus(int row, int column) override;
 
     // ---- tree and rows
     virtual void SetRoot(const xq_LBNodePtr& node);

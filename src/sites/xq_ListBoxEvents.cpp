@@ -14,15 +14,15 @@ void xq_ListBox::Event_Open() {
     // framework's stays off, so rows move only the way the tree allows.
     doCustomDragReorder = EnableDragReorder();
     SetEnableDragReorder(false);
-    if (Open) Open();
+    ListBox::Event_Open();
 }
 
 void xq_ListBox::Event_Change() {
-    if (Change) Change();
+    ListBox::Event_Change();
 }
 
 void xq_ListBox::Event_CellLostFocus(int row, int column) {
-    if (CellLostFocus) CellLostFocus(row, column);
+    ListBox::Event_CellLostFocus(row, column);
 }
 
 void xq_ListBox::Event_ExpandRow(int row) {

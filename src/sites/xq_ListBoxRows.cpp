@@ -9,20 +9,7 @@
 
 xq_ListBox::xq_ListBox()
     : root(NewSiteNode("root", true)), tempExpanded(std::make_unique<xq_LBNodeArray>()),
-      dTimer(std::make_unique<xq_LBDragTimer>(this)) {
-    // The list handles these framework events itself (the owner's are its own members).
-    Control::Open = [this] { Event_Open(); };
-    ListBox::Change = [this] { Event_Change(); };
-    ListBox::CellLostFocus = [this](int row, int column) { Event_CellLostFocus(row, column); };
-    ListBox::CellClick = [this](int row, int column, int x, int y) {
-        return Event_CellClick(row, column, x, y);
-    };
-    ListBox::MouseMove = [this](int x, int y) { Event_MouseMove(x, y); };
-    MouseEnter = [this] { Event_MouseEnter(); };
-    MouseExit = [this] { Event_MouseExit(); };
-    ExpandRow = [this](int row) { Event_ExpandRow(row); };
-    CollapseRow = [this](int row) { Event_CollapseRow(row); };
-}
+      dTimer(std::make_unique<xq_LBDragTimer>(this)) {}
 
 xq_ListBox::~xq_ListBox() = default;
 

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -6,6 +6,7 @@
 #include "support/LocalHTTPServer.h"
 #include "support/WindowTesting.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace fw;

@@ -1,14 +1,11 @@
 // Windows: the build order, implicit instances, lifetime across nested loops, default
-// and cancel buttons, coordinates inside containers, locks, own visible/enabled flags.
+// and cancel buttons, coordinates inside containers, locks, own visible/enabled flags,
+// and windows and controls built from their descriptions.
 #include "support/WindowTesting.h"
 
 #include "framework/Application.h"
-#include "framework/Buttons.h"
-#include "framework/Containers.h"
+#include "framework/Controls.h"
 #include "framework/Implicit.h"
-#include "framework/Label.h"
-#include "framework/TextControls.h"
-#include "framework/TimerControl.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -285,5 +282,66 @@ TEST(Window, ResizingRaisesResizedAfterTheLocksApplied) {
     w->Show();
     w->SetSize(400, 300);
     EXPECT_EQ(width, 100 + 400 - 300);
+    w->Close();
+}
+
+TEST(Window, DescriptionsGiveTheWindowItsSettingsAndEachControlItsPlaceLocksAndText) {
+    auto w = OpenTestWindow([](TestWindow& t) {
+        t.layout = [](TestWindow& t) {
+            t.Describe(
+                {.frame = Window::Floating, .size = {400, 300}, .minimum = {200, 100}, .title = "Réglages"});
+        };
+        t.controls = [](TestWindow& t) {
+            auto* group = t.Add<GroupBox>({.name = "Grp", .at = {20, 30, 200, 150}, .locks = "L T R B"});
+            t.Add<Label>({.name = "Inside", .parent = group, .at = {40, 60, 50, 20}, .text = "Nom"});
+            t.Add<PushButton>({.name = "Right", .parent = group, .at = {150, 150, 60, 20}, .locks = "rb"});
+            t.Add<CheckBox>({.name = "Off",
+                             .at = {230, 10, 80, 20},
+                             .text = "Gras",
+                             .help = "Texte en gras",
+                             .visible = false,
+                             .enabled = false,
+                             .size = 9,
+                             .bold = true});
+            t.Add<PopupMenu>({.name = "Pop", .text = "Un\rDeux"});
+            t.Add<TextField>({.name = "Field", .text = "21"});
+            t.Add<BevelButton>({.name = "Bevel", .text = "+"});
+        };
+    });
+    EXPECT_EQ(w->FrameKind(), Window::Floating);
+    EXPECT_EQ(w->Title(), "Réglages");
+    EXPECT_EQ(w->Width(), 400);
+    EXPECT_EQ(w->MinHeight(), 100);
+    EXPECT_TRUE(w->Resizeable()) << "what the description leaves out keeps its default";
+
+    // Places are window coordinates, also inside a group box.
+    auto* inside = w->control<Label>("Inside");
+    EXPECT_EQ(inside->widget()->geometry(), QRect(40, 60, 50, 20));
+    EXPECT_EQ(inside->Parent(), w->FindControl("Grp"));
+    auto* off = w->control<CheckBox>("Off");
+    EXPECT_FALSE(off->Visible());
+    EXPECT_FALSE(off->Enabled());
+    EXPECT_EQ(off->HelpTag(), "Texte en gras");
+    EXPECT_EQ(off->TextSize(), 9);
+    EXPECT_TRUE(off->Bold());
+
+    // Each kind shows the text as its caption, its text or its rows.
+    EXPECT_EQ(inside->Text(), "Nom");
+    EXPECT_EQ(off->Caption(), "Gras");
+    EXPECT_EQ(w->control<PopupMenu>("Pop")->ListCount(), 2);
+    EXPECT_EQ(w->control<TextField>("Field")->Text(), "21");
+    EXPECT_EQ(w->control<BevelButton>("Bevel")->Caption(), "+");
+
+    // The lock letters: the group follows all four edges, the button the right and the
+    // bottom of the group.
+    w->SetSize(500, 400);
+    auto* group = w->control<GroupBox>("Grp");
+    auto* right = w->control<PushButton>("Right");
+    EXPECT_EQ(group->Width(), 300);
+    EXPECT_EQ(group->Height(), 250);
+    EXPECT_EQ(right->Left(), 250);
+    EXPECT_EQ(right->Top(), 250);
+    EXPECT_FALSE(right->LockLeft);
+    EXPECT_EQ(inside->Left(), 40) << "locked left and top by default";
     w->Close();
 }

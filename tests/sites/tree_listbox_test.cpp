@@ -251,6 +251,41 @@ TEST_F(SiteTree, ChangeAndCellLostFocusReachTheOwner) {
     EXPECT_EQ(lost, (QList<int>{1, 0, 0, 0, 0, 0}));
 }
 
+// An owner that binds the list's events through the framework's list box neither breaks
+// the tree nor hears the events the tree list keeps to itself; Change still reaches it.
+TEST_F(SiteTree, SlotsBoundThroughTheBaseListLeaveTheTreeIntact) {
+    open();
+    fill();
+    fw::ListBox* base = lb;
+    int kept = 0, changes = 0;
+    base->ExpandRow = [&](int) { ++kept; };
+    base->CollapseRow = [&](int) { ++kept; };
+    base->CellClick = [&](int, int, int, int) { return ++kept > 0; }; // would take every click
+    base->MouseMove = [&](int, int) { ++kept; };
+    base->Change = [&] { ++changes; };
+
+    lb->SetExpanded(0, false);
+    EXPECT_EQ(rows(), (QStringList{"A", "B"}));
+    EXPECT_FALSE(A->IsExpanded());
+    EXPECT_ROWS_SHOW_TREE();
+    auto* view = static_cast<QAbstractItemView*>(lb->widget());
+    const QRect r = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(r.left() + 6, r.center().y())); // the triangle
+    EXPECT_EQ(rows(), (QStringList{"A", "s1", "s2", "B"}));
+    EXPECT_TRUE(A->IsExpanded());
+    EXPECT_ROWS_SHOW_TREE();
+    lb->CollapseAll();
+    lb->ExpandAll();
+    EXPECT_ROWS_SHOW_TREE();
+
+    const QRect s2Row = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, s2Row.center());
+    EXPECT_EQ(lb->GetSelectedNode(), s2) << "the click selects as the framework does";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(kept, 0);
+}
+
 TEST_F(SiteTree, TheWalksAnswerNilOrMinusOneOutsideTheShownRows) {
     open();
     EXPECT_EQ(lb->GetNodeAtRow(0), nullptr) << "an empty tree";

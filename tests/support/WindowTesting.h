@@ -27,12 +27,14 @@ public:
 
     template <class T>
     T* Add(const QString& name, fw::Control* parent = nullptr, int page = -1) {
-        return add<T>(name, parent, page);
+        return add<T>({.name = name, .parent = parent, .page = page});
     }
     template <class T>
     T* AddIndexed(const QString& name, int index) {
-        return addIndexed<T>(name, index);
+        return add<T>({.name = name, .index = index});
     }
+    template <class T> T* Add(const fw::Control::Description& d) { return add<T>(d); }
+    using fw::Window::Describe;
 
     void Event_Open() override {
         if (log) log->push_back("window open");

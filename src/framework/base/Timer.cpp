@@ -31,7 +31,7 @@ void Timer::timeout() {
     if (mode_ == ModeSingle) mode_ = ModeOff;
     else if (mode_ == ModeMultiple) timer_.start(period_);
     // The action may destroy this timer (its window closing): touch nothing after it.
-    runAction();
+    deliverAction();
 }
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #pragma once
 // The framework's timer: a period in milliseconds, off, single-shot or repeating, and an
-// Action event run on the event loop. Used with or without windows.
+// Action event run on the event loop. Used with or without windows. The owner binds the
+// Action slot; a timer class of the program overrides Event_Action instead.
 #include <QTimer>
 #include <functional>
 
@@ -25,12 +26,13 @@ public:
     std::function<void()> Action;
 
 protected:
-    // Runs the Action event; a subclass may wrap it.
-    virtual void runAction() {
+    virtual void Event_Action() {
         if (Action) Action();
     }
 
 private:
+    // Delivers the Action event; a timer on a window checks its window first.
+    virtual void deliverAction() { Event_Action(); }
     void timeout();
     void restart();
     QTimer timer_;

@@ -131,8 +131,9 @@ TEST_F(Scripted, TheListingArrivesWholeHoweverItsDataAndRepliesInterleave) {
 
 TEST_F(Scripted, TheDataConnectionGoesToTheControlPeerWhateverAddressThePasvReplyNames) {
     const QByteArray data = QByteArray(kListing).replace("\r\n", "\\r\\n");
-    serve(R"({"replies": {"PASV": {"pasv": "foreign"}, "LIST": {"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" +
-          data + "\"}}}");
+    serve(
+        R"({"replies": {"PASV": {"pasv": "foreign"}, "LIST": {"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" +
+        data + "\"}}}");
     login();
     socket.ListFiles(false);
     ASSERT_TRUE(ended());
@@ -142,15 +143,21 @@ TEST_F(Scripted, TheDataConnectionGoesToTheControlPeerWhateverAddressThePasvRepl
 }
 
 TEST_F(Scripted, ARefusedTransferSetUpFailsTheListingWithTheRefusal) {
+    const QStringList logIn{"USER user", "PASS secret", "PWD"};
+    const QStringList setUp = logIn + QStringList{"CWD /elsewhere", "PWD", "TYPE A"};
     struct Case {
         const char* replies;
         const char* error;
+        QStringList wire;
     };
     const Case cases[] = {
-        {R"("TYPE": "504 No ASCII here\r\n")", "ProtocolError 504 No ASCII here"},
-        {R"("PASV": "500 No passive mode\r\n")", "ProtocolError 500 No passive mode"},
-        {R"("PASV": "227 Entering Passive Mode\r\n")", "ProtocolError 227 Entering Passive Mode"},
-        {R"("CWD": "550 No such folder\r\n")", "ProtocolError 550 No such folder"},
+        {R"("TYPE": "504 No ASCII here\r\n")", "ProtocolError 504 No ASCII here", setUp},
+        {R"("PASV": "500 No passive mode\r\n")", "ProtocolError 500 No passive mode",
+         setUp + QStringList{"PASV"}},
+        {R"("PASV": "227 Entering Passive Mode\r\n")", "ProtocolError 227 Entering Passive Mode",
+         setUp + QStringList{"PASV"}},
+        {R"("CWD": "550 No such folder\r\n")", "ProtocolError 550 No such folder",
+         logIn + QStringList{"CWD /elsewhere"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replies);
@@ -161,8 +168,8 @@ TEST_F(Scripted, ARefusedTransferSetUpFailsTheListingWithTheRefusal) {
         EXPECT_EQ(record.outcomes(), (QStringList{c.error, "OperationCompleted"}));
         EXPECT_TRUE(socket.IsIdle());
         EXPECT_TRUE(socket.IsConnected());
-        // Exactly one TYPE went out: a refusal is not asked again.
-        EXPECT_LE(peer->commands().count("TYPE A"), 1);
+        // A refusal is not asked again, and nothing follows it.
+        EXPECT_EQ(peer->commands(), c.wire);
         socket.Disconnect();
     }
 }
@@ -192,7 +199,8 @@ TEST_F(Scripted, AParameterHoldingALineBreakSendsNothing) {
     login();
     socket.ListFiles("photos\r\nDELE a.jpg", false);
     ASSERT_TRUE(ended());
-    EXPECT_EQ(record.outcomes(), (QStringList{"ProtocolError 501 Invalid character in command", "OperationCompleted"}));
+    EXPECT_EQ(record.outcomes(),
+              (QStringList{"ProtocolError 501 Invalid character in command", "OperationCompleted"}));
     socket.SendCommand("NOOP", "", "");
     ASSERT_TRUE(waitFor([&] { return record.saw("CustomSuccess"); }));
     const QStringList wire = peer->commands();
@@ -213,7 +221,8 @@ TEST_F(Scripted, ASecondReplyToAFinishedActionDoesNotEndItAgain) {
 
 TEST_F(Scripted, AnAbortWhileDataArrivesEndsWhenTheServerHasAnsweredTheCutTransfer) {
     const QByteArray data = QByteArray(kListing).replace("\r\n", "\\r\\n");
-    serve(R"({"replies": {"LIST": {"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" + data + "\"}}}");
+    serve(R"({"replies": {"LIST": {"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" + data +
+          "\"}}}");
     login();
     bool aborted = false;
     socket.Events.TransferProgress = [&](double, double, double) {
@@ -225,7 +234,8 @@ TEST_F(Scripted, AnAbortWhileDataArrivesEndsWhenTheServerHasAnsweredTheCutTransf
     EXPECT_TRUE(socket.IsIdle());
     socket.SendCommand("NOOP", "", "");
     ASSERT_TRUE(waitFor([&] { return record.saw("CustomSuccess"); }));
-    EXPECT_EQ(record.outcomes(), (QStringList{"AbortSuccess", "CustomSuccess NOOP | 200 OK", "OperationCompleted"}));
+    EXPECT_EQ(record.outcomes(),
+              (QStringList{"AbortSuccess", "CustomSuccess NOOP | 200 OK", "OperationCompleted"}));
 }
 
 TEST_F(Scripted, PerformIsRefusedWhileBusyAndTheRunningOperationEndsAsUsual) {
@@ -236,7 +246,8 @@ TEST_F(Scripted, PerformIsRefusedWhileBusyAndTheRunningOperationEndsAsUsual) {
     socket.GetDirectory();
     ASSERT_TRUE(ended());
     EXPECT_EQ(record.outcomes(), (QStringList{"ChangedDirectory / false", "OperationCompleted"}));
-    EXPECT_FALSE(peer->commands().count("PWD") > 2);
+    // The refused PWD never went out: only the login's and the one after the CWD did.
+    EXPECT_EQ(peer->commands(), (QStringList{"USER user", "PASS secret", "PWD", "CWD /photos", "PWD"}));
 }
 
 TEST_F(Scripted, AnAbortDropsTheReplyStillOwedSoTheNextOperationGetsItsOwn) {
@@ -247,7 +258,8 @@ TEST_F(Scripted, AnAbortDropsTheReplyStillOwedSoTheNextOperationGetsItsOwn) {
     EXPECT_EQ(record.outcomes(), QStringList{"AbortSuccess"});
     socket.Delete("/full", true);
     ASSERT_TRUE(ended());
-    EXPECT_EQ(record.outcomes(), (QStringList{"AbortSuccess", "ProtocolError 550 Not empty", "OperationCompleted"}));
+    EXPECT_EQ(record.outcomes(),
+              (QStringList{"AbortSuccess", "ProtocolError 550 Not empty", "OperationCompleted"}));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // At the end a table puts the library's throughput beside curl's.
 #include "ftp/FTPQueue.h"
 #include "ftp/FTPSocket.h"
-#include "peers/EventWait.h"
+#include "support/EventWait.h"
 #include "peers/FTPPeer.h"
 
 #include <QCoreApplication>

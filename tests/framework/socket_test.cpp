@@ -1,6 +1,6 @@
 #include "framework/base/ServerSocket.h"
 #include "framework/base/TCPSocket.h"
-#include "peers/EventWait.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 

@@ -104,7 +104,7 @@ TEST(Window, ClosedWhileItsHandlerWaitsInANestedLoopLivesUntilTheHandlerReturns)
                 b->Action = [&t, timer, &handlerFinished] {
                     timer->SetMode(Timer::ModeSingle);
                     // A nested loop, as a blocking request runs one.
-                    WaitFor([&t] { return t.IsClosed(); });
+                    waitFor([&t] { return t.IsClosed(); });
                     QCoreApplication::processEvents();
                     t.SetTitle("still here"); // the window must still exist
                     handlerFinished = true;

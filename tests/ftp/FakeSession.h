@@ -6,17 +6,12 @@
 // local file as the data connection would. Any command can be refused.
 #include "ftp/FTPForward.h"
 #include "ftp/FTPStatus.h"
+#include "support/TextPrinting.h"
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <ostream>
-
-// Texts in test failures as text.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 class FakeSession {
 public:

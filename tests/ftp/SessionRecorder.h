@@ -2,9 +2,9 @@
 // Attaches a handler to every event of an FTP socket and keeps one line per event, in
 // the order they were raised, so a test can compare the whole story.
 #include "ftp/FTPSocket.h"
+#include "support/TextPrinting.h"
 
 #include <QStringList>
-#include <ostream>
 
 struct SessionRecorder {
     QStringList events;
@@ -17,6 +17,3 @@ struct SessionRecorder {
     // Events other than progress reports.
     QStringList outcomes() const;
 };
-
-// Readable failure messages for texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

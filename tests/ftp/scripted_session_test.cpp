@@ -5,7 +5,7 @@
 #include "ftp/FTPListing.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
-#include "peers/EventWait.h"
+#include "support/EventWait.h"
 #include "peers/FTPPeer.h"
 #include "support/TempRoot.h"
 

@@ -7,7 +7,7 @@
 #include "ftp/FTPSocket.h"
 #include "framework/base/ServerSocket.h"
 #include "framework/base/TCPSocket.h"
-#include "peers/EventWait.h"
+#include "support/EventWait.h"
 #include "peers/FTPPeer.h"
 #include "support/TempRoot.h"
 

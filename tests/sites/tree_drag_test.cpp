@@ -197,6 +197,6 @@ TEST_F(TreeDrag, TheTimerEndsTheDragWhenTheButtonIsUp) {
     lb->Append("a", false);
     ASSERT_TRUE(lb->Event_CellClick(0, 0, 30, 5));
     mouse(false, 30, 5);
-    ASSERT_TRUE(WaitFor([&] { return lb->CellMouseMode() == 0; })) << "the 100 ms ticks poll the button";
+    ASSERT_TRUE(waitFor([&] { return lb->CellMouseMode() == 0; })) << "the 100 ms ticks poll the button";
     EXPECT_FALSE(lb->DragTimer()->Running());
 }

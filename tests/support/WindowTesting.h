@@ -1,23 +1,11 @@
 #pragma once
-// Helpers for tests of windows: waiting on the event loop for a condition, and a test
-// window whose build steps a test fills in.
+// Helpers for tests of windows: a test window whose build steps a test fills in, and
+// scripted answers to modal interactions. Waiting on the event loop is waitFor.
 #include "framework/Modal.h"
 #include "framework/Window.h"
+#include "support/EventWait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <functional>
-
-// Runs the event loop until `done` holds or `ms` milliseconds have passed.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // A window whose layout and controls a test gives as functions.
 class TestWindow : public fw::Window {
@@ -25,12 +13,10 @@ public:
     std::function<void(TestWindow&)> layout, controls, menus, onOpen, onClose;
     std::vector<QString>* log = nullptr;
 
-    template <class T>
-    T* Add(const QString& name, fw::Control* parent = nullptr, int page = -1) {
+    template <class T> T* Add(const QString& name, fw::Control* parent = nullptr, int page = -1) {
         return add<T>({.name = name, .parent = parent, .page = page});
     }
-    template <class T>
-    T* AddIndexed(const QString& name, int index) {
+    template <class T> T* AddIndexed(const QString& name, int index) {
         return add<T>({.name = name, .index = index});
     }
     template <class T> T* Add(const fw::Control::Description& d) { return add<T>(d); }
@@ -70,6 +56,8 @@ inline std::shared_ptr<TestWindow> OpenTestWindow(const std::function<void(TestW
 
 // Answers every modal interaction with `handler` while it lives.
 struct ModalScript {
-    explicit ModalScript(fw::testing::ModalHandler handler) { fw::testing::SetModalHandler(std::move(handler)); }
+    explicit ModalScript(fw::testing::ModalHandler handler) {
+        fw::testing::SetModalHandler(std::move(handler));
+    }
     ~ModalScript() { fw::testing::SetModalHandler(nullptr); }
 };

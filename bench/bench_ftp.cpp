@@ -4,8 +4,8 @@
 // At the end a table puts the library's throughput beside curl's.
 #include "ftp/FTPQueue.h"
 #include "ftp/FTPSocket.h"
-#include "support/EventWait.h"
 #include "peers/FTPPeer.h"
+#include "support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,23 +96,23 @@ bool libraryRun(Case c) {
     switch (c) {
     case LargeUpload:
         queue->ChangeDirectory("/up");
-        queue->UploadFile(file(b.local + "/large.bin"), "large.bin", true, false);
+        queue->UploadFile(file(b.local + "/large.bin"), "large.bin", TransferMode::Binary);
         break;
     case LargeDownload:
         queue->ChangeDirectory("/down");
-        queue->DownloadFile("large.bin", file(b.local + "/back/large.bin"), true, false);
+        queue->DownloadFile("large.bin", file(b.local + "/back/large.bin"), TransferMode::Binary);
         break;
     case SmallUpload:
         queue->ChangeDirectory("/up/small");
         for (int i = 0; i < kSmallCount; ++i)
-            queue->UploadFile(file(b.local + "/small/" + Bench::smallName(i)), Bench::smallName(i), true,
-                              false);
+            queue->UploadFile(file(b.local + "/small/" + Bench::smallName(i)), Bench::smallName(i),
+                              TransferMode::Binary);
         break;
     case SmallDownload:
         queue->ChangeDirectory("/down/small");
         for (int i = 0; i < kSmallCount; ++i)
             queue->DownloadFile(Bench::smallName(i), file(b.local + "/back/small/" + Bench::smallName(i)),
-                                true, false);
+                                TransferMode::Binary);
         break;
     }
     socket.Perform(FTPSequencePtr(queue));

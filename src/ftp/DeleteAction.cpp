@@ -2,6 +2,7 @@
 
 #include "ftp/ActionReply.h"
 #include "ftp/FTPCommand.h"
+#include "ftp/FTPEvents.h"
 #include "ftp/FTPModule.h"
 
 DeleteAction::DeleteAction(const QString& path, bool folder)
@@ -14,12 +15,16 @@ void DeleteAction::Event_Initialize() {
     SetName(QStringLiteral("DELETE"));
 }
 
-FTPCommandPtr DeleteAction::Event_SendCommand(FTPStatus&, QString& statusText) {
-    statusText = QStringLiteral("Deleting ") + FTPModule::Quote(myName);
-    return std::make_shared<FTPCommand>(myDirectory ? QStringLiteral("RMD") : QStringLiteral("DELE"), myPath);
+FTPStep DeleteAction::Event_SendCommand(FTPStatus&) {
+    return FTPStep::Send(
+        std::make_shared<FTPCommand>(myDirectory ? QStringLiteral("RMD") : QStringLiteral("DELE"), myPath),
+        QStringLiteral("Deleting ") + FTPModule::Quote(myName));
 }
 
-bool DeleteAction::Event_GotResponse(FTPStatus&, const FTPCommandPtr&, const FTPResponsePtr& reply, FTPCommandPtr&,
-                                     QString&) {
-    return EndOnReply(*this, reply, {250});
+FTPStep DeleteAction::Event_GotResponse(FTPStatus&, const FTPResponsePtr& reply) {
+    return EndOnReply(reply, {250});
+}
+
+void DeleteAction::RaiseSuccess(const FTPEvents& events, const QString&) {
+    if (events.DeleteSuccess) events.DeleteSuccess(myPath, myDirectory);
 }

@@ -30,3 +30,7 @@ void DeleteDirectory::ProcessList(const FTPListingPtr& listing) {
     Perform(std::make_shared<DeleteAction>(listing->Path(), true));
     ReturnTo(myInitial);
 }
+
+void DeleteDirectory::RaiseSuccess(const FTPEvents& events) {
+    if (events.DeleteSuccess) events.DeleteSuccess(myPath, true);
+}

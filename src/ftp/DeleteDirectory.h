@@ -13,6 +13,11 @@ public:
     // The folder as the caller wrote it.
     QString RemotePath() const { return myPath; }
 
+    // The first failure stops the whole tree, which then fails with it.
+    FTPResponsePtr Failure() const override { return FirstFailure(); }
+    // DeleteSuccess.
+    void RaiseSuccess(const FTPEvents& events) override;
+
 protected:
     void Event_Initialize() override;
 

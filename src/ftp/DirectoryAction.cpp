@@ -2,6 +2,7 @@
 
 #include "ftp/ActionReply.h"
 #include "ftp/FTPCommand.h"
+#include "ftp/FTPEvents.h"
 #include "ftp/FTPModule.h"
 
 DirectoryAction::DirectoryAction(const QString& path)
@@ -14,12 +15,17 @@ void DirectoryAction::Event_Initialize() {
     SetName(QStringLiteral("DIRECTORY"));
 }
 
-FTPCommandPtr DirectoryAction::Event_SendCommand(FTPStatus&, QString& statusText) {
-    statusText = myName.isEmpty() ? QStringLiteral("Switching") : QStringLiteral("Switching to ") + FTPModule::Quote(myName);
-    return std::make_shared<FTPCommand>(QStringLiteral("CWD"), myPath);
+FTPStep DirectoryAction::Event_SendCommand(FTPStatus&) {
+    return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("CWD"), myPath),
+                         myName.isEmpty() ? QStringLiteral("Switching")
+                                          : QStringLiteral("Switching to ") + FTPModule::Quote(myName));
 }
 
-bool DirectoryAction::Event_GotResponse(FTPStatus&, const FTPCommandPtr&, const FTPResponsePtr& reply, FTPCommandPtr&,
-                                        QString&) {
-    return EndOnReply(*this, reply, {250});
+FTPStep DirectoryAction::Event_GotResponse(FTPStatus&, const FTPResponsePtr& reply) {
+    return EndOnReply(reply, {250});
+}
+
+// The folder as the server names it: the socket followed the CWD with its own PWD.
+void DirectoryAction::RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) {
+    if (events.ChangedDirectory) events.ChangedDirectory(currentDirectory, false);
 }

@@ -1,5 +1,6 @@
 #include "ftp/DownloadAction.h"
 
+#include "ftp/FTPEvents.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPStatus.h"
 #include "ftp/FTPTransfer.h"
@@ -10,10 +11,10 @@
 #include <QTemporaryFile>
 #include <filesystem>
 
-DownloadAction::DownloadAction(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text,
+DownloadAction::DownloadAction(const QString& path, const fw::FolderItemPtr& file, TransferMode mode,
                                bool resume, qint64 offset)
-    : myPath(path), myFile(file), myResume(resume), myCustom(custom),
-      myText(custom ? text : FTPModule::IsTextFile(path)), myOffset(offset) {
+    : myPath(path), myFile(file), myResume(resume), myMode(mode), myText(IsTextTransfer(mode, path)),
+      myOffset(offset) {
     RaiseInitialize();
 }
 
@@ -71,87 +72,78 @@ void DownloadAction::FailWith(const FTPResponsePtr& reply) {
     abandonLocalFile();
 }
 
-FTPCommandPtr DownloadAction::Event_SendCommand(FTPStatus& status, QString& statusText) {
+FTPStep DownloadAction::Event_SendCommand(FTPStatus& status) {
     if (FTPResponsePtr refused = prepareLocalFile()) {
-        FailWith(refused);
-        return nullptr;
+        abandonLocalFile();
+        return FTPStep::Failed(refused);
     }
     const QString current = status.CurrentDirectory();
     const RemoteFile remote = RemoteFile::Of(myPath, current);
     myName = remote.name;
     myDirectory = remote.folder;
-    if (!remote.elsewhere) return afterFolder(statusText);
+    if (!remote.elsewhere) return afterFolder();
     myInitial = current;
-    return ChangeIntoFolder(*this, myDirectory, statusText);
+    myState = State::EnteringFolder;
+    return ChangeIntoFolder(myDirectory);
 }
 
 // A resume first sets the transfer's type itself: servers refuse REST in ASCII mode, the
 // type of a new session, and REST must not be followed by a TYPE of the socket's own.
-FTPCommandPtr DownloadAction::afterFolder(QString& statusText) {
-    if (!myResume) return retrieve(statusText);
-    SetState(QStringLiteral("TYPE"));
-    statusText = QStringLiteral("Resuming Transfer");
-    return std::make_shared<FTPCommand>(QStringLiteral("TYPE"),
-                                        myText ? QStringLiteral("A") : QStringLiteral("I"));
+FTPStep DownloadAction::afterFolder() {
+    if (!myResume) return retrieve();
+    myState = State::SettingType;
+    return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("TYPE"),
+                                                      myText ? QStringLiteral("A") : QStringLiteral("I")),
+                         QStringLiteral("Resuming Transfer"));
 }
 
-FTPCommandPtr DownloadAction::restart(QString& statusText) {
-    SetState(QStringLiteral("REST"));
-    statusText = QStringLiteral("Resuming Transfer");
-    return std::make_shared<FTPCommand>(QStringLiteral("REST"), myOffset);
-}
-
-FTPCommandPtr DownloadAction::retrieve(QString& statusText) {
-    SetState(QStringLiteral("RETR"));
-    statusText = TransferringText(myName);
+FTPStep DownloadAction::retrieve() {
+    myState = State::Retrieving;
     myTransfer = std::make_shared<FTPTransfer>(QStringLiteral("RETR"), myName);
     myTransfer->SetIsText(myText);
     // Progress counts from the resume offset.
     if (myResume) myTransfer->SetOffset(myOffset);
     if (myFile) myTransfer->SetFile(myPartial ? myPartial : myFile);
-    return myTransfer;
+    return FTPStep::Send(myTransfer, TransferringText(myName));
 }
 
-bool DownloadAction::Event_GotResponse(FTPStatus& status, const FTPCommandPtr&, const FTPResponsePtr& reply,
-                                       FTPCommandPtr& next, QString& statusText) {
-    const QString state = State();
+FTPStep DownloadAction::finish(FTPStatus& status, const FTPResponsePtr& failure) {
+    if (failure) abandonLocalFile();
+    myFailure = failure;
+    myState = State::Returning;
+    return ReturnThenEnd(myInitial, status, myFailure);
+}
+
+FTPStep DownloadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) {
     const int code = reply->Code();
-    if (state == QLatin1String("CWD")) {
-        if (code == 250) {
-            next = afterFolder(statusText);
-            return true;
-        }
-        SetFailed(true);
-        abandonLocalFile();
-        return false;
-    }
-    if (state == QLatin1String("TYPE")) {
-        if (code == 200) {
-            next = restart(statusText);
-            return true;
-        }
-        SetFailed(true);
-        abandonLocalFile();
-        return ReturnToFolder(*this, myInitial, status, next);
-    }
-    if (state == QLatin1String("REST")) {
-        if (code == 350) {
-            next = retrieve(statusText);
-            return true;
-        }
-        SetFailed(true);
-        abandonLocalFile();
-        return ReturnToFolder(*this, myInitial, status, next);
-    }
-    if (state == QLatin1String("RETR")) {
-        myData = reply->RawData();
-        if (code != 226) {
-            SetFailed(true);
+    switch (myState) {
+    case State::EnteringFolder:
+        if (code != 250) {
             abandonLocalFile();
-        } else if (!keepLocalFile()) {
-            FailWith(LocalFiles::Failure(QStringLiteral("Cannot write local file"), *myFile));
+            return FTPStep::Failed();
         }
-        return ReturnToFolder(*this, myInitial, status, next);
+        return afterFolder();
+    case State::SettingType:
+        if (code != 200) return finish(status, reply);
+        myState = State::Restarting;
+        return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("REST"), myOffset),
+                             QStringLiteral("Resuming Transfer"));
+    case State::Restarting:
+        if (code != 350) return finish(status, reply);
+        return retrieve();
+    case State::Retrieving:
+        myData = reply->RawData();
+        if (code != 226) return finish(status, reply);
+        if (!keepLocalFile())
+            return finish(status, LocalFiles::Failure(QStringLiteral("Cannot write local file"), *myFile));
+        return finish(status, nullptr);
+    case State::Returning:
+        return Verdict(myFailure);
     }
-    return false; // the reply to the CWD back ends the action, whatever it says
+    return FTPStep::Failed(); // every state returns above
+}
+
+void DownloadAction::RaiseSuccess(const FTPEvents& events, const QString&) {
+    if (events.FileComplete)
+        events.FileComplete(myPath, myFile, myData, CustomMode(), myText, false, myResume);
 }

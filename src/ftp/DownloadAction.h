@@ -11,21 +11,22 @@
 // before anything is sent, with a reply made here that names the file.
 #include "framework/base/FolderItem.h"
 #include "ftp/FTPAction.h"
+#include "ftp/TransferMode.h"
 
 #include <QByteArray>
 
 class DownloadAction final : public FTPAction {
 public:
-    // `file` nil downloads into memory (Data). Unless `custom`, the mode follows the
-    // remote name's extension and `text` is ignored.
-    DownloadAction(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text, bool resume,
+    // `file` nil downloads into memory (Data). By extension, the remote name decides the mode.
+    DownloadAction(const QString& path, const fw::FolderItemPtr& file, TransferMode mode, bool resume,
                    qint64 offset);
     ~DownloadAction() override;
 
     fw::FolderItemPtr File() const { return myFile; }
     QString Path() const { return myPath; }
     bool Resumed() const { return myResume; }
-    bool CustomMode() const { return myCustom; }
+    bool CustomMode() const { return IsCustomMode(myMode); }
+    // The mode the file crosses in.
     bool IsText() const { return myText; }
     // The bytes received into memory (attached to the final reply), also after a failure.
     QByteArray Data() const { return myData; }
@@ -34,17 +35,21 @@ public:
     // A download that the socket fails (no data connection, a local file that cannot be
     // written) leaves no partial data behind either.
     void FailWith(const FTPResponsePtr& reply) override;
+    // FileComplete.
+    void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) override;
 
 protected:
     void Event_Initialize() override;
-    FTPCommandPtr Event_SendCommand(FTPStatus& status, QString& statusText) override;
-    bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
-                           FTPCommandPtr& next, QString& statusText) override;
+    FTPStep Event_SendCommand(FTPStatus& status) override;
+    FTPStep Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) override;
 
 private:
-    FTPCommandPtr afterFolder(QString& statusText);
-    FTPCommandPtr restart(QString& statusText);
-    FTPCommandPtr retrieve(QString& statusText);
+    enum class State { EnteringFolder, SettingType, Restarting, Retrieving, Returning };
+
+    FTPStep afterFolder();
+    FTPStep retrieve();
+    // Ends the download, failed with `failure` unless it is nil.
+    FTPStep finish(FTPStatus& status, const FTPResponsePtr& failure);
     FTPResponsePtr prepareLocalFile();
     bool keepLocalFile();
     void abandonLocalFile();
@@ -52,13 +57,15 @@ private:
     QString myPath;
     fw::FolderItemPtr myFile;
     bool myResume;
-    bool myCustom;
+    TransferMode myMode;
     QString myName;
     QString myDirectory;
     QString myInitial;
     bool myText;
     QByteArray myData;
     qint64 myOffset;
+    State myState = State::Retrieving;
+    FTPResponsePtr myFailure;
     // The transfer handed to the socket, and the temporary file it fills (fresh downloads).
     FTPTransferPtr myTransfer;
     fw::FolderItemPtr myPartial;

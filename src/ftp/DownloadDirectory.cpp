@@ -1,6 +1,7 @@
 #include "ftp/DownloadDirectory.h"
 
 #include "framework/base/EventLoop.h"
+#include "ftp/FTPEvents.h"
 #include "ftp/FTPListItem.h"
 #include "ftp/FTPListing.h"
 #include "ftp/FTPModule.h"
@@ -17,9 +18,8 @@ FTPResponsePtr folderFailure(const fw::FolderItemPtr& folder) {
 }
 } // namespace
 
-DownloadDirectory::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom,
-                                     bool text)
-    : myPath(path), myFolder(folder), myCustom(custom), myText(text) {
+DownloadDirectory::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, TransferMode mode)
+    : myPath(path), myFolder(folder), myMode(mode) {
     if (myFolder) makeFolder(*myFolder);
     Own.GotDirectory = [this](const QString& folder) {
         if (!myInitial.isEmpty()) return;
@@ -46,9 +46,9 @@ void DownloadDirectory::ProcessList(const FTPListingPtr& listing) {
             KeepFailure(std::make_shared<FTPResponse>(0, QStringLiteral("Unsafe name skipped ") +
                                                              FTPModule::Quote(entry->Path())));
         } else if (entry->IsFile()) {
-            DownloadFile(entry->Path(), myFolder->Child(entry->Name()), myCustom, myText);
+            DownloadFile(entry->Path(), myFolder->Child(entry->Name()), myMode);
         } else if (entry->IsDirectory() && RetrieveDirectory(entry)) {
-            FTPQueue::DownloadDirectory(entry->Path(), myFolder->Child(entry->Name()), myCustom, myText);
+            FTPQueue::DownloadDirectory(entry->Path(), myFolder->Child(entry->Name()), myMode);
         }
         fw::backgroundTask();
     }
@@ -60,4 +60,8 @@ bool DownloadDirectory::RetrieveDirectory(const FTPListItemPtr& entry) {
     if (makeFolder(*child)) return true;
     RecordFailure(folderFailure(child));
     return false;
+}
+
+void DownloadDirectory::RaiseSuccess(const FTPEvents& events) {
+    if (events.DirectoryComplete) events.DirectoryComplete(myPath, myFolder, CustomMode(), IsText(), false);
 }

@@ -9,16 +9,24 @@
 // of the server, stop the whole tree, which then ends failed.
 #include "framework/base/FolderItem.h"
 #include "ftp/FTPQueue.h"
+#include "ftp/TransferMode.h"
 
 class DownloadDirectory : public FTPQueue {
 public:
-    // The local folder is created now when it is missing.
-    DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text);
+    // The local folder is created now when it is missing. Every file is downloaded in `mode`.
+    DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, TransferMode mode);
 
     QString RemotePath() const { return myPath; }
     fw::FolderItemPtr LocalFolder() const { return myFolder; }
-    bool CustomMode() const { return myCustom; }
-    bool IsText() const { return myText; }
+    bool CustomMode() const { return IsCustomMode(myMode); }
+    // Text chosen by the caller.
+    bool IsText() const { return myMode == TransferMode::Text; }
+
+    // The first failure of the server stops the whole tree, which then fails with it, and
+    // so does a skipped unsafe name, kept as a failure.
+    FTPResponsePtr Failure() const override { return FirstFailure(); }
+    // DirectoryComplete, downward.
+    void RaiseSuccess(const FTPEvents& events) override;
 
 protected:
     void Event_Initialize() override;
@@ -30,7 +38,6 @@ private:
 
     QString myPath;
     fw::FolderItemPtr myFolder;
-    bool myCustom;
+    TransferMode myMode;
     QString myInitial;
-    bool myText;
 };

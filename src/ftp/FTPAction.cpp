@@ -6,29 +6,24 @@ void FTPAction::RaiseInitialize() {
     Event_Initialize();
 }
 
-FTPCommandPtr FTPAction::GetCommand(FTPStatus& status, QString& statusText) {
-    RaiseInitialize();
-    QString text;
-    FTPCommandPtr command = Event_SendCommand(status, text);
-    myCommand = command;
-    statusText = text;
-    return command;
+FTPStep FTPAction::Record(FTPStep step) {
+    if (step.kind == FTPStep::Kind::Send) myCommand = step.command;
+    if (step.kind == FTPStep::Kind::Failed) {
+        myFailed = true;
+        if (step.failure) myResponse = step.failure;
+    }
+    return step;
 }
 
-bool FTPAction::ProcessResponse(FTPStatus& status, const FTPResponsePtr& reply, FTPCommandPtr& next,
-                                QString& statusText) {
+FTPStep FTPAction::GetCommand(FTPStatus& status) {
     RaiseInitialize();
-    const bool failedBefore = myFailed;
-    if (!failedBefore) myResponse = reply;
-    FTPCommandPtr nextCommand;
-    QString text;
-    const bool goOn = Event_GotResponse(status, myCommand, reply, nextCommand, text);
-    if (goOn) {
-        next = nextCommand;
-        statusText = text;
-        myCommand = nextCommand;
-    }
-    return goOn;
+    return Record(Event_SendCommand(status));
+}
+
+FTPStep FTPAction::ProcessResponse(FTPStatus& status, const FTPResponsePtr& reply) {
+    RaiseInitialize();
+    if (!myFailed) myResponse = reply;
+    return Record(Event_GotResponse(status, reply));
 }
 
 void FTPAction::FailWith(const FTPResponsePtr& reply) {

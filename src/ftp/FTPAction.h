@@ -2,27 +2,27 @@
 // One FTP operation that is a single exchange of commands and replies (login, list,
 // change of folder, a transfer, ...). The socket drives it, one reply at a time:
 //
-//   1. GetCommand(status, text) gives the first command; the socket sends it (nothing
-//      when it is nil: the action waits for a reply that comes on its own, such as the
-//      greeting) and reports Task() with the status text.
+//   1. GetCommand(status) gives the first step: a command to send, which the socket sends
+//      and reports with Task() and the step's status text, or the end of the action.
 //   2. Every complete reply that the connection does not consume itself goes to
-//      ProcessResponse(status, reply, next, text). True with a next command: the socket
-//      reports Task() with the text and sends it. False, or True with nil: the action
-//      has ended, failed when Failed() is set; LastResponse() is the reply that ended it.
+//      ProcessResponse(status, reply), whose step is again a command to send or the end:
+//      done, or failed, and then LastResponse() is the reply that failed it.
 //   3. When the socket itself fails the action it calls FailWith(reply), and that reply
 //      is the LastResponse(): a refused data connection, or a command whose WireLine()
 //      is refused, which is never written (FailWith(FTPCommand::RefusedReply())).
-//   4. After the end the socket reads Name() to choose the completion event, and
-//      Result() and the concrete action's own getters for its arguments.
+//   4. After an end without failure the socket (or the queue that ran the action) calls
+//      RaiseSuccess, and the action raises its own completion event.
 //
-// A concrete action derives from this class and overrides the three Event_ hooks, which
-// read top to bottom as its state machine. Initialize sets Name() and Task() and is raised
-// exactly once: by FTPAction::New<T>(args...), which makes the action and raises it at
-// once; or by the action's own constructor calling RaiseInitialize() after storing its
-// arguments (a class that others derive from should not); or else by the first
-// GetCommand or ProcessResponse. An action runs once and is not reused.
+// A concrete action derives from this class, keeps its own enum class of states, and
+// overrides the Event_ hooks, whose steps read top to bottom as its state machine.
+// Initialize sets Name() and Task() and is raised exactly once: by
+// FTPAction::New<T>(args...), which makes the action and raises it at once; or by the
+// action's own constructor calling RaiseInitialize() after storing its arguments (a class
+// that others derive from should not); or else by the first GetCommand or
+// ProcessResponse. An action runs once and is not reused.
 #include "ftp/FTPObject.h"
 #include "ftp/FTPResult.h"
+#include "ftp/FTPStep.h"
 
 #include <QString>
 #include <memory>
@@ -32,20 +32,14 @@ class FTPAction : public FTPObject {
 public:
     ~FTPAction() override = default;
 
-    // Free text of the action's own step, by convention the verb it last sent.
-    QString State() const { return myState; }
-    void SetState(const QString& state) { myState = state; }
-    // The kind of operation ("LOGIN", "LIST", "DOWNLOAD", ...): selects the completion event.
+    // The kind of operation ("LOGIN", "LIST", "DOWNLOAD", ...).
     QString Name() const { return myName; }
-    void SetName(const QString& name) { myName = name; }
     // The text shown for the whole operation, such as "Uploading File...".
     QString Task() const { return myTask; }
-    void SetTask(const QString& task) { myTask = task; }
+    // The action ended failed (by its own step or by FailWith).
     bool Failed() const { return myFailed; }
-    void SetFailed(bool failed) { myFailed = failed; }
     // What the operation produced: a listing, the path of a created folder.
     const FTPResult& Result() const { return myResult; }
-    void SetResult(const FTPResult& result) { myResult = result; }
     bool HasResult() const { return HasValue(myResult); }
 
     // The command most recently given to the socket, and the reply most recently handed in;
@@ -63,35 +57,43 @@ public:
         return made;
     }
 
-    // The first command, or nil; statusText receives the text to report with it.
-    FTPCommandPtr GetCommand(FTPStatus& status, QString& statusText);
-    // Hands one reply to the action. True: next and statusText hold the command to send
-    // and its text. False: the action is over; next and statusText are left alone.
-    bool ProcessResponse(FTPStatus& status, const FTPResponsePtr& reply, FTPCommandPtr& next,
-                         QString& statusText);
+    // The first step.
+    FTPStep GetCommand(FTPStatus& status);
+    // Hands one reply to the action; the step says what follows it.
+    FTPStep ProcessResponse(FTPStatus& status, const FTPResponsePtr& reply);
     // Ends the action as failed by the driver's own decision, with the reply to report.
     virtual void FailWith(const FTPResponsePtr& reply);
+
+    // Raises the action's completion event on `events`, once it has ended without
+    // failure; `currentDirectory` is the folder that the folder events report. An action
+    // without an event of its own raises nothing.
+    virtual void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) {}
 
 protected:
     FTPAction() = default;
     // Marks the action initialised and raises Initialize, once.
     void RaiseInitialize();
 
+    void SetName(const QString& name) { myName = name; }
+    void SetTask(const QString& task) { myTask = task; }
+    void SetResult(const FTPResult& result) { myResult = result; }
+
     // Sets Name() and Task().
     virtual void Event_Initialize() {}
-    // The first command and its status text; nil when the action waits for a reply.
-    virtual FTPCommandPtr Event_SendCommand(FTPStatus& status, QString& statusText) { return nullptr; }
-    // Answers one reply: true with `next` set to go on, false when the action is over
-    // (after setting Failed when it failed). `last` is the command that the reply answers.
-    virtual bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
-                                   FTPCommandPtr& next, QString& statusText) {
-        return false;
+    // The first step. By default there is nothing to send: the action is done.
+    virtual FTPStep Event_SendCommand(FTPStatus& status) { return FTPStep::Done(); }
+    // Answers one reply (LastCommand() is the command it answers). By default the action
+    // is done at its first reply.
+    virtual FTPStep Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) {
+        return FTPStep::Done();
     }
 
 private:
+    // Keeps what a step says about the action: its command, or its failure.
+    FTPStep Record(FTPStep step);
+
     bool myFailed = false;
     FTPCommandPtr myCommand;
-    QString myState;
     bool myInitialized = false;
     QString myName;
     FTPResponsePtr myResponse;

@@ -3,8 +3,8 @@
 // with the same arguments, for the items it runs, so both hold one of these. An event
 // with no handler is skipped; a handler runs synchronously on the event-loop thread and
 // may call back into the socket at once.
-#include "ftp/FTPForward.h"
 #include "framework/base/FolderItem.h"
+#include "ftp/FTPForward.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,11 +29,12 @@ struct FTPEvents {
     std::function<void(double done, double total, double last)> TransferProgress;
     // No traffic within the time-out; the session is already closed.
     std::function<void(const FTPCommandPtr& command, const FTPResponsePtr& reply)> TimedOut;
-    std::function<void(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data, bool custom,
-                       bool text, bool upload, bool resumed)>
+    std::function<void(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data,
+                       bool custom, bool text, bool upload, bool resumed)>
         FileComplete;
     // Returns true when the handler has dealt with the local file itself.
-    std::function<bool(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text, bool resumed)>
+    std::function<bool(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text,
+                       bool resumed)>
         FileUpdated;
     std::function<void()> AbortSuccess;
     std::function<void(const FTPCommandPtr& command, const FTPResponsePtr& reply)> CustomSuccess;
@@ -43,14 +44,9 @@ struct FTPEvents {
     std::function<void(const QString& folder)> DirectoryCreated;
     std::function<void(const QString& from, const QString& to)> RenameSuccess;
     std::function<void(const QString& path, bool folder)> DeleteSuccess;
-    std::function<void(const QString& remote, const fw::FolderItemPtr& local, bool custom, bool text, bool upload)>
+    std::function<void(const QString& remote, const fw::FolderItemPtr& local, bool custom, bool text,
+                       bool upload)>
         DirectoryComplete;
     std::function<void(const FTPQueuePtr& queue)> QueueCompleted;
     std::function<void(const QString& path, const QString& mode)> PermissionsChanged;
 };
-
-// Raises the success event that belongs to an action's Name (compared ignoring letter
-// case), with the action's own properties as arguments; `currentDirectory` is the folder
-// that directory events report. False when no event belongs to the name or the action is
-// not of the class the name calls for.
-bool RaiseActionSuccess(const FTPEvents& events, const FTPActionPtr& action, const QString& currentDirectory);

@@ -12,6 +12,7 @@ class FTPResponse;
 class FTPStatus;
 class FTPListing;
 class FTPListItem;
+struct FTPEvents;
 
 using FTPObjectPtr = std::shared_ptr<FTPObject>;
 using FTPActionPtr = std::shared_ptr<FTPAction>;

@@ -1,9 +1,12 @@
 #pragma once
 // The common base of actions and sequences: what the socket reports as finished and what
-// a queue holds.
+// a queue holds. Both are always held by shared pointers, so an object can hand itself
+// to an event.
 #include "ftp/FTPForward.h"
 
-class FTPObject {
+#include <memory>
+
+class FTPObject : public std::enable_shared_from_this<FTPObject> {
 public:
     virtual ~FTPObject() = default;
 

@@ -22,32 +22,35 @@
 // The actions check nothing local until they run, so a call that Perform ignores leaves
 // the user's files as they were.
 template <class Owner>
-void FTPOperations<Owner>::DownloadFile(const QString& path, const fw::FolderItemPtr& file, bool custom, bool text) {
-    owner().Perform(std::make_shared<DownloadAction>(path, file, custom, text, false, 0));
+void FTPOperations<Owner>::DownloadFile(const QString& path, const fw::FolderItemPtr& file,
+                                        TransferMode mode) {
+    owner().Perform(std::make_shared<DownloadAction>(path, file, mode, false, 0));
 }
 
 template <class Owner>
-void FTPOperations<Owner>::ResumeDownload(const QString& path, const fw::FolderItemPtr& file, bool custom,
-                                          bool text) {
-    owner().Perform(std::make_shared<DownloadAction>(path, file, custom, text, true, file ? file->Length() : 0));
+void FTPOperations<Owner>::ResumeDownload(const QString& path, const fw::FolderItemPtr& file,
+                                          TransferMode mode) {
+    owner().Perform(std::make_shared<DownloadAction>(path, file, mode, true, file ? file->Length() : 0));
 }
 
 template <class Owner>
-void FTPOperations<Owner>::ResumeDownload(const QString& path, qint64 offset, bool custom, bool text) {
-    owner().Perform(std::make_shared<DownloadAction>(path, nullptr, custom, text, true, offset));
+void FTPOperations<Owner>::ResumeDownload(const QString& path, qint64 offset, TransferMode mode) {
+    owner().Perform(std::make_shared<DownloadAction>(path, nullptr, mode, true, offset));
 }
 
 template <class Owner>
-void FTPOperations<Owner>::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom,
-                                             bool text) {
-    owner().Perform(FTPSequence::New<::DownloadDirectory>(path, folder, custom, text));
+void FTPOperations<Owner>::DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder,
+                                             TransferMode mode) {
+    owner().Perform(FTPSequence::New<::DownloadDirectory>(path, folder, mode));
 }
 
 template <class Owner> void FTPOperations<Owner>::ListFiles(const QString& path, bool allFiles) {
     owner().Perform(std::make_shared<ListAction>(path, allFiles));
 }
 
-template <class Owner> void FTPOperations<Owner>::ListFiles(bool allFiles) { ListFiles(QString(), allFiles); }
+template <class Owner> void FTPOperations<Owner>::ListFiles(bool allFiles) {
+    ListFiles(QString(), allFiles);
+}
 
 template <class Owner> void FTPOperations<Owner>::ChangeDirectory(const QString& path) {
     owner().Perform(std::make_shared<DirectoryAction>(path));
@@ -69,7 +72,8 @@ template <class Owner> void FTPOperations<Owner>::Rename(const QString& oldPath,
     owner().Perform(std::make_shared<RenameAction>(oldPath, newPath));
 }
 
-template <class Owner> void FTPOperations<Owner>::ChangePermissions(const QString& path, const QString& mode) {
+template <class Owner>
+void FTPOperations<Owner>::ChangePermissions(const QString& path, const QString& mode) {
     owner().Perform(std::make_shared<PermissionsAction>(path, mode));
 }
 
@@ -82,64 +86,65 @@ template <class Owner> void FTPOperations<Owner>::Delete(const QString& path, bo
 }
 
 template <class Owner>
-void FTPOperations<Owner>::UploadFile(const fw::FolderItemPtr& file, const QString& path, bool custom, bool text) {
-    owner().Perform(std::make_shared<UploadAction>(path, file, QByteArray(), custom, text, false));
+void FTPOperations<Owner>::UploadFile(const fw::FolderItemPtr& file, const QString& path, TransferMode mode) {
+    owner().Perform(std::make_shared<UploadAction>(path, file, QByteArray(), mode, false));
 }
 
 template <class Owner>
-void FTPOperations<Owner>::UploadFile(const fw::FolderItemPtr& file, const QString& folder, const QString& name,
-                                      bool custom, bool text) {
-    UploadFile(file, FTPModule::RelativeToAbsolute(folder, name), custom, text);
+void FTPOperations<Owner>::UploadFile(const fw::FolderItemPtr& file, const QString& folder,
+                                      const QString& name, TransferMode mode) {
+    UploadFile(file, FTPModule::RelativeToAbsolute(folder, name), mode);
 }
 
 template <class Owner>
-void FTPOperations<Owner>::UploadFile(const QByteArray& data, const QString& path, bool custom, bool text) {
-    owner().Perform(std::make_shared<UploadAction>(path, nullptr, data, custom, text, false));
+void FTPOperations<Owner>::UploadFile(const QByteArray& data, const QString& path, TransferMode mode) {
+    owner().Perform(std::make_shared<UploadAction>(path, nullptr, data, mode, false));
 }
 
 template <class Owner>
 void FTPOperations<Owner>::UploadFile(const QByteArray& data, const QString& folder, const QString& name,
-                                      bool custom, bool text) {
-    UploadFile(data, FTPModule::RelativeToAbsolute(folder, name), custom, text);
+                                      TransferMode mode) {
+    UploadFile(data, FTPModule::RelativeToAbsolute(folder, name), mode);
 }
 
 template <class Owner>
-void FTPOperations<Owner>::ResumeUpload(const fw::FolderItemPtr& file, const QString& path, bool custom,
-                                        bool text) {
-    owner().Perform(std::make_shared<UploadAction>(path, file, QByteArray(), custom, text, true));
+void FTPOperations<Owner>::ResumeUpload(const fw::FolderItemPtr& file, const QString& path,
+                                        TransferMode mode) {
+    owner().Perform(std::make_shared<UploadAction>(path, file, QByteArray(), mode, true));
 }
 
 template <class Owner>
-void FTPOperations<Owner>::ResumeUpload(const fw::FolderItemPtr& file, const QString& folder, const QString& name,
-                                        bool custom, bool text) {
-    ResumeUpload(file, FTPModule::RelativeToAbsolute(folder, name), custom, text);
+void FTPOperations<Owner>::ResumeUpload(const fw::FolderItemPtr& file, const QString& folder,
+                                        const QString& name, TransferMode mode) {
+    ResumeUpload(file, FTPModule::RelativeToAbsolute(folder, name), mode);
 }
 
 template <class Owner>
-void FTPOperations<Owner>::ResumeUpload(const QByteArray& data, const QString& path, bool custom, bool text) {
-    owner().Perform(std::make_shared<UploadAction>(path, nullptr, data, custom, text, true));
+void FTPOperations<Owner>::ResumeUpload(const QByteArray& data, const QString& path, TransferMode mode) {
+    owner().Perform(std::make_shared<UploadAction>(path, nullptr, data, mode, true));
 }
 
 template <class Owner>
 void FTPOperations<Owner>::ResumeUpload(const QByteArray& data, const QString& folder, const QString& name,
-                                        bool custom, bool text) {
-    ResumeUpload(data, FTPModule::RelativeToAbsolute(folder, name), custom, text);
+                                        TransferMode mode) {
+    ResumeUpload(data, FTPModule::RelativeToAbsolute(folder, name), mode);
 }
 
 template <class Owner>
-void FTPOperations<Owner>::UploadFolder(const fw::FolderItemPtr& folder, const QString& path, bool custom,
-                                        bool text) {
-    owner().Perform(FTPSequence::New<UploadDirectory>(path, folder, custom, text));
+void FTPOperations<Owner>::UploadFolder(const fw::FolderItemPtr& folder, const QString& path,
+                                        TransferMode mode) {
+    owner().Perform(FTPSequence::New<UploadDirectory>(path, folder, mode));
 }
 
 template <class Owner>
 void FTPOperations<Owner>::UploadFolder(const fw::FolderItemPtr& folder, const QString& remoteFolder,
-                                        const QString& name, bool custom, bool text) {
-    UploadFolder(folder, FTPModule::RelativeToAbsolute(remoteFolder, name), custom, text);
+                                        const QString& name, TransferMode mode) {
+    UploadFolder(folder, FTPModule::RelativeToAbsolute(remoteFolder, name), mode);
 }
 
 template <class Owner>
-void FTPOperations<Owner>::SendCommand(const FTPCommandPtr& command, const QString& task, const QString& status) {
+void FTPOperations<Owner>::SendCommand(const FTPCommandPtr& command, const QString& task,
+                                       const QString& status) {
     if (command) owner().Perform(std::make_shared<RawAction>(command, task, status));
 }
 

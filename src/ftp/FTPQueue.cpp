@@ -1,6 +1,5 @@
 #include "ftp/FTPQueue.h"
 
-#include "ftp/CompletionEvents.h"
 #include "ftp/FTPAction.h"
 #include "ftp/FTPStatus.h"
 
@@ -125,6 +124,16 @@ void FTPQueue::StopWalk(const QString& folder) {
     ReturnTo(folder);
 }
 
+FTPResponsePtr FTPQueue::FirstFailure() const {
+    if (!Failed()) return nullptr;
+    const auto* reply = std::get_if<FTPResponsePtr>(&Result());
+    return reply ? *reply : nullptr;
+}
+
+void FTPQueue::RaiseSuccess(const FTPEvents& events) {
+    if (events.QueueCompleted) events.QueueCompleted(std::static_pointer_cast<FTPQueue>(shared_from_this()));
+}
+
 void FTPQueue::HandleAction(const FTPActionPtr& action, bool inSequence) {
     if (action->Failed()) {
         RecordFailure(action->LastResponse());
@@ -132,18 +141,17 @@ void FTPQueue::HandleAction(const FTPActionPtr& action, bool inSequence) {
     }
     if (inSequence) return; // the nested sequence reports its own items
     const QString directory = myDirectory;
-    Raise([&](const FTPEvents& events) { RaiseActionSuccess(events, action, directory); });
+    Raise([&](const FTPEvents& events) { action->RaiseSuccess(events, directory); });
     Raise([&](const FTPEvents& events) {
         if (events.OperationCompleted) events.OperationCompleted(action);
     });
 }
 
 void FTPQueue::HandleSequence(const FTPSequencePtr& sequence) {
-    FTPResponsePtr failure;
-    if (FolderQueueFailed(sequence, failure)) {
+    if (const FTPResponsePtr failure = sequence->Failure()) {
         RecordFailure(failure);
     } else {
-        Raise([&](const FTPEvents& events) { RaiseSequenceSuccess(events, sequence); });
+        Raise([&](const FTPEvents& events) { sequence->RaiseSuccess(events); });
     }
     Raise([&](const FTPEvents& events) {
         if (events.OperationCompleted) events.OperationCompleted(sequence);

@@ -53,6 +53,9 @@ public:
     // Empties the waiting items, then the error list.
     void Clear();
 
+    // QueueCompleted. A plain queue never fails as a whole: its failed items are in Errors().
+    void RaiseSuccess(const FTPEvents& events) override;
+
 protected:
     // Names the queue "QUEUE"; a subclass that overrides it calls it first.
     void Event_Initialize() override;
@@ -67,6 +70,8 @@ protected:
     void RecordFailure(const FTPResponsePtr& reply);
     // The same without ProtocolError: a failure that does not stop a walk.
     void KeepFailure(const FTPResponsePtr& reply);
+    // The first failure kept, for a folder queue that fails as a whole; nil when there is none.
+    FTPResponsePtr FirstFailure() const;
 
     // For folder walks: appends the change back to `folder` (where the walk started) when
     // the queue's current folder is another one.

@@ -6,8 +6,9 @@
 //      the socket becomes idle again without an event. Otherwise it runs that action.
 //   2. When an action of the sequence ends, the socket raises no event for it and calls
 //      ProcessAction(status, ended, next). True with a next action: run it. False, or
-//      True with nil: the sequence has ended; a folder sequence that failed has Failed()
-//      set and the failing reply as its Result().
+//      True with nil: the sequence has ended.
+//   3. A sequence that has ended reports a Failure() of its own, or else raises its own
+//      completion event (RaiseSuccess), on the socket or on the queue that ran it.
 //
 // A concrete sequence overrides the three Event_ hooks. Initialize, which names the
 // sequence and usually queues its first work, is raised exactly once, seeing the
@@ -30,9 +31,6 @@ public:
     // "QUEUE", or "DELETE", "DOWNLOAD", "UPLOAD" for the folder sequences.
     QString Name() const { return myName; }
     void SetName(const QString& name) { myName = name; }
-    // Free text for the subclass's own use.
-    QString State() const { return myState; }
-    void SetState(const QString& state) { myState = state; }
     // For a failed sequence, the reply that made it fail.
     const FTPResult& Result() const { return myResult; }
     void SetResult(const FTPResult& result) { myResult = result; }
@@ -53,6 +51,13 @@ public:
         made->FTPSequence::RaiseInitialize();
         return made;
     }
+
+    // The reply with which the ended sequence failed as a whole; nil when it did not. By
+    // default a sequence does not fail as a whole: its actions reported their own failures.
+    virtual FTPResponsePtr Failure() const { return nullptr; }
+    // Raises the sequence's completion event on `events`, once it has ended without a
+    // Failure(). A sequence without an event of its own raises nothing.
+    virtual void RaiseSuccess(const FTPEvents& events) {}
 
     FTPActionPtr GetAction(FTPStatus& status);
     // Tells the sequence that `ended` has ended. True: `next` holds the action to run.
@@ -79,6 +84,5 @@ private:
     FTPResult myResult;
     bool myFailed = false;
     QString myName;
-    QString myState;
     bool myStarted = false;
 };

@@ -24,9 +24,13 @@ FTPCommandPtr shownCommand(const FTPCommandPtr& command) {
 
 } // namespace
 
-FTPSocket::FTPSocket() : myTimer(this) { Initialize(); }
+FTPSocket::FTPSocket() : myTimer(this) {
+    Initialize();
+}
 
-FTPSocket::~FTPSocket() { ClearProperties(); }
+FTPSocket::~FTPSocket() {
+    ClearProperties();
+}
 
 void FTPSocket::Initialize() {
     ClearProperties();
@@ -51,8 +55,6 @@ void FTPSocket::ClearProperties() {
     myPending = myDrain = 0;
     myType.clear();
     myData.clear();
-    myUser.clear();
-    myPass.clear();
 }
 
 void FTPSocket::SetEncoding(fw::Encoding encoding) {
@@ -60,24 +62,24 @@ void FTPSocket::SetEncoding(fw::Encoding encoding) {
     myReader.SetEncoding(encoding);
 }
 
-QString FTPSocket::CurrentDirectory() const { return myStatus ? myStatus->CurrentDirectory() : QString(); }
+QString FTPSocket::CurrentDirectory() const {
+    return myStatus ? myStatus->CurrentDirectory() : QString();
+}
 
 void FTPSocket::Login(const QString& host, int port, const QString& user, const QString& password) {
     if (IsConnected()) Disconnect();
     fw::TCPSocket::Close();
     Initialize();
     myHost = host;
-    myUser = user;
-    myPass = password;
-    if (user.isEmpty()) {
-        myUser = QStringLiteral("anonymous");
-        myPass = QStringLiteral("anonymous@");
-    }
-    myAction = std::make_shared<LoginAction>(myUser, myPass, ConnectionType == ExplicitTLS);
+    const bool anonymous = user.isEmpty();
+    myAction = std::make_shared<LoginAction>(anonymous ? QStringLiteral("anonymous") : user,
+                                             anonymous ? QStringLiteral("anonymous@") : password,
+                                             ConnectionType == ExplicitTLS);
     myLoggingIn = true;
     StartTiming();
     const quint64 session = mySession;
-    if (Events.ProgressChange) Events.ProgressChange(QStringLiteral("Logging In..."), QStringLiteral("Opening Connection"));
+    if (Events.ProgressChange)
+        Events.ProgressChange(QStringLiteral("Logging In..."), QStringLiteral("Opening Connection"));
     if (session != mySession) return;
     Address = host;
     Port = port;
@@ -98,7 +100,9 @@ void FTPSocket::Close() {
     ClearProperties();
 }
 
-void FTPSocket::Event_Connected() { ResetTimer(); }
+void FTPSocket::Event_Connected() {
+    ResetTimer();
+}
 
 void FTPSocket::Event_Error(int code) {
     if (code == 0) return;
@@ -106,7 +110,9 @@ void FTPSocket::Event_Error(int code) {
     if (Events.TCPError) Events.TCPError(code);
 }
 
-bool FTPSocket::Event_SendProgress(qint64, qint64) { return false; }
+bool FTPSocket::Event_SendProgress(qint64, qint64) {
+    return false;
+}
 
 void FTPSocket::Event_SendComplete() {}
 
@@ -171,7 +177,8 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
     }
     if (verbIs(myCommand, "TYPE") && code == 200) myType = myCommand->Parameter().left(1).toUpper();
     if (verbIs(myCommand, "AUTH") && code == 234) StartTLS(myHost);
-    if ((verbIs(myCommand, "CWD") || verbIs(myCommand, "XCWD")) && code == 250) return HoldForDirectory(reply);
+    if ((verbIs(myCommand, "CWD") || verbIs(myCommand, "XCWD")) && code == 250)
+        return HoldForDirectory(reply);
     if (verbIs(myCommand, "CDUP") && (code == 200 || code == 250)) return HoldForDirectory(reply);
     if ((verbIs(myCommand, "PWD") || verbIs(myCommand, "XPWD")) && code == 257)
         UpdateDirectory(FTPModule::DirectoryFromResponse(reply->Message()));
@@ -192,14 +199,18 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
         return true;
     }
     if (verbIs(myCommand, "PORT")) {
-        if (code != 200) FailRunning(reply);
-        else Send(myTransfer, true);
+        if (code != 200)
+            FailRunning(reply);
+        else
+            Send(myTransfer, true);
         return true;
     }
     if (verbIs(myCommand, "TYPE")) {
         // Asking again would only be refused again.
-        if (code != 200) FailRunning(reply);
-        else PrepareTransfer();
+        if (code != 200)
+            FailRunning(reply);
+        else
+            PrepareTransfer();
         return true;
     }
     if (verbIs(myCommand, "SIZE")) {
@@ -236,11 +247,17 @@ bool FTPSocket::Send(const FTPCommandPtr& command, bool direct) {
     return true;
 }
 
-void FTPSocket::StartTiming() { myTimer.Start(myTimeout > 0 ? myTimeout : 30); }
+void FTPSocket::StartTiming() {
+    myTimer.Start(myTimeout > 0 ? myTimeout : 30);
+}
 
-void FTPSocket::StopTiming() { myTimer.Stop(); }
+void FTPSocket::StopTiming() {
+    myTimer.Stop();
+}
 
-void FTPSocket::ResetTimer() { StartTiming(); }
+void FTPSocket::ResetTimer() {
+    StartTiming();
+}
 
 void FTPSocket::TimesUp() {
     if (myAborted) {

@@ -14,12 +14,12 @@
 // Every command written, every complete reply and every data-connection progress report
 // restarts the time-out; when it runs out during an operation or the login, the session
 // ends with TimedOut.
+#include "framework/base/Encoding.h"
+#include "framework/base/TCPSocket.h"
 #include "ftp/FTPEvents.h"
 #include "ftp/FTPOperations.h"
 #include "ftp/FTPReplyReader.h"
 #include "ftp/FTPTimer.h"
-#include "framework/base/Encoding.h"
-#include "framework/base/TCPSocket.h"
 
 #include <QByteArray>
 #include <QString>
@@ -125,8 +125,6 @@ private:
     FTPReplyReader myReader;
     FTPStatusPtr myStatus;
     QString myHost;
-    QString myUser;
-    QString myPass;
     bool myBusy = false;
     bool myLoggingIn = false;
     FTPCommandPtr myCommand;

@@ -1,14 +1,14 @@
 // Running operations: starting an action or a sequence, handing replies to the running
 // action, and ending it with its completion events.
-#include "ftp/CompletionEvents.h"
 #include "ftp/FTPAction.h"
-#include "ftp/FTPCommand.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSequence.h"
 #include "ftp/FTPSocket.h"
 #include "ftp/FTPStatus.h"
 
-bool FTPSocket::CanPerform() const { return !myBusy && !myLoggingIn && myLoggedIn && IsConnected(); }
+bool FTPSocket::CanPerform() const {
+    return !myBusy && !myLoggingIn && myLoggedIn && IsConnected();
+}
 
 void FTPSocket::Perform(const FTPActionPtr& action) {
     if (!action || !CanPerform()) return;
@@ -36,32 +36,29 @@ void FTPSocket::Perform(const FTPSequencePtr& sequence) {
 // action without a first command would wait for a reply that never comes: it ends at once.
 void FTPSocket::Start(const FTPActionPtr& action) {
     myAction = action;
-    QString statusText;
-    FTPCommandPtr command = action->GetCommand(*myStatus, statusText);
-    if (!command) {
+    const FTPStep step = action->GetCommand(*myStatus);
+    if (!step.Sends()) {
         NextAction(nullptr);
         return;
     }
     const quint64 session = mySession;
-    if (!Send(command, false) || session != mySession || myAction != action) return;
-    if (Events.ProgressChange) Events.ProgressChange(action->Task(), statusText);
+    if (!Send(step.command, false) || session != mySession || myAction != action) return;
+    if (Events.ProgressChange) Events.ProgressChange(action->Task(), step.statusText);
 }
 
 void FTPSocket::ProcessResponse(const FTPResponsePtr& reply) {
     // Outside an operation nothing is waiting for a reply, except the login for its own.
     if (!myAction || (!myBusy && !myLoggingIn)) return;
     const FTPActionPtr action = myAction;
-    FTPCommandPtr next;
-    QString statusText;
-    const bool goOn = action->ProcessResponse(*myStatus, reply, next, statusText);
-    if (!goOn || !next) {
+    const FTPStep step = action->ProcessResponse(*myStatus, reply);
+    if (!step.Sends()) {
         NextAction(nullptr);
         return;
     }
     const quint64 session = mySession;
-    if (Events.ProgressChange) Events.ProgressChange(action->Task(), statusText);
+    if (Events.ProgressChange) Events.ProgressChange(action->Task(), step.statusText);
     if (session != mySession || myAction != action) return;
-    Send(next, false);
+    Send(step.command, false);
 }
 
 void FTPSocket::FailRunning(const FTPResponsePtr& reply) {
@@ -89,23 +86,23 @@ void FTPSocket::NextAction(const FTPResponsePtr& reply) {
     EndSequence(sequence);
 }
 
+// While the login runs nothing else can (CanPerform), so the action that ends then is the
+// login action.
 void FTPSocket::EndAction(const FTPActionPtr& action, const FTPResponsePtr& reply) {
     myStatus->SetTransferOffset(0);
     myStatus->SetTransferMax(0);
     myBusy = false;
-    const bool login = action->Name().compare(QLatin1String("LOGIN"), Qt::CaseInsensitive) == 0;
-    if (login) myLoggingIn = false;
+    const bool login = myLoggingIn;
+    myLoggingIn = false;
     if (action->Failed() && login) {
         const FTPResponsePtr last = action->LastResponse();
         Disconnect();
         if (Events.LoginFailed) Events.LoginFailed(last);
     } else if (action->Failed()) {
         if (Events.ProtocolError) Events.ProtocolError(reply ? reply : action->LastResponse());
-    } else if (login) {
-        myLoggedIn = true;
-        if (Events.LoggedIn) Events.LoggedIn();
     } else {
-        RaiseActionSuccess(Events, action, CurrentDirectory());
+        if (login) myLoggedIn = true;
+        action->RaiseSuccess(Events, CurrentDirectory());
     }
     if (Events.OperationCompleted) Events.OperationCompleted(action);
 }
@@ -113,11 +110,10 @@ void FTPSocket::EndAction(const FTPActionPtr& action, const FTPResponsePtr& repl
 void FTPSocket::EndSequence(const FTPSequencePtr& sequence) {
     myBusy = false;
     mySequence.reset();
-    FTPResponsePtr failure;
-    if (FolderQueueFailed(sequence, failure)) {
+    if (const FTPResponsePtr failure = sequence->Failure()) {
         if (Events.ProtocolError) Events.ProtocolError(failure);
     } else {
-        RaiseSequenceSuccess(Events, sequence);
+        sequence->RaiseSuccess(Events);
     }
     if (Events.OperationCompleted) Events.OperationCompleted(sequence);
 }

@@ -1,5 +1,6 @@
 #include "ftp/ListAction.h"
 
+#include "ftp/FTPEvents.h"
 #include "ftp/FTPListing.h"
 #include "ftp/FTPModule.h"
 #include "ftp/FTPResponse.h"
@@ -16,44 +17,37 @@ void ListAction::Event_Initialize() {
     SetName(QStringLiteral("LIST"));
 }
 
-FTPCommandPtr ListAction::listCommand() const {
-    // A new transfer is in text mode with nothing local: the listing arrives in memory.
-    return std::make_shared<FTPTransfer>(QStringLiteral("LIST"), myAll ? QStringLiteral("-a") : QString());
+// A new transfer is in text mode with nothing local: the listing arrives in memory.
+FTPStep ListAction::list() {
+    myState = State::Listing;
+    return FTPStep::Send(
+        std::make_shared<FTPTransfer>(QStringLiteral("LIST"), myAll ? QStringLiteral("-a") : QString()),
+        myName.isEmpty() ? QStringLiteral("Transferring List")
+                         : QStringLiteral("Transferring ") + FTPModule::Quote(myName));
 }
 
-QString ListAction::transferText() const {
-    if (myName.isEmpty()) return QStringLiteral("Transferring List");
-    return QStringLiteral("Transferring ") + FTPModule::Quote(myName);
-}
-
-FTPCommandPtr ListAction::Event_SendCommand(FTPStatus& status, QString& statusText) {
+FTPStep ListAction::Event_SendCommand(FTPStatus& status) {
     // Remote paths compare exactly: on a case-sensitive server /Pub is not /pub.
-    if (myPath.isEmpty() || myPath == status.CurrentDirectory()) {
-        SetState(QStringLiteral("LIST"));
-        statusText = transferText();
-        return listCommand();
-    }
-    SetState(QStringLiteral("CWD"));
-    statusText = QStringLiteral("Changing Directories");
-    return std::make_shared<FTPCommand>(QStringLiteral("CWD"), myPath);
+    if (myPath.isEmpty() || myPath == status.CurrentDirectory()) return list();
+    myState = State::ChangingFolder;
+    return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("CWD"), myPath),
+                         QStringLiteral("Changing Directories"));
 }
 
-bool ListAction::Event_GotResponse(FTPStatus& status, const FTPCommandPtr&, const FTPResponsePtr& reply,
-                                   FTPCommandPtr& next, QString& statusText) {
-    if (State() == QLatin1String("CWD")) {
-        if (reply->Code() != 250) {
-            SetFailed(true);
-            return false;
-        }
-        SetState(QStringLiteral("LIST"));
-        next = listCommand();
-        statusText = transferText();
-        return true;
+FTPStep ListAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) {
+    switch (myState) {
+    case State::ChangingFolder:
+        if (reply->Code() != 250) return FTPStep::Failed();
+        return list();
+    case State::Listing:
+        if (reply->Code() != 226) return FTPStep::Failed();
+        SetResult(std::make_shared<FTPListing>(status.CurrentDirectory(), reply->Data()));
+        return FTPStep::Done();
     }
-    if (reply->Code() != 226) {
-        SetFailed(true);
-        return false;
-    }
-    SetResult(std::make_shared<FTPListing>(status.CurrentDirectory(), reply->Data()));
-    return false;
+    return FTPStep::Failed(); // every state returns above
+}
+
+void ListAction::RaiseSuccess(const FTPEvents& events, const QString&) {
+    const auto* listing = std::get_if<FTPListingPtr>(&Result());
+    if (listing && events.ListReceived) events.ListReceived(*listing, myAll);
 }

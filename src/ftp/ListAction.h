@@ -10,17 +10,20 @@ public:
     ListAction(const QString& path, bool allFiles);
     bool AllFiles() const { return myAll; }
 
+    void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) override;
+
 protected:
     void Event_Initialize() override;
-    FTPCommandPtr Event_SendCommand(FTPStatus& status, QString& statusText) override;
-    bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
-                           FTPCommandPtr& next, QString& statusText) override;
+    FTPStep Event_SendCommand(FTPStatus& status) override;
+    FTPStep Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) override;
 
 private:
-    FTPCommandPtr listCommand() const;
-    QString transferText() const;
+    enum class State { ChangingFolder, Listing };
+
+    FTPStep list();
 
     QString myPath;
     bool myAll;
     QString myName;
+    State myState = State::Listing;
 };

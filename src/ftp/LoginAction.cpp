@@ -1,8 +1,13 @@
 #include "ftp/LoginAction.h"
 
 #include "ftp/FTPCommand.h"
+#include "ftp/FTPEvents.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPStatus.h"
+
+namespace {
+const QString kSecuring = QStringLiteral("Securing Connection");
+}
 
 LoginAction::LoginAction(const QString& user, const QString& password, bool secure)
     : myUser(user), myPass(password), mySecure(secure) {
@@ -14,61 +19,50 @@ void LoginAction::Event_Initialize() {
     SetName(QStringLiteral("LOGIN"));
 }
 
-bool LoginAction::fail() {
-    SetFailed(true);
-    return false;
+FTPStep LoginAction::go(State next, const FTPCommandPtr& command, const QString& statusText) {
+    myState = next;
+    return FTPStep::Send(command, statusText);
 }
 
-bool LoginAction::go(const QString& state, const FTPCommandPtr& command, const QString& text, FTPCommandPtr& next,
-                     QString& statusText) {
-    SetState(state);
-    next = command;
-    statusText = text;
-    return true;
+FTPStep LoginAction::sendUser() {
+    return go(State::User, std::make_shared<FTPCommand>(QStringLiteral("USER"), myUser),
+              QStringLiteral("Sending Username"));
 }
 
-bool LoginAction::Event_GotResponse(FTPStatus& status, const FTPCommandPtr&, const FTPResponsePtr& reply,
-                                    FTPCommandPtr& next, QString& statusText) {
-    const QString securing = QStringLiteral("Securing Connection");
-    const QString sendingUser = QStringLiteral("Sending Username");
-    const auto user = [&] { return std::make_shared<FTPCommand>(QStringLiteral("USER"), myUser); };
+FTPStep LoginAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) {
     const int code = reply->Code();
-    const QString state = State().toUpper();
+    switch (myState) {
+    case State::Greeting:
+        // Only a positive greeting starts the login (the socket waits out 1xx).
+        if (code < 200 || code > 299) return FTPStep::Failed();
+        if (!mySecure) return sendUser();
+        return go(State::Auth, std::make_shared<FTPCommand>(QStringLiteral("AUTH"), "TLS"), kSecuring);
+    case State::Auth:
+        if (code != 234) return FTPStep::Failed();
+        return go(State::Pbsz, std::make_shared<FTPCommand>(QStringLiteral("PBSZ"), 0), kSecuring);
+    case State::Pbsz:
+        if (code != 200) return FTPStep::Failed();
+        return go(State::Prot, std::make_shared<FTPCommand>(QStringLiteral("PROT"), "C"), kSecuring);
+    case State::Prot:
+        if (code != 200) return FTPStep::Failed();
+        return sendUser();
+    case State::User:
+        if (code == 230) return FTPStep::Done();
+        if (code != 331) return FTPStep::Failed();
+        return go(State::Pass, std::make_shared<FTPCommand>(QStringLiteral("PASS"), myPass),
+                  QStringLiteral("Sending Password"));
+    case State::Pass:
+        if (code != 230) return FTPStep::Failed();
+        return go(State::Pwd, std::make_shared<FTPCommand>(QStringLiteral("PWD"), false),
+                  QStringLiteral("Getting Directory"));
+    case State::Pwd:
+        // Whatever its reply, the login is done; the socket has stored the folder.
+        status.SetLoggedIn(true);
+        return FTPStep::Done();
+    }
+    return FTPStep::Failed(); // every state returns above
+}
 
-    if (state.isEmpty()) {
-        // The greeting: only a positive one starts the login (the socket waits out 1xx).
-        if (code < 200 || code > 299) return fail();
-        if (mySecure)
-            return go(QStringLiteral("AUTH"), std::make_shared<FTPCommand>(QStringLiteral("AUTH"), "TLS"), securing,
-                      next, statusText);
-        return go(QStringLiteral("USER"), user(), sendingUser, next, statusText);
-    }
-    if (state == QLatin1String("AUTH")) {
-        if (code != 234) return fail();
-        return go(QStringLiteral("PBSZ"), std::make_shared<FTPCommand>(QStringLiteral("PBSZ"), 0), securing, next,
-                  statusText);
-    }
-    if (state == QLatin1String("PBSZ")) {
-        if (code != 200) return fail();
-        return go(QStringLiteral("PROT"), std::make_shared<FTPCommand>(QStringLiteral("PROT"), "C"), securing, next,
-                  statusText);
-    }
-    if (state == QLatin1String("PROT")) {
-        if (code != 200) return fail();
-        return go(QStringLiteral("USER"), user(), sendingUser, next, statusText);
-    }
-    if (state == QLatin1String("USER")) {
-        if (code == 230) return false;
-        if (code != 331) return fail();
-        return go(QStringLiteral("PASS"), std::make_shared<FTPCommand>(QStringLiteral("PASS"), myPass),
-                  QStringLiteral("Sending Password"), next, statusText);
-    }
-    if (state == QLatin1String("PASS")) {
-        if (code != 230) return fail();
-        return go(QStringLiteral("PWD"), std::make_shared<FTPCommand>(QStringLiteral("PWD"), false),
-                  QStringLiteral("Getting Directory"), next, statusText);
-    }
-    // PWD: whatever its reply, the login is done; the socket has stored the folder.
-    status.SetLoggedIn(true);
-    return false;
+void LoginAction::RaiseSuccess(const FTPEvents& events, const QString&) {
+    if (events.LoggedIn) events.LoggedIn();
 }

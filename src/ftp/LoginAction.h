@@ -10,17 +10,22 @@ class LoginAction final : public FTPAction {
 public:
     LoginAction(const QString& user, const QString& password, bool secure);
 
+    // LoggedIn: the socket has marked itself logged in.
+    void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) override;
+
 protected:
     void Event_Initialize() override;
-    bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
-                           FTPCommandPtr& next, QString& statusText) override;
+    FTPStep Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) override;
 
 private:
-    bool fail();
-    bool go(const QString& state, const FTPCommandPtr& command, const QString& text, FTPCommandPtr& next,
-            QString& statusText);
+    // Each state names the reply the action waits for.
+    enum class State { Greeting, Auth, Pbsz, Prot, User, Pass, Pwd };
+
+    FTPStep go(State next, const FTPCommandPtr& command, const QString& statusText);
+    FTPStep sendUser();
 
     QString myUser;
     QString myPass;
     bool mySecure;
+    State myState = State::Greeting;
 };

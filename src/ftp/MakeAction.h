@@ -7,11 +7,12 @@ class MakeAction final : public FTPAction {
 public:
     explicit MakeAction(const QString& path);
 
+    void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) override;
+
 protected:
     void Event_Initialize() override;
-    FTPCommandPtr Event_SendCommand(FTPStatus& status, QString& statusText) override;
-    bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
-                           FTPCommandPtr& next, QString& statusText) override;
+    FTPStep Event_SendCommand(FTPStatus& status) override;
+    FTPStep Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) override;
 
 private:
     QString myDirectory;

@@ -2,20 +2,26 @@
 
 #include "ftp/ActionReply.h"
 #include "ftp/FTPCommand.h"
+#include "ftp/FTPEvents.h"
 
-ParentAction::ParentAction() { RaiseInitialize(); }
+ParentAction::ParentAction() {
+    RaiseInitialize();
+}
 
 void ParentAction::Event_Initialize() {
     SetTask(QStringLiteral("Changing Directories"));
     SetName(QStringLiteral("PARENT"));
 }
 
-FTPCommandPtr ParentAction::Event_SendCommand(FTPStatus&, QString& statusText) {
-    statusText = QStringLiteral("Switching to Parent Directory");
-    return std::make_shared<FTPCommand>(QStringLiteral("CDUP"), false);
+FTPStep ParentAction::Event_SendCommand(FTPStatus&) {
+    return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("CDUP"), false),
+                         QStringLiteral("Switching to Parent Directory"));
 }
 
-bool ParentAction::Event_GotResponse(FTPStatus&, const FTPCommandPtr&, const FTPResponsePtr& reply, FTPCommandPtr&,
-                                     QString&) {
-    return EndOnReply(*this, reply, {200, 250});
+FTPStep ParentAction::Event_GotResponse(FTPStatus&, const FTPResponsePtr& reply) {
+    return EndOnReply(reply, {200, 250});
+}
+
+void ParentAction::RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) {
+    if (events.ChangedDirectory) events.ChangedDirectory(currentDirectory, true);
 }

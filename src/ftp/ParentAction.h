@@ -6,9 +6,10 @@ class ParentAction final : public FTPAction {
 public:
     ParentAction();
 
+    void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) override;
+
 protected:
     void Event_Initialize() override;
-    FTPCommandPtr Event_SendCommand(FTPStatus& status, QString& statusText) override;
-    bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
-                           FTPCommandPtr& next, QString& statusText) override;
+    FTPStep Event_SendCommand(FTPStatus& status) override;
+    FTPStep Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) override;
 };

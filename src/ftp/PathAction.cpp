@@ -2,20 +2,26 @@
 
 #include "ftp/ActionReply.h"
 #include "ftp/FTPCommand.h"
+#include "ftp/FTPEvents.h"
 
-PathAction::PathAction() { RaiseInitialize(); }
+PathAction::PathAction() {
+    RaiseInitialize();
+}
 
 void PathAction::Event_Initialize() {
     SetTask(QStringLiteral("Getting Directory"));
     SetName(QStringLiteral("PATH"));
 }
 
-FTPCommandPtr PathAction::Event_SendCommand(FTPStatus&, QString& statusText) {
-    statusText = QStringLiteral("Requesting");
-    return std::make_shared<FTPCommand>(QStringLiteral("PWD"), false);
+FTPStep PathAction::Event_SendCommand(FTPStatus&) {
+    return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("PWD"), false),
+                         QStringLiteral("Requesting"));
 }
 
-bool PathAction::Event_GotResponse(FTPStatus&, const FTPCommandPtr&, const FTPResponsePtr& reply, FTPCommandPtr&,
-                                   QString&) {
-    return EndOnReply(*this, reply, {257});
+FTPStep PathAction::Event_GotResponse(FTPStatus&, const FTPResponsePtr& reply) {
+    return EndOnReply(reply, {257});
+}
+
+void PathAction::RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) {
+    if (events.GotDirectory) events.GotDirectory(currentDirectory);
 }

@@ -2,8 +2,10 @@
 
 #include "ftp/ActionReply.h"
 #include "ftp/FTPCommand.h"
+#include "ftp/FTPEvents.h"
 
-PermissionsAction::PermissionsAction(const QString& path, const QString& mode) : myPath(path), myPermissions(mode) {
+PermissionsAction::PermissionsAction(const QString& path, const QString& mode)
+    : myPath(path), myPermissions(mode) {
     RaiseInitialize();
 }
 
@@ -12,12 +14,16 @@ void PermissionsAction::Event_Initialize() {
     SetName(QStringLiteral("CHMOD"));
 }
 
-FTPCommandPtr PermissionsAction::Event_SendCommand(FTPStatus&, QString& statusText) {
-    statusText = QStringLiteral("Sending Command");
-    return std::make_shared<FTPCommand>(QStringLiteral("SITE CHMOD"), myPermissions + QLatin1Char(' ') + myPath);
+FTPStep PermissionsAction::Event_SendCommand(FTPStatus&) {
+    return FTPStep::Send(
+        std::make_shared<FTPCommand>(QStringLiteral("SITE CHMOD"), myPermissions + QLatin1Char(' ') + myPath),
+        QStringLiteral("Sending Command"));
 }
 
-bool PermissionsAction::Event_GotResponse(FTPStatus&, const FTPCommandPtr&, const FTPResponsePtr& reply,
-                                          FTPCommandPtr&, QString&) {
-    return EndOnReply(*this, reply, {200});
+FTPStep PermissionsAction::Event_GotResponse(FTPStatus&, const FTPResponsePtr& reply) {
+    return EndOnReply(reply, {200});
+}
+
+void PermissionsAction::RaiseSuccess(const FTPEvents& events, const QString&) {
+    if (events.PermissionsChanged) events.PermissionsChanged(myPath, myPermissions);
 }

@@ -8,11 +8,12 @@ public:
     // An empty task shows "Sending Raw Command"; an empty status shows the command itself.
     RawAction(const FTPCommandPtr& command, const QString& task, const QString& status);
 
+    void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) override;
+
 protected:
     void Event_Initialize() override;
-    FTPCommandPtr Event_SendCommand(FTPStatus& status, QString& statusText) override;
-    bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
-                           FTPCommandPtr& next, QString& statusText) override;
+    FTPStep Event_SendCommand(FTPStatus& status) override;
+    FTPStep Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) override;
 
 private:
     FTPCommandPtr myCommand;

@@ -1,11 +1,12 @@
 #pragma once
 // Where the remote file of a download or upload lies, seen from the current folder: its
 // name, its folder, and whether the action has to change into that folder first. Both
-// transfer actions change into the file's folder around the transfer and back afterwards.
-#include "ftp/FTPAction.h"
+// transfer actions change into the file's folder around the transfer and back afterwards,
+// and keep their verdict while the change back is answered.
 #include "ftp/FTPCommand.h"
 #include "ftp/FTPModule.h"
 #include "ftp/FTPStatus.h"
+#include "ftp/FTPStep.h"
 
 #include <QString>
 
@@ -25,16 +26,21 @@ inline QString TransferringText(const QString& name) {
 }
 
 // The first command of a transfer whose file lies elsewhere: CWD into its folder.
-inline FTPCommandPtr ChangeIntoFolder(FTPAction& action, const QString& folder, QString& statusText) {
-    action.SetState(QStringLiteral("CWD"));
-    statusText = QStringLiteral("Changing Directories");
-    return std::make_shared<FTPCommand>(QStringLiteral("CWD"), folder);
+inline FTPStep ChangeIntoFolder(const QString& folder) {
+    return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("CWD"), folder),
+                         QStringLiteral("Changing Directories"));
 }
 
-// The end of a transfer: the CWD back to the folder the action left, when it left one and
-// the connection is not there; its reply, whatever it says, then ends the action.
-inline bool ReturnToFolder(FTPAction& action, const QString& initial, FTPStatus& status,
-                           FTPCommandPtr& next) {
-    action.SetState(QStringLiteral("INIT"));
-    return FTPModule::ChangeDirectories(initial, status.CurrentDirectory(), next);
+// How a transfer ends: failed with the reply that failed it, or done when there is none.
+inline FTPStep Verdict(const FTPResponsePtr& failure) {
+    return failure ? FTPStep::Failed(failure) : FTPStep::Done();
+}
+
+// The end of a transfer: the CWD back to the folder it left (`initial`), when it left one
+// and the connection is not there; its reply, whatever it says, then ends the action with
+// the Verdict. Without a way back, the Verdict at once.
+inline FTPStep ReturnThenEnd(const QString& initial, FTPStatus& status, const FTPResponsePtr& failure) {
+    FTPCommandPtr back;
+    if (FTPModule::ChangeDirectories(initial, status.CurrentDirectory(), back)) return FTPStep::Send(back);
+    return Verdict(failure);
 }

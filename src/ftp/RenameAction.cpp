@@ -2,10 +2,12 @@
 
 #include "ftp/ActionReply.h"
 #include "ftp/FTPCommand.h"
+#include "ftp/FTPEvents.h"
 #include "ftp/FTPModule.h"
 #include "ftp/FTPResponse.h"
 
-RenameAction::RenameAction(const QString& oldPath, const QString& newPath) : OldPath(oldPath), NewPath(newPath) {
+RenameAction::RenameAction(const QString& oldPath, const QString& newPath)
+    : OldPath(oldPath), NewPath(newPath) {
     RaiseInitialize();
 }
 
@@ -14,20 +16,25 @@ void RenameAction::Event_Initialize() {
     SetName(QStringLiteral("RENAME"));
 }
 
-FTPCommandPtr RenameAction::Event_SendCommand(FTPStatus&, QString& statusText) {
-    SetState(QStringLiteral("RNFR"));
-    statusText = QStringLiteral("Renaming From ") + FTPModule::Quote(OldPath);
-    return std::make_shared<FTPCommand>(QStringLiteral("RNFR"), OldPath);
+FTPStep RenameAction::Event_SendCommand(FTPStatus&) {
+    myState = State::RenamingFrom;
+    return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("RNFR"), OldPath),
+                         QStringLiteral("Renaming From ") + FTPModule::Quote(OldPath));
 }
 
-bool RenameAction::Event_GotResponse(FTPStatus&, const FTPCommandPtr&, const FTPResponsePtr& reply,
-                                     FTPCommandPtr& next, QString& statusText) {
-    if (State() == QLatin1String("RNFR")) {
-        if (reply->Code() != 350) return EndOnReply(*this, reply, {});
-        SetState(QStringLiteral("RNTO"));
-        statusText = QStringLiteral("Renaming To ") + FTPModule::Quote(NewPath);
-        next = std::make_shared<FTPCommand>(QStringLiteral("RNTO"), NewPath);
-        return true;
+FTPStep RenameAction::Event_GotResponse(FTPStatus&, const FTPResponsePtr& reply) {
+    switch (myState) {
+    case State::RenamingFrom:
+        if (reply->Code() != 350) return FTPStep::Failed();
+        myState = State::RenamingTo;
+        return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("RNTO"), NewPath),
+                             QStringLiteral("Renaming To ") + FTPModule::Quote(NewPath));
+    case State::RenamingTo:
+        return EndOnReply(reply, {250});
     }
-    return EndOnReply(*this, reply, {250});
+    return FTPStep::Failed(); // every state returns above
+}
+
+void RenameAction::RaiseSuccess(const FTPEvents& events, const QString&) {
+    if (events.RenameSuccess) events.RenameSuccess(OldPath, NewPath);
 }

@@ -1,22 +1,16 @@
 #include "ftp/UploadAction.h"
 
+#include "ftp/FTPEvents.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPStatus.h"
 #include "ftp/FTPTransfer.h"
 #include "ftp/LocalFiles.h"
 #include "ftp/RemoteFile.h"
 
-namespace {
-bool textMode(const fw::FolderItemPtr& file, bool custom, bool text) {
-    if (custom) return text;
-    return file && FTPModule::IsTextFile(file->Name());
-}
-} // namespace
-
 UploadAction::UploadAction(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data,
-                           bool custom, bool text, bool resume)
-    : myFile(file), myPath(path), myResume(resume), myCustom(custom), myText(textMode(file, custom, text)),
-      myData(data) {
+                           TransferMode mode, bool resume)
+    : myFile(file), myPath(path), myResume(resume), myMode(mode),
+      myText(IsTextTransfer(mode, file ? file->Name() : QString())), myData(data) {
     RaiseInitialize();
 }
 
@@ -25,25 +19,21 @@ void UploadAction::Event_Initialize() {
     SetTask(QStringLiteral("Uploading File..."));
 }
 
-FTPCommandPtr UploadAction::Event_SendCommand(FTPStatus& status, QString& statusText) {
-    if (myFile && !LocalFiles::CanRead(*myFile)) {
-        FailWith(LocalFiles::Failure(QStringLiteral("Cannot read local file"), *myFile));
-        return nullptr;
-    }
+FTPStep UploadAction::Event_SendCommand(FTPStatus& status) {
+    if (myFile && !LocalFiles::CanRead(*myFile))
+        return FTPStep::Failed(LocalFiles::Failure(QStringLiteral("Cannot read local file"), *myFile));
     const QString current = status.CurrentDirectory();
     const RemoteFile remote = RemoteFile::Of(myPath, current);
     myName = remote.name;
     myDirectory = remote.folder;
     myTarget = myName;
-    if (!remote.elsewhere)
-        return transfer(myResume ? QStringLiteral("APPE") : QStringLiteral("STOR"), statusText);
+    if (!remote.elsewhere) return send();
     myInitial = current;
-    return ChangeIntoFolder(*this, myDirectory, statusText);
+    myState = State::EnteringFolder;
+    return ChangeIntoFolder(myDirectory);
 }
 
-FTPCommandPtr UploadAction::transfer(const QString& verb, QString& statusText) {
-    SetState(verb);
-    statusText = TransferringText(myFile ? myFile->Name() : myName);
+FTPTransferPtr UploadAction::transfer(const QString& verb) const {
     auto command = std::make_shared<FTPTransfer>(verb, myTarget);
     command->SetIsText(myText);
     command->SetUpload(true);
@@ -52,52 +42,57 @@ FTPCommandPtr UploadAction::transfer(const QString& verb, QString& statusText) {
     return command;
 }
 
-bool UploadAction::Event_GotResponse(FTPStatus& status, const FTPCommandPtr&, const FTPResponsePtr& reply,
-                                     FTPCommandPtr& next, QString& statusText) {
-    const QString state = State();
+FTPStep UploadAction::send() {
+    myState = myResume ? State::Appending : State::Storing;
+    return FTPStep::Send(transfer(myResume ? QStringLiteral("APPE") : QStringLiteral("STOR")),
+                         TransferringText(myFile ? myFile->Name() : myName));
+}
+
+FTPStep UploadAction::finish(FTPStatus& status, const FTPResponsePtr& failure) {
+    myFailure = failure;
+    myState = State::Returning;
+    return ReturnThenEnd(myInitial, status, myFailure);
+}
+
+FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) {
     const int code = reply->Code();
-    if (state == QLatin1String("CWD")) {
+    switch (myState) {
+    case State::EnteringFolder:
         if (code != 250) {
             // Not fatal: the file is named by its whole path, and there is nothing to return from.
             myTarget = myPath;
             myInitial.clear();
         }
-        next = transfer(myResume ? QStringLiteral("APPE") : QStringLiteral("STOR"), statusText);
-        return true;
-    }
-    if (state == QLatin1String("APPE")) {
-        if (code == 226) return ReturnToFolder(*this, myInitial, status, next);
+        return send();
+    case State::Appending:
+        if (code == 226) return finish(status, nullptr);
         // The server does not append: ask how much it holds and send the rest from there.
-        SetState(QStringLiteral("SIZE"));
-        next = std::make_shared<FTPCommand>(QStringLiteral("SIZE"), myTarget);
-        return true;
-    }
-    if (state == QLatin1String("SIZE")) {
+        myState = State::AskingSize;
+        return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("SIZE"), myTarget));
+    case State::AskingSize: {
         bool number = false;
         const qint64 size = reply->Message().trimmed().toLongLong(&number);
-        if (code != 213 || !number || size < 0) {
-            SetFailed(true);
-            return ReturnToFolder(*this, myInitial, status, next);
-        }
+        if (code != 213 || !number || size < 0) return finish(status, reply);
         myOffset = size;
-        SetState(QStringLiteral("REST"));
-        next = std::make_shared<FTPCommand>(QStringLiteral("REST"), myOffset);
-        return true;
+        myState = State::Restarting;
+        return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("REST"), myOffset));
     }
-    if (state == QLatin1String("REST")) {
-        if (code != 350) {
-            SetFailed(true);
-            return ReturnToFolder(*this, myInitial, status, next);
-        }
-        auto command = std::static_pointer_cast<FTPTransfer>(transfer(QStringLiteral("STOR"), statusText));
-        command->SetOffset(myOffset);
-        statusText.clear();
-        next = command;
-        return true;
+    case State::Restarting: {
+        if (code != 350) return finish(status, reply);
+        myState = State::Storing;
+        const FTPTransferPtr rest = transfer(QStringLiteral("STOR"));
+        rest->SetOffset(myOffset);
+        return FTPStep::Send(rest);
     }
-    if (state == QLatin1String("STOR")) {
-        SetFailed(code != 226);
-        return ReturnToFolder(*this, myInitial, status, next);
+    case State::Storing:
+        return finish(status, code == 226 ? nullptr : reply);
+    case State::Returning:
+        return Verdict(myFailure);
     }
-    return false; // the reply to the CWD back ends the action, whatever it says
+    return FTPStep::Failed(); // every state returns above
+}
+
+void UploadAction::RaiseSuccess(const FTPEvents& events, const QString&) {
+    if (events.FileComplete)
+        events.FileComplete(myPath, myFile, myData, CustomMode(), myText, true, myResume);
 }

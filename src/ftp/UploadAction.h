@@ -9,36 +9,46 @@
 // reply made here that names the file.
 #include "framework/base/FolderItem.h"
 #include "ftp/FTPAction.h"
+#include "ftp/TransferMode.h"
 
 #include <QByteArray>
 
 class UploadAction final : public FTPAction {
 public:
-    // `file` nil uploads `data`. Unless `custom`, a file's mode follows its local name's
-    // extension (bytes from memory go binary) and `text` is ignored.
-    UploadAction(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data, bool custom,
-                 bool text, bool resume);
+    // `file` nil uploads `data`. By extension, the local file's name decides the mode, and
+    // bytes from memory go binary.
+    UploadAction(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data,
+                 TransferMode mode, bool resume);
 
     QString RemotePath() const { return myPath; }
     fw::FolderItemPtr LocalFile() const { return myFile; }
     bool ResumeTransfer() const { return myResume; }
-    bool CustomMode() const { return myCustom; }
+    bool CustomMode() const { return IsCustomMode(myMode); }
+    // The mode the file crosses in.
     bool IsText() const { return myText; }
     QByteArray RawData() const { return myData; }
 
+    // FileComplete.
+    void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) override;
+
 protected:
-    bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
-                           FTPCommandPtr& next, QString& statusText) override;
-    FTPCommandPtr Event_SendCommand(FTPStatus& status, QString& statusText) override;
+    FTPStep Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) override;
+    FTPStep Event_SendCommand(FTPStatus& status) override;
     void Event_Initialize() override;
 
 private:
-    FTPCommandPtr transfer(const QString& verb, QString& statusText);
+    enum class State { EnteringFolder, Appending, AskingSize, Restarting, Storing, Returning };
+
+    // The first transfer: APPE for a resume, else STOR.
+    FTPStep send();
+    FTPTransferPtr transfer(const QString& verb) const;
+    // Ends the upload, failed with `failure` unless it is nil.
+    FTPStep finish(FTPStatus& status, const FTPResponsePtr& failure);
 
     fw::FolderItemPtr myFile;
     QString myPath;
     bool myResume;
-    bool myCustom;
+    TransferMode myMode;
     QString myName;
     QString myDirectory;
     QString myInitial;
@@ -47,4 +57,6 @@ private:
     qint64 myOffset = 0;
     // What the commands name: the bare name inside the file's folder, else the whole path.
     QString myTarget;
+    State myState = State::Storing;
+    FTPResponsePtr myFailure;
 };

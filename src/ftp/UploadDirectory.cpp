@@ -1,11 +1,12 @@
 #include "ftp/UploadDirectory.h"
 
 #include "framework/base/EventLoop.h"
+#include "ftp/FTPEvents.h"
 #include "ftp/FTPModule.h"
 #include "ftp/LocalFiles.h"
 
-UploadDirectory::UploadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text)
-    : myPath(path), myFolder(folder), myCustom(custom), myText(text) {
+UploadDirectory::UploadDirectory(const QString& path, const fw::FolderItemPtr& folder, TransferMode mode)
+    : myPath(path), myFolder(folder), myMode(mode) {
     Own.GotDirectory = [this](const QString& folder) {
         if (myInitial.isEmpty()) myInitial = folder;
     };
@@ -37,12 +38,16 @@ void UploadDirectory::ProcessFolder() {
             continue;
         const QString remote = FTPModule::RelativeToAbsolute(myPath, entry->Name());
         if (entry->Directory()) {
-            UploadFolder(entry, remote, myCustom, myText);
+            UploadFolder(entry, remote, myMode);
         } else if (LocalFiles::CanRead(*entry)) {
-            UploadFile(entry, remote, myCustom, myText);
+            UploadFile(entry, remote, myMode);
         }
         fw::backgroundTask();
     }
     myFinished = true;
     ReturnTo(myInitial);
+}
+
+void UploadDirectory::RaiseSuccess(const FTPEvents& events) {
+    if (events.DirectoryComplete) events.DirectoryComplete(myPath, myFolder, CustomMode(), IsText(), true);
 }

@@ -7,16 +7,24 @@
 // refused upload) stops the whole tree, which then ends failed with that reply.
 #include "framework/base/FolderItem.h"
 #include "ftp/FTPQueue.h"
+#include "ftp/TransferMode.h"
 
 class UploadDirectory : public FTPQueue {
 public:
-    UploadDirectory(const QString& path, const fw::FolderItemPtr& folder, bool custom, bool text);
+    // Every file is uploaded in `mode`.
+    UploadDirectory(const QString& path, const fw::FolderItemPtr& folder, TransferMode mode);
 
     fw::FolderItemPtr LocalFolder() const { return myFolder; }
     // The path as given, then the absolute path that the server reported for the new folder.
     QString RemotePath() const { return myPath; }
-    bool CustomMode() const { return myCustom; }
-    bool IsText() const { return myText; }
+    bool CustomMode() const { return IsCustomMode(myMode); }
+    // Text chosen by the caller.
+    bool IsText() const { return myMode == TransferMode::Text; }
+
+    // The first failure stops the whole tree, which then fails with it.
+    FTPResponsePtr Failure() const override { return FirstFailure(); }
+    // DirectoryComplete, upward.
+    void RaiseSuccess(const FTPEvents& events) override;
 
 protected:
     void Event_Initialize() override;
@@ -26,8 +34,7 @@ private:
 
     QString myPath;
     fw::FolderItemPtr myFolder;
-    bool myCustom;
+    TransferMode myMode;
     QString myInitial;
     bool myFinished = false;
-    bool myText;
 };

@@ -65,13 +65,10 @@ FTPResponsePtr FakeSession::Answer(const FTPCommandPtr& command) {
 }
 
 void FakeSession::Run(const FTPActionPtr& action) {
-    QString text;
-    FTPCommandPtr command = action->GetCommand(status, text);
-    while (command) {
-        wire << command->Text();
-        FTPCommandPtr next;
-        if (!action->ProcessResponse(status, Answer(command), next, text)) return;
-        command = next;
+    FTPStep step = action->GetCommand(status);
+    while (step.Sends()) {
+        wire << step.command->Text();
+        step = action->ProcessResponse(status, Answer(step.command));
     }
 }
 

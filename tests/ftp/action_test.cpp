@@ -32,29 +32,26 @@ protected:
         SetTask("Listing...");
         nameSeenAtInitialize = myPath; // the arguments are stored before Initialize
     }
-    FTPCommandPtr Event_SendCommand(FTPStatus&, QString& statusText) override {
-        SetState("CWD");
-        statusText = "Changing Directories";
-        return std::make_shared<FTPCommand>("CWD", myPath);
+    FTPStep Event_SendCommand(FTPStatus&) override {
+        myState = State::ChangingFolder;
+        return FTPStep::Send(std::make_shared<FTPCommand>("CWD", myPath), "Changing Directories");
     }
-    bool Event_GotResponse(FTPStatus& status, const FTPCommandPtr& last, const FTPResponsePtr& reply,
-                           FTPCommandPtr& next, QString& statusText) override {
-        if (State() == "CWD" && reply->Code() == 250) {
-            SetState("LIST");
-            statusText = "Transferring List";
-            next = std::make_shared<FTPCommand>("LIST", false);
-            return true;
+    FTPStep Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) override {
+        if (myState == State::ChangingFolder && reply->Code() == 250) {
+            myState = State::Listing;
+            return FTPStep::Send(std::make_shared<FTPCommand>("LIST", false), "Transferring List");
         }
-        if (State() == "LIST" && reply->Code() == 226) {
+        if (myState == State::Listing && reply->Code() == 226) {
             SetResult(status.CurrentDirectory());
-            return false;
+            return FTPStep::Done();
         }
-        SetFailed(true);
-        return false;
+        return FTPStep::Failed();
     }
 
 private:
+    enum class State { ChangingFolder, Listing };
     QString myPath;
+    State myState = State::ChangingFolder;
 };
 
 FTPResponsePtr reply(const char* line) {
@@ -66,19 +63,13 @@ FTPResponsePtr reply(const char* line) {
 TEST(FTPAction, AnActionWithoutHandlersSendsNothingAndEndsUnfailedAtItsFirstReply) {
     FTPStatus status;
     BareAction action(false);
-    QString text = "old";
-    EXPECT_EQ(action.GetCommand(status, text), nullptr);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(action.GetCommand(status).kind, FTPStep::Kind::Done);
     EXPECT_EQ(action.LastCommand(), nullptr);
 
-    FTPCommandPtr next = std::make_shared<FTPCommand>("KEEP", false);
-    text = "kept";
     auto greeting = reply("220 Ready");
-    EXPECT_FALSE(action.ProcessResponse(status, greeting, next, text));
+    EXPECT_EQ(action.ProcessResponse(status, greeting).kind, FTPStep::Kind::Done);
     EXPECT_FALSE(action.Failed());
     EXPECT_EQ(action.LastResponse(), greeting);
-    EXPECT_EQ(next->Command(), "KEEP"); // left alone when the action ends
-    EXPECT_EQ(text, "kept");
     EXPECT_EQ(action.Name(), "");
     EXPECT_EQ(action.Task(), "");
     EXPECT_FALSE(action.HasResult());
@@ -86,24 +77,22 @@ TEST(FTPAction, AnActionWithoutHandlersSendsNothingAndEndsUnfailedAtItsFirstRepl
 
 TEST(FTPAction, InitializeIsRaisedExactlyOnce) {
     FTPStatus status;
-    QString text;
-    FTPCommandPtr next;
 
     BareAction lazy(false);
     EXPECT_EQ(lazy.initialized, 0);
-    lazy.GetCommand(status, text);
-    lazy.ProcessResponse(status, reply("200 x"), next, text);
+    lazy.GetCommand(status);
+    lazy.ProcessResponse(status, reply("200 x"));
     EXPECT_EQ(lazy.initialized, 1);
 
     BareAction lazyByReply(false);
-    lazyByReply.ProcessResponse(status, reply("200 x"), next, text);
-    lazyByReply.GetCommand(status, text);
+    lazyByReply.ProcessResponse(status, reply("200 x"));
+    lazyByReply.GetCommand(status);
     EXPECT_EQ(lazyByReply.initialized, 1);
 
     BareAction eager(true);
     EXPECT_EQ(eager.initialized, 1);
-    eager.GetCommand(status, text);
-    eager.ProcessResponse(status, reply("200 x"), next, text);
+    eager.GetCommand(status);
+    eager.ProcessResponse(status, reply("200 x"));
     EXPECT_EQ(eager.initialized, 1);
 }
 
@@ -115,22 +104,20 @@ TEST(FTPAction, ReplyByReplyTheActionGivesItsNextCommandAndKeepsTheLastOnes) {
     EXPECT_EQ(action.Task(), "Listing...");
     EXPECT_EQ(action.nameSeenAtInitialize, "photos");
 
-    QString text;
-    auto first = action.GetCommand(status, text);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->Text(), "CWD photos");
-    EXPECT_EQ(text, "Changing Directories");
-    EXPECT_EQ(action.LastCommand(), first);
+    const FTPStep first = action.GetCommand(status);
+    ASSERT_TRUE(first.Sends());
+    EXPECT_EQ(first.command->Text(), "CWD photos");
+    EXPECT_EQ(first.statusText, "Changing Directories");
+    EXPECT_EQ(action.LastCommand(), first.command);
 
-    FTPCommandPtr next;
-    EXPECT_TRUE(action.ProcessResponse(status, reply("250 OK"), next, text));
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next->Text(), "LIST");
-    EXPECT_EQ(text, "Transferring List");
-    EXPECT_EQ(action.LastCommand(), next);
+    const FTPStep next = action.ProcessResponse(status, reply("250 OK"));
+    ASSERT_TRUE(next.Sends());
+    EXPECT_EQ(next.command->Text(), "LIST");
+    EXPECT_EQ(next.statusText, "Transferring List");
+    EXPECT_EQ(action.LastCommand(), next.command);
 
     auto done = reply("226 Transfer complete");
-    EXPECT_FALSE(action.ProcessResponse(status, done, next, text));
+    EXPECT_EQ(action.ProcessResponse(status, done).kind, FTPStep::Kind::Done);
     EXPECT_FALSE(action.Failed());
     EXPECT_EQ(action.LastCommand()->Text(), "LIST"); // unchanged by the final reply
     EXPECT_EQ(action.LastResponse(), done);
@@ -141,21 +128,19 @@ TEST(FTPAction, ReplyByReplyTheActionGivesItsNextCommandAndKeepsTheLastOnes) {
 TEST(FTPAction, ARefusalFailsTheActionWithTheRefusingReplyAsLastResponse) {
     FTPStatus status;
     StepAction action("missing");
-    QString text;
-    action.GetCommand(status, text);
-    FTPCommandPtr next;
+    action.GetCommand(status);
     auto refusal = reply("550 No such directory");
-    EXPECT_FALSE(action.ProcessResponse(status, refusal, next, text));
+    const FTPStep step = action.ProcessResponse(status, refusal);
+    EXPECT_EQ(step.kind, FTPStep::Kind::Failed);
     EXPECT_TRUE(action.Failed());
     EXPECT_EQ(action.LastResponse(), refusal);
-    EXPECT_EQ(next, nullptr);
+    EXPECT_EQ(step.command, nullptr);
 }
 
 TEST(FTPAction, TheDriverCanFailAnActionWithItsOwnReply) {
     FTPStatus status;
     StepAction action("a\r\nDELE x");
-    QString text;
-    auto command = action.GetCommand(status, text);
+    const FTPCommandPtr command = action.GetCommand(status).command;
     if (!command->WireLine(fw::Encoding::ISOLatin1)) action.FailWith(FTPCommand::RefusedReply());
     EXPECT_TRUE(action.Failed());
     EXPECT_EQ(action.LastResponse()->Text(), "501 Invalid character in command");
@@ -275,7 +260,6 @@ TEST(FTPSequence, NewRaisesTheMostDerivedInitializeOnceWithTheArgumentsStored) {
 
     auto action = FTPAction::New<BareAction>(false);
     EXPECT_EQ(action->initialized, 1);
-    QString text;
-    action->GetCommand(status, text);
+    action->GetCommand(status);
     EXPECT_EQ(action->initialized, 1);
 }

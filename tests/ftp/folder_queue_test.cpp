@@ -90,7 +90,7 @@ TEST_F(DownloadTree, ReproducesTheVisibleFilesAndFoldersAndSkipsLinks) {
     FakeSession session = treeSession();
     const auto local = root.folder()->Child("copy");
     const QStringList events =
-        runInQueue(session, FTPSequence::New<DownloadDirectory>("/t", local, false, false));
+        runInQueue(session, FTPSequence::New<DownloadDirectory>("/t", local, TransferMode::ByExtension));
     EXPECT_EQ(localFiles(),
               (QStringList{"copy", "copy/a.txt", "copy/sub", "copy/sub/b.jpg", "copy/sub/c.jpg"}));
     EXPECT_EQ(root.read("copy/sub/c.jpg"), "sea");
@@ -105,7 +105,8 @@ TEST_F(DownloadTree, AHostileNameWritesNothingOutsideTheChosenFolder) {
     session.listings["/t/a/../../evil"] = "";
     session.files["/t/a/../../evil"] = "evil";
     session.files["/t/good"] = "good";
-    auto download = FTPSequence::New<DownloadDirectory>("/t", root.folder()->Child("in/copy"), false, false);
+    auto download =
+        FTPSequence::New<DownloadDirectory>("/t", root.folder()->Child("in/copy"), TransferMode::ByExtension);
     const QStringList events = runInQueue(session, download);
     EXPECT_EQ(localFiles(), (QStringList{"in", "in/copy", "in/copy/good"}));
     EXPECT_FALSE(session.wire.contains("RETR evil"));
@@ -118,7 +119,8 @@ TEST_F(DownloadTree, AHostileNameWritesNothingOutsideTheChosenFolder) {
 TEST_F(DownloadTree, ALocalFolderThatCannotBeCreatedStopsTheDownload) {
     root.write("blocked", "a file where the folder should go");
     FakeSession session = treeSession();
-    auto download = FTPSequence::New<DownloadDirectory>("/t", root.folder()->Child("blocked"), false, false);
+    auto download =
+        FTPSequence::New<DownloadDirectory>("/t", root.folder()->Child("blocked"), TransferMode::ByExtension);
     const QStringList events = runInQueue(session, download);
     EXPECT_EQ(session.wire, QStringList{"PWD"});
     ASSERT_FALSE(events.isEmpty());
@@ -138,7 +140,8 @@ TEST_F(UploadTree, SendsTheVisibleReadableTreeAndSkipsLinks) {
     ASSERT_EQ(::symlink("..", (root.path() + "/up/sub/loop").toLocal8Bit().constData()), 0);
     ASSERT_EQ(::symlink("a.txt", (root.path() + "/up/link.txt").toLocal8Bit().constData()), 0);
     FakeSession session("/");
-    auto upload = FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), false, false);
+    auto upload =
+        FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), TransferMode::ByExtension);
     const QStringList events = runInQueue(session, upload);
     EXPECT_EQ(session.wire, (QStringList{"PWD", "MKD up", "CWD /up", "STOR a.txt", "PWD", "MKD /up/sub",
                                          "CWD /up/sub", "STOR b.jpg", "CWD /up", "CWD /"}));
@@ -158,7 +161,8 @@ TEST_F(UploadTree, UnreadableEntriesAreLeftOut) {
     // Root reads everything: the walk runs where the permissions hold.
     const int wire = runUnprivileged([&] {
         FakeSession session("/");
-        session.Run(FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), false, false));
+        session.Run(
+            FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), TransferMode::ByExtension));
         return session.wire == QStringList{"PWD", "MKD up", "CWD /up", "STOR open.txt", "CWD /"} ? 0 : 1;
     });
     EXPECT_EQ(wire, 0);
@@ -168,7 +172,8 @@ TEST_F(UploadTree, AnExistingRemoteFolderStopsItBeforeAnyFile) {
     root.write("up/a.txt", "text");
     FakeSession session("/");
     session.refusals["MKD up"] = "550 Exists";
-    auto upload = FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), false, false);
+    auto upload =
+        FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), TransferMode::ByExtension);
     const QStringList events = runInQueue(session, upload);
     EXPECT_EQ(session.wire, (QStringList{"PWD", "MKD up"}));
     EXPECT_EQ(events, (QStringList{"ProtocolError 550 Exists", "ProtocolError 550 Exists",

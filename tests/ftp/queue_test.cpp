@@ -31,9 +31,9 @@ TEST(FTPQueue, RunsEveryItemInOrderAndKeepsTheFailures) {
     session.refusals["MKD thumbnail"] = "550 Exists";
     auto queue = newQueue();
     EventLog log(*queue);
-    queue->UploadFile(QByteArray("web"), "/pub", "a.jpg", false, false);
+    queue->UploadFile(QByteArray("web"), "/pub", "a.jpg", TransferMode::ByExtension);
     queue->CreateDirectory("thumbnail");
-    queue->UploadFile(QByteArray("thumb"), "/pub/thumbnail", "TN-a.jpg", false, false);
+    queue->UploadFile(QByteArray("thumb"), "/pub/thumbnail", "TN-a.jpg", TransferMode::ByExtension);
     queue->Rename("/pub/a.jpg", "/pub/b.jpg");
     queue->ChangePermissions("/pub/b.jpg", "644");
     queue->SendCommand("NOOP", "", "");

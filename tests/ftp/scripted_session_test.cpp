@@ -5,8 +5,8 @@
 #include "ftp/FTPListing.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
-#include "support/EventWait.h"
 #include "peers/FTPPeer.h"
+#include "support/EventWait.h"
 #include "support/TempRoot.h"
 
 #include <QDir>

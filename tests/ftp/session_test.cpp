@@ -1,14 +1,14 @@
 // The FTP socket against real servers started by the tests: pyftpdlib (plain and
 // explicit TLS) and vsftpd.
 #include "SessionRecorder.h"
+#include "framework/base/ServerSocket.h"
+#include "framework/base/TCPSocket.h"
 #include "ftp/FTPListItem.h"
 #include "ftp/FTPListing.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
-#include "framework/base/ServerSocket.h"
-#include "framework/base/TCPSocket.h"
-#include "support/EventWait.h"
 #include "peers/FTPPeer.h"
+#include "support/EventWait.h"
 #include "support/TempRoot.h"
 
 #include <QDir>
@@ -37,7 +37,8 @@ protected:
     bool loggedIn(FTPPeer& peer, const QString& user = "user", const QString& password = "secret",
                   const QString& host = "127.0.0.1") {
         socket.Login(host, peer.port(), user, password);
-        return waitFor([&] { return record.operationsCompleted > 0 || record.saw("TCPError"); }) && socket.LoggedIn();
+        return waitFor([&] { return record.operationsCompleted > 0 || record.saw("TCPError"); }) &&
+               socket.LoggedIn();
     }
 
     bool operationEnds() {
@@ -47,7 +48,8 @@ protected:
 
     QStringList names() const {
         QStringList result;
-        for (int i = 0; record.listing && i < record.listing->Count(); ++i) result << record.listing->Item(i)->Name();
+        for (int i = 0; record.listing && i < record.listing->Count(); ++i)
+            result << record.listing->Item(i)->Name();
         result.sort();
         return result;
     }
@@ -85,7 +87,8 @@ TEST_F(Session, AConnectionThatCannotBeMadeEndsInTheNetworkError) {
     closed.StopListening();
     socket.Login("127.0.0.1", port, "user", "secret");
     ASSERT_TRUE(waitFor([&] { return record.saw("TCPError"); }));
-    EXPECT_EQ(record.outcomes(), QStringList{QStringLiteral("TCPError %1").arg(fw::TCPSocket::ConnectionRefused)});
+    EXPECT_EQ(record.outcomes(),
+              QStringList{QStringLiteral("TCPError %1").arg(fw::TCPSocket::ConnectionRefused)});
 }
 
 TEST_F(Session, WithUTF8NamesGoOutAndComeBackInUTF8) {
@@ -183,9 +186,10 @@ TEST_F(Session, AFileGoesUpAndComesBackByteForByte) {
     ASSERT_TRUE(peer);
     ASSERT_TRUE(loggedIn(*peer));
     QByteArray content(250000, '\0');
-    for (int i = 0; i < content.size(); ++i) content[i] = char((i * 7) % 251);
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char((i * 7) % 251);
     const auto local = fw::FolderItem::FromPath(temp.write("up.bin", content));
-    socket.UploadFile(local, "/sub", "up.bin", false, false);
+    socket.UploadFile(local, "/sub", "up.bin", TransferMode::ByExtension);
     ASSERT_TRUE(operationEnds());
     EXPECT_TRUE(record.saw("FileComplete /sub/up.bin false true"));
     QFile stored(root + "/sub/up.bin");
@@ -193,7 +197,7 @@ TEST_F(Session, AFileGoesUpAndComesBackByteForByte) {
     EXPECT_EQ(stored.readAll(), content);
 
     const auto back = fw::FolderItem::FromPath(temp.path() + "/back.bin");
-    socket.DownloadFile("/sub/up.bin", back, false, false);
+    socket.DownloadFile("/sub/up.bin", back, TransferMode::ByExtension);
     ASSERT_TRUE(operationEnds());
     EXPECT_TRUE(record.saw("FileComplete /sub/up.bin false false"));
     EXPECT_EQ(temp.read("back.bin"), content);
@@ -216,7 +220,8 @@ TEST_F(Session, ASecureLoginVerifiesTheServerBeforeAnyUserNameIsSent) {
         if (rightHost) {
             EXPECT_TRUE(ok);
             EXPECT_TRUE(socket.IsSecure());
-            EXPECT_EQ(peer->commands(), (QStringList{"AUTH TLS", "PBSZ 0", "PROT C", "USER user", "PASS ****", "PWD"}));
+            EXPECT_EQ(peer->commands(),
+                      (QStringList{"AUTH TLS", "PBSZ 0", "PROT C", "USER user", "PASS ****", "PWD"}));
             socket.ListFiles("/sub", false);
             ASSERT_TRUE(operationEnds());
             EXPECT_EQ(names().size(), 3);

@@ -41,10 +41,11 @@ TEST_P(TransferWire, SendsTheCommandsOfItsReplies) {
 }
 
 FTPActionPtr download(const QString& path, bool resume = false, qint64 offset = 0) {
-    return std::make_shared<DownloadAction>(path, nullptr, false, false, resume, offset);
+    return std::make_shared<DownloadAction>(path, nullptr, TransferMode::ByExtension, resume, offset);
 }
 FTPActionPtr upload(const QString& path, bool resume = false) {
-    return std::make_shared<UploadAction>(path, nullptr, QByteArray("data"), false, false, resume);
+    return std::make_shared<UploadAction>(path, nullptr, QByteArray("data"), TransferMode::ByExtension,
+                                          resume);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,31 +173,50 @@ INSTANTIATE_TEST_SUITE_P(
                  {"APPE photo.jpg", "SIZE photo.jpg", "REST 40000", "STOR photo.jpg"},
                  false}));
 
+TEST(TransferActions, AFailureIsReportedWithTheRefusalNotWithTheReplyToTheWayBack) {
+    const std::pair<std::function<FTPActionPtr()>, const char*> cases[] = {
+        {[] { return download("/pub/a.txt"); }, "RETR a.txt"},
+        {[] { return upload("/pub/photo.jpg"); }, "STOR photo.jpg"},
+    };
+    for (const auto& [make, refused] : cases) {
+        SCOPED_TRACE(refused);
+        FakeSession session("/home");
+        session.refusals[refused] = "550 Refused";
+        const FTPActionPtr action = make();
+        session.Run(action);
+        EXPECT_EQ(session.wire.value(2), "CWD /home");
+        EXPECT_TRUE(action->Failed());
+        ASSERT_TRUE(action->LastResponse());
+        EXPECT_EQ(action->LastResponse()->Text(), "550 Refused");
+    }
+}
+
 TEST(DownloadAction, TheModeFollowsTheRemoteNameUnlessTheCallerChooses) {
-    EXPECT_TRUE(DownloadAction("/pub/notes.txt", nullptr, false, false, false, 0).IsText());
-    EXPECT_FALSE(DownloadAction("/pub/photo.jpg", nullptr, false, true, false, 0).IsText());
-    EXPECT_TRUE(DownloadAction("/pub/photo.jpg", nullptr, true, true, false, 0).IsText());
-    EXPECT_FALSE(DownloadAction("/pub/notes.txt", nullptr, true, false, false, 0).IsText());
+    EXPECT_TRUE(DownloadAction("/pub/notes.txt", nullptr, TransferMode::ByExtension, false, 0).IsText());
+    EXPECT_FALSE(DownloadAction("/pub/photo.jpg", nullptr, TransferMode::ByExtension, false, 0).IsText());
+    EXPECT_TRUE(DownloadAction("/pub/photo.jpg", nullptr, TransferMode::Text, false, 0).IsText());
+    EXPECT_FALSE(DownloadAction("/pub/notes.txt", nullptr, TransferMode::Binary, false, 0).IsText());
 }
 
 TEST(UploadAction, TheModeFollowsTheLocalNameAndMemoryIsBinary) {
     auto file = [](const char* name) { return fw::FolderItem::FromPath(QString("/tmp/") + name); };
-    EXPECT_TRUE(UploadAction("/pub/x", file("index.html"), {}, false, false, false).IsText());
-    EXPECT_FALSE(UploadAction("/pub/x.html", file("photo.jpg"), {}, false, true, false).IsText());
-    EXPECT_FALSE(UploadAction("/pub/x.html", nullptr, "data", false, true, false).IsText());
-    EXPECT_TRUE(UploadAction("/pub/x", nullptr, "data", true, true, false).IsText());
+    EXPECT_TRUE(UploadAction("/pub/x", file("index.html"), {}, TransferMode::ByExtension, false).IsText());
+    EXPECT_FALSE(
+        UploadAction("/pub/x.html", file("photo.jpg"), {}, TransferMode::ByExtension, false).IsText());
+    EXPECT_FALSE(UploadAction("/pub/x.html", nullptr, "data", TransferMode::ByExtension, false).IsText());
+    EXPECT_TRUE(UploadAction("/pub/x", nullptr, "data", TransferMode::Text, false).IsText());
 }
 
 TEST(UploadAction, TheStatusTextNamesTheLocalFile) {
     TempRoot root;
     const auto local = fw::FolderItem::FromPath(root.write("IMG_1.jpg", "jpeg"));
-    auto action = std::make_shared<UploadAction>("/pub/a.jpg", local, QByteArray(), false, false, false);
+    auto action =
+        std::make_shared<UploadAction>("/pub/a.jpg", local, QByteArray(), TransferMode::ByExtension, false);
     FTPStatus status;
     status.SetCurrentDirectory("/pub");
-    QString text;
-    const FTPCommandPtr first = action->GetCommand(status, text);
-    EXPECT_EQ(first->Text(), "STOR a.jpg");
-    EXPECT_EQ(text, "Transferring \"IMG_1.jpg\"");
+    const FTPStep first = action->GetCommand(status);
+    EXPECT_EQ(first.command->Text(), "STOR a.jpg");
+    EXPECT_EQ(first.statusText, "Transferring \"IMG_1.jpg\"");
     EXPECT_EQ(action->Task(), "Uploading File...");
 }
 
@@ -206,7 +226,8 @@ TEST(UploadAction, ResumingByRestSendsFromTheServersSize) {
     FakeSession session("/pub");
     session.files["/pub/photo.jpg"] = QByteArray(40000, 'p');
     session.refusals["APPE photo.jpg"] = "502 No";
-    auto action = std::make_shared<UploadAction>("/pub/photo.jpg", local, QByteArray(), false, false, true);
+    auto action = std::make_shared<UploadAction>("/pub/photo.jpg", local, QByteArray(),
+                                                 TransferMode::ByExtension, true);
     session.Run(action);
     const FTPTransferPtr stor = transferOf(action);
     ASSERT_TRUE(stor);
@@ -220,7 +241,7 @@ TEST(UploadAction, AnUnreadableLocalFileFailsBeforeAnythingIsSent) {
     TempRoot root;
     for (const QString& path : {root.path() + "/missing.jpg", root.path()}) {
         auto action = std::make_shared<UploadAction>("/pub/a.jpg", fw::FolderItem::FromPath(path),
-                                                     QByteArray(), false, false, false);
+                                                     QByteArray(), TransferMode::ByExtension, false);
         FakeSession session("/home");
         session.Run(action);
         EXPECT_TRUE(session.wire.isEmpty()) << path.toStdString();
@@ -243,7 +264,7 @@ TEST_F(DownloadFile, AFreshDownloadReplacesTheFileOnlyWhenItSucceeded) {
     const auto target = fw::FolderItem::FromPath(root.write("a.jpg", "old content"));
     FakeSession session("/pub");
     session.files["/pub/a.jpg"] = "new content";
-    auto action = std::make_shared<DownloadAction>("a.jpg", target, false, false, false, 0);
+    auto action = std::make_shared<DownloadAction>("a.jpg", target, TransferMode::ByExtension, false, 0);
     session.Run(action);
     EXPECT_FALSE(action->Failed());
     EXPECT_NE(transferOf(action)->File()->Path(), target->Path()); // the data went elsewhere first
@@ -256,7 +277,7 @@ TEST_F(DownloadFile, AFailedDownloadLeavesTheFileAndNoTraces) {
     FakeSession session("/pub");
     session.files["/pub/a.jpg"] = "partial";
     session.refusals["RETR a.jpg"] = "426 Connection closed; transfer aborted.";
-    auto action = std::make_shared<DownloadAction>("a.jpg", target, false, false, false, 0);
+    auto action = std::make_shared<DownloadAction>("a.jpg", target, TransferMode::ByExtension, false, 0);
     session.Run(action);
     EXPECT_TRUE(action->Failed());
     EXPECT_EQ(root.read("a.jpg"), "old content");
@@ -266,10 +287,9 @@ TEST_F(DownloadFile, AFailedDownloadLeavesTheFileAndNoTraces) {
 TEST_F(DownloadFile, ADroppedDownloadRemovesItsPartialData) {
     const auto target = root.folder()->Child("a.jpg"); // never existed
     {
-        auto action = std::make_shared<DownloadAction>("a.jpg", target, false, false, false, 0);
+        auto action = std::make_shared<DownloadAction>("a.jpg", target, TransferMode::ByExtension, false, 0);
         FTPStatus status;
-        QString text;
-        const auto retr = std::dynamic_pointer_cast<FTPTransfer>(action->GetCommand(status, text));
+        const auto retr = std::dynamic_pointer_cast<FTPTransfer>(action->GetCommand(status).command);
         ASSERT_TRUE(retr && retr->UsingFile());
         EXPECT_TRUE(retr->File()->Exists());
     } // an abort or a lost connection lets go of the action
@@ -280,7 +300,8 @@ TEST_F(DownloadFile, AResumedDownloadAppendsToTheFileItself) {
     const auto target = fw::FolderItem::FromPath(root.write("a.bin", "0123"));
     FakeSession session("/pub");
     session.files["/pub/a.bin"] = "4567";
-    auto action = std::make_shared<DownloadAction>("a.bin", target, false, false, true, target->Length());
+    auto action =
+        std::make_shared<DownloadAction>("a.bin", target, TransferMode::ByExtension, true, target->Length());
     session.Run(action);
     EXPECT_EQ(session.wire, (QStringList{"TYPE I", "REST 4", "RETR a.bin"}));
     EXPECT_EQ(transferOf(action)->File()->Path(), target->Path());
@@ -291,7 +312,7 @@ TEST_F(DownloadFile, ALocalFileThatCannotBeWrittenFailsBeforeAnythingIsSent) {
     for (const QString& path : {root.path() + "/missing/a.jpg", root.path()}) {
         for (bool resume : {false, true}) {
             auto action = std::make_shared<DownloadAction>("/pub/a.jpg", fw::FolderItem::FromPath(path),
-                                                           false, false, resume, 0);
+                                                           TransferMode::ByExtension, resume, 0);
             FakeSession session("/home");
             session.Run(action);
             EXPECT_TRUE(session.wire.isEmpty()) << path.toStdString();

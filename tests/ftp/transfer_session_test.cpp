@@ -6,8 +6,8 @@
 #include "ftp/FTPQueue.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
-#include "support/EventWait.h"
 #include "peers/FTPPeer.h"
+#include "support/EventWait.h"
 #include "support/TempRoot.h"
 
 #include <QCryptographicHash>
@@ -136,7 +136,7 @@ TEST_P(EachServer, FilesOfEverySizeTravelByteIdenticalBothWays) {
     for (qint64 size : sizes) {
         const QString name = QString("f%1.bin").arg(size);
         write(local + "/" + name, noise(size, quint32(size)));
-        uploads->UploadFile(localFile(name), name, true, false);
+        uploads->UploadFile(localFile(name), name, TransferMode::Binary);
     }
     ASSERT_TRUE(run(uploads));
     EXPECT_FALSE(uploads->HasErrors());
@@ -144,7 +144,7 @@ TEST_P(EachServer, FilesOfEverySizeTravelByteIdenticalBothWays) {
     auto downloads = FTPSequence::New<FTPQueue>();
     for (qint64 size : sizes)
         downloads->DownloadFile(QString("f%1.bin").arg(size), localFile(QString("back%1.bin").arg(size)),
-                                true, false);
+                                TransferMode::Binary);
     ASSERT_TRUE(run(downloads));
     EXPECT_FALSE(downloads->HasErrors());
 
@@ -179,7 +179,7 @@ TEST_P(EachServer, AnInterruptedDownloadResumesWithRest) {
     write(root + "/big.bin", whole);
     write(local + "/big.bin", whole.left(123457)); // what an earlier, cut-off download left
     ASSERT_TRUE(start(GetParam()));
-    ASSERT_TRUE(run([&] { socket.ResumeDownload("/big.bin", localFile("big.bin"), true, false); }));
+    ASSERT_TRUE(run([&] { socket.ResumeDownload("/big.bin", localFile("big.bin"), TransferMode::Binary); }));
     EXPECT_EQ(sha256(fileBytes(local + "/big.bin")), sha256(whole));
     EXPECT_TRUE(peer->commands().contains("REST 123457"));
     EXPECT_TRUE(record.saw("FileComplete /big.bin down resumed"));
@@ -191,8 +191,8 @@ TEST_P(EachServer, ActiveModeCarriesFilesBothWays) {
     write(local + "/a.bin", noise(250000, 5));
     socket.SetPassive(false);
     ASSERT_TRUE(start(GetParam()));
-    ASSERT_TRUE(run([&] { socket.UploadFile(localFile("a.bin"), "/up/a.bin", true, false); }));
-    ASSERT_TRUE(run([&] { socket.DownloadFile("/up/a.bin", localFile("back.bin"), true, false); }));
+    ASSERT_TRUE(run([&] { socket.UploadFile(localFile("a.bin"), "/up/a.bin", TransferMode::Binary); }));
+    ASSERT_TRUE(run([&] { socket.DownloadFile("/up/a.bin", localFile("back.bin"), TransferMode::Binary); }));
     EXPECT_EQ(sha256(fileBytes(root + "/up/a.bin")), sha256(noise(250000, 5)));
     EXPECT_EQ(sha256(fileBytes(local + "/back.bin")), sha256(noise(250000, 5)));
     EXPECT_FALSE(peer->commands().contains("PASV"));
@@ -206,7 +206,8 @@ TEST_P(EachServer, AResumedUploadAppendsWhatTheServerLacks) {
     ::chmod((root + "/up/part.bin").toLocal8Bit().constData(), 0666);
     write(local + "/part.bin", whole);
     ASSERT_TRUE(start(GetParam()));
-    ASSERT_TRUE(run([&] { socket.ResumeUpload(localFile("part.bin"), "/up", "part.bin", true, false); }));
+    ASSERT_TRUE(
+        run([&] { socket.ResumeUpload(localFile("part.bin"), "/up", "part.bin", TransferMode::Binary); }));
     EXPECT_EQ(sha256(fileBytes(root + "/up/part.bin")), sha256(whole));
     EXPECT_TRUE(peer->commands().contains("APPE part.bin"));
     EXPECT_TRUE(record.saw("FileComplete /up/part.bin up resumed"));
@@ -225,7 +226,7 @@ TEST_F(Transfers, AResumedUploadWhoseAppendIsRefusedSendsTheRestFromTheServersSi
     socket.Login("127.0.0.1", peer->port(), "user", "secret");
     ASSERT_TRUE(waitFor([&] { return record.operationsCompleted > 0; }) && socket.LoggedIn());
     write(local + "/part.bin", whole);
-    ASSERT_TRUE(run([&] { socket.ResumeUpload(localFile("part.bin"), "/part.bin", true, false); }));
+    ASSERT_TRUE(run([&] { socket.ResumeUpload(localFile("part.bin"), "/part.bin", TransferMode::Binary); }));
     EXPECT_EQ(sha256(fileBytes(root + "/part.bin")), sha256(whole));
     const QStringList wire = peer->commands();
     const qsizetype appe = wire.indexOf("APPE part.bin");
@@ -239,8 +240,9 @@ TEST_F(Transfers, AFullDiskFailsTheDownloadAndTheSessionGoesOn) {
     write(root + "/big.bin", noise(600000, 3));
     ASSERT_TRUE(start("pyftpdlib"));
     // /dev/full takes the file open and refuses every write as a full disk does.
-    ASSERT_TRUE(
-        run([&] { socket.ResumeDownload("/big.bin", fw::FolderItem::FromPath("/dev/full"), true, false); }));
+    ASSERT_TRUE(run([&] {
+        socket.ResumeDownload("/big.bin", fw::FolderItem::FromPath("/dev/full"), TransferMode::Binary);
+    }));
     ASSERT_TRUE(record.lastError);
     EXPECT_EQ(record.lastError->Code(), 0);
     EXPECT_EQ(record.lastError->Message(), "Cannot write local file \"/dev/full\"");
@@ -263,7 +265,7 @@ TEST_F(Transfers, AnAbortedDownloadLeavesTheLocalFileAsItWas) {
         aborted = true;
     };
     auto queue = FTPSequence::New<FTPQueue>(); // held here, as the window holds its queue
-    queue->DownloadFile("a.bin", localFile("a.bin"), true, false);
+    queue->DownloadFile("a.bin", localFile("a.bin"), TransferMode::Binary);
     socket.Perform(FTPSequencePtr(queue));
     ASSERT_TRUE(waitFor([&] { return record.saw("AbortSuccess"); }));
     EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden), QStringList{"a.bin"});
@@ -276,9 +278,9 @@ TEST_F(Transfers, AQueueWithARefusedStoreReportsTheFailureAfterItsEnd) {
     write(local + "/a.jpg", "a");
     write(local + "/b.jpg", "b");
     auto queue = FTPSequence::New<FTPQueue>();
-    queue->UploadFile(localFile("a.jpg"), "/a.jpg", false, false);
-    queue->UploadFile(localFile("b.jpg"), "/missing/b.jpg", false, false);
-    queue->UploadFile(localFile("a.jpg"), "/c.jpg", false, false);
+    queue->UploadFile(localFile("a.jpg"), "/a.jpg", TransferMode::ByExtension);
+    queue->UploadFile(localFile("b.jpg"), "/missing/b.jpg", TransferMode::ByExtension);
+    queue->UploadFile(localFile("a.jpg"), "/c.jpg", TransferMode::ByExtension);
     bool failedAtTheEnd = false;
     socket.Events.QueueCompleted = [&](const FTPQueuePtr& done) {
         record.events << "QueueCompleted";
@@ -306,7 +308,8 @@ TEST_F(Transfers, ALocalTreeUploadsItsVisibleReadablePartAndDownloadsBack) {
         ::access((up + "/locked.bin").toLocal8Bit().constData(), R_OK) == 0; // root reads all
     ASSERT_TRUE(start("pyftpdlib"));
 
-    ASSERT_TRUE(run([&] { socket.UploadFolder(fw::FolderItem::FromPath(up), "/", "tree", false, false); }));
+    ASSERT_TRUE(run(
+        [&] { socket.UploadFolder(fw::FolderItem::FromPath(up), "/", "tree", TransferMode::ByExtension); }));
     EXPECT_TRUE(record.saw("DirectoryComplete /tree up"));
     QStringList expected{"a.txt", "sub", "sub/b.bin", "sub/deeper", "sub/deeper/c.bin"};
     if (lockedReadable) expected << "locked.bin";
@@ -315,8 +318,10 @@ TEST_F(Transfers, ALocalTreeUploadsItsVisibleReadablePartAndDownloadsBack) {
     EXPECT_EQ(fileBytes(root + "/tree/sub/deeper/c.bin"), noise(150000, 2));
     EXPECT_EQ(socket.CurrentDirectory(), "/");
 
-    ASSERT_TRUE(run(
-        [&] { socket.DownloadDirectory("/tree", fw::FolderItem::FromPath(local + "/copy"), false, false); }));
+    ASSERT_TRUE(run([&] {
+        socket.DownloadDirectory("/tree", fw::FolderItem::FromPath(local + "/copy"),
+                                 TransferMode::ByExtension);
+    }));
     EXPECT_TRUE(record.saw("DirectoryComplete /tree down"));
     EXPECT_EQ(tree(local + "/copy"), expected);
     EXPECT_EQ(fileBytes(local + "/copy/sub/deeper/c.bin"), noise(150000, 2));
@@ -372,7 +377,8 @@ TEST_F(Transfers, TextModeTurnsLineEndsBothWays) {
     socket.Login("127.0.0.1", peer->port(), "user", "secret");
     ASSERT_TRUE(waitFor([&] { return record.operationsCompleted > 0; }) && socket.LoggedIn());
 
-    ASSERT_TRUE(run([&] { socket.DownloadFile("notes.txt", localFile("notes.txt"), false, false); }));
+    ASSERT_TRUE(
+        run([&] { socket.DownloadFile("notes.txt", localFile("notes.txt"), TransferMode::ByExtension); }));
     EXPECT_TRUE(record.saw("FileComplete notes.txt down text"));
     EXPECT_EQ(fileBytes(local + "/notes.txt"), "one\ntwo\nlone\rcr\n");
 
@@ -383,7 +389,8 @@ TEST_F(Transfers, TextModeTurnsLineEndsBothWays) {
     lines.truncate(102399);
     lines += "\r\n";
     write(local + "/page.html", lines);
-    ASSERT_TRUE(run([&] { socket.UploadFile(localFile("page.html"), "page.html", false, false); }));
+    ASSERT_TRUE(
+        run([&] { socket.UploadFile(localFile("page.html"), "page.html", TransferMode::ByExtension); }));
     EXPECT_TRUE(record.saw("FileComplete page.html up text"));
     EXPECT_EQ(fileBytes(stored), networkLines(lines));
     EXPECT_TRUE(peer->commands().contains("TYPE A"));
@@ -398,7 +405,9 @@ TEST_F(Transfers, AHostileListingWritesNothingOutsideTheChosenFolder) {
     socket.Login("127.0.0.1", peer->port(), "user", "secret");
     ASSERT_TRUE(waitFor([&] { return record.operationsCompleted > 0; }) && socket.LoggedIn());
     const QString target = local + "/inner/target";
-    ASSERT_TRUE(run([&] { socket.DownloadDirectory("/t", fw::FolderItem::FromPath(target), false, false); }));
+    ASSERT_TRUE(run([&] {
+        socket.DownloadDirectory("/t", fw::FolderItem::FromPath(target), TransferMode::ByExtension);
+    }));
     EXPECT_EQ(tree(local), (QStringList{"inner", "inner/target", "inner/target/good"}));
     EXPECT_TRUE(record.saw("ProtocolError Unsafe name skipped"));
     EXPECT_FALSE(peer->commands().contains("RETR evil"));

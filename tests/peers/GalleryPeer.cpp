@@ -58,6 +58,10 @@ void GalleryPeer::forget() {
     command({{"do", "forget"}});
 }
 
+void GalleryPeer::forgetRecords() {
+    command({{"do", "forget"}, {"what", "records"}});
+}
+
 QJsonArray GalleryPeer::records() {
     return command({{"do", "records"}}).value("records").toArray();
 }

@@ -24,7 +24,9 @@ public:
     int addImage(const QString& md5, const QJsonObject& values = {});
     // The next `times` requests of `method` (any method when empty) misbehave so.
     void misbehave(const QString& mode, const QString& method = {}, int times = 1);
+    // Drops images, chunks and records; or the records only.
     void forget();
+    void forgetRecords();
 
     // Every request so far: {"method", "fields": [[name, value], ...], "cookies": {...}}.
     QJsonArray records();

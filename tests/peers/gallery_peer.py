@@ -20,7 +20,8 @@ answers each with one JSON line:
   {"do": "records"}  -> {"records": [{"method", "fields": [[name, value]...], "cookies", "path"}]}
   {"do": "images"}   -> {"images": [...]}: each image with the MD5 of every chunk type
                         joined and decoded ("chunk_md5") beside the sums sent ("sums")
-  {"do": "forget"}   -> drops images, chunks and records
+  {"do": "forget"}   -> drops images, chunks and records; with "what": "records" the
+                        records only
 """
 import argparse
 import base64
@@ -389,8 +390,9 @@ def command(gallery, line):
         if what == "images":
             return {"images": gallery.images}
         if what == "forget":
-            gallery.images.clear()
-            gallery.chunks.clear()
+            if c.get("what") != "records":
+                gallery.images.clear()
+                gallery.chunks.clear()
             gallery.records.clear()
             return {"ok": True}
     return {"error": "unknown command"}

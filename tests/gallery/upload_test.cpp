@@ -4,15 +4,14 @@
 #include "UploadDoubles.h"
 
 #include <QCryptographicHash>
-#include <QRandomGenerator>
 
 namespace {
 
+// Bytes that change from one position to the next, so that a piece out of place shows.
 QByteArray noise(qint64 size, quint32 seed) {
     QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(seed);
     for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(random.generate() & 0xff);
+        bytes[i] = char((quint64(i) * 2654435761u + seed * 40503u) >> 11);
     return bytes;
 }
 

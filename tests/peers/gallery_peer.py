@@ -30,6 +30,7 @@ import http.cookies
 import http.server
 import json
 import secrets
+import socket
 import ssl
 import sys
 import threading
@@ -281,12 +282,13 @@ def encode(payload):
 
 
 def form_fields(content_type, body):
-    message = BytesParser(policy=policy.HTTP).parsebytes(
+    # The compat32 policy reads a chunk's 200000 characters several times faster.
+    message = BytesParser(policy=policy.compat32).parsebytes(
         b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + body)
     if not message.is_multipart():
         return []
     fields = []
-    for part in message.iter_parts():
+    for part in message.get_payload():
         name = part.get_param("name", header="content-disposition")
         fields.append((name, part.get_payload(decode=True).decode("utf-8")))
     return fields
@@ -299,6 +301,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def setup(self):
+        super().setup()
+        # Headers and body go out in separate writes: without this each reply would wait
+        # for the client's delayed acknowledgement.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def do_GET(self):
         self.reply(405, b"Method Not Allowed", "text/plain")

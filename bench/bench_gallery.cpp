@@ -6,7 +6,6 @@
 #include "peers/GalleryPeer.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,17 +20,6 @@ constexpr int kRounds = 5;
 constexpr qint64 kHighBytes = 5 * 1000 * 1000, kWebBytes = 300 * 1000, kThumbBytes = 12 * 1000;
 constexpr qint64 kChunkBytes = 150000; // 200000 Base64 characters
 
-QByteArray pattern(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char((quint64(i) * 2654435761u + seed * 40503u) >> 11);
-    return bytes;
-}
-
-QString md5(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -40,7 +28,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // curl's arguments for the requests the client makes for this photo, one --next apart.
 QStringList curlArguments(const QString& url, const QString& folder,
                           const QList<std::pair<QString, QByteArray>>& files, const QByteArray& high) {
-    const QString sum = md5(high);
+    const QString sum = md5Hex(high);
     QList<QStringList> requests;
     requests << QStringList{"method=pwg.session.login", "username=admin", "password=secret"};
     requests << QStringList{"method=pwg.images.exist", "md5sum_list=" + sum};
@@ -52,7 +40,7 @@ QStringList curlArguments(const QString& url, const QString& folder,
             requests << QStringList{"method=pwg.images.addChunk", "data=<" + chunk, "original_sum=" + sum,
                                     "type=" + type, "position=" + QString::number(position)};
         }
-        sums << md5(bytes);
+        sums << md5Hex(bytes);
     }
     requests << QStringList{
         "method=pwg.images.add", "original_sum=" + sum, "file_sum=" + sums[0], "thumbnail_sum=" + sums[1],
@@ -97,8 +85,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir temp;
     const QString folder = temp.path();
-    const QByteArray high = pattern(kHighBytes, 1), web = pattern(kWebBytes, 2),
-                     thumb = pattern(kThumbBytes, 3);
+    const QByteArray high = patternBytes(kHighBytes, 1), web = patternBytes(kWebBytes, 2),
+                     thumb = patternBytes(kThumbBytes, 3);
     const QString highPath = folder + "/ORG_photo.jpg", webPath = folder + "/photo.jpg",
                   thumbPath = folder + "/TN-photo.jpg";
     if (!writeFile(highPath, high) || !writeFile(webPath, web) || !writeFile(thumbPath, thumb)) return 1;
@@ -119,7 +107,7 @@ int main(int argc, char** argv) {
     // The photo arrived whole: the gallery kept the high-resolution copy's bytes.
     auto arrived = [&] {
         const QJsonArray images = peer->images();
-        return images.size() == 1 && images[0].toObject()["kept_md5"].toString() == md5(high);
+        return images.size() == 1 && images[0].toObject()["kept_md5"].toString() == md5Hex(high);
     };
     std::vector<double> clientMs, curlMs, ratios;
     for (int round = 0; round < kRounds; ++round) {

@@ -3,21 +3,7 @@
 #include "GalleryFixture.h"
 #include "UploadDoubles.h"
 
-#include <QCryptographicHash>
-
 namespace {
-
-// Bytes that change from one position to the next, so that a piece out of place shows.
-QByteArray noise(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char((quint64(i) * 2654435761u + seed * 40503u) >> 11);
-    return bytes;
-}
-
-QString md5(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
 
 const QString kEmptySum = "d41d8cd98f00b204e9800998ecf8427e";
 
@@ -25,7 +11,7 @@ class Upload : public GalleryTest {
 protected:
     std::shared_ptr<FakeChoices> choices = std::make_shared<FakeChoices>();
     std::shared_ptr<FakeProgress> progress = std::make_shared<FakeProgress>();
-    QByteArray highBytes = noise(300001, 1), webBytes = noise(150001, 2);
+    QByteArray highBytes = patternBytes(300001, 1), webBytes = patternBytes(150001, 2);
     fw::FolderItemPtr high, web, thumb;
 
     void SetUp() override {
@@ -50,7 +36,7 @@ protected:
     QStringList chunks() {
         QStringList sent;
         for (const QJsonObject& r : requests("pwg.images.addChunk")) {
-            EXPECT_EQ(field(r, "original_sum"), md5(highBytes)) << "every chunk carries the photo's sum";
+            EXPECT_EQ(field(r, "original_sum"), md5Hex(highBytes)) << "every chunk carries the photo's sum";
             sent << field(r, "type") + " " + field(r, "position") + " " +
                         QString::number(field(r, "data").size());
         }
@@ -66,17 +52,17 @@ TEST_F(Upload, ANewPhotoGoesInChunksAndIsRegisteredWithItsSums) {
     send("  Au bord du lac  ", "4,9", "Un soir", "Moi", "2009-12-25");
 
     EXPECT_EQ(peer->methods().first(), "pwg.images.exist");
-    EXPECT_EQ(field(requests("pwg.images.exist").value(0), "md5sum_list"), md5(highBytes));
+    EXPECT_EQ(field(requests("pwg.images.exist").value(0), "md5sum_list"), md5Hex(highBytes));
     EXPECT_EQ(chunks(),
               (QStringList{"file 1 200000", "file 2 4", "high 1 200000", "high 2 200000", "high 3 4"}));
     const QJsonObject add = requests("pwg.images.add").value(0);
     EXPECT_EQ(fieldNames(add),
               (QStringList{"method", "original_sum", "file_sum", "thumbnail_sum", "high_sum", "tag_ids",
                            "comment", "author", "date_creation", "categories", "name", "original_filename"}));
-    EXPECT_EQ(field(add, "original_sum"), md5(highBytes));
-    EXPECT_EQ(field(add, "file_sum"), md5(webBytes));
+    EXPECT_EQ(field(add, "original_sum"), md5Hex(highBytes));
+    EXPECT_EQ(field(add, "file_sum"), md5Hex(webBytes));
     EXPECT_EQ(field(add, "thumbnail_sum"), kEmptySum);
-    EXPECT_EQ(field(add, "high_sum"), md5(highBytes));
+    EXPECT_EQ(field(add, "high_sum"), md5Hex(highBytes));
     EXPECT_EQ(field(add, "categories"), "12;7");
     EXPECT_EQ(field(add, "name"), "Au bord du lac");
     EXPECT_EQ(field(add, "original_filename"), "IMG_0042.JPG");
@@ -85,19 +71,19 @@ TEST_F(Upload, ANewPhotoGoesInChunksAndIsRegisteredWithItsSums) {
     // What the gallery joined and decoded matches the files and the sums sent for them.
     const QJsonObject image = peer->images().at(0).toObject();
     const QJsonObject joined = image["chunk_md5"].toObject(), sums = image["sums"].toObject();
-    EXPECT_EQ(joined["file"].toString(), md5(webBytes));
+    EXPECT_EQ(joined["file"].toString(), md5Hex(webBytes));
     EXPECT_EQ(joined["thumb"].toString(), kEmptySum);
-    EXPECT_EQ(joined["high"].toString(), md5(highBytes));
+    EXPECT_EQ(joined["high"].toString(), md5Hex(highBytes));
     for (const char* kind : {"file", "thumb", "high"})
         EXPECT_EQ(sums[kind].toString(), joined[kind].toString()) << kind;
-    EXPECT_EQ(image["kept_md5"].toString(), md5(highBytes));
+    EXPECT_EQ(image["kept_md5"].toString(), md5Hex(highBytes));
     EXPECT_EQ(image["comment"].toString(), "Un soir");
     EXPECT_EQ(image["date_creation"].toString(), "2009-12-25");
 
     // One progress window per chunk, labelled with it, and none left open.
     QStringList labels;
     for (const char* chunk : {"file-1", "file-2", "high-1", "high-2", "high-3"})
-        labels << md5(highBytes) + "-" + QString(chunk) + ".block";
+        labels << md5Hex(highBytes) + "-" + QString(chunk) + ".block";
     EXPECT_EQ(progress->opened, labels);
     EXPECT_FALSE(progress->open);
     EXPECT_EQ(progress->bar, 100);
@@ -106,7 +92,7 @@ TEST_F(Upload, ANewPhotoGoesInChunksAndIsRegisteredWithItsSums) {
 }
 
 TEST_F(Upload, WithoutTheHighResolutionCopyOnlyWhatIsGivenIsSent) {
-    webBytes = noise(150000, 3);
+    webBytes = patternBytes(150000, 3);
     web = item("photo.jpg", webBytes);
     send(" Mon  nom ");
 
@@ -114,19 +100,19 @@ TEST_F(Upload, WithoutTheHighResolutionCopyOnlyWhatIsGivenIsSent) {
     const QJsonObject add = requests("pwg.images.add").value(0);
     EXPECT_EQ(fieldNames(add), (QStringList{"method", "original_sum", "file_sum", "thumbnail_sum",
                                             "categories", "name", "original_filename"}));
-    EXPECT_EQ(field(add, "original_sum"), md5(highBytes))
+    EXPECT_EQ(field(add, "original_sum"), md5Hex(highBytes))
         << "the photo is still known by its high-resolution copy";
     EXPECT_EQ(field(add, "categories"), "");
     EXPECT_EQ(field(add, "name"), "Mon  nom");
     EXPECT_EQ(field(add, "original_filename"), "photo.jpg");
-    EXPECT_EQ(peer->images().at(0).toObject()["kept_md5"].toString(), md5(webBytes));
+    EXPECT_EQ(peer->images().at(0).toObject()["kept_md5"].toString(), md5Hex(webBytes));
     EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(Upload, APhotoTheGalleryHoldsGetsItsCategoriesTagsAndCommentOnly) {
     const int tag = peer->addTag("Lac"), other = peer->addTag("Soir");
     const int id = peer->addImage(
-        md5(highBytes), {{"comment", "Ancien"}, {"categories", QJsonArray{3}}, {"tags", QJsonArray{tag}}});
+        md5Hex(highBytes), {{"comment", "Ancien"}, {"categories", QJsonArray{3}}, {"tags", QJsonArray{tag}}});
     choices->highResolution = true;
     choices->rows = {{"5", true}};
     send("Autre nom", QString::number(other), "Nouveau", "Quelqu'un", "2020-01-01");
@@ -177,7 +163,7 @@ TEST_F(Upload, EveryFailureIsReportedAndThePhotoEndsThere) {
          {exist, chunk, chunk, chunk, chunk, add}},
         {"a failed look-up, then a photo the gallery holds",
          [this] {
-             peer->addImage(md5(highBytes));
+             peer->addImage(md5Hex(highBytes));
              peer->misbehave("no-brace", "pwg.images.exist");
          },
          {"Erreur de lecture fonction image existe",
@@ -185,7 +171,7 @@ TEST_F(Upload, EveryFailureIsReportedAndThePhotoEndsThere) {
          {exist, chunk, chunk, add}},
         {"a failed update",
          [this] {
-             peer->addImage(md5(highBytes));
+             peer->addImage(md5Hex(highBytes));
              peer->misbehave("cut", "pwg.images.setInfo");
          },
          {"Erreur de mise à jour Informations image"},

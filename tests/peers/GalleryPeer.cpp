@@ -1,5 +1,6 @@
 #include "GalleryPeer.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 
 GalleryPeer::~GalleryPeer() {
@@ -99,4 +100,15 @@ QStringList fieldNames(const QJsonObject& record) {
     for (const QJsonValue& f : record.value("fields").toArray())
         names << f.toArray().at(0).toString();
     return names;
+}
+
+QByteArray patternBytes(qint64 size, quint32 seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((quint64(i) * 2654435761u + seed * 40503u) >> 11);
+    return bytes;
+}
+
+QString md5Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }

@@ -46,3 +46,8 @@ QString field(const QJsonObject& record, const QString& name,
               const QString& missing = QStringLiteral("<none>"));
 // The names of a recorded request's fields, in order.
 QStringList fieldNames(const QJsonObject& record);
+
+// Bytes that change from one position to the next, so that a piece out of place shows.
+QByteArray patternBytes(qint64 size, quint32 seed);
+// An MD5 sum as the gallery writes it: 32 lower-case hexadecimal digits.
+QString md5Hex(const QByteArray& bytes);

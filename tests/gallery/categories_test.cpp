@@ -35,12 +35,12 @@ TEST_F(GalleryTest, ATagIsCreatedOrTheOneOfThatNameFound) {
     const int ete = peer->addTag("Été");
     struct Case {
         QString name;
-        int id; // 0: a new one
+        int id;
         QStringList methods;
     };
     const QStringList addThenFind{"pwg.tags.add", "pwg.tags.getAdminList"};
     const QList<Case> cases = {
-        {"Montagne", 0, {"pwg.tags.add"}},
+        {"Montagne", ete + 1, {"pwg.tags.add"}}, // a new one
         {"Vacances", vacances, addThenFind},
         {"VACANCES", vacances, addThenFind},
         {"été", ete, addThenFind},
@@ -49,10 +49,7 @@ TEST_F(GalleryTest, ATagIsCreatedOrTheOneOfThatNameFound) {
     for (const Case& c : cases) {
         peer->forget();
         const int id = client.SendTags(c.name);
-        if (c.id)
-            EXPECT_EQ(id, c.id) << c.name.toStdString();
-        else
-            EXPECT_GT(id, ete) << c.name.toStdString();
+        EXPECT_EQ(id, c.id) << c.name.toStdString();
         EXPECT_EQ(peer->methods(), c.methods) << c.name.toStdString();
     }
     EXPECT_EQ(field(requests("pwg.tags.getAdminList").value(0), "name"), "été");

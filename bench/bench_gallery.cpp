@@ -2,7 +2,11 @@
 // peer through the web-service client, beside curl posting the same requests: login,
 // exist, every chunk, add, logout, one curl process with all of them on its command line.
 // Every run is a fresh process; the two alternate over the rounds, and the peer forgets the
-// photo before each run. Prints the median and the range of the ratio client / curl.
+// photo before each run. The client's time runs from its login to the end of its logout
+// (what a user of the running program waits; the program reads, sums and encodes the files
+// in it, where curl is given its chunks ready); curl's is its whole process. Prints the
+// median and the range of the ratio client / curl, and the same for the client's whole
+// process, which adds the start of a Qt program.
 #include "peers/GalleryPeer.h"
 
 #include <QCoreApplication>
@@ -61,17 +65,19 @@ QStringList curlArguments(const QString& url, const QString& folder,
     return args;
 }
 
-// Milliseconds the program took, or -1 when it failed.
-double run(const QString& program, const QStringList& args) {
+// Milliseconds the program took, or -1 when it failed; its output goes to `output`.
+double run(const QString& program, const QStringList& args, QByteArray* output = nullptr) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(output ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
     QElapsedTimer clock;
     clock.start();
     process.start(program, args);
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return -1;
-    return clock.nsecsElapsed() / 1e6;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    if (output) *output = process.readAllStandardOutput();
+    return ms;
 }
 
 double median(std::vector<double> v) {
@@ -109,30 +115,39 @@ int main(int argc, char** argv) {
         const QJsonArray images = peer->images();
         return images.size() == 1 && images[0].toObject()["kept_md5"].toString() == md5Hex(high);
     };
-    std::vector<double> clientMs, curlMs, ratios;
+    std::vector<double> uploadMs, processMs, curlMs, ratios, processRatios;
     for (int round = 0; round < kRounds; ++round) {
-        double times[2] = {0, 0};
+        double upload = 0, process = 0, curl = 0;
         for (int turn = 0; turn < 2; ++turn) {
             const bool curlTurn = (turn + round) % 2 == 1; // the order alternates from round to round
             peer->forget();
-            const double ms = curlTurn ? run("curl", curlArgs) : run(client, clientArgs);
+            QByteArray printed;
+            const double ms = curlTurn ? run("curl", curlArgs) : run(client, clientArgs, &printed);
             if (ms < 0 || !arrived()) {
                 std::fprintf(stderr, "bench_gallery: the %s run of round %d failed\n",
                              curlTurn ? "curl" : "client", round + 1);
                 return 1;
             }
-            times[curlTurn ? 1 : 0] = ms;
+            (curlTurn ? curl : process) = ms;
+            if (!curlTurn) upload = printed.trimmed().toDouble();
         }
-        clientMs.push_back(times[0]);
-        curlMs.push_back(times[1]);
-        ratios.push_back(times[0] / times[1]);
-        std::printf("round %d: client %.0f ms, curl %.0f ms, ratio %.3f\n", round + 1, times[0], times[1],
-                    ratios.back());
+        uploadMs.push_back(upload);
+        processMs.push_back(process);
+        curlMs.push_back(curl);
+        ratios.push_back(upload / curl);
+        processRatios.push_back(process / curl);
+        std::printf("round %d: client %.0f ms (process %.0f ms), curl %.0f ms, ratio %.3f\n", round + 1,
+                    upload, process, curl, ratios.back());
     }
+    auto range = [](const std::vector<double>& v) {
+        return std::pair{*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
+    };
     std::printf("gallery upload of a 5 MB photo, %d rounds, each run a fresh process:\n", kRounds);
-    std::printf("  client median %.0f ms, curl median %.0f ms\n", median(clientMs), median(curlMs));
+    std::printf("  client median %.0f ms (process %.0f ms), curl median %.0f ms\n", median(uploadMs),
+                median(processMs), median(curlMs));
     std::printf("  ratio client / curl: median %.3f, range %.3f to %.3f\n", median(ratios),
-                *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
+                range(ratios).first, range(ratios).second);
+    std::printf("  ratio client process / curl: median %.3f, range %.3f to %.3f\n", median(processRatios),
+                range(processRatios).first, range(processRatios).second);
     return 0;
 }

@@ -56,8 +56,8 @@ int CURL::Event_Write(const QByteArray& data) {
 bool CURL::Post(const QString& method, const Fields& fields) {
     if (Busy()) return false;
     FormAdd(kFormCopyName, QStringLiteral("method"), kFormCopyContents, method);
-    for (const auto& [name, value] : fields)
-        FormAdd(kFormCopyName, name, kFormCopyContents, value);
+    for (const Field& field : fields)
+        FormAddBytes(field.name, field.value);
     FormFinish();
     SendCommande();
     return true;

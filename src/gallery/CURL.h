@@ -72,7 +72,9 @@ public:
                    const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
                    const QString& comment, const QString& author, const QString& date);
     // One chunk; 0 when the gallery took it, -1 otherwise.
-    int SendChunkPart(const QString& data, const QString& sum, const QString& position, const QString& type);
+    // The chunk's Base64 text travels as the bytes it is.
+    int SendChunkPart(const QByteArray& data, const QString& sum, const QString& position,
+                      const QString& type);
     // The file as a series of chunks; the first refused chunk ends the series. False only
     // when the file could not be read.
     bool SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum);
@@ -95,7 +97,14 @@ public:
                         double uploaded) override;
 
 private:
-    using Fields = QList<std::pair<QString, QString>>;
+    // A form field: its name and its value as sent, a text in UTF-8.
+    struct Field {
+        Field(const QString& name, const QString& value) : name(name), value(value.toUtf8()) {}
+        Field(const QString& name, const QByteArray& value) : name(name), value(value) {}
+        QString name;
+        QByteArray value;
+    };
+    using Fields = QList<Field>;
     // Sends a request: "method", then the fields in order; false, with nothing sent,
     // while a transfer of this client waits.
     bool Post(const QString& method, const Fields& fields = {});

@@ -138,15 +138,13 @@ bool CURL::SendChunks(const fw::FolderItem& file, const QString& type, const QSt
         const QByteArray block = stream->Read(size);
         if (block.size() != size) return false;
         done += size;
-        if (SendChunkPart(QString::fromLatin1(fw::EncodeBase64(block)), sum, QString::number(position),
-                          type) < 0)
-            break;
+        if (SendChunkPart(fw::EncodeBase64(block), sum, QString::number(position), type) < 0) break;
         fw::yieldToEventLoop();
     }
     return true;
 }
 
-int CURL::SendChunkPart(const QString& data, const QString& sum, const QString& position,
+int CURL::SendChunkPart(const QByteArray& data, const QString& sum, const QString& position,
                         const QString& type) {
     if (Busy()) return -1;
     if (PProgress)

@@ -270,24 +270,20 @@ void CURLMBS::SetOptionLowSpeedTime(long seconds) {
 }
 
 int CURLMBS::FormAdd(int option1, const QString& value1, int option2, const QString& value2) {
-    const QString* name = nullptr;
-    const QString* contents = nullptr;
-    for (const auto& [option, value] : {std::pair{option1, &value1}, std::pair{option2, &value2}}) {
-        if (option == kFormCopyName && !name)
-            name = value;
-        else if (option == kFormCopyContents && !contents)
-            contents = value;
-        else
-            return kFormUnknownOption;
-    }
+    if (option1 == kFormCopyName && option2 == kFormCopyContents)
+        return FormAddBytes(value1, value2.toUtf8());
+    if (option1 == kFormCopyContents && option2 == kFormCopyName)
+        return FormAddBytes(value2, value1.toUtf8());
+    return kFormUnknownOption;
+}
+
+int CURLMBS::FormAddBytes(const QString& name, const QByteArray& contents) {
     if (!d->easy) return kFormMemory;
     if (!d->building) d->building = curl_mime_init(d->easy);
     curl_mimepart* part = d->building ? curl_mime_addpart(d->building) : nullptr;
     if (!part) return kFormMemory;
-    const QByteArray nameBytes = name->toUtf8();
-    const QByteArray bytes = contents->toUtf8();
-    curl_mime_name(part, nameBytes.constData());
-    curl_mime_data(part, bytes.constData(), size_t(bytes.size()));
+    curl_mime_name(part, name.toUtf8().constData());
+    curl_mime_data(part, contents.constData(), size_t(contents.size()));
     return 0;
 }
 

@@ -44,6 +44,8 @@ public:
     // and kFormCopyContents, each followed by its text (UTF-8 on the wire). Returns 0, or
     // a non-zero code for any other option, leaving the form as it was.
     int FormAdd(int option1, const QString& value1, int option2, const QString& value2);
+    // Appends a field whose contents are bytes, sent as they are.
+    int FormAddBytes(const QString& name, const QByteArray& contents);
     // Closes the form: the next Perform posts it as its multipart body, and the next
     // FormAdd begins a new form.
     void FormFinish();

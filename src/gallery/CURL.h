@@ -71,8 +71,8 @@ public:
     void SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                    const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
                    const QString& comment, const QString& author, const QString& date);
-    // One chunk; 0 when the gallery took it, -1 otherwise.
-    // The chunk's Base64 text travels as the bytes it is.
+    // One chunk (its Base64 text, sent as the bytes it is); 0 when the gallery took it,
+    // -1 otherwise.
     int SendChunkPart(const QByteArray& data, const QString& sum, const QString& position,
                       const QString& type);
     // The file as a series of chunks; the first refused chunk ends the series. False only

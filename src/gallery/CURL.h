@@ -1,0 +1,121 @@
+#pragma once
+// The gallery web-service client. One object is one session with the gallery: its own
+// transfer handle, cookies and login. Every request is a multipart form POST to the site's
+// address + "/ws.php?format=json" whose first field "method" names a "pwg." method; the
+// reply's body stays in MyBuff for the operation that made the request. Each operation
+// reports its own failures (a message box, or the error window "Module HTTP") and gives
+// its caller a failure value.
+//
+// One request at a time: while a transfer of this client waits, every operation asked for
+// on it is refused at once with its failure value and no message.
+#include "framework/base/Dictionary.h"
+#include "framework/base/FolderItem.h"
+#include "plugins/CURLMBS.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <utility>
+
+class UploadChoices;
+class UploadProgress;
+
+class CURL : public CURLMBS {
+public:
+    // The body received for the last request, from its first "{" on.
+    QByteArray MyBuff;
+    // libcurl's result of the last transfer, 0 for success.
+    int MyLastError = 0;
+    // Seconds before connecting gives up, and a transfer that moves less than a byte a
+    // second for this long fails; both apply from the next login.
+    long PConnectTimeout = 30;
+    long PStallTimeout = 60;
+    // The windows the image upload reads and drives. Without choices no high-resolution
+    // copy and no category is sent; without a progress window none is shown.
+    std::shared_ptr<UploadChoices> PChoices;
+    std::shared_ptr<UploadProgress> PProgress;
+
+    // Session and framing.
+    // Sets the handle up, starts a fresh cookie session and sends the login; HttpLog then
+    // tells whether it succeeded. The password goes into the request and is not kept.
+    void Login(const QString& user, const QString& password);
+    // Ends the session when one is open.
+    void Logout();
+    bool HttpLog() const { return HttpLog_; }
+    // Performs the request whose form was finished; a transfer failure shows the error
+    // window with libcurl's code.
+    void SendCommande();
+    // Drops what comes before the first "{" of the body; a body without one stays.
+    void EraseHeader();
+    // The success test: an HTTP status below 400 and a body that is a JSON object whose
+    // "stat" is "ok".
+    bool VerifStatRecept();
+    QByteArray RetBuff() const { return MyBuff; }
+
+    // Categories and tags.
+    // The reply to the category or tag list, as UTF-8 text; empty after a failure.
+    QString GetCategories();
+    QString GetTags();
+    // The id of the gallery's tag of that name (letter case ignored); 0 when none.
+    int FindIdTags(const QString& name);
+    // Creates a tag; the id of the new tag or of the one the gallery holds under that
+    // name; 0 after a failure.
+    int SendTags(const QString& name);
+    // Creates a category under `parent` ("0" the root, empty no parent); -1 after a failure.
+    int SendCreatCat(const QString& name, const QString& parent);
+
+    // Image upload.
+    // Uploads one prepared photo, or only adds categories, tags and comment to a photo the
+    // gallery already holds (known by the MD5 sum of the high-resolution copy).
+    void SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                   const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                   const QString& comment, const QString& author, const QString& date);
+    // One chunk (its Base64 text, sent as the bytes it is); 0 when the gallery took it,
+    // -1 otherwise.
+    int SendChunkPart(const QByteArray& data, const QString& sum, const QString& position,
+                      const QString& type);
+    // The file as a series of chunks; the first refused chunk ends the series. False only
+    // when the file could not be read.
+    bool SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum);
+    // 32 lower-case hexadecimal digits; empty when the file cannot be read.
+    QString CalMD5File(const fw::FolderItem& file);
+    // The id of the photo of that sum when the gallery holds it, else empty.
+    QString ServeurVerifFile(const QString& sum);
+    void ServeurGetImageInfo(const QString& id);
+    // Adds categories and tags to a photo and, when one is given, replaces its comment;
+    // the reply stays in MyBuff.
+    void ServeurSetImageInfo(const QString& id, const QString& categories, const QString& tagIds,
+                             const QString& comment);
+    // The ids of the chosen categories, joined by ";" in row order.
+    QString FindListIDSelected();
+
+    // Handlers of the plug-in's events: the received body; the progress of a transfer,
+    // which moves an open upload progress window.
+    int Event_Write(const QByteArray& data) override;
+    bool Event_Progress(double downloadTotal, double downloaded, double uploadTotal,
+                        double uploaded) override;
+
+private:
+    // A form field: its name and its value as sent, a text in UTF-8.
+    struct Field {
+        Field(const QString& name, const QString& value) : name(name), value(value.toUtf8()) {}
+        Field(const QString& name, const QByteArray& value) : name(name), value(value) {}
+        QString name;
+        QByteArray value;
+    };
+    using Fields = QList<Field>;
+    // Sends a request: "method", then the fields in order; false, with nothing sent,
+    // while a transfer of this client waits.
+    bool Post(const QString& method, const Fields& fields = {});
+    // The reply as a JSON object; nil when it is not one.
+    fw::DictionaryPtr ReplyObject() const;
+    bool ReplyOK(const fw::DictionaryPtr& reply) const;
+    QString GetList(const QString& method, const QString& errorKey, const QString& errorText);
+    void UpdateImage(const QString& id, const QString& tagIds, const QString& comment);
+    void ReportUnreadable(const fw::FolderItem& file);
+    void ShowHttpError(const QString& message);
+
+    bool HttpLog_ = false;
+    QString MyUser;
+};

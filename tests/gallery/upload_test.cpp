@@ -1,0 +1,195 @@
+// The image upload against the peer: chunks, registration, the exist/setInfo path and
+// every failure a photo can meet.
+#include "GalleryFixture.h"
+#include "UploadDoubles.h"
+
+namespace {
+
+const QString kEmptySum = "d41d8cd98f00b204e9800998ecf8427e";
+
+class Upload : public GalleryTest {
+protected:
+    std::shared_ptr<FakeChoices> choices = std::make_shared<FakeChoices>();
+    std::shared_ptr<FakeProgress> progress = std::make_shared<FakeProgress>();
+    QByteArray highBytes = patternBytes(300001, 1), webBytes = patternBytes(150001, 2);
+    fw::FolderItemPtr high, web, thumb;
+
+    void SetUp() override {
+        GalleryTest::SetUp();
+        client.PChoices = choices;
+        client.PProgress = progress;
+        login();
+        high = item("ORG_IMG_0042.JPG", highBytes);
+        web = item("IMG_0042.JPG", webBytes);
+        thumb = item("TN-IMG_0042.JPG", "");
+    }
+    fw::FolderItemPtr item(const QString& name, const QByteArray& bytes) {
+        return fw::FolderItem::FromPath(temp.write("VemarixPicts/" + name, bytes));
+    }
+    void send(const QString& name = "IMG_0042.JPG", const QString& tagIds = {}, const QString& comment = {},
+              const QString& author = {}, const QString& date = {}) {
+        peer->forgetRecords();
+        messages.clear();
+        client.SendImage(high, web, thumb, name, tagIds, comment, author, date);
+    }
+    // The chunks sent, as "type position length".
+    QStringList chunks() {
+        QStringList sent;
+        for (const QJsonObject& r : requests("pwg.images.addChunk")) {
+            EXPECT_EQ(field(r, "original_sum"), md5Hex(highBytes)) << "every chunk carries the photo's sum";
+            sent << field(r, "type") + " " + field(r, "position") + " " +
+                        QString::number(field(r, "data").size());
+        }
+        return sent;
+    }
+};
+
+} // namespace
+
+TEST_F(Upload, ANewPhotoGoesInChunksAndIsRegisteredWithItsSums) {
+    choices->highResolution = true;
+    choices->rows = {{"0", false}, {"12", true}, {"3", false}, {"7", true}};
+    send("  Au bord du lac  ", "4,9", "Un soir", "Moi", "2009-12-25");
+
+    EXPECT_EQ(peer->methods().first(), "pwg.images.exist");
+    EXPECT_EQ(field(requests("pwg.images.exist").value(0), "md5sum_list"), md5Hex(highBytes));
+    EXPECT_EQ(chunks(),
+              (QStringList{"file 1 200000", "file 2 4", "high 1 200000", "high 2 200000", "high 3 4"}));
+    const QJsonObject add = requests("pwg.images.add").value(0);
+    EXPECT_EQ(fieldNames(add),
+              (QStringList{"method", "original_sum", "file_sum", "thumbnail_sum", "high_sum", "tag_ids",
+                           "comment", "author", "date_creation", "categories", "name", "original_filename"}));
+    EXPECT_EQ(field(add, "original_sum"), md5Hex(highBytes));
+    EXPECT_EQ(field(add, "file_sum"), md5Hex(webBytes));
+    EXPECT_EQ(field(add, "thumbnail_sum"), kEmptySum);
+    EXPECT_EQ(field(add, "high_sum"), md5Hex(highBytes));
+    EXPECT_EQ(field(add, "categories"), "12;7");
+    EXPECT_EQ(field(add, "name"), "Au bord du lac");
+    EXPECT_EQ(field(add, "original_filename"), "IMG_0042.JPG");
+    EXPECT_EQ(peer->methods().last(), "pwg.images.add");
+
+    // What the gallery joined and decoded matches the files and the sums sent for them.
+    const QJsonObject image = peer->images().at(0).toObject();
+    const QJsonObject joined = image["chunk_md5"].toObject(), sums = image["sums"].toObject();
+    EXPECT_EQ(joined["file"].toString(), md5Hex(webBytes));
+    EXPECT_EQ(joined["thumb"].toString(), kEmptySum);
+    EXPECT_EQ(joined["high"].toString(), md5Hex(highBytes));
+    for (const char* kind : {"file", "thumb", "high"})
+        EXPECT_EQ(sums[kind].toString(), joined[kind].toString()) << kind;
+    EXPECT_EQ(image["kept_md5"].toString(), md5Hex(highBytes));
+    EXPECT_EQ(image["comment"].toString(), "Un soir");
+    EXPECT_EQ(image["date_creation"].toString(), "2009-12-25");
+
+    // One progress window per chunk, labelled with it, and none left open.
+    QStringList labels;
+    for (const char* chunk : {"file-1", "file-2", "high-1", "high-2", "high-3"})
+        labels << md5Hex(highBytes) + "-" + QString(chunk) + ".block";
+    EXPECT_EQ(progress->opened, labels);
+    EXPECT_FALSE(progress->open);
+    EXPECT_EQ(progress->bar, 100);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Upload, WithoutTheHighResolutionCopyOnlyWhatIsGivenIsSent) {
+    webBytes = patternBytes(150000, 3);
+    web = item("photo.jpg", webBytes);
+    send(" Mon  nom ");
+
+    EXPECT_EQ(chunks(), QStringList{"file 1 200000"}) << "exactly 200000 characters make one chunk";
+    const QJsonObject add = requests("pwg.images.add").value(0);
+    EXPECT_EQ(fieldNames(add), (QStringList{"method", "original_sum", "file_sum", "thumbnail_sum",
+                                            "categories", "name", "original_filename"}));
+    EXPECT_EQ(field(add, "original_sum"), md5Hex(highBytes))
+        << "the photo is still known by its high-resolution copy";
+    EXPECT_EQ(field(add, "categories"), "");
+    EXPECT_EQ(field(add, "name"), "Mon  nom");
+    EXPECT_EQ(field(add, "original_filename"), "photo.jpg");
+    EXPECT_EQ(peer->images().at(0).toObject()["kept_md5"].toString(), md5Hex(webBytes));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Upload, APhotoTheGalleryHoldsGetsItsCategoriesTagsAndCommentOnly) {
+    const int tag = peer->addTag("Lac"), other = peer->addTag("Soir");
+    const int id = peer->addImage(
+        md5Hex(highBytes), {{"comment", "Ancien"}, {"categories", QJsonArray{3}}, {"tags", QJsonArray{tag}}});
+    choices->highResolution = true;
+    choices->rows = {{"5", true}};
+    send("Autre nom", QString::number(other), "Nouveau", "Quelqu'un", "2020-01-01");
+
+    EXPECT_EQ(peer->methods(), (QStringList{"pwg.images.exist", "pwg.images.setInfo"}));
+    const QJsonObject setInfo = requests("pwg.images.setInfo").value(0);
+    EXPECT_EQ(fieldNames(setInfo),
+              (QStringList{"method", "image_id", "categories", "comment", "tag_ids", "single_value_mode"}));
+    EXPECT_EQ(field(setInfo, "image_id"), QString::number(id));
+    const QJsonObject image = peer->images().at(0).toObject();
+    EXPECT_EQ(image["categories"].toArray(), (QJsonArray{3, 5}));
+    EXPECT_EQ(image["tags"].toArray(), (QJsonArray{tag, other}));
+    EXPECT_EQ(image["comment"].toString(), "Nouveau");
+    EXPECT_TRUE(progress->opened.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Without a comment none is sent to replace the gallery's.
+    choices->rows.clear();
+    send();
+    const QJsonObject bare = requests("pwg.images.setInfo").value(0);
+    EXPECT_EQ(fieldNames(bare), (QStringList{"method", "image_id", "categories", "comment"}));
+    EXPECT_EQ(peer->images().at(0).toObject()["comment"].toString(), "Nouveau");
+}
+
+TEST_F(Upload, EveryFailureIsReportedAndThePhotoEndsThere) {
+    struct Case {
+        QString what;
+        std::function<void()> arrange;
+        QStringList messages;
+        QStringList methods;
+    };
+    const QString exist = "pwg.images.exist", chunk = "pwg.images.addChunk", add = "pwg.images.add";
+    const QList<Case> cases = {
+        {"no high-resolution copy",
+         [this] { high = fw::FolderItem::FromPath(temp.path() + "/absent.jpg"); },
+         {"Lecture impossible du fichier <high>"},
+         {}},
+        {"no thumbnail",
+         [this] { thumb = fw::FolderItem::FromPath(temp.path() + "/nothing.jpg"); },
+         {"Lecture impossible du fichier <thumb>"},
+         {exist, chunk, chunk}},
+        {"a refused chunk",
+         [this] {
+             choices->highResolution = true;
+             peer->misbehave("no-brace", "pwg.images.addChunk");
+         },
+         {"Erreur de transmission"},
+         {exist, chunk, chunk, chunk, chunk, add}},
+        {"a failed look-up, then a photo the gallery holds",
+         [this] {
+             peer->addImage(md5Hex(highBytes));
+             peer->misbehave("no-brace", "pwg.images.exist");
+         },
+         {"Erreur de lecture fonction image existe",
+          "Erreur : 500  IMG_0042.JPG [ws_images_add] file already exists"},
+         {exist, chunk, chunk, add}},
+        {"a failed update",
+         [this] {
+             peer->addImage(md5Hex(highBytes));
+             peer->misbehave("cut", "pwg.images.setInfo");
+         },
+         {"Erreur de mise à jour Informations image"},
+         {exist, "pwg.images.setInfo"}},
+    };
+    const fw::FolderItemPtr goodHigh = high, goodThumb = thumb;
+    for (const Case& c : cases) {
+        high = goodHigh;
+        thumb = goodThumb;
+        choices->highResolution = false;
+        peer->forget();
+        c.arrange();
+        send();
+        QStringList expected = c.messages;
+        expected.replaceInStrings("<high>", high->NativePath())
+            .replaceInStrings("<thumb>", thumb->NativePath());
+        EXPECT_EQ(messages, expected) << c.what.toStdString();
+        EXPECT_EQ(peer->methods(), c.methods) << c.what.toStdString();
+        EXPECT_TRUE(errors.isEmpty());
+    }
+}

@@ -1,6 +1,7 @@
 // The list box: columns and cells, check boxes, hierarchy with nested expansions, the
 // selection's Change event, in-place editing, cell painting and drag-reorder, driven the
 // way a user drives them (clicks and keys on the real view) and by code.
+#include "support/PointerTesting.h"
 #include "support/WindowTesting.h"
 
 #include "framework/ListBox.h"
@@ -405,28 +406,13 @@ TEST_F(ListFixture, DragReorderMovesAWholeRowAndSelectsIt) {
     lb->SetCellTag(0, 0, 99);
     const QPoint from = cellRect(0, 0).center();
     const QPoint to(from.x(), cellRect(2, 0).bottom() - 2); // the lower half of "c"
-    QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport(), &move);
-    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
+    DragPointer(viewport(), from, to);
     EXPECT_EQ(rows(), (QStringList{"b", "c", "a", "d"}));
     EXPECT_EQ(lb->Cell(2, 1), "id-a");
     EXPECT_TRUE(lb->CellCheck(2, 0));
     EXPECT_EQ(lb->CellTag(2, 0).toInt(), 99);
     EXPECT_EQ(lb->ListIndex(), 2);
 }
-
-namespace {
-// Presses a row, drags it to a point of the viewport and lets go there.
-void dragRow(QWidget* viewport, const QPoint& from, const QPoint& to) {
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), viewport->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-}
-} // namespace
 
 TEST_F(ListFixture, HierarchicalDropsGoIntoFoldersOrBesideTheRowBelow) {
     open([&](ListBox& l) {
@@ -468,7 +454,7 @@ TEST_F(ListFixture, HierarchicalDropsGoIntoFoldersOrBesideTheRowBelow) {
                       : c.spot == Bottom ? target.bottom() - 1
                                          : target.bottom() + 30;
         const QString moved = lb->Cell(c.row, 0);
-        dragRow(viewport(), cellRect(c.row, 0).center(), QPoint(target.center().x(), y));
+        DragPointer(viewport(), cellRect(c.row, 0).center(), QPoint(target.center().x(), y));
         EXPECT_EQ(events.filter("drop").join(","), c.drop) << c.what;
         EXPECT_EQ(rows(), c.after) << c.what;
         if (!c.drop.isEmpty() && c.after.contains(moved.trimmed()))
@@ -491,11 +477,11 @@ TEST_F(ListFixture, ADropWhoseHandlerLaysTheRowsOutKeepsThemAndDragRowCanRefuseT
         events << QString("drag %1").arg(row);
         return false;
     };
-    dragRow(viewport(), cellRect(0, 0).center(), QPoint(5, cellRect(2, 0).bottom() - 1));
+    DragPointer(viewport(), cellRect(0, 0).center(), QPoint(5, cellRect(2, 0).bottom() - 1));
     EXPECT_EQ(events, QStringList{"drag 0"});
     EXPECT_EQ(rows(), (QStringList{"a", "b", "c"}));
     lb->DragRow = nullptr;
-    dragRow(viewport(), cellRect(0, 0).center(), QPoint(5, cellRect(2, 0).bottom() - 1));
+    DragPointer(viewport(), cellRect(0, 0).center(), QPoint(5, cellRect(2, 0).bottom() - 1));
     EXPECT_EQ(rows(), QStringList{"laid out"});
 }
 

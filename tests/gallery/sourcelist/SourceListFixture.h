@@ -2,6 +2,7 @@
 // A source list in an open, active window, with helpers that read its visible rows and
 // drive it the way the user does.
 #include "gallery/sourcelist/AppleListbox.h"
+#include "support/PointerTesting.h"
 #include "support/WindowTesting.h"
 
 #include <QAbstractItemView>
@@ -58,20 +59,6 @@ struct SourceListFixture : ::testing::Test {
     }
     QString tree() const { return tree(lb->Root); }
 
-    // A pointer move (no button) to a point of the viewport.
-    void moveTo(const QPoint& at) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &move);
-    }
-    // Presses at `from`, drags to `to` and lets go there.
-    void drag(const QPoint& from, const QPoint& to) {
-        QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
-        for (const QPoint& at : {from + QPoint(0, to.y() > from.y() ? 8 : -8), to}) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport()->mapToGlobal(QPointF(at)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport(), &move);
-        }
-        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
-    }
+    void moveTo(const QPoint& at) { MovePointer(viewport(), at); }
+    void drag(const QPoint& from, const QPoint& to) { DragPointer(viewport(), from, to); }
 };

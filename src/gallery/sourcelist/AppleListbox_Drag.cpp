@@ -13,7 +13,7 @@ bool AppleListbox::Event_DragRow(int row) {
 
 bool AppleListbox::Event_DragReorderRows(int newPosition, int parentRow) {
     // True refuses the drop; after a drop carried out the list box keeps the rebuilt rows.
-    if (!mRowBeingDragged) return true;
+    if (!mRowBeingDragged || !Root) return true;
     const bool category = mRowBeingDragged->IsCategory();
     if (parentRow == -1) return category ? DragCategory(newPosition) : true;
     return category ? true : DragRow(newPosition, parentRow);

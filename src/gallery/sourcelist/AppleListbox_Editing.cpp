@@ -3,7 +3,7 @@
 #include "gallery/sourcelist/AppleListbox.h"
 
 void AppleListbox::Append(const AppleListboxRowPtr& row) {
-    if (!row || Root->HasChild(row)) return;
+    if (!row || !Root || Root->HasChild(row)) return;
     Root->AppendChild(row);
     // Shown closed whatever its flag says; its children come with an expansion or a Rebuild.
     if (row->IsFolder())
@@ -46,17 +46,17 @@ void AppleListbox::AddChildAtIndex(const AppleListboxRowPtr& row, const AppleLis
 }
 
 void AppleListbox::AddRowAsSibling(const AppleListboxRowPtr& row, const AppleListboxRowPtr& sibling) {
-    if (!row || Root->HasChild(row) || !sibling || sibling == Root) return;
+    if (!row || !Root || Root->HasChild(row) || !sibling || sibling == Root) return;
     if (const AppleListboxRowPtr parent = sibling->Parent.lock()) parent->AppendChild(row);
 }
 
 void AppleListbox::RemoveChild(const AppleListboxRowPtr& row) {
-    if (!row || Root->Children->empty()) return;
+    if (!row || !Root || Root->Children->empty()) return;
     Root->RemoveChild(row);
     Rebuild();
 }
 
 void AppleListbox::RemoveAllRows() {
-    Root->Children->clear();
+    if (Root) Root->Children->clear();
     Rebuild();
 }

@@ -8,12 +8,12 @@
 void AppleListbox::trackPointer(int x, int y) {
     const int before = MouseOverRow;
     MouseOverRow = RowFromXY(x, y);
+    // The row left behind loses its hover look.
+    if (before != MouseOverRow && before >= 0 && before < ListCount()) InvalidateCell(before, 0);
     if (!GetChildAtRowNumber(MouseOverRow)) return;
     MouseX = x - CellTextArea(MouseOverRow, 0).left();
     MouseY = y;
     InvalidateCell(MouseOverRow, 0); // drawn again in its hover state
-    // The row left behind loses its hover look.
-    if (before != MouseOverRow && before >= 0 && before < ListCount()) InvalidateCell(before, 0);
 }
 
 void AppleListbox::Event_MouseMove(int x, int y) {

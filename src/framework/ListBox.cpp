@@ -134,6 +134,19 @@ int ListBox::ScrollPosition() const {
     return view_->verticalScrollBar()->value();
 }
 
+int ListBox::RowFromXY(int x, int y) const {
+    const QModelIndex i = view_->indexAt(view_->viewport()->mapFrom(view_, QPoint(x, y)));
+    return i.isValid() ? i.row() : -1;
+}
+
+QRect ListBox::CellTextArea(int row, int column) const {
+    if (!validRow(row) || column < 0 || column >= ColumnCount()) return {};
+    const QRect cell = view_->visualRect(model_->index(row, column));
+    const int textX = delegate_->layout(row, column).textX;
+    const QRect area(cell.left() + textX, cell.top(), std::max(0, cell.width() - textX), cell.height());
+    return area.translated(view_->viewport()->mapTo(view_, QPoint(0, 0)));
+}
+
 void ListBox::SetScrollPosition(int row) {
     view_->relayout();
     view_->verticalScrollBar()->setValue(std::max(0, row));
@@ -312,6 +325,7 @@ void ListBox::sortBy(int column) {
     std::vector<int> where(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         where[size_t(order[i])] = int(i);
+    ++rowChanges_;
     keepSelection([&] { model_->reorder(order); }, [&](int r) { return where[size_t(r)]; });
 }
 
@@ -324,6 +338,7 @@ int ListBox::insertRowAt(int row, ListRow r) {
         if (e.folderRow >= row) ++e.folderRow;
     }
     editor_->rowsInserted(row, 1);
+    ++rowChanges_;
     // Qt may select a row on its own while rows come in; the framework never does.
     keepSelection([&] { model_->insertRow(row, std::move(r)); }, [&](int s) { return s >= row ? s + 1 : s; });
     lastIndex_ = row;
@@ -391,6 +406,7 @@ void ListBox::removeRows(int row, int count) {
             e.folderRow = -1;
     }
     editor_->rowsRemoved(row, count);
+    ++rowChanges_;
     keepSelection([&] { model_->removeRows(row, count); },
                   [&](int s) {
                       if (s < row) return s;
@@ -410,22 +426,44 @@ void ListBox::DeleteAllRows() {
     for (auto& e : expansions_)
         e.next = e.folderRow = 0;
     model_->clear();
+    ++rowChanges_;
     lastIndex_ = -1;
     selectionChanged();
 }
 
-void ListBox::moveRow(int from, int to) {
-    if (!validRow(from) || to < 0 || to > ListCount() || to == from || to == from + 1) return;
+int ListBox::parentRow(int row) const {
+    const int indent = RowIndent(row);
+    if (!validRow(row) || indent == 0) return -1;
+    for (int r = row - 1; r >= 0; --r)
+        if (RowIndent(r) < indent) return r;
+    return -1;
+}
+
+void ListBox::dropRow(int from, int position, int parent) {
+    if (!validRow(from) || position < 0 || position > ListCount()) return;
+    const int count = 1 + (hierarchical_ ? shownDescendants(from) : 0);
+    if (!hierarchical_) parent = -1;
+    if (parent >= from && parent < from + count) return;    // into itself
+    if (position > from && position < from + count) return; // among its own rows
+    const int indent = parent < 0 ? 0 : RowIndent(parent) + 1;
+    const int shift = hierarchical_ ? indent - RowIndent(from) : 0;
+    if ((position == from || position == from + count) && shift == 0) return; // where it is
     auto keep = window() ? window()->keepAlive() : nullptr;
-    if (fire([&] { return Event_DragReorderRows(to, -1); })) return;
+    const unsigned before = rowChanges_;
+    if (fire([&] { return Event_DragReorderRows(position, parent); })) return;
+    if (rowChanges_ != before || !validRow(from)) return; // the handler laid the rows out itself
     editor_->abandon();
-    const int dest = to > from ? to - 1 : to;
-    keepSelection([&] { model_->moveRow(from, to); },
+    if (parent >= 0 && !Expanded(parent)) {
+        removeRows(from, count); // inside a closed folder, which shows no rows
+        return;
+    }
+    ++rowChanges_;
+    const int dest = position > from ? position - count : position;
+    keepSelection([&] { model_->moveRows(from, count, position, shift); },
                   [&](int r) {
-                      if (r == from) return dest;
-                      if (from < r && r <= dest) return r - 1;
-                      if (dest <= r && r < from) return r + 1;
-                      return r;
+                      if (r >= from && r < from + count) return dest + (r - from);
+                      const int out = r >= from + count ? r - count : r; // with the block taken out
+                      return out >= dest ? out + count : out;
                   });
     SetListIndex(dest);
 }

@@ -13,6 +13,18 @@
 //   state changes. Rows added while ExpandRow runs go below the folder being expanded,
 //   one level deeper, after the rows already added for it; expansions nest. Collapsing
 //   removes every row below the folder without running CollapseRow for folders inside.
+// - Drag reorder: a row pressed and dragged goes where it is let go. DragRow(row) runs as
+//   the drag begins and answers whether it goes on (unbound, it does). At the drop,
+//   DragReorderRows(newPosition, parentRow) gets the row before which the dragged row
+//   would stand, counted in the rows as they are, and the folder row it would go into
+//   (-1: the top level; always -1 in a flat list). True refuses the drop. Otherwise the
+//   list moves the row, with the rows shown below it and their levels, and selects it
+//   (into a closed folder the rows go out of sight: the list removes them), unless the
+//   handler changed the rows itself: those it leaves as the handler made them.
+//   In a hierarchical list a drop over the middle of a folder row goes into that folder,
+//   after the rows it shows; a drop between two rows goes beside the row below, or first
+//   into the row above when that is an open folder; below the last row, to the top level.
+//   A drop that leaves the row where it is, or puts it inside itself, raises nothing.
 // - Events whose handler answers True skip the list's own processing.
 // - In-place editing: EditCell opens an editor on a cell. Each key typed there goes to
 //   CellKeyDown first (Return and Tab copy the editor's text into the cell before);
@@ -110,6 +122,12 @@ public:
     bool MultipleSelection() const { return multiple_; }
     void SetMultipleSelection(bool on);
     int ScrollPosition() const; // the first row shown
+    // The row at a point of the list (x, y as MouseDown and MouseMove give them); -1 for none.
+    int RowFromXY(int x, int y) const;
+    // Where a cell's text goes, in the list's coordinates: from the x offered to
+    // CellTextPaint to the cell's right edge. Outside the visible part for a row scrolled
+    // away; empty for a row that is not there.
+    QRect CellTextArea(int row, int column) const;
     void SetScrollPosition(int row);
     // Scroll bars: the vertical one shows while rows do not all fit; the horizontal one
     // is off unless asked for.
@@ -148,6 +166,7 @@ public:
     std::function<bool(int row, int column, const QString& key)> CellKeyDown;
     std::function<void(int row, int column)> CellLostFocus;
     std::function<void(int row, int column)> CellTextChange;
+    std::function<bool(int row)> DragRow;                                // True: the drag goes on
     std::function<bool(int newPosition, int parentRow)> DragReorderRows; // True refuses
     std::function<void(const std::vector<FolderItemPtr>& items)> DropObject;
 
@@ -175,6 +194,7 @@ protected:
     }
     virtual void Event_CellLostFocus(int row, int column) { raise(CellLostFocus, row, column); }
     virtual void Event_CellTextChange(int row, int column) { raise(CellTextChange, row, column); }
+    virtual bool Event_DragRow(int row) { return DragRow ? DragRow(row) : true; }
     virtual bool Event_DragReorderRows(int newPosition, int parentRow) {
         return raise(DragReorderRows, newPosition, parentRow);
     }
@@ -208,7 +228,9 @@ private:
     void applyWidths();
     void headerClicked(int column);
     void sortBy(int column);
-    void moveRow(int from, int to);
+    // The drop of a dragged row: see Drag reorder above.
+    void dropRow(int from, int position, int parentRow);
+    int parentRow(int row) const; // the folder row a row is shown in, -1 at the top level
     int rowHeight() const;
 
     ListBoxModel* model_;
@@ -227,6 +249,7 @@ private:
     bool sortDescending_ = false;
     int lastIndex_ = -1;
     int rowHeight_ = 0;
+    unsigned rowChanges_ = 0; // rows added, removed or moved: tells a drop what its handler did
     QList<int> lastSelection_;
     std::vector<Expansion> expansions_;
     QString dropFilter_;

@@ -1,5 +1,7 @@
 #include "framework/ListBoxModel.h"
 
+#include <algorithm>
+
 namespace fw {
 
 int ListBoxModel::rowCount(const QModelIndex& parent) const {
@@ -38,15 +40,23 @@ void ListBoxModel::removeRows(int at, int count) {
     endRemoveRows();
 }
 
-void ListBoxModel::moveRow(int from, int to) {
-    if (from < 0 || from >= int(rows.size()) || to < 0 || to > int(rows.size()) || to == from ||
-        to == from + 1)
+void ListBoxModel::moveRows(int from, int count, int to, int indentShift) {
+    const int n = int(rows.size());
+    if (from < 0 || count <= 0 || from + count > n || to < 0 || to > n || (to > from && to < from + count))
         return;
-    beginMoveRows({}, from, from, {}, to);
-    ListRow r = std::move(rows[size_t(from)]);
-    rows.erase(rows.begin() + from);
-    rows.insert(rows.begin() + (to > from ? to - 1 : to), std::move(r));
-    endMoveRows();
+    for (int i = from; i < from + count; ++i)
+        rows[size_t(i)].indent = std::max(0, rows[size_t(i)].indent + indentShift);
+    const auto first = rows.begin() + from, last = first + count;
+    if (to < from) {
+        beginMoveRows({}, from, from + count - 1, {}, to);
+        std::rotate(rows.begin() + to, first, last);
+        endMoveRows();
+    } else if (to > from + count) {
+        beginMoveRows({}, from, from + count - 1, {}, to);
+        std::rotate(first, last, rows.begin() + to);
+        endMoveRows();
+    }
+    emit dataChanged(index(0, 0), index(n - 1, std::max(0, columns - 1)));
 }
 
 void ListBoxModel::clear() {

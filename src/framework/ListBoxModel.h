@@ -51,7 +51,10 @@ public:
 
     void insertRow(int at, ListRow row);
     void removeRows(int at, int count);
-    void moveRow(int from, int to); // `to` counted before the row is taken out
+    // Moves `count` rows from `from` to before row `to` (counted before they are taken
+    // out), their indent levels shifted by `indentShift`; a `to` at the edges of the block
+    // changes only the levels.
+    void moveRows(int from, int count, int to, int indentShift);
     void clear();
     void setColumns(int n);
     void rowChanged(int row);

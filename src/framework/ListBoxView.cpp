@@ -75,7 +75,7 @@ void ListBoxView::mousePressEvent(QMouseEvent* e) {
             pressTaken_ = true;
             return;
         }
-        if (list->dragReorder_ && e->button() == Qt::LeftButton && !list->hierarchical_) {
+        if (list->dragReorder_ && e->button() == Qt::LeftButton) {
             dragRow_ = row;
             pressAt_ = at;
         }
@@ -96,12 +96,22 @@ void ListBoxView::mouseMoveEvent(QMouseEvent* e) {
     const QPoint l = inList(at);
     list->fire([&] { list->Event_MouseMove(l.x(), l.y()); });
     if (dragRow_ >= 0 && (e->buttons() & Qt::LeftButton)) {
-        if (!dragging_ && (at - pressAt_).manhattanLength() >= QApplication::startDragDistance())
-            dragging_ = true;
+        if (!dragging_ && (at - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            const int row = dragRow_;
+            dragging_ = list->fire([&] { return list->Event_DragRow(row); });
+            if (!dragging_) dragRow_ = -1;
+        }
         if (dragging_) {
-            const int pos = dropPosition(at.y());
-            dropLine_ = pos < list->ListCount() ? visualRect(list->model_->index(pos, 0)).top()
-                                                : visualRect(list->model_->index(pos - 1, 0)).bottom() + 1;
+            const DropPlace place = dropPlace(at);
+            const int n = list->ListCount();
+            auto rect = [&](int row) { return visualRect(list->model_->index(row, 0)); };
+            if (place.into)
+                dropMark_ = QRect(0, rect(place.parentRow).top(), viewport()->width(),
+                                  rect(place.parentRow).height());
+            else if (place.position < n)
+                dropMark_ = QRect(0, rect(place.position).top(), viewport()->width(), 0);
+            else
+                dropMark_ = QRect(0, n > 0 ? rect(n - 1).bottom() + 1 : 0, viewport()->width(), 0);
             viewport()->update();
             return;
         }
@@ -114,12 +124,13 @@ void ListBoxView::mouseReleaseEvent(QMouseEvent* e) {
     if (!list_) return QTreeView::mouseReleaseEvent(e);
     auto keep = list_->window() ? list_->window()->keepAlive() : nullptr;
     if (dragging_) {
-        const int from = dragRow_, to = dropPosition(e->position().toPoint().y());
+        const int from = dragRow_;
+        const DropPlace place = dropPlace(e->position().toPoint());
         dragging_ = false;
         dragRow_ = -1;
-        dropLine_ = -1;
+        dropMark_ = QRect();
         viewport()->update();
-        list_->moveRow(from, to);
+        list_->dropRow(from, place.position, place.parentRow);
         return;
     }
     dragRow_ = -1;
@@ -145,13 +156,35 @@ void ListBoxView::keyPressEvent(QKeyEvent* e) {
     QTreeView::keyPressEvent(e);
 }
 
-int ListBoxView::dropPosition(int y) const {
+ListBoxView::DropPlace ListBoxView::between(int position) const {
+    DropPlace place;
+    place.position = position;
+    const int above = position - 1;
+    if (!list_->hierarchical_ || position == 0) return place;
+    if (list_->RowIsFolder(above) && list_->Expanded(above))
+        place.parentRow = above; // first into the open folder above
+    else if (position < list_->ListCount())
+        place.parentRow = list_->parentRow(position); // beside the row below
+    return place;
+}
+
+ListBoxView::DropPlace ListBoxView::dropPlace(const QPoint& at) const {
     const int n = list_->ListCount();
     for (int r = 0; r < n; ++r) {
         const QRect rect = visualRect(list_->model_->index(r, 0));
-        if (y < rect.center().y()) return r;
+        if (at.y() > rect.bottom()) continue;
+        const int offset = at.y() - rect.top(), h = rect.height();
+        if (!list_->hierarchical_ || !list_->RowIsFolder(r)) return between(offset < h / 2 ? r : r + 1);
+        // A folder row: its top and bottom quarters are between rows, its middle is inside.
+        if (offset < h / 4) return between(r);
+        if (offset >= h - h / 4) return between(r + 1);
+        DropPlace place;
+        place.position = r + 1 + list_->shownDescendants(r);
+        place.parentRow = r;
+        place.into = true;
+        return place;
     }
-    return n;
+    return between(n);
 }
 
 void ListBoxView::paintEvent(QPaintEvent* e) {
@@ -175,9 +208,12 @@ void ListBoxView::paintEvent(QPaintEvent* e) {
             }
         }
     }
-    if (dragging_ && dropLine_ >= 0) {
+    if (dragging_ && !dropMark_.isNull()) {
         p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        p.drawLine(0, dropLine_, viewport()->width(), dropLine_);
+        if (dropMark_.height() > 0)
+            p.drawRect(dropMark_.adjusted(1, 1, -1, -1));
+        else
+            p.drawLine(0, dropMark_.top(), viewport()->width(), dropMark_.top());
     }
 }
 

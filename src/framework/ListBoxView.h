@@ -1,7 +1,7 @@
 #pragma once
 // The Qt view of a list box: turns presses, moves, double clicks, keys and file drops
 // into the list's events, paints the rows past the last one, and moves a row when the
-// framework's drag-reorder is on.
+// framework's drag-reorder is on (into folders too in a hierarchical list).
 #include <QTreeView>
 
 namespace fw {
@@ -30,12 +30,19 @@ protected:
 
 private:
     QPoint inList(const QPoint& viewportPos) const;
-    int dropPosition(int y) const; // the row before which a dragged row would go
-    bool pressTaken_ = false;      // a handler took the press: no selection, no drag
-    int dragRow_ = -1;             // the row pressed while drag-reorder is on
+    // Where a dragged row would go when let go at a point of the viewport.
+    struct DropPlace {
+        int position = 0;   // the row before which it would stand
+        int parentRow = -1; // the folder row it would go into, -1 the top level
+        bool into = false;  // over the middle of that folder row
+    };
+    DropPlace dropPlace(const QPoint& at) const;
+    DropPlace between(int position) const; // a drop between rows position - 1 and position
+    bool pressTaken_ = false;              // a handler took the press: no selection, no drag
+    int dragRow_ = -1;                     // the row pressed while drag-reorder is on
     QPoint pressAt_;
     bool dragging_ = false;
-    int dropLine_ = -1; // y of the insertion mark while dragging
+    QRect dropMark_; // the insertion mark while dragging: a line, or a folder's outline
 };
 
 } // namespace fw

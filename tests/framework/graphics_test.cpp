@@ -11,7 +11,8 @@ namespace {
 int count(const QImage& img, const QColor& c) {
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixelColor(x, y) == c;
     return n;
 }
 } // namespace
@@ -22,7 +23,9 @@ TEST(Graphics, NewPicturesAreOpaqueWhite) {
 }
 
 TEST(Graphics, RectanglesCoverExactlyTheirSize) {
-    struct Case { int w, h, filled, framed; };
+    struct Case {
+        int w, h, filled, framed;
+    };
     for (Case c : {Case{1, 1, 1, 1}, Case{2, 2, 4, 4}, Case{5, 3, 15, 12}, Case{10, 10, 100, 36}}) {
         Picture fill(20, 20), frame(20, 20);
         fill.graphics().ForeColor = Qt::black;
@@ -78,6 +81,26 @@ TEST(Graphics, PicturesAreDrawnWithTheirAlpha) {
     base.graphics().DrawPicture(over, 0, 0);
     EXPECT_EQ(base.image().pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(base.image().pixelColor(1, 0), QColor(Qt::red));
+}
+
+TEST(Graphics, APicturesMaskHidesWhereWhiteAndShowsWhereBlack) {
+    Picture over(3, 1);
+    over.image().fill(Qt::red);
+    EXPECT_FALSE(over.HasMask());
+    Graphics& m = over.Mask().graphics();
+    EXPECT_EQ(over.Mask().image().pixelColor(2, 0), QColor(Qt::black)) << "a new mask shows everything";
+    m.ForeColor = Qt::white;
+    m.FillRect(0, 0, 1, 1);
+    m.ForeColor = QColor(128, 128, 128);
+    m.FillRect(2, 0, 1, 1);
+    Picture base(3, 1);
+    base.graphics().DrawPicture(over, 0, 0);
+    EXPECT_EQ(base.image().pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(base.image().pixelColor(1, 0), QColor(Qt::red));
+    const QColor half = base.image().pixelColor(2, 0);
+    EXPECT_EQ(half.red(), 255);
+    EXPECT_NEAR(half.green(), 128, 2);
+    EXPECT_EQ(over.image().pixelColor(0, 0), QColor(Qt::red)) << "the picture itself is unchanged";
 }
 
 TEST(Graphics, AnAreaMovesTheOriginAndClips) {

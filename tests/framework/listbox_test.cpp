@@ -1,6 +1,7 @@
 // The list box: columns and cells, check boxes, hierarchy with nested expansions, the
 // selection's Change event, in-place editing, cell painting and drag-reorder, driven the
 // way a user drives them (clicks and keys on the real view) and by code.
+#include "support/PointerTesting.h"
 #include "support/WindowTesting.h"
 
 #include "framework/ListBox.h"
@@ -405,16 +406,104 @@ TEST_F(ListFixture, DragReorderMovesAWholeRowAndSelectsIt) {
     lb->SetCellTag(0, 0, 99);
     const QPoint from = cellRect(0, 0).center();
     const QPoint to(from.x(), cellRect(2, 0).bottom() - 2); // the lower half of "c"
-    QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport(), &move);
-    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
+    DragPointer(viewport(), from, to);
     EXPECT_EQ(rows(), (QStringList{"b", "c", "a", "d"}));
     EXPECT_EQ(lb->Cell(2, 1), "id-a");
     EXPECT_TRUE(lb->CellCheck(2, 0));
     EXPECT_EQ(lb->CellTag(2, 0).toInt(), 99);
     EXPECT_EQ(lb->ListIndex(), 2);
+}
+
+TEST_F(ListFixture, HierarchicalDropsGoIntoFoldersOrBesideTheRowBelow) {
+    open([&](ListBox& l) {
+        fillOnExpand(l, events);
+        l.SetEnableDragReorder(true);
+        l.DragReorderRows = [&](int position, int parent) {
+            events << QString("drop %1 %2").arg(position).arg(parent);
+            return false;
+        };
+    });
+    enum Spot { Top, Middle, Bottom, BelowAll };
+    struct Case {
+        const char* what;
+        int row;
+        Spot spot;
+        int target;
+        QString drop;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"into a closed folder: gone inside it", 4, Middle, 3, "drop 4 3", {"F", " a", " G", "H"}},
+        {"above a row: beside it", 4, Top, 2, "drop 2 0", {"F", " a", " c", " G", "H"}},
+        {"below the last row: the top level", 1, BelowAll, 4, "drop 5 -1", {"F", " G", "H", "c", "a"}},
+        {"below an open folder: first into it", 3, Bottom, 0, "drop 1 0", {"F", " H", " a", " G", "c"}},
+        {"a folder with its shown rows", 0, Bottom, 4, "drop 5 -1", {"H", "c", "F", " a", " G"}},
+        {"where it is: nothing", 0, Bottom, 2, "", {"F", " a", " G", "H", "c"}},
+        {"into itself: nothing", 0, Middle, 2, "", {"F", " a", " G", "H", "c"}},
+    };
+    for (const Case& c : cases) {
+        lb->DeleteAllRows();
+        lb->AddFolder("F");
+        lb->AddFolder("H");
+        lb->AddRow("c");
+        lb->SetExpanded(0, true);
+        events.clear();
+        const QRect target = cellRect(c.target, 0);
+        const int y = c.spot == Top      ? target.top() + 1
+                      : c.spot == Middle ? target.center().y()
+                      : c.spot == Bottom ? target.bottom() - 1
+                                         : target.bottom() + 30;
+        const QString moved = lb->Cell(c.row, 0);
+        DragPointer(viewport(), cellRect(c.row, 0).center(), QPoint(target.center().x(), y));
+        EXPECT_EQ(events.filter("drop").join(","), c.drop) << c.what;
+        EXPECT_EQ(rows(), c.after) << c.what;
+        if (!c.drop.isEmpty() && c.after.contains(moved.trimmed()))
+            EXPECT_EQ(lb->Cell(lb->ListIndex(), 0), moved) << "the moved row is selected, " << c.what;
+    }
+}
+
+TEST_F(ListFixture, ADropWhoseHandlerLaysTheRowsOutKeepsThemAndDragRowCanRefuseTheDrag) {
+    open([&](ListBox& l) {
+        l.SetEnableDragReorder(true);
+        l.DragReorderRows = [&](int, int) {
+            lb->DeleteAllRows();
+            lb->AddRow("laid out");
+            return false;
+        };
+    });
+    for (auto name : {"a", "b", "c"})
+        lb->AddRow(name);
+    lb->DragRow = [&](int row) {
+        events << QString("drag %1").arg(row);
+        return false;
+    };
+    DragPointer(viewport(), cellRect(0, 0).center(), QPoint(5, cellRect(2, 0).bottom() - 1));
+    EXPECT_EQ(events, QStringList{"drag 0"});
+    EXPECT_EQ(rows(), (QStringList{"a", "b", "c"}));
+    lb->DragRow = nullptr;
+    DragPointer(viewport(), cellRect(0, 0).center(), QPoint(5, cellRect(2, 0).bottom() - 1));
+    EXPECT_EQ(rows(), QStringList{"laid out"});
+}
+
+TEST_F(ListFixture, RowFromXYAndTheTextAreaFollowTheScrolledRows) {
+    open([&](ListBox& l) { l.SetHierarchical(true); });
+    for (int i = 0; i < 30; ++i)
+        lb->AddRow(QString::number(i));
+    lb->SetScrollPosition(10);
+    const QRect first = cellRect(10, 0);
+    const QPoint inList = viewport()->mapTo(view(), first.center());
+    EXPECT_EQ(lb->RowFromXY(inList.x(), inList.y()), 10);
+    EXPECT_EQ(lb->RowFromXY(inList.x(), 10000), -1);
+    const QRect area = lb->CellTextArea(10, 0);
+    int offeredX = -1;
+    lb->CellTextPaint = [&](Graphics&, int row, int, int x, int) {
+        if (row == 10) offeredX = x;
+        return false;
+    };
+    viewport()->grab();
+    EXPECT_EQ(area.left(), viewport()->mapTo(view(), first.topLeft()).x() + offeredX);
+    EXPECT_EQ(area.right(), viewport()->mapTo(view(), first.topRight()).x());
+    EXPECT_EQ(area.top(), viewport()->mapTo(view(), first.topLeft()).y());
 }
 
 TEST_F(ListFixture, ScrollPositionCountsRowsAndTheRowHeightIsKept) {

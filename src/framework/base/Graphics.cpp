@@ -98,8 +98,10 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
     QPen pen(ForeColor, std::max(1, PenWidth));
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
-    if (x1 == x2 && y1 == y2) p.drawPoint(x1, y1);
-    else p.drawLine(x1, y1, x2, y2);
+    if (x1 == x2 && y1 == y2)
+        p.drawPoint(x1, y1);
+    else
+        p.drawLine(x1, y1, x2, y2);
     if (PenWidth <= 1 && !AntiAlias) p.drawPoint(x2, y2); // both ends belong to the line
 }
 
@@ -116,7 +118,9 @@ void Graphics::DrawString(const QString& text, int x, int y, int wrapWidth) {
                text);
 }
 
-int Graphics::StringWidth(const QString& text) const { return QFontMetrics(font()).horizontalAdvance(text); }
+int Graphics::StringWidth(const QString& text) const {
+    return QFontMetrics(font()).horizontalAdvance(text);
+}
 
 int Graphics::StringHeight(const QString& text, int wrapWidth) const {
     QFontMetrics fm(font());
@@ -124,8 +128,12 @@ int Graphics::StringHeight(const QString& text, int wrapWidth) const {
     return fm.boundingRect(QRect(0, 0, wrapWidth, 100000), Qt::TextWordWrap, text).height();
 }
 
-int Graphics::TextHeight() const { return QFontMetrics(font()).height(); }
-int Graphics::TextAscent() const { return QFontMetrics(font()).ascent(); }
+int Graphics::TextHeight() const {
+    return QFontMetrics(font()).height();
+}
+int Graphics::TextAscent() const {
+    return QFontMetrics(font()).ascent();
+}
 
 QColor Graphics::Pixel(int x, int y) const {
     QPoint at = area_.topLeft() + QPoint(x, y);
@@ -138,8 +146,9 @@ void Graphics::SetPixel(int x, int y, const QColor& c) {
     if (area_.contains(at) && target_.rect().contains(at)) target_.setPixelColor(at, c);
 }
 
-void Graphics::DrawPicture(const Picture& source, int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-    DrawImage(source.image(), x, y, w, h, sx, sy, sw, sh);
+void Graphics::DrawPicture(const Picture& source, int x, int y, int w, int h, int sx, int sy, int sw,
+                           int sh) {
+    DrawImage(source.HasMask() ? source.masked() : source.image(), x, y, w, h, sx, sy, sw, sh);
 }
 
 void Graphics::DrawImage(const QImage& src, int x, int y, int w, int h, int sx, int sy, int sw, int sh) {

@@ -74,6 +74,33 @@ Graphics& Picture::graphics() {
     return *graphics_;
 }
 
+Picture& Picture::Mask() {
+    if (!mask_) {
+        mask_ = std::make_unique<Picture>(Width(), Height());
+        mask_->image_.fill(Qt::black);
+    }
+    return *mask_;
+}
+
+QImage Picture::masked() const {
+    if (!mask_) return image_;
+    QImage out = image_;
+    const QImage& m = mask_->image_;
+    const int w = std::min(out.width(), m.width()), h = std::min(out.height(), m.height());
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const auto* maskLine = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            // Premultiplied: every channel scales with the opacity the mask leaves.
+            const int keep = 255 - qGray(maskLine[x]);
+            const QRgb c = line[x];
+            line[x] = qRgba(qRed(c) * keep / 255, qGreen(c) * keep / 255, qBlue(c) * keep / 255,
+                            qAlpha(c) * keep / 255);
+        }
+    }
+    return out;
+}
+
 int Picture::QtQuality(int q) {
     q = std::clamp(q, 0, 1024);
     return (q * 100 + 512) / 1024;

@@ -40,6 +40,14 @@ public:
     // Drawing into this picture. The graphics object lives as long as the picture.
     Graphics& graphics();
 
+    // The picture's mask, made on first use all black: where the mask is white the picture
+    // is transparent when drawn, where it is black opaque, greys in between. A mask
+    // changed to another size counts for the part that overlaps the picture.
+    Picture& Mask();
+    bool HasMask() const { return mask_ != nullptr; }
+    // The picture as it is drawn: its own alpha times the mask's.
+    QImage masked() const;
+
     // Writes a JPEG file with the framework's quality 0 (worst) to 1024 (best).
     bool SaveAsJPEG(const FolderItem& file, int quality = 768) const;
     static int QtQuality(int frameworkQuality);
@@ -50,6 +58,7 @@ public:
 private:
     QImage image_;
     std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<Picture> mask_;
 };
 
 } // namespace fw

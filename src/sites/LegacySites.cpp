@@ -26,7 +26,7 @@ xq_LBNodePtr ReadSite(const fw::FolderItem& item, int type) {
     return site;
 }
 
-void Empty(const fw::FolderItemPtr& folder) {
+void MVideRepertoire(const fw::FolderItemPtr& folder) {
     if (!folder) return;
     const int count = folder->Count();
     for (int i = 1; i <= count; ++i) {
@@ -38,7 +38,7 @@ void Empty(const fw::FolderItemPtr& folder) {
 
 void Remove(const fw::FolderItemPtr& folder) {
     if (!folder || !folder->Exists()) return;
-    if (!folder->IsAlias()) Empty(folder);
+    if (!folder->IsAlias()) MVideRepertoire(folder);
     folder->Delete();
 }
 

@@ -23,7 +23,7 @@ xq_LBNodePtr ReadSite(const fw::FolderItem& item, int type);
 
 // Deletes the folder's items in one pass: files, links (never what they point to) and
 // empty folders; an item that cannot be deleted stays. Nothing for nil.
-void Empty(const fw::FolderItemPtr& folder);
+void MVideRepertoire(const fw::FolderItemPtr& folder);
 
 // Empties the folder and deletes it; a link to a folder is deleted as a link, without
 // touching what it points to. Nothing for nil or a folder that does not exist.

@@ -105,24 +105,23 @@ bool Write(const fw::FolderItem& file, const xq_LBNode& root, bool keepOld, QStr
     // Every line is made before anything on disk changes.
     QStringList lines;
     if (!collectLines(root, lines, error)) return false;
-    auto out = fw::TextOutputStream::Create(file, true);
-    if (!out) return false;
+    // A file that could not be read is moved aside rather than copied: it may not be
+    // readable at all, or not even be a file.
     fw::FolderItem old(file.Path());
     auto kept = file.Parent() ? file.Parent()->Child(file.Name() + ".bak") : nullptr;
-    // A file that could not be read is moved aside rather than copied: it may not be
-    // readable at all.
     const bool moved = keepOld && old.Exists();
-    if (moved && (!kept || !old.MoveFileTo(*kept))) {
-        out->Cancel();
+    if (moved && (!kept || !old.MoveFileTo(*kept))) return false;
+    auto putBack = [&] {
+        if (moved) fw::FolderItem(kept->Path()).MoveFileTo(file);
         return false;
-    }
+    };
+    auto out = fw::TextOutputStream::Create(file, true);
+    if (!out) return putBack();
     for (const QString& line : lines) {
         out->WriteLine(line);
         fw::backgroundTask();
     }
-    if (out->Close()) return true;
-    if (moved) fw::FolderItem(kept->Path()).MoveFileTo(file);
-    return false;
+    return out->Close() || putBack();
 }
 
 } // namespace SitesFile

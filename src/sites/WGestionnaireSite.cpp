@@ -5,74 +5,86 @@
 #include "core/MenuImage.h"
 #include "core/ResourcePictures.h"
 #include "framework/Application.h"
-#include "framework/Buttons.h"
-#include "framework/Containers.h"
-#include "framework/Label.h"
-#include "framework/PopupMenu.h"
-#include "framework/TextControls.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
 #include "sites/LegacySites.h"
 #include "sites/SitesFile.h"
 
 void WGestionnaireSite::Layout() {
+    Describe({.size = {781, 408},
+              .title = "Gestionnaires de Sites - VemarixMac",
+              .placement = PlacementMainScreen,
+              .resizeable = false});
     SetMenuBar(MenuImage::Instance());
-    SetTitle("Gestionnaires de Sites - VemarixMac");
-    SetSize(781, 408);
-    SetFrame(Document);
-    SetResizeable(false);
-    SetPlacement(PlacementMainScreen);
 }
 
 void WGestionnaireSite::CreateControls() {
-    auto button = [this](const char* name, fw::GroupBox* group, QRect at, const char* caption) {
-        auto* b = add<fw::PushButton>(name, group);
-        b->SetBounds(at.x(), at.y(), at.width(), at.height());
-        b->SetTextSize(12);
-        b->SetCaption(QString::fromUtf8(caption));
-        return b;
-    };
-    auto label = [this](const char* name, fw::GroupBox* group, QRect at, const char* text) {
-        auto* l = add<fw::Label>(name, group);
-        l->SetBounds(at.x(), at.y(), at.width(), at.height());
-        l->SetTextAlign(fw::Label::AlignRight);
-        l->SetText(QString::fromUtf8(text));
-        return l;
-    };
-    auto field = [this](const char* name, fw::GroupBox* group, QRect at) {
-        auto* f = add<fw::TextField>(name, group);
-        f->SetBounds(at.x(), at.y(), at.width(), at.height());
-        return f;
-    };
-
-    GroupBox2 = add<fw::GroupBox>("GroupBox2");
-    GroupBox2->SetBounds(329, 344, 441, 44);
-    BtnValid = button("BtnValid", GroupBox2, {566, 353, 117, 24}, "Valider");
-    BtnValid->Action = [this] { BtnValid_Action(); };
-    BtnQuit = button("BtnQuit", GroupBox2, {437, 353, 117, 24}, "Quitter");
-    BtnQuit->Action = [this] { BtnQuit_Action(); };
-
-    GroupBox1 = add<fw::GroupBox>("GroupBox1");
-    GroupBox1->SetBounds(21, 293, 297, 95);
-    BtnRen = button("BtnRen", GroupBox1, {181, 346, 125, 24}, "Renommer");
+    GroupBox2 = add<fw::GroupBox>({.name = "GroupBox2", .at = {329, 344, 441, 44}});
+    BtnValid = add<fw::PushButton>(
+        {.name = "BtnValid", .parent = GroupBox2, .at = {566, 353, 117, 24}, .text = "Valider", .size = 12});
+    BtnQuit = add<fw::PushButton>(
+        {.name = "BtnQuit", .parent = GroupBox2, .at = {437, 353, 117, 24}, .text = "Quitter", .size = 12});
+    GroupBox1 = add<fw::GroupBox>({.name = "GroupBox1", .at = {21, 293, 297, 95}});
+    BtnRen = add<fw::PushButton>(
+        {.name = "BtnRen", .parent = GroupBox1, .at = {181, 346, 125, 24}, .text = "Renommer", .size = 12});
     BtnRen->SetDefault(true);
-    BtnRen->Action = [this] { BtnRen_Action(); };
-    BtnNewSite = button("BtnNewSite", GroupBox1, {181, 308, 125, 24}, "Nouveau Site");
-    BtnNewSite->Action = [this] { BtnNewSite_Action(); };
-    BtnDel = button("BtnDel", GroupBox1, {30, 346, 130, 24}, "Supprimer");
-    BtnDel->Action = [this] { BtnDel_Action(); };
-    BtnNewDossier = button("BtnNewDossier", GroupBox1, {30, 308, 131, 24}, "Nouveau Dossier");
-    BtnNewDossier->SetHelpTag(QString::fromUtf8("Création d'un nouveau dossier"));
-    BtnNewDossier->Action = [this] { BtnNewDossier_Action(); };
-
-    lb = add<xq_ListBox>("lb");
-    lb->SetBounds(21, 40, 297, 237);
-    lb->SetColumnCount(1);
-    lb->SetHasHeading(false);
-    lb->SetMultipleSelection(false);
-    lb->SetEnableDragReorder(false);
+    BtnNewSite = add<fw::PushButton>({.name = "BtnNewSite",
+                                      .parent = GroupBox1,
+                                      .at = {181, 308, 125, 24},
+                                      .text = "Nouveau Site",
+                                      .size = 12});
+    BtnDel = add<fw::PushButton>(
+        {.name = "BtnDel", .parent = GroupBox1, .at = {30, 346, 130, 24}, .text = "Supprimer", .size = 12});
+    BtnNewDossier = add<fw::PushButton>({.name = "BtnNewDossier",
+                                         .parent = GroupBox1,
+                                         .at = {30, 308, 131, 24},
+                                         .text = "Nouveau Dossier",
+                                         .help = "Création d'un nouveau dossier",
+                                         .size = 12});
+    lb = add<xq_ListBox>({.name = "lb", .at = {21, 40, 297, 237}});
     lb->SetScrollBarVertical(true);
-    lb->SetScrollBarHorizontal(false);
+    StatSel = add<fw::Label>({.name = "StatSel", .at = {9, 10, 191, 21}, .text = "Sélectionnez un Site : "});
+    StatSel->SetTextAlign(fw::Label::AlignLeft);
+    GrpParam =
+        add<fw::GroupBox>({.name = "GrpParam", .at = {329, 27, 441, 307}, .text = "Paramètres Connection"});
+    StatUser = add<fw::Label>(
+        {.name = "StatUser", .parent = GrpParam, .at = {338, 132, 119, 20}, .text = "Identifiant :"});
+    StatComment = add<fw::Label>(
+        {.name = "StatComment", .parent = GrpParam, .at = {338, 232, 119, 20}, .text = "Commentaire :"});
+    ChIdent = add<fw::TextField>({.name = "ChIdent", .parent = GrpParam, .at = {462, 131, 298, 22}});
+    StatPassword = add<fw::Label>(
+        {.name = "StatPassword", .parent = GrpParam, .at = {338, 165, 119, 20}, .text = "Mot de Passe :"});
+    ChMdp = add<fw::TextField>({.name = "ChMdp", .parent = GrpParam, .at = {462, 164, 298, 22}});
+    ChMdp->SetPassword(true);
+    ChDirectory = add<fw::TextField>(
+        {.name = "ChDirectory", .parent = GrpParam, .at = {462, 198, 298, 22}, .visible = false});
+    StatRep = add<fw::Label>({.name = "StatRep",
+                              .parent = GrpParam,
+                              .at = {338, 199, 119, 20},
+                              .text = "Répertoire :",
+                              .visible = false});
+    // One line, drawn as tall as the comment box of the layout.
+    ChCommentaire =
+        add<fw::TextField>({.name = "ChCommentaire", .parent = GrpParam, .at = {462, 231, 300, 85}});
+    ChHote = add<fw::TextField>({.name = "ChHote", .at = {462, 64, 196, 22}});
+    StatHote = add<fw::Label>({.name = "StatHote", .at = {345, 65, 112, 20}, .text = "Serveur HTTP://"});
+    StatType = add<fw::Label>({.name = "StatType", .at = {338, 96, 119, 20}, .text = "Type de Serveur :"});
+    TypeSite = add<fw::PopupMenu>({.name = "TypeSite",
+                                   .at = {462, 95, 298, 24},
+                                   .text = "HTTP - Recommandé pour PIWIGO\rFTP - File Transfert Protocole"});
+    TypeSite->SetListIndex(0); // before its handler is bound: the design selection runs none
+    PortField = add<fw::TextField>({.name = "PortField", .at = {707, 64, 53, 22}, .text = "21", .size = 13});
+    StaticPort = add<fw::Label>(
+        {.name = "StaticPort", .at = {642, 64, 55, 22}, .text = "Port:", .size = 13, .bold = true});
+    for (fw::Label* l : {StatUser, StatComment, StatPassword, StatRep, StatHote, StatType, StaticPort})
+        l->SetTextAlign(fw::Label::AlignRight);
+
+    BtnValid->Action = [this] { BtnValid_Action(); };
+    BtnQuit->Action = [this] { BtnQuit_Action(); };
+    BtnRen->Action = [this] { BtnRen_Action(); };
+    BtnNewSite->Action = [this] { BtnNewSite_Action(); };
+    BtnDel->Action = [this] { BtnDel_Action(); };
+    BtnNewDossier->Action = [this] { BtnNewDossier_Action(); };
     lb->ErrMsg = [this](int code) { lb_ErrMsg(code); };
     lb->DebugMsg = [this](const QString& text) { lb_DebugMsg(text); };
     lb->Change = [this] { lb_Change(); };
@@ -83,46 +95,14 @@ void WGestionnaireSite::CreateControls() {
     lb->CellBackgroundPaint = [this](fw::Graphics& g, int row, int column) {
         return lb_CellBackgroundPaint(g, row, column);
     };
-
-    StatSel = label("StatSel", nullptr, {9, 10, 191, 21}, "Sélectionnez un Site : ");
-    StatSel->SetTextAlign(fw::Label::AlignLeft);
-
-    GrpParam = add<fw::GroupBox>("GrpParam");
-    GrpParam->SetBounds(329, 27, 441, 307);
-    GrpParam->SetCaption("Paramètres Connection");
-    StatUser = label("StatUser", GrpParam, {338, 132, 119, 20}, "Identifiant :");
-    StatComment = label("StatComment", GrpParam, {338, 232, 119, 20}, "Commentaire :");
-    ChIdent = field("ChIdent", GrpParam, {462, 131, 298, 22});
     ChIdent->LostFocus = [this] { ChIdent_LostFocus(); };
-    StatPassword = label("StatPassword", GrpParam, {338, 165, 119, 20}, "Mot de Passe :");
-    ChMdp = field("ChMdp", GrpParam, {462, 164, 298, 22});
-    ChMdp->SetPassword(true);
     ChMdp->LostFocus = [this] { ChMdp_LostFocus(); };
-    ChDirectory = field("ChDirectory", GrpParam, {462, 198, 298, 22});
-    ChDirectory->SetVisible(false);
     ChDirectory->LostFocus = [this] { ChDirectory_LostFocus(); };
-    StatRep = label("StatRep", GrpParam, {338, 199, 119, 20}, "Répertoire :");
-    StatRep->SetVisible(false);
-    ChCommentaire = field("ChCommentaire", GrpParam, {462, 231, 300, 85});
     ChCommentaire->KeyDown = [this](const QString& key) { return ChCommentaire_KeyDown(key); };
     ChCommentaire->LostFocus = [this] { ChCommentaire_LostFocus(); };
-
-    ChHote = field("ChHote", nullptr, {462, 64, 196, 22});
     ChHote->LostFocus = [this] { ChHote_LostFocus(); };
-    StatHote = label("StatHote", nullptr, {345, 65, 112, 20}, "Serveur HTTP://");
-    StatType = label("StatType", nullptr, {338, 96, 119, 20}, "Type de Serveur :");
-    TypeSite = add<fw::PopupMenu>("TypeSite");
-    TypeSite->SetBounds(462, 95, 298, 24);
-    TypeSite->SetInitialValue("HTTP - Recommandé pour PIWIGO\rFTP - File Transfert Protocole");
-    TypeSite->SetListIndex(0); // before its handler: the design selection runs none
     TypeSite->Change = [this] { TypeSite_Change(); };
-    PortField = field("PortField", nullptr, {707, 64, 53, 22});
-    PortField->SetTextSize(13);
-    PortField->SetText("21");
     PortField->LostFocus = [this] { PortField_LostFocus(); };
-    StaticPort = label("StaticPort", nullptr, {642, 64, 55, 22}, "Port:");
-    StaticPort->SetTextSize(13);
-    StaticPort->SetBold(true);
 }
 
 void WGestionnaireSite::Event_Open() {

@@ -8,17 +8,9 @@
 //
 // An edit of a field reaches the record of the entry the fields show when the field
 // loses the focus (the comment also on Return, the type at once).
+#include "framework/Controls.h"
 #include "framework/Implicit.h"
-#include "framework/Window.h"
 #include "sites/xq_ListBox.h"
-
-namespace fw {
-class GroupBox;
-class Label;
-class PopupMenu;
-class PushButton;
-class TextField;
-} // namespace fw
 
 class WGestionnaireSite : public fw::Window, public fw::Implicit<WGestionnaireSite> {
 public:

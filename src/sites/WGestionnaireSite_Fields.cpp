@@ -1,10 +1,6 @@
 // The site manager's connection fields: they show the selected entry's record, and each
 // edit goes back into that record when the field is left.
 #include "core/App.h"
-#include "framework/Buttons.h"
-#include "framework/Label.h"
-#include "framework/PopupMenu.h"
-#include "framework/TextControls.h"
 #include "sites/SiteFields.h"
 #include "sites/WGestionnaireSite.h"
 

@@ -5,8 +5,6 @@
 // existing entry keeps its name unless the user, having erased it with Return, agrees
 // to delete the entry.
 #include "core/App.h"
-#include "framework/PopupMenu.h"
-#include "framework/TextControls.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
 #include "framework/base/Text.h"

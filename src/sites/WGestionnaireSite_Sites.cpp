@@ -4,8 +4,6 @@
 #include "core/App.h"
 #include "framework/Application.h"
 #include "framework/Implicit.h"
-#include "framework/PopupMenu.h"
-#include "framework/TextControls.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
 #include "sites/LegacySites.h"

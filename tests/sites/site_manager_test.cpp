@@ -6,12 +6,12 @@
 #include "core/PassCodage.h"
 #include "framework/Application.h"
 #include "framework/Implicit.h"
-#include "support/WindowTesting.h"
 #include "framework/base/Testing.h"
 #include "framework/base/Text.h"
 #include "sites/WGestionnaireSite.h"
 #include "support/TempRoot.h"
 #include "support/Unprivileged.h"
+#include "support/WindowTesting.h"
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -35,7 +35,10 @@ void WGestionnaireSite::BtnValid_Action() {
     app.MPrefEcritureXuWeb();
     PValidated = true;
     Close();
-    if (fw::WindowPtr main = fw::ImplicitInstance("Wimage")) main->Show();
+    if (fw::WindowPtr main = fw::ImplicitInstance("Wimage"))
+        main->Show();
+    else if (fw::WindowCount() == 0)
+        fw::Quit(); // no window is left to go on with
 }
 
 void WGestionnaireSite::BtnQuit_Action() {

@@ -7,24 +7,8 @@
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
 
-#include <QDir>
-#include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
-
-namespace {
-QImage grabAndSave(fw::Window& w, const QString& name) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.widget()));
-    QCoreApplication::processEvents();
-    QImage img = w.widget()->grab().toImage();
-    const QString dir = qEnvironmentVariable("VEMARIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        img.save(dir + "/" + name + ".png");
-    }
-    return img;
-}
-} // namespace
 
 TEST(Screenshots, SiteManager) {
     TempRoot root;
@@ -36,7 +20,8 @@ TEST(Screenshots, SiteManager) {
                "True;Archives\n");
     auto w = WGestionnaireSite::Instance();
     w->lb->SetListIndex(2);
-    grabAndSave(*w, "WGestionnaireSite");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "WGestionnaireSite");
     EXPECT_EQ(w->contentWidget()->size(), QSize(781, 408)) << "below the menu bar";
     w->Close();
 }

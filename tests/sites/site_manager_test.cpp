@@ -339,12 +339,7 @@ TEST_F(SiteManager, AFailedSaveIsReportedAndKeepsTheLegacyFolders) {
     root.write(kFtp + "Serveur", "moi\nftp.org\n/www\nclear");
     open();
     ASSERT_EQ(selected()->name, "Serveur");
-    const auto open =
-        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    for (const char* dir : {"", "/data"})
-        QFile::setPermissions(root.path() + dir, open | QFileDevice::WriteOwner);
-    QFile::setPermissions(root.path() + "/data/DossierVemarixMacCNT", open);
-    QFile::setPermissions(root.path() + "/" + kSites, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    root.shareDataFolderReadOnly(kSites);
     auto* manager = w.get();
     const int code = runUnprivileged([&] {
         messages.clear();

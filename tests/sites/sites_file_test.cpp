@@ -156,12 +156,7 @@ TEST_F(SitesFileTest, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
 
 TEST_F(SitesFileTest, AWriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     root.write(kFile, "True;Old\n");
-    const auto open =
-        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    for (const char* dir : {"", "/data"})
-        QFile::setPermissions(root.path() + dir, open | QFileDevice::WriteOwner);
-    QFile::setPermissions(root.path() + "/data/DossierVemarixMacCNT", open);
-    QFile::setPermissions(root.path() + "/" + kFile, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    root.shareDataFolderReadOnly(kFile);
     xq_LBNode top;
     top.Constructor("root", true);
     top.AppendChild(NewSiteNode("New", true));

@@ -5,7 +5,11 @@
 #include "framework/Window.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <functional>
 
 // Runs the event loop until `done` holds or `ms` milliseconds have passed.
@@ -19,18 +23,29 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
     return true;
 }
 
+// A picture of the widget as it shows now, also written to $VEMARIX_SCREENSHOT_DIR as
+// `name`.png when that is set (the screenshot scripts set it).
+inline QImage GrabAndSave(QWidget* widget, const QString& name) {
+    QCoreApplication::processEvents();
+    QImage img = widget->grab().toImage();
+    const QString dir = qEnvironmentVariable("VEMARIX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        img.save(dir + "/" + name + ".png");
+    }
+    return img;
+}
+
 // A window whose layout and controls a test gives as functions.
 class TestWindow : public fw::Window {
 public:
     std::function<void(TestWindow&)> layout, controls, menus, onOpen, onClose;
     std::vector<QString>* log = nullptr;
 
-    template <class T>
-    T* Add(const QString& name, fw::Control* parent = nullptr, int page = -1) {
+    template <class T> T* Add(const QString& name, fw::Control* parent = nullptr, int page = -1) {
         return add<T>({.name = name, .parent = parent, .page = page});
     }
-    template <class T>
-    T* AddIndexed(const QString& name, int index) {
+    template <class T> T* AddIndexed(const QString& name, int index) {
         return add<T>({.name = name, .index = index});
     }
     template <class T> T* Add(const fw::Control::Description& d) { return add<T>(d); }
@@ -70,6 +85,8 @@ inline std::shared_ptr<TestWindow> OpenTestWindow(const std::function<void(TestW
 
 // Answers every modal interaction with `handler` while it lives.
 struct ModalScript {
-    explicit ModalScript(fw::testing::ModalHandler handler) { fw::testing::SetModalHandler(std::move(handler)); }
+    explicit ModalScript(fw::testing::ModalHandler handler) {
+        fw::testing::SetModalHandler(std::move(handler));
+    }
     ~ModalScript() { fw::testing::SetModalHandler(nullptr); }
 };

@@ -67,7 +67,9 @@ protected:
 
 Control::Control() : guard_(std::make_unique<ControlFilter>(this)) {}
 
-Control::~Control() { detach(); }
+Control::~Control() {
+    detach();
+}
 
 void Control::detach() {
     if (auto* f = static_cast<ControlFilter*>(guard_.get())) f->control_ = nullptr;
@@ -123,6 +125,7 @@ void Control::attach(Window* w, const Description& d) {
     applyFont();
     recordDistances();
     applyGeometry();
+    resized(); // what follows the control's size (a list's column widths) takes it now
     if (!d.text.isEmpty()) applyText(d.text);
     attached();
 }
@@ -135,13 +138,25 @@ QWidget* Control::widget() const {
     return widget_;
 }
 
-int Control::Left() const { return rel_.left() + (parent_ ? parent_->Left() : 0); }
-int Control::Top() const { return rel_.top() + (parent_ ? parent_->Top() : 0); }
+int Control::Left() const {
+    return rel_.left() + (parent_ ? parent_->Left() : 0);
+}
+int Control::Top() const {
+    return rel_.top() + (parent_ ? parent_->Top() : 0);
+}
 
-void Control::SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
-void Control::SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
-void Control::SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
-void Control::SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+void Control::SetLeft(int v) {
+    SetBounds(v, Top(), Width(), Height());
+}
+void Control::SetTop(int v) {
+    SetBounds(Left(), v, Width(), Height());
+}
+void Control::SetWidth(int v) {
+    SetBounds(Left(), Top(), v, Height());
+}
+void Control::SetHeight(int v) {
+    SetBounds(Left(), Top(), Width(), v);
+}
 
 void Control::SetBounds(int left, int top, int width, int height) {
     int px = parent_ ? parent_->Left() : 0, py = parent_ ? parent_->Top() : 0;
@@ -165,8 +180,10 @@ void Control::setRect(const QRect& rel) {
     if (window_)
         for (int i = 0; i < window_->ControlCount(); ++i)
             if (window_->ControlAt(i)->parent_ == this) {
-                if (sizeChanged) window_->ControlAt(i)->parentResized();
-                else window_->ControlAt(i)->applyGeometry();
+                if (sizeChanged)
+                    window_->ControlAt(i)->parentResized();
+                else
+                    window_->ControlAt(i)->applyGeometry();
             }
     if (sizeChanged) resized();
 }
@@ -183,12 +200,16 @@ void Control::parentResized() {
     int ph = parent_ ? parent_->Height() : window_->Height();
     QRect r = rel_;
     if (LockRight) {
-        if (LockLeft) r.setWidth(std::max(0, pw - r.left() - distRight_));
-        else r.moveLeft(pw - distRight_ - r.width());
+        if (LockLeft)
+            r.setWidth(std::max(0, pw - r.left() - distRight_));
+        else
+            r.moveLeft(pw - distRight_ - r.width());
     }
     if (LockBottom) {
-        if (LockTop) r.setHeight(std::max(0, ph - r.top() - distBottom_));
-        else r.moveTop(ph - distBottom_ - r.height());
+        if (LockTop)
+            r.setHeight(std::max(0, ph - r.top() - distBottom_));
+        else
+            r.moveTop(ph - distBottom_ - r.height());
     }
     setRect(r);
 }
@@ -208,9 +229,13 @@ bool Control::effectiveVisible() const {
     return page_ < 0 || shown < 0 || shown == page_;
 }
 
-bool Control::effectiveEnabled() const { return enabled_ && (!parent_ || parent_->effectiveEnabled()); }
+bool Control::effectiveEnabled() const {
+    return enabled_ && (!parent_ || parent_->effectiveEnabled());
+}
 
-bool Control::Active() const { return effectiveEnabled() && effectiveVisible(); }
+bool Control::Active() const {
+    return effectiveEnabled() && effectiveVisible();
+}
 
 void Control::applyState() {
     if (!widget_) return;
@@ -220,14 +245,18 @@ void Control::applyState() {
 
 void Control::SetVisible(bool v) {
     visible_ = v;
-    if (window_) window_->updateControlStates();
-    else applyState();
+    if (window_)
+        window_->updateControlStates();
+    else
+        applyState();
 }
 
 void Control::SetEnabled(bool v) {
     enabled_ = v;
-    if (window_) window_->updateControlStates();
-    else applyState();
+    if (window_)
+        window_->updateControlStates();
+    else
+        applyState();
 }
 
 void Control::SetHelpTag(const QString& text) {
@@ -253,17 +282,34 @@ void Control::applyFont() {
     if (widget_) widget_->setFont(qfont());
 }
 
-void Control::SetTextFont(const QString& f) { font_ = f; applyFont(); }
-void Control::SetTextSize(double pixels) { textSize_ = pixels; applyFont(); }
-void Control::SetBold(bool b) { bold_ = b; applyFont(); }
-void Control::SetItalic(bool b) { italic_ = b; applyFont(); }
-void Control::SetUnderline(bool b) { underline_ = b; applyFont(); }
+void Control::SetTextFont(const QString& f) {
+    font_ = f;
+    applyFont();
+}
+void Control::SetTextSize(double pixels) {
+    textSize_ = pixels;
+    applyFont();
+}
+void Control::SetBold(bool b) {
+    bold_ = b;
+    applyFont();
+}
+void Control::SetItalic(bool b) {
+    italic_ = b;
+    applyFont();
+}
+void Control::SetUnderline(bool b) {
+    underline_ = b;
+    applyFont();
+}
 
 void Control::SetFocus() {
     if (widget_) widget_->setFocus(Qt::OtherFocusReason);
 }
 
-bool Control::HasFocus() const { return widget_ && widget_->hasFocus(); }
+bool Control::HasFocus() const {
+    return widget_ && widget_->hasFocus();
+}
 
 void Control::Refresh() {
     if (widget_) widget_->update();
@@ -271,18 +317,29 @@ void Control::Refresh() {
 
 QString Control::KeyText(const QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Backspace: return QString(QChar(8));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QString(QChar(9));
-    case Qt::Key_Return: return QString(QChar(13));
-    case Qt::Key_Enter: return QString(QChar(3));
-    case Qt::Key_Escape: return QString(QChar(27));
-    case Qt::Key_Left: return QString(QChar(28));
-    case Qt::Key_Right: return QString(QChar(29));
-    case Qt::Key_Up: return QString(QChar(30));
-    case Qt::Key_Down: return QString(QChar(31));
-    case Qt::Key_Delete: return QString(QChar(127));
-    default: break;
+    case Qt::Key_Backtab:
+        return QString(QChar(9));
+    case Qt::Key_Return:
+        return QString(QChar(13));
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    default:
+        break;
     }
     QString t = e->text();
     return t.isEmpty() ? QString() : t.left(1);

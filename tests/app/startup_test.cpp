@@ -1,7 +1,6 @@
 // Start-up with an empty home: the data and work folders, the missing dictionary
 // reported once, the application's open event before the first window's, the menus;
 // the thumbnail defaults; the close event removing the work folder.
-#include "app/StartWindow.h"
 #include "app/Startup.h"
 #include "app/VemarixProgram.h"
 #include "core/FichierPreference.h"
@@ -10,6 +9,7 @@
 #include "framework/Menu.h"
 #include "framework/base/Testing.h"
 #include "preparation/ModulePrepPhoto.h"
+#include "sites/WGestionnaireSite.h"
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
 
@@ -134,10 +134,10 @@ TEST(ModulePrepPhoto, MText2BoolReadsOuiAndNonIgnoringCase) {
     EXPECT_EQ(ModulePrepPhoto::PCouleurCadre, QColor(255, 255, 255));
 }
 
-TEST_F(Startup, TheFirstWindowShowsTheMenuBarAndClosingItEndsTheProgram) {
+TEST_F(Startup, TheSiteManagerComesFirstWithTheMenuBarAndClosingItEndsTheProgram) {
     bool hadMenus = false;
     QTimer::singleShot(0, [&] {
-        auto w = StartWindow::Existing();
+        auto w = WGestionnaireSite::Existing();
         ASSERT_NE(w, nullptr);
         hadMenus = w->MenuBarModel() == MenuImage::Instance() && w->widget()->isVisible();
         w->widget()->close(); // the close box

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(Preferences, ReadsEveryLineEndingAndKeepsWhatItDoesNotUse) {
     load("[-PPRedTail-] 128\r"
-         "xxPPRedTail-] 256\n"           // the first two characters are skipped whatever they are
+         "xxPPRedTail-] 256\n" // the first two characters are skipped whatever they are
          "[-Unused-] keep me\r\n"
          "no separator here\n"
          "[--] empty key\n"
@@ -56,8 +56,10 @@ TEST_F(Preferences, ReadsEveryLineEndingAndKeepsWhatItDoesNotUse) {
 }
 
 TEST_F(Preferences, LineBreaksInsideValuesStayOnOneLine) {
-    const struct { const char* value; const char* readBack; } cases[] = {
-        {"a\rb", "a\rb"}, {"a\nb", "a\rb"}, {"a\r\nb", "a\rb"}, {"\n", "\r"}};
+    const struct {
+        const char* value;
+        const char* readBack;
+    } cases[] = {{"a\rb", "a\rb"}, {"a\nb", "a\rb"}, {"a\r\nb", "a\rb"}, {"\n", "\r"}};
     for (const auto& c : cases) {
         SetUp();
         FP::PrefItemEcriture("Key", c.value);
@@ -86,11 +88,7 @@ TEST_F(Preferences, TheFileIsOwnerOnly) {
 
 TEST_F(Preferences, ARewriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     load("[-PPRedTail-] 128\n");
-    const auto open = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    for (const char* dir : {"", "/data"}) QFile::setPermissions(root.path() + dir, open | QFileDevice::WriteOwner);
-    QFile::setPermissions(root.path() + "/data/DossierVemarixMacCNT", open);
-    QFile::setPermissions(root.path() + "/data/DossierVemarixMacCNT/VEmarixMac.Pref",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    root.shareDataFolderReadOnly("data/DossierVemarixMacCNT/VEmarixMac.Pref");
     FP::PrefItemEcriture("PPRedTail", "999");
     EXPECT_EQ(runUnprivileged([] { return FP::PrefEcriture() ? 0 : 1; }), 1);
     EXPECT_EQ(stored(), "[-PPRedTail-] 128\n");
@@ -100,6 +98,7 @@ TEST_F(Preferences, ConversionsAndTitle) {
     EXPECT_EQ(FP::MBool2Text(true), "Oui");
     EXPECT_EQ(FP::MBool2Text(false), "Non");
     EXPECT_EQ(FP::MInteger2Text(-1), "-1");
-    EXPECT_EQ(FP::AppliComposeTitre(), "Mac" + fw::ShortVersion() + " - " + QString::number(fw::MajorVersion()) +
-                                           "." + QString::number(fw::MinorVersion()));
+    EXPECT_EQ(FP::AppliComposeTitre(), "Mac" + fw::ShortVersion() + " - " +
+                                           QString::number(fw::MajorVersion()) + "." +
+                                           QString::number(fw::MinorVersion()));
 }

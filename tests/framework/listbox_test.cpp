@@ -87,6 +87,15 @@ TEST_F(ListFixture, ColumnsCellsTagsAndAHiddenColumnReadBack) {
     EXPECT_EQ(lb->Cell(1, 2), "hidden id") << "the cells move with their row";
 }
 
+TEST(ListBox, APlaceFromItsDescriptionSharesTheWidthAmongTheColumns) {
+    ListBox* list = nullptr;
+    auto w = OpenTestWindow([&](TestWindow& t) {
+        t.controls = [&](TestWindow& t) { list = t.Add<ListBox>({.name = "lb", .at = {10, 10, 297, 100}}); };
+    });
+    EXPECT_EQ(list->ColumnWidth(0), 297 - 4);
+    w->Close();
+}
+
 TEST_F(ListFixture, ACheckBoxColumnTogglesByClickAndByCode) {
     open([](ListBox& l) { l.SetColumnType(0, ListBox::TypeCheckBox); });
     int actions = 0;

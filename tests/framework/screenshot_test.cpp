@@ -17,8 +17,6 @@
 #include "framework/ToggleButtons.h"
 #include "framework/Toolbar.h"
 
-#include <QDir>
-#include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -86,17 +84,6 @@ void everyKind(TestWindow& t) {
     t.Add<TimerControl>("Timer1");
 }
 
-QImage grabAndSave(Window& w, const QString& name) {
-    QCoreApplication::processEvents();
-    QImage img = w.contentWidget()->grab().toImage();
-    const QString dir = qEnvironmentVariable("VEMARIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        img.save(dir + "/" + name + ".png");
-    }
-    return img;
-}
-
 } // namespace
 
 TEST(Screenshot, EveryControlKindStandsWhereItsCoordinatesAndLocksPutIt) {
@@ -108,7 +95,7 @@ TEST(Screenshot, EveryControlKindStandsWhereItsCoordinatesAndLocksPutIt) {
         t.controls = everyKind;
     });
     w->control<Canvas>("Cvs")->Refresh();
-    QImage before = grabAndSave(*w, "controls-before");
+    QImage before = GrabAndSave(w->contentWidget(), "controls-before");
     ASSERT_EQ(before.size(), QSize(500, 350));
     EXPECT_EQ(before.pixelColor(240, 200), QColor(Qt::blue)) << "canvas";
     EXPECT_EQ(before.pixelColor(290, 200), QColor(Qt::red)) << "image well";
@@ -119,9 +106,10 @@ TEST(Screenshot, EveryControlKindStandsWhereItsCoordinatesAndLocksPutIt) {
     EXPECT_TRUE(w->control<Label>("LibModel")->widget()->isVisible());
 
     w->SetSize(600, 420);
-    QImage after = grabAndSave(*w, "controls-after");
+    QImage after = GrabAndSave(w->contentWidget(), "controls-after");
     ASSERT_EQ(after.size(), QSize(600, 420));
-    EXPECT_EQ(after.pixelColor(565, 390), QColor(Qt::green)) << "the rectangle follows the right and bottom edges";
+    EXPECT_EQ(after.pixelColor(565, 390), QColor(Qt::green))
+        << "the rectangle follows the right and bottom edges";
     EXPECT_NE(after.pixelColor(465, 320), QColor(Qt::green));
     EXPECT_EQ(after.pixelColor(240, 200), QColor(Qt::blue)) << "unlocked controls stay";
     EXPECT_EQ(w->control<ListBox>("LBLIST")->Width(), 230) << "locked left and right, it grows";

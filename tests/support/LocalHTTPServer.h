@@ -17,11 +17,14 @@ public:
     LocalHTTPServer() {
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) serve(s);
+            while (QTcpSocket* s = server_.nextPendingConnection())
+                serve(s);
         });
     }
     quint16 port() const { return server_.serverPort(); }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path); }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    }
 
 private:
     void serve(QTcpSocket* s) {

@@ -1,9 +1,9 @@
 #include "support/TempRoot.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QDirIterator>
 
 TempRoot::TempRoot() : previousRoot_(fw::SpecialFolder::RootForTesting()) {
     fw::SpecialFolder::SetRootForTesting(dir_.path());
@@ -34,4 +34,13 @@ QByteArray TempRoot::read(const QString& relative) const {
     QFile f(dir_.path() + "/" + relative);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+void TempRoot::shareDataFolderReadOnly(const QString& relative) const {
+    const auto open =
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const char* dir : {"", "/data"})
+        QFile::setPermissions(dir_.path() + dir, open | QFileDevice::WriteOwner);
+    QFile::setPermissions(dir_.path() + "/data/DossierVemarixMacCNT", open);
+    QFile::setPermissions(dir_.path() + "/" + relative, QFileDevice::ReadOwner | QFileDevice::ReadOther);
 }

@@ -14,6 +14,9 @@ public:
     // Writes a file below the root (folders made as needed) and returns its path.
     QString write(const QString& relative, const QByteArray& content) const;
     QByteArray read(const QString& relative) const;
+    // Lets a child without root's rights (runUnprivileged) reach the data folder and read
+    // the file of the data folder at `relative`, but write nothing there.
+    void shareDataFolderReadOnly(const QString& relative) const;
 
 private:
     QTemporaryDir dir_;

@@ -5,7 +5,25 @@
 #include "framework/Window.h"
 #include "support/EventWait.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <functional>
+
+// A picture of the widget as it shows now, also written to $VEMARIX_SCREENSHOT_DIR as
+// `name`.png when that is set (the screenshot scripts set it).
+inline QImage GrabAndSave(QWidget* widget, const QString& name) {
+    QCoreApplication::processEvents();
+    QImage img = widget->grab().toImage();
+    const QString dir = qEnvironmentVariable("VEMARIX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        img.save(dir + "/" + name + ".png");
+    }
+    return img;
+}
 
 // A window whose layout and controls a test gives as functions.
 class TestWindow : public fw::Window {

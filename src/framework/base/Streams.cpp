@@ -67,7 +67,8 @@ std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& file) {
 
 QString TextInputStream::ReadLine() {
     qsizetype start = pos_, n = data_.size();
-    while (pos_ < n && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
+    while (pos_ < n && data_[pos_] != '\r' && data_[pos_] != '\n')
+        ++pos_;
     QByteArray line = data_.mid(start, pos_ - start);
     if (pos_ < n) {
         if (data_[pos_] == '\r' && pos_ + 1 < n && data_[pos_ + 1] == '\n') ++pos_;
@@ -82,14 +83,19 @@ QByteArray TextInputStream::ReadAllBytes() {
     return rest;
 }
 
-QString TextInputStream::ReadAll() { return DefineEncoding(ReadAllBytes(), TextEncoding); }
+QString TextInputStream::ReadAll() {
+    return DefineEncoding(ReadAllBytes(), TextEncoding);
+}
 
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file, bool ownerOnly) {
     auto s = std::make_unique<TextOutputStream>();
     s->file_ = std::make_unique<QSaveFile>(file.NativePath());
     if (!s->file_->open(QIODevice::WriteOnly)) return nullptr;
     // The temporary file is made owner-only before a byte is written into it.
-    if (ownerOnly && ::fchmod(s->file_->handle(), S_IRUSR | S_IWUSR) != 0) return nullptr;
+    if (ownerOnly && ::fchmod(s->file_->handle(), S_IRUSR | S_IWUSR) != 0) {
+        s->Cancel(); // going out of scope would commit the empty file otherwise
+        return nullptr;
+    }
     return s;
 }
 
@@ -103,7 +109,14 @@ void TextOutputStream::Write(const QString& text) {
     if (file_->write(bytes) != bytes.size()) failed_ = true;
 }
 
-void TextOutputStream::WriteLine(const QString& text) { Write(text + EndOfLine); }
+void TextOutputStream::WriteLine(const QString& text) {
+    Write(text + EndOfLine);
+}
+
+void TextOutputStream::Cancel() {
+    failed_ = true;
+    Close();
+}
 
 bool TextOutputStream::Close() {
     if (closed_) return !failed_;

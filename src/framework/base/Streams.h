@@ -65,6 +65,7 @@ public:
     void Write(const QString& text);
     void WriteLine(const QString& text); // ends the line with EndOfLine
     bool Close();                        // commits; false when anything failed
+    void Cancel();                       // drops what was written; the target stays as it was
     QString EndOfLine = QStringLiteral("\n");
     Encoding TextEncoding = Encoding::UTF8;
 

@@ -1,0 +1,104 @@
+// Naming rows in place, and painting the rows. New site, New folder and Rename open the
+// editor on a row's first cell; Return or Tab ends the naming (the key handler), and the
+// loss of focus that follows, or a loss of focus alone, ends it too (the focus handler).
+// Both refuse the same characters. A new entry left without a name goes again; an
+// existing entry keeps its name unless the user, having erased it with Return, agrees
+// to delete the entry.
+#include "core/App.h"
+#include "framework/base/EventLoop.h"
+#include "framework/base/Testing.h"
+#include "framework/base/Text.h"
+#include "sites/SiteFields.h"
+#include "sites/WGestionnaireSite.h"
+
+bool WGestionnaireSite::refuseName(const QString& name) {
+    const QChar refused = SiteFields::RefusedNameCharacter(name);
+    if (refused.isNull()) return false;
+    fw::MsgBox(App().Dico("KErrCarac", "Caractère invalide") + refused +
+               App().Dico("KErrInUrl", " Dans l'URL"));
+    return true;
+}
+
+void WGestionnaireSite::removeEntry(int row) {
+    if (PNewNode == lb->GetNodeAtRow(row)) PNewNode = nullptr;
+    lb->SetListIndex(row);
+    lb->RemoveSelected();
+    lb->SetListIndex(0);
+}
+
+bool WGestionnaireSite::lb_CellKeyDown(int row, int column, const QString& key) {
+    if (key != QChar(13) && key != QChar(9)) return false;
+    PKeyEnded = nullptr;
+    const xq_LBNodePtr node = lb->GetNodeAtRow(row);
+    if (!node) return false;
+    const QString text = lb->Cell(row, 0); // the list puts the typed text there first
+    if (refuseName(text)) {
+        PKeyEnded = node;
+    } else if (fw::Trim(text).isEmpty()) {
+        if (node == PNewNode ||
+            App().MyMessageBox(App().Dico("KMsgSupNode", "Voulez vous vraiment supprimer l'élèment ?")))
+            removeEntry(row); // its editing ends with it, and no loss of focus follows
+        else
+            PKeyEnded = node;
+    } else {
+        node->name = text;
+    }
+    return false;
+}
+
+void WGestionnaireSite::lb_CellLostFocus(int row, int column) {
+    if (const xq_LBNodePtr ended = std::exchange(PKeyEnded, nullptr)) {
+        // Refused, or kept by the delete question: the row shows the name again.
+        const int at = lb->GetNodeRow(ended);
+        if (at >= 0) lb->SetCell(at, 0, ended->name);
+        return;
+    }
+    const xq_LBNodePtr node = lb->GetNodeAtRow(row);
+    if (!node) return;
+    const QString text = fw::Trim(lb->Cell(row, 0));
+    if (text.isEmpty() && node == PNewNode) {
+        removeEntry(row);
+        return;
+    }
+    if (text.isEmpty() || refuseName(text)) {
+        lb->SetCell(row, 0, node->name);
+        return;
+    }
+    node->name = text;
+    if (node == PNewNode) PNewNode = nullptr;
+    // The fields show the selected entry: only that entry takes them (a new folder made
+    // while a site is selected keeps its own empty record).
+    if (node != PShownNode) return;
+    node->Commentaire = SiteFields::Stored(ChCommentaire->Text());
+    node->Directory = SiteFields::Stored(ChDirectory->Text());
+    node->baseUrl = SiteFields::Stored(ChHote->Text());
+    node->Identifiant = SiteFields::Stored(ChIdent->Text());
+    node->Mdp = ChMdp->Text();
+}
+
+bool WGestionnaireSite::lb_CellBackgroundPaint(fw::Graphics& g, int row, int column) {
+    g.ForeColor = QColor(214, 221, 229);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    if (row >= 0 && lb->Selected(row)) SelectGradient(g);
+    return true;
+}
+
+void WGestionnaireSite::SelectGradient(fw::Graphics& g) {
+    const bool active = lb->WindowActive() && lb->Enabled();
+    const QColor top = active ? QColor(80, 171, 233) : QColor(168, 168, 168);
+    const QColor bottom = active ? QColor(0, 117, 215) : QColor(121, 121, 121);
+    const QColor edge = active ? QColor(15, 145, 224) : QColor(145, 145, 145);
+    const int h = g.Height(), w = g.Width();
+    if (h <= 0) return;
+    auto blend = [h](int from, int to, int y) {
+        return int(to * (double(y) / h) + from * (double(h - y) / h));
+    };
+    for (int y = 0; y <= h; ++y) {
+        g.ForeColor = QColor(blend(top.red(), bottom.red(), y), blend(top.green(), bottom.green(), y),
+                             blend(top.blue(), bottom.blue(), y));
+        g.DrawLine(0, y, w, y);
+        fw::backgroundTask();
+    }
+    g.ForeColor = edge;
+    g.DrawLine(0, 0, w, 0);
+}

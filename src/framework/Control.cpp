@@ -215,7 +215,7 @@ void Control::parentResized() {
 }
 
 void Control::applyGeometry() {
-    if (widget_) widget_->setGeometry(Left(), Top(), Width(), Height());
+    if (widget_ && !docked_) widget_->setGeometry(Left(), Top(), Width(), Height());
     if (window_)
         for (int i = 0; i < window_->ControlCount(); ++i)
             if (window_->ControlAt(i)->parent_ == this) window_->ControlAt(i)->applyGeometry();
@@ -309,6 +309,12 @@ void Control::SetFocus() {
 
 bool Control::HasFocus() const {
     return widget_ && widget_->hasFocus();
+}
+
+void Control::SetTabStop(bool on) {
+    tabStop_ = on;
+    if (!widget_ || widget_->focusPolicy() == Qt::NoFocus) return;
+    widget_->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void Control::Refresh() {

@@ -97,6 +97,9 @@ public:
 
     void SetFocus();
     bool HasFocus() const;
+    // Whether the Tab key stops on the control (clicks still give it the focus).
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool on);
     virtual void Refresh();
 
     QWidget* widget() const;
@@ -186,6 +189,8 @@ private:
     QPointer<QWidget> widget_;
     std::unique_ptr<QObject> guard_;
     bool inMouse_ = false;
+    bool tabStop_ = true;
+    bool docked_ = false; // a window's toolbar, placed by the window rather than by its bounds
 };
 
 } // namespace fw

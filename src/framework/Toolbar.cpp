@@ -38,6 +38,8 @@ ToolItemPtr Toolbar::Item(const QString& name) const {
 }
 
 void Toolbar::Update() {
+    // Items without captions show their pictures alone, with no empty line of text below.
+    bool captions = false;
     for (size_t i = 0; i < items_.size(); ++i) {
         const ToolItem& it = *items_[i];
         QAction* a = actions_[i];
@@ -46,7 +48,9 @@ void Toolbar::Update() {
         a->setToolTip(it.HelpTag.isEmpty() ? QString() : "<qt>" + it.HelpTag.toHtmlEscaped() + "</qt>");
         a->setIcon(it.Icon ? QIcon(QPixmap::fromImage(it.Icon->image())) : QIcon());
         a->setEnabled(it.Enabled);
+        captions = captions || !it.Caption.isEmpty();
     }
+    bar_->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
 }
 
 void Toolbar::Press(const QString& name) {

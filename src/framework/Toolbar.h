@@ -1,6 +1,7 @@
 #pragma once
 // The toolbar: push items with a picture, a caption and a help tag, and separators.
-// A click on an item raises Action with the item.
+// A click on an item raises Action with the item. The captions stand under the pictures;
+// a toolbar whose items have no captions shows the pictures alone.
 #include "framework/Control.h"
 #include "framework/base/Picture.h"
 

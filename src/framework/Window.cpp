@@ -4,6 +4,7 @@
 #include "framework/Buttons.h"
 #include "framework/Menu.h"
 #include "framework/Modal.h"
+#include "framework/Toolbar.h"
 #include "framework/WindowWidget.h"
 #include "framework/base/FileType.h"
 #include "framework/base/Text.h"
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QToolBar>
 
 namespace fw {
 
@@ -91,6 +93,7 @@ void Window::SetSize(int w, int h) {
     h = std::clamp(h, minH_, std::max(minH_, maxH_));
     if (widget_) {
         int bar = widget_->menuWidget() ? widget_->menuWidget()->sizeHint().height() : 0;
+        if (toolbar_) bar += toolbar_->sizeHint().height();
         if (resizeable_) {
             widget_->setMinimumSize(minW_, minH_ + bar);
             widget_->setMaximumSize(maxW_, maxH_ + bar);
@@ -101,6 +104,15 @@ void Window::SetSize(int w, int h) {
         content_->resize(w, h);
     }
     sizeChanged(w, h);
+}
+
+void Window::DockToolbar(Toolbar& bar) {
+    auto* qbar = qobject_cast<QToolBar*>(bar.widget());
+    if (!qbar || !widget_) return;
+    bar.docked_ = true;
+    widget_->addToolBar(Qt::TopToolBarArea, qbar);
+    toolbar_ = qbar;
+    SetSize(width_, height_);
 }
 
 void Window::sizeChanged(int w, int h) {

@@ -26,6 +26,7 @@ namespace fw {
 class MenuBar;
 class MenuItem;
 class PushButton;
+class Toolbar;
 class WindowWidget;
 using MenuBarPtr = std::shared_ptr<MenuBar>;
 
@@ -115,6 +116,12 @@ public:
     // folders always. An empty list takes nothing.
     void AcceptFileDrop(const QString& filterList);
     QString AcceptedFileTypes() const { return dropFilter_; }
+
+    // Puts the toolbar into the window's toolbar area, above the content area, where the
+    // platform puts a window's toolbar: the content area keeps its size and coordinates,
+    // and the window grows by the toolbar's height. The toolbar keeps its name, parent and
+    // bounds as described.
+    void DockToolbar(Toolbar& bar);
 
     // Menu commands: the handler of the item named `item` (names ignore case); it
     // returns True when it handled the command.
@@ -212,6 +219,7 @@ private:
     // Qt may destroy the widgets first at the very end of the program.
     QPointer<WindowWidget> widget_;
     QPointer<QWidget> content_;
+    QPointer<QWidget> toolbar_; // a docked toolbar
     std::vector<std::unique_ptr<Control>> controls_;
     QString title_;
     int width_ = 300, height_ = 300;

@@ -345,3 +345,42 @@ TEST(Window, DescriptionsGiveTheWindowItsSettingsAndEachControlItsPlaceLocksAndT
     EXPECT_EQ(inside->Left(), 40) << "locked left and top by default";
     w->Close();
 }
+
+TEST(Window, ADockedToolbarStandsAboveTheContentAreaWhichKeepsItsSizeAndCoordinates) {
+    auto w = OpenTestWindow([](TestWindow& t) {
+        t.layout = [](TestWindow& t) { t.Describe({.size = {400, 300}}); };
+        t.controls = [](TestWindow& t) {
+            auto* bar = t.Add<Toolbar>({.name = "Toolbar11", .at = {0, 17, 400, 60}, .locks = ""});
+            auto item = std::make_shared<ToolItem>("ToolItem1");
+            item->Icon = std::make_shared<Picture>(32, 32);
+            bar->Append(item);
+            t.DockToolbar(*bar);
+            t.Add<PushButton>({.name = "BtnOK", .at = {10, 10, 80, 24}, .locks = "RB"});
+        };
+    });
+    QWidget* top = w->widget();
+    QWidget* bar = w->control<Toolbar>("Toolbar11")->widget();
+    EXPECT_EQ(w->contentWidget()->size(), QSize(400, 300));
+    EXPECT_GE(w->contentWidget()->mapTo(top, QPoint(0, 0)).y(),
+              bar->mapTo(top, QPoint(0, bar->height())).y());
+    EXPECT_EQ(w->control<PushButton>("BtnOK")->widget()->geometry(), QRect(10, 10, 80, 24));
+    EXPECT_EQ(w->control<Toolbar>("Toolbar11")->Top(), 17) << "its description stays";
+    w->SetSize(500, 350);
+    EXPECT_EQ(w->contentWidget()->size(), QSize(500, 350));
+    EXPECT_EQ(w->control<PushButton>("BtnOK")->widget()->geometry(), QRect(110, 60, 80, 24));
+    w->Close();
+}
+
+TEST(Window, AControlOutOfTheTabOrderStillTakesTheFocusOnAClick) {
+    auto w = OpenTestWindow([](TestWindow& t) {
+        t.controls = [](TestWindow& t) {
+            t.Add<TextField>({.name = "ChNom", .at = {10, 10, 100, 22}});
+            t.Add<PushButton>({.name = "BtnCal", .at = {10, 40, 100, 24}})->SetTabStop(false);
+        };
+    });
+    const Qt::FocusPolicy policy = w->control<PushButton>("BtnCal")->widget()->focusPolicy();
+    EXPECT_FALSE(policy & Qt::TabFocus);
+    EXPECT_TRUE(policy & Qt::ClickFocus);
+    EXPECT_FALSE(w->control<PushButton>("BtnCal")->TabStop());
+    w->Close();
+}

@@ -3,7 +3,21 @@
 #include "app/VemarixProgram.h"
 #include "core/FileTypeSets.h"
 #include "framework/Implicit.h"
+#include "mainwindow/Wimage.h"
+#include "preparation/ModulePrepPhoto_Windows.h"
 #include "sites/WGestionnaireSite.h"
+
+void RegisterWindows() {
+    fw::RegisterImplicit<WGestionnaireSite>("WGestionnaireSite");
+    fw::RegisterImplicit<Wimage>("Wimage");
+    auto& prep = ModulePrepPhoto::PrepWindows();
+    prep.MainWindowOptions = [] {
+        return std::make_shared<ModulePrepPhoto::WindowOptionControls>(Wimage::Instance());
+    };
+    prep.MainWindowWatermark = [] {
+        return std::shared_ptr<ModulePrepPhoto::WatermarkSource>(Wimage::Instance());
+    };
+}
 
 // The program starts in the site manager, where the user chooses the site to send to.
 void OpenDefaultWindow() {
@@ -12,7 +26,7 @@ void OpenDefaultWindow() {
 
 int RunVemarix() {
     RegisterFileTypeSets();
-    fw::RegisterImplicit<WGestionnaireSite>("WGestionnaireSite");
+    RegisterWindows();
     // The application object with its menu bar; its open event runs to completion
     // before the first window opens.
     VemarixProgram app;

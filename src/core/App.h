@@ -7,6 +7,7 @@
 #include "framework/base/Dictionary.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class MyFile_LBNodeArray;
@@ -49,8 +50,11 @@ public:
     bool SaveDictionnary(const fw::Dictionary& dictionary, const QString& language);
 
     // Settings write-back: stores the settings to keep, among them the main window's
-    // option controls read by name, and rewrites the preferences file.
+    // option controls read by name, and rewrites the preferences file. The main window
+    // is reached through its implicit instance; the main window itself, while it closes,
+    // hands itself in, so that no new main window can be made then.
     void MPrefEcritureXuWeb();
+    void MPrefEcritureXuWeb(fw::Window& mainWindow);
 
     // Question boxes: true when the user answered with the Yes button.
     bool MsgQuitAppli();
@@ -69,6 +73,9 @@ public:
     static QString kFileQuitShortcut() { return QStringLiteral("Cmd+Q"); }
     static QString kFileQuit() { return QStringLiteral("&Quitter"); }
     static QString kEditClear() { return QStringLiteral("&Effacer"); }
+
+private:
+    void writeBack(const std::function<std::shared_ptr<fw::Window>()>& mainWindow);
 };
 
 // The application object the start-up made; where no start-up runs (a test of the

@@ -2,6 +2,7 @@
 // records, then the preferences file is rewritten whole.
 #include "core/App.h"
 #include "core/FichierPreference.h"
+#include "core/MainWindowOptions.h"
 #include "framework/Application.h"
 #include "framework/Implicit.h"
 #include "framework/PopupMenu.h"
@@ -16,49 +17,39 @@ fw::WindowPtr mainWindow() {
     return fw::Quitting() ? fw::ExistingInstance("Wimage") : fw::ImplicitInstance("Wimage");
 }
 
-// The main window's option controls, each read by name.
-struct Option {
-    const char* key;
-    const char* control;
-    enum { Check, Radio, Text, Index } kind;
-};
-constexpr Option kOptions[] = {
-    {"PPWImgBtCadre", "CheckCadre", Option::Check},
-    {"PPWImgBtBord", "CheckBordure", Option::Check},
-    {"PPWImgBtOmbre", "CheckOmbre", Option::Check},
-    {"PPWImgChTailCadre", "ChTailCadre", Option::Text},
-    {"PPWImgChCoulCadre", "ChCouleurCadre", Option::Index},
-    {"PPWImgBtSansModif", "CheckSansModif", Option::Check},
-    {"PPWImgChTail", "ChTail", Option::Text},
-    {"PPWImgBtLargHaut", "RadioLargHaut", Option::Radio},
-    {"PPWImgBtLargeur", "RadioLargeur", Option::Radio},
-    {"PPWImgBtHauteur", "RadioHauteur", Option::Radio},
-};
-
 } // namespace
 
 void VemarixApp::MPrefEcritureXuWeb() {
+    writeBack(mainWindow);
+}
+
+void VemarixApp::MPrefEcritureXuWeb(fw::Window& mainWindow) {
+    // The caller's window, not owned here: it lives at least as long as this call.
+    writeBack([&mainWindow] { return fw::WindowPtr(fw::WindowPtr(), &mainWindow); });
+}
+
+void VemarixApp::writeBack(const std::function<fw::WindowPtr()>& mainWindow) {
     using namespace FichierPreference;
     PrefItemEcriture("PPRedPrefix", PPRedPrefix);
     PrefItemEcriture("PPRedTail", PPRedTail);
     PrefItemEcriture("PPRedDossier", PPRedDossier);
     PrefItemEcriture("PPRedBtRadio", PPRedBtRadio);
     PrefItemEcriture("PPBtPreview", PPBtPreview);
-    for (const Option& o : kOptions) {
+    for (const MainWindowOption& o : kMainWindowOptions) {
         // The window is asked for anew for every control, as it may be made by the first.
         fw::WindowPtr w = mainWindow();
         if (!w) break;
         fw::Control* c = w->FindControl(o.control);
         QString value;
-        if (o.kind == Option::Check) {
+        if (o.kind == MainWindowOption::Check) {
             auto* check = dynamic_cast<fw::CheckBox*>(c);
             if (!check) continue;
             value = MBool2Text(check->Value());
-        } else if (o.kind == Option::Radio) {
+        } else if (o.kind == MainWindowOption::Radio) {
             auto* radio = dynamic_cast<fw::RadioButton*>(c);
             if (!radio) continue;
             value = MBool2Text(radio->Value());
-        } else if (o.kind == Option::Text) {
+        } else if (o.kind == MainWindowOption::Text) {
             auto* combo = dynamic_cast<fw::PopupMenu*>(c);
             if (!combo) continue;
             value = combo->Text();

@@ -1,0 +1,247 @@
+#pragma once
+// The main window: the folder sidebar, the thumbnail grid with its toolbar, the tab panel
+// with the photo's fields, the preview, the batch options and the gallery tags, and the
+// bottom strip with the quality slider and the export, transfer and quit buttons. Other
+// windows, the preparation and the settings write-back read its controls by name.
+#include "framework/Controls.h"
+#include "framework/Implicit.h"
+#include "framework/Menu.h"
+#include "preparation/ModulePrepPhoto_Windows.h"
+
+#include <memory>
+
+class ChampFichier;
+class ClChampImage;
+class CURL;
+class Toolbar1;
+class VolumeBrowser;
+
+class Wimage : public fw::Window, public fw::Implicit<Wimage>, public ModulePrepPhoto::WatermarkSource {
+public:
+    Wimage();
+    ~Wimage() override;
+
+    // The pages of TabPanel1, as its value counts them.
+    enum Pages { PageInfos = 0, PagePreVisu = 1, PageModifications = 2, PageTags = 3 };
+
+    // ---- properties
+    fw::PicturePtr PImage;          // the shown photo's picture the preview starts from
+    fw::PicturePtr PImageResult;    // the last preview result, which the export writes
+    fw::PicturePtr PImageTemp;      // the shown photo's picture as opened from its file
+    fw::PicturePtr PimageWaterMark; // the last watermark picture made
+    const int KLargColum = 160;     // width of one grid column, for the column count
+    int ListeIndexSelect = -1;      // photo index of the photo shown; -1 for none
+
+    // ---- controls, in creation order
+    fw::Rectangle* Rectangle1 = nullptr;
+    fw::ListBox* LBLIST = nullptr; // the thumbnail grid
+    Toolbar1* Toolbar11 = nullptr;
+    fw::Label* StatQual = nullptr;
+    fw::Slider* SLQualite = nullptr;
+    fw::PushButton* BtnExport = nullptr;
+    fw::PushButton* BtnTransfert = nullptr;
+    fw::PushButton* BtnQuit = nullptr;
+    fw::TextField* ChMess = nullptr; // the message tip
+    fw::TabPanel* TabPanel1 = nullptr;
+    fw::GroupBox* GroupBoxaddTag = nullptr;
+    fw::PushButton* BtnAppliquer = nullptr;
+    ClChampImage* ChImage = nullptr;
+    ChampFichier* ChNewName = nullptr;
+    fw::Label* StaticNom = nullptr;
+    fw::Label* LibSizeFile = nullptr;
+    fw::Label* StaticSize = nullptr;
+    fw::Label* StaticComment = nullptr;
+    fw::TextArea* ChNewComment = nullptr;
+    fw::Label* StaticAuthor = nullptr;
+    fw::Label* StaticCreateDate = nullptr;
+    fw::TextField* FieldCreateDate = nullptr;
+    fw::PushButton* PushButtonCalendar = nullptr;
+    ChampFichier* FieldAuthor = nullptr;
+    fw::GroupBox* GroupCopyright = nullptr;
+    fw::CheckBox* CheckWatermark = nullptr;
+    fw::PushButton* BtnOptionWatermark = nullptr;
+    fw::CheckBox* CheckWatermarkOnHD = nullptr;
+    fw::GroupBox* GrpOptions = nullptr;
+    fw::CheckBox* CheckCadre = nullptr;
+    fw::GroupBox* ChCadre = nullptr;
+    fw::CheckBox* CheckBordure = nullptr;
+    fw::CheckBox* CheckOmbre = nullptr;
+    fw::Label* StatColorCadre = nullptr;
+    fw::Label* StatSizeCadre = nullptr;
+    fw::ComboBox* ChTailCadre = nullptr;
+    fw::PopupMenu* ChCouleurCadre = nullptr;
+    fw::CheckBox* CheckSansModif = nullptr;
+    fw::GroupBox* ChRetaillage = nullptr;
+    fw::RadioButton* RadioHauteur = nullptr;
+    fw::RadioButton* RadioLargeur = nullptr;
+    fw::RadioButton* RadioLargHaut = nullptr;
+    fw::Label* LibTail1 = nullptr;
+    fw::ComboBox* ChTail = nullptr;
+    fw::PushButton* BtnThumbOptions = nullptr;
+    fw::CheckBox* CheckHighResol = nullptr;
+    fw::CheckBox* CheckRotation = nullptr;
+    fw::GroupBox* GroupBoxRot = nullptr;
+    fw::ComboBox* ChRot = nullptr;
+    fw::Label* StatDegre = nullptr;
+    fw::Label* StatPreview = nullptr;
+    fw::Label* StaticSizePict = nullptr;
+    fw::Label* LibSizePhoto = nullptr;
+    fw::Label* LibModel = nullptr;
+    fw::Label* StaticModel = nullptr;
+    fw::BevelButton* BtnInfoGene = nullptr;
+    fw::TextArea* ChNewTag = nullptr;
+    fw::ListBox* ListboxTag = nullptr;     // the gallery's tags
+    std::unique_ptr<CURL> MyHTTPsock1;     // the window's own gallery web-service client
+    VolumeBrowser* ListFichiers = nullptr; // the folder sidebar
+    fw::GroupBox* GroupBox1 = nullptr;
+    fw::BevelButton* BtnUnselect = nullptr;
+    fw::BevelButton* BtnSelect = nullptr;
+    fw::BevelButton* BtPlusFile = nullptr;
+    fw::BevelButton* BtMoins = nullptr;
+    fw::GroupBox* GroupBox2 = nullptr;
+
+    // ---- control handlers
+    bool LBLIST_CellBackgroundPaint(fw::Graphics& g, int row, int column);
+    bool LBLIST_CellTextPaint(fw::Graphics& g, int row, int column, int x, int y);
+    bool LBLIST_CellClick(int row, int column, int x, int y);
+    bool LBLIST_MouseDown(int x, int y);
+    void LBLIST_KeyUp(const QString& key);
+    bool LBLIST_KeyDown(const QString& key);
+    void Toolbar11_Action(fw::ToolItem& item);
+    void SLQualite_ValueChanged();
+    void SLQualite_MouseEnter();
+    void SLQualite_MouseExit();
+    void SLQualite_Open();
+    void BtnExport_Action();
+    void BtnTransfert_Action();
+    void BtnQuit_Action();
+    void TabPanel1_Change();
+    void BtnAppliquer_Action();
+    void ChNewName_KeyUp(const QString& key);
+    void ChNewName_LostFocus();
+    void ChNewComment_LostFocus();
+    void ChNewComment_KeyUp(const QString& key);
+    void FieldCreateDate_LostFocus();
+    void FieldCreateDate_KeyUp(const QString& key);
+    void PushButtonCalendar_Action();
+    void FieldAuthor_KeyUp(const QString& key);
+    void FieldAuthor_LostFocus();
+    void CheckWatermark_Action();
+    void BtnOptionWatermark_Action();
+    void CheckWatermarkOnHD_Action();
+    void CheckCadre_Action();
+    void CheckBordure_Action();
+    void CheckOmbre_Action();
+    void ChTailCadre_Open();
+    void ChTailCadre_TextChanged();
+    void ChCouleurCadre_Change();
+    void ChCouleurCadre_Open();
+    void CheckSansModif_Action();
+    void RadioHauteur_Action();
+    void RadioLargeur_Action();
+    void RadioLargHaut_Action();
+    void ChTail_TextChanged();
+    void BtnThumbOptions_Action();
+    void CheckHighResol_Action();
+    void CheckRotation_Action();
+    void ChRot_TextChanged();
+    void BtnInfoGene_Action();
+    void ChNewTag_LostFocus();
+    void ChNewTag_KeyUp(const QString& key);
+    void ListboxTag_Open();
+    bool ListboxTag_CellBackgroundPaint(fw::Graphics& g, int row, int column);
+    bool ListFichiers_CellClick(int row, int column, int x, int y);
+    void ListFichiers_Change();
+    void BtnUnselect_Action();
+    void BtnSelect_Action();
+    void BtPlusFile_Action();
+    void BtMoins_Action();
+
+    // ---- the items of the menu bar, by name
+    fw::MenuItemPtr MnAide() const;
+    fw::MenuItemPtr MnTuto() const;
+    fw::MenuItemPtr MnEdit() const;
+    fw::MenuItemPtr MnPastePicture() const;
+    fw::MenuItemPtr MnCopy() const;
+    fw::MenuItemPtr MnCut() const;
+    fw::MenuItemPtr UntitledMenu1() const;
+    fw::MenuItemPtr MnUndo() const;
+    fw::MenuItemPtr MnFile() const;
+    fw::MenuItemPtr MnQuit() const;
+    fw::MenuItemPtr UntitledSeparator() const;
+    fw::MenuItemPtr MnAPropos() const;
+    fw::MenuItemPtr MnNewVersion() const;
+    fw::MenuItemPtr UntitledSeparator0() const;
+    fw::MenuItemPtr MnGestionnaire() const;
+    fw::MenuItemPtr UntitledSeparator1() const;
+    fw::MenuItemPtr MnOuvreDossier() const;
+    fw::MenuItemPtr MnAjoute() const;
+    fw::MenuItemPtr MnPreference() const;
+
+    // ---- window events
+    void Event_Open() override;
+    void Event_Resized() override;
+    void Event_Resizing() override;
+    void Event_EnableMenuItems() override;
+    void Event_Close() override;
+    void Event_DropObject(const std::vector<fw::FolderItemPtr>& items) override;
+
+    // ---- menu commands: True when handled
+    bool _MnAPropos_Action();
+    bool _MnAjoute_Action();
+    bool _MnOuvreDossier_Action();
+    bool _MnGestionnaire_Action();
+
+    // ---- methods
+    void Do_NbColumn();
+    void mPrevisu();
+    void MMessage(const QString& text, int x, int y);
+    void MOuvrirFich(const fw::FolderItemPtr& file);
+    void MOuvrirPict(const fw::PicturePtr& picture);
+    void MAffichePreview(const fw::PicturePtr& picture, bool show);
+    void MAjouteFichier(const fw::FolderItemPtr& file, bool refresh);
+    void MAjouteFolderItem(const fw::FolderItemPtr& item, bool refresh);
+    bool MFichIsPicture(const fw::FolderItemPtr& file);
+    void MCalculPos();
+    void MRedess();
+    fw::PicturePtr MakeImgWatermark() override;
+    int RetPosXWatermark(const fw::Picture& target) override;
+    int RetPosYWatermark(const fw::Picture& target) override;
+    void MCalcPhoto();
+    void MVideRepertoire();
+    void Do_AjouteFile();
+    void Do_AppendFolder();
+    void Do_GestionnaireSite();
+    void Do_Export();
+    void Do_Transfert();
+    void Do_Quit();
+    void Do_PaintInfo(fw::Graphics& g, int row, int column);
+    void Do_ComposeMiniature(const QString& name);
+    int FirstFreeCell();
+    void Do_ArrayToListe();
+    void Do_SauveSaisie();
+    void Do_SupFileInListe();
+    void Do_GetTags();
+    void Do_ListCreatTag(const QString& reply);
+    QString Verifaccent(const QString& text);
+    void SelectGradient(fw::Graphics& g);
+    void Do_AddTag();
+
+    // The preparation keeps the watermark it drew last in PimageWaterMark.
+    void SetPimageWaterMark(const fw::PicturePtr& picture) override { PimageWaterMark = picture; }
+
+protected:
+    void Layout() override;
+    void CreateControls() override;
+    void AddMenuHandlers() override;
+
+private:
+    void _CreateControls0();
+    void _CreateControls1();
+    void _CreateControls2();
+    // The title: the version title and the site's kind, with the site's address when the
+    // window opens.
+    void MTitre(bool withSite);
+    // The quality message beside the label "Qualité Jpeg :".
+    void MMessageQualite();
+};

@@ -1,0 +1,148 @@
+// The main window as a whole: opening over the chosen site with the options restored,
+// resizing, closing, and the commands of its push buttons and tab panel.
+#include "core/App.h"
+#include "core/FichierPreference.h"
+#include "core/FileTypeSets.h"
+#include "core/MainWindowOptions.h"
+#include "framework/Application.h"
+#include "framework/base/Testing.h"
+#include "framework/base/Text.h"
+#include "gallery/CURL.h"
+#include "mainwindow/ChampFichier.h"
+#include "mainwindow/Wimage.h"
+#include "preparation/ModulePrepPhoto.h"
+
+void Wimage::Event_Open() {
+    App().ChangeLangage(*this);
+    StaticNom->SetText(App().Dico("KMsgName", "Nom : "));
+    ChNewTag->SetHelpTag(App().Dico("KHelpTag", "Liste des Tags séparés par des virgules ,"));
+    AcceptFileDrop(TypeIMAGE::All());
+    MTitre(true);
+    // The stored options, each set as the user would set it, so that its handler runs
+    // (the colour choice sets the frame colour of the preparation).
+    for (const MainWindowOption& o : kMainWindowOptions) {
+        const QString value = FichierPreference::PrefItemLecture(o.key, o.byDefault);
+        switch (o.kind) {
+        case MainWindowOption::Check:
+            control<fw::CheckBox>(o.control)->SetValue(ModulePrepPhoto::MText2Bool(value, false));
+            break;
+        case MainWindowOption::Radio:
+            control<fw::RadioButton>(o.control)->SetValue(ModulePrepPhoto::MText2Bool(value, false));
+            break;
+        case MainWindowOption::Text:
+            control<fw::ComboBox>(o.control)->SetText(value);
+            break;
+        case MainWindowOption::Index:
+            control<fw::PopupMenu>(o.control)->SetListIndex(fw::WholeNumber(value));
+            break;
+        }
+    }
+    // Whatever was stored, every run starts without a frame and with the resize on.
+    CheckCadre->SetValue(false);
+    ChCadre->SetVisible(false);
+    CheckSansModif->SetValue(true);
+    CheckWatermark->SetValue(false);
+    CheckWatermark->SetEnabled(false);
+    CheckWatermarkOnHD->SetEnabled(false);
+    Do_NbColumn();
+    MCalculPos();
+    MCalcPhoto();
+}
+
+void Wimage::Event_Resized() {
+    Do_NbColumn();
+}
+
+void Wimage::Event_Resizing() {
+    Do_NbColumn();
+}
+
+void Wimage::Event_Close() {
+    if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
+    // Read from this very window: asking for the main window now could make a new one.
+    App().MPrefEcritureXuWeb(*this);
+    MVideRepertoire();
+    if (fw::WindowCount() <= 1 && !fw::Quitting()) fw::Quit(); // this window is the last
+}
+
+void Wimage::MTitre(bool withSite) {
+    QString title = FichierPreference::AppliComposeTitre();
+    if (App().PPBase_TypeSite == 1)
+        title += App().Dico("KMsgByFTP", " - TRANSFERT PAR FTP");
+    else
+        title += App().Dico(withSite ? "KMsgByHTTP" : "KMsgByHTPP", " - TRANSFERT PAR HTTP");
+    if (withSite) title += " : " + App().PPbase_BaseUrl;
+    SetTitle(title);
+}
+
+void Wimage::BtnExport_Action() {
+    Do_Export();
+}
+
+void Wimage::BtnTransfert_Action() {
+    Do_Transfert();
+}
+
+void Wimage::BtnQuit_Action() {
+    Do_Quit();
+}
+
+void Wimage::TabPanel1_Change() {
+    switch (TabPanel1->Value()) {
+    case PagePreVisu:
+        if (ListeIndexSelect > 0) MRedess();
+        break;
+    case PageModifications:
+        MCalculPos();
+        break;
+    case PageTags:
+        if (App().PPBase_TypeSite != 1) {
+            ListboxTag->DeleteAllRows();
+            ChNewTag->SetText("");
+            Do_GetTags();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Wimage::Do_GestionnaireSite() {
+    ListboxTag->DeleteAllRows();
+    const auto site = [] {
+        const VemarixApp& a = App();
+        return QStringList{a.PPbase_BaseUrl, a.PPBase_User, a.PPBase_Password,
+                           QString::number(a.PPBase_TypeSite)};
+    };
+    const QStringList before = site();
+    if (auto manager = fw::ImplicitInstance("WGestionnaireSite")) manager->ShowModal();
+    // Another site: the tag requests log in to it afresh.
+    if (site() != before && MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
+    MTitre(false);
+    if (App().PPBase_TypeSite != 1 && TabPanel1->Value() == PageTags) Do_GetTags();
+    MCalculPos();
+}
+
+void Wimage::Do_Transfert() {
+    // The toolbar's buttons take no focus: what was typed in the panel is saved here.
+    Do_SauveSaisie();
+    if (App().PPBase_TypeSite == 0) {
+        if (auto upload = fw::ImplicitInstance("WXuPOST")) upload->Show();
+    } else if (fw::Equals(ChNewName->Text(), "A Changer")) {
+        fw::Beep();
+        fw::MsgBox(App().Dico("KChangeName", "IMPOSSIBLE, il faut changer le nom de l'image !"));
+    } else if (auto ftp = fw::ImplicitInstance("WXuFTP")) {
+        ftp->Show();
+    }
+}
+
+void Wimage::Do_Quit() {
+    if (!App().MsgQuitAppli()) return;
+    App().MPrefEcritureXuWeb(*this);
+    MVideRepertoire();
+    fw::Quit();
+}
+
+void Wimage::MVideRepertoire() {
+    ModulePrepPhoto::EmptyWorkFolder();
+}

@@ -1,5 +1,6 @@
 #include "framework/TextControls.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -81,10 +82,27 @@ void TextField::SetSelLength(int length) { edit_->setSelection(SelStart(), lengt
 QString TextField::SelText() const { return edit_->selectedText(); }
 void TextField::SelectAll() { edit_->selectAll(); }
 
+// Keeps Return and Enter out of a one-line text area. Installed before the control's own
+// filter, it runs after it: the key-down event has been raised by then.
+class OneLineFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool oneLine = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (!oneLine || e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+};
+
 TextArea::TextArea() : edit_(new QPlainTextEdit) {
     edit_->setTabChangesFocus(true);
     edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    oneLine_ = new OneLineFilter(edit_);
+    edit_->installEventFilter(oneLine_);
     setWidget(edit_);
     QObject::connect(edit_, &QPlainTextEdit::textChanged, guard(),
                      [this] { fire([this] { Event_TextChanged(); }); });
@@ -101,6 +119,8 @@ void TextArea::AppendText(const QString& t) {
 
 bool TextArea::ReadOnly() const { return edit_->isReadOnly(); }
 void TextArea::SetReadOnly(bool on) { edit_->setReadOnly(on); }
+bool TextArea::Multiline() const { return !oneLine_->oneLine; }
+void TextArea::SetMultiline(bool on) { oneLine_->oneLine = !on; }
 void TextArea::SetAcceptTabs(bool on) { edit_->setTabChangesFocus(!on); }
 void TextArea::SetTextColor(const QColor& c) { setColors(edit_, c, QColor()); }
 void TextArea::SetBackColor(const QColor& c) { setColors(edit_, QColor(), c); }

@@ -9,6 +9,7 @@ class QPlainTextEdit;
 namespace fw {
 
 class LimitValidator;
+class OneLineFilter;
 
 class TextField : public Control {
 public:
@@ -58,6 +59,10 @@ public:
     bool ReadOnly() const;
     void SetReadOnly(bool on);
     void SetAcceptTabs(bool on);
+    // One line only: Return and Enter end an entry (KeyDown and KeyUp still run) and are
+    // never typed into the text.
+    bool Multiline() const;
+    void SetMultiline(bool on);
     void SetTextColor(const QColor& c);
     void SetBackColor(const QColor& c);
     int LineCount() const;
@@ -76,6 +81,7 @@ protected:
 
 private:
     QPlainTextEdit* edit_;
+    OneLineFilter* oneLine_;
 };
 
 } // namespace fw

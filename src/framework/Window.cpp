@@ -331,6 +331,9 @@ void Window::openDeferred() {
 void Window::ShowModal() {
     openDeferred();
     if (state_ != State::Open) return;
+    // A window already on the screen (an implicit instance opens as it is made) takes a
+    // new modality only when it is shown again.
+    if (widget_->isVisible() && widget_->windowModality() != Qt::ApplicationModal) widget_->hide();
     widget_->setWindowModality(Qt::ApplicationModal);
     runModal();
 }

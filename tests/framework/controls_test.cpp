@@ -124,6 +124,30 @@ TEST(Controls, KeyEventsCarryTheFrameworksKeyCodes) {
     w->Close();
 }
 
+TEST(Controls, AOneLineTextAreaRaisesReturnButNeverTypesIt) {
+    QStringList keys;
+    auto w = windowWith([&](TestWindow& t) {
+        auto* a = t.Add<TextArea>("Ch");
+        a->SetMultiline(false);
+        a->KeyDown = [&](const QString& key) {
+            keys << "down " + QString::number(key.at(0).unicode());
+            return false;
+        };
+        a->KeyUp = [&](const QString& key) { keys << "up " + QString::number(key.at(0).unicode()); };
+    });
+    auto* a = w->control<TextArea>("Ch");
+    QTest::keyClicks(a->widget(), "ab");
+    QTest::keyClick(a->widget(), Qt::Key_Return);
+    QTest::keyClick(a->widget(), Qt::Key_Enter);
+    QTest::keyClicks(a->widget(), "c");
+    EXPECT_EQ(a->Text(), "abc");
+    EXPECT_TRUE(keys.contains("down 13") && keys.contains("up 13") && keys.contains("down 3"));
+    a->SetMultiline(true);
+    QTest::keyClick(a->widget(), Qt::Key_Return);
+    EXPECT_EQ(a->Text(), "abc\n");
+    w->Close();
+}
+
 TEST(Controls, LostFocusRunsBeforeTheClickThatTookTheFocus) {
     QStringList events;
     auto w = windowWith([&](TestWindow& t) {

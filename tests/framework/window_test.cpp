@@ -7,6 +7,7 @@
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
 
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -262,6 +263,22 @@ TEST(Window, FramesGiveTheirKindsOfQtWindows) {
     EXPECT_EQ(kind, "window");
     EXPECT_TRUE(modal->IsClosed());
     floating->Close();
+}
+
+TEST(Window, ADocumentWindowAlreadyShownBecomesModalWhenShownModally) {
+    auto behind = OpenTestWindow([](TestWindow&) {});
+    auto w = OpenTestWindow([](TestWindow&) {});
+    ASSERT_TRUE(w->widget()->isVisible());
+    bool modal = false;
+    {
+        ModalScript script([&](fw::testing::ModalInfo& info) {
+            modal = QGuiApplication::modalWindow() == info.Widget->windowHandle();
+        });
+        w->ShowModal();
+    }
+    EXPECT_TRUE(modal) << "the window behind takes no input meanwhile";
+    EXPECT_TRUE(w->IsClosed());
+    behind->Close();
 }
 
 TEST(Window, ResizingRaisesResizedAfterTheLocksApplied) {

@@ -116,8 +116,13 @@ void Wimage::Do_GestionnaireSite() {
     };
     const QStringList before = site();
     if (auto manager = fw::ImplicitInstance("WGestionnaireSite")) manager->ShowModal();
-    // Another site: the tag requests log in to it afresh.
-    if (site() != before && MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
+    // Another site: the old session ends, and a client that knows nothing of it (also
+    // when the old site did not answer the logout) makes the next tag request log in to
+    // the new one.
+    if (site() != before) {
+        if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
+        MyHTTPsock1 = std::make_unique<CURL>();
+    }
     MTitre(false);
     if (App().PPBase_TypeSite != 1 && TabPanel1->Value() == PageTags) Do_GetTags();
     MCalculPos();

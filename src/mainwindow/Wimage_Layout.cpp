@@ -99,6 +99,7 @@ void Wimage::_CreateControls0() {
     ChMess->SetReadOnly(true);
     ChMess->SetBorder(false);
     ChMess->SetBackColor(QColor(255, 254, 0));
+    ChMess->SetTextColor(Qt::black); // black also while disabled, which it always is
 
     TabPanel1 = add<fw::TabPanel>({.name = "TabPanel1", .at = {723, 12, 373, 620}, .locks = "TR"});
     for (const char* page : {"Infos", "Pré-Visu", "Modifications", "Tags"})
@@ -333,6 +334,7 @@ void Wimage::_CreateControls1() {
                                   .page = PageTags,
                                   .at = {757, 459, 303, 28},
                                   .help = "Liste des Tags séparés par des ;"});
+    ChNewTag->SetMultiline(false);
     ChNewTag->LostFocus = [this] { ChNewTag_LostFocus(); };
     ChNewTag->KeyUp = [this](const QString& key) { ChNewTag_KeyUp(key); };
     ListboxTag = add<fw::ListBox>(

@@ -3,6 +3,9 @@
 // is set (scripts/screenshots runs these under Xvfb); without it the windows are only
 // checked to show at their size.
 #include "core/App.h"
+#include "mainwindow/MyFile_LBNodeArray.h"
+#include "mainwindow/Wimage.h"
+#include "preparation/ModulePrepPhoto.h"
 #include "sites/WGestionnaireSite.h"
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
@@ -24,4 +27,24 @@ TEST(Screenshots, SiteManager) {
     GrabAndSave(w->widget(), "WGestionnaireSite");
     EXPECT_EQ(w->contentWidget()->size(), QSize(781, 408)) << "below the menu bar";
     w->Close();
+}
+
+TEST(Screenshots, MainWindow) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    ModulePrepPhoto::Do_InitPChildRep();
+    // An FTP site, as the site manager leaves it: the thumbnail options show.
+    App().PPBase_TypeSite = 1;
+    App().PPbase_BaseUrl = "ftp.example.org";
+    auto w = Wimage::Instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "Wimage");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(1099, 725)) << "below the menu bar and the toolbar";
+    w->TabPanel1->SetValue(Wimage::PageModifications);
+    w->SLQualite->MouseEnter();
+    GrabAndSave(w->widget(), "Wimage-Modifications");
+    w->Close();
+    App().PPBase_TypeSite = 0;
+    App().PPbase_BaseUrl.clear();
 }

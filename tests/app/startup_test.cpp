@@ -1,6 +1,7 @@
 // Start-up with an empty home: the data and work folders, the missing dictionary
 // reported once, the application's open event before the first window's, the menus;
-// the thumbnail defaults; the close event removing the work folder.
+// the thumbnail defaults; the close event removing the work folder; the site manager
+// first, the main window over the validated site.
 #include "app/Startup.h"
 #include "app/VemarixProgram.h"
 #include "core/FichierPreference.h"
@@ -8,6 +9,8 @@
 #include "framework/Application.h"
 #include "framework/Menu.h"
 #include "framework/base/Testing.h"
+#include "mainwindow/Toolbar1.h"
+#include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "sites/WGestionnaireSite.h"
 #include "support/TempRoot.h"
@@ -145,4 +148,43 @@ TEST_F(Startup, TheSiteManagerComesFirstWithTheMenuBarAndClosingItEndsTheProgram
     EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
     EXPECT_TRUE(hadMenus);
     EXPECT_EQ(fw::WindowCount(), 0);
+}
+
+TEST_F(Startup, ValidatingASiteOpensTheMainWindowOverItAndTheSiteManagerComesBackFromIt) {
+    root.write("data/DossierVemarixMacCNT/FichierCompte",
+               "True;Mes Sites\n"
+               "False;Ma galerie;galerie.example.org;moi;secret;;;0;\n"
+               "False;Mon serveur;ftp.example.org;moi;secret;/www;;1;21\n");
+    RegisterWindows();
+    QString firstTitle, secondTitle;
+    bool mainShown = false, siteManagerModal = false;
+    QTimer::singleShot(0, [&] {
+        auto sites = WGestionnaireSite::Existing();
+        ASSERT_NE(sites, nullptr);
+        sites->lb->SetListIndex(2);
+        sites->BtnValid->Push();
+        auto main = Wimage::Existing();
+        ASSERT_NE(main, nullptr);
+        mainShown = main->widget()->isVisible() && sites->IsClosed();
+        firstTitle = main->Title();
+        // The toolbar's first item: the site manager again, modal over the main window.
+        ModalScript choose([&](fw::testing::ModalInfo& info) {
+            auto again = WGestionnaireSite::Existing();
+            if (!again) return;
+            siteManagerModal = info.Widget == again->widget();
+            again->lb->SetListIndex(1);
+            again->BtnValid->Push();
+        });
+        main->Toolbar11->Press("ToolItem1");
+        secondTitle = main->Title();
+        main->widget()->close(); // the close box: the last window, the program ends
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(mainShown);
+    EXPECT_EQ(firstTitle, FichierPreference::AppliComposeTitre() + " - TRANSFERT PAR FTP : ftp.example.org");
+    EXPECT_TRUE(siteManagerModal);
+    EXPECT_EQ(secondTitle, FichierPreference::AppliComposeTitre() + " - TRANSFERT PAR HTTP");
+    EXPECT_EQ(App().PPbase_BaseUrl, "galerie.example.org");
+    EXPECT_EQ(fw::WindowCount(), 0);
+    EXPECT_TRUE(root.read("data/DossierVemarixMacCNT/VEmarixMac.Pref").contains("[-PPWImgBtCadre-] Non\n"));
 }

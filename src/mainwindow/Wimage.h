@@ -236,6 +236,7 @@ protected:
     void AddMenuHandlers() override;
 
 private:
+    fw::WindowPtr myProgress; // the progress sheet shown while dropped files are added
     void _CreateControls0();
     void _CreateControls1();
     void _CreateControls2();

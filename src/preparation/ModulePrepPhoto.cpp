@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace ModulePrepPhoto {
 
@@ -28,6 +29,25 @@ bool MText2Bool(const QString& text, bool fallback) {
     return fallback;
 }
 
+namespace {
+// Deletes an entry with what it holds, going on past what cannot be deleted (which stays,
+// with the folders above it). A link goes, never what it points to.
+void removeTree(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec) return;
+    if (fs::is_directory(status)) {
+        std::vector<fs::path> children;
+        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+            children.push_back(it->path());
+        for (const fs::path& child : children)
+            removeTree(child);
+    }
+    fs::remove(path, ec);
+}
+} // namespace
+
 void EmptyWorkFolder() {
     if (!PChildRep || !PChildRep->Directory()) return;
     // One pass over what the folder holds now: an item that cannot go stays behind.
@@ -36,17 +56,13 @@ void EmptyWorkFolder() {
     for (int i = 1; i <= n; ++i)
         items.push_back(PChildRep->Item(i));
     for (auto& item : items) {
-        if (!item) continue;
-        std::error_code ec;
-        std::filesystem::remove_all(item->Path(), ec); // a link goes, never its target
+        if (item) removeTree(item->Path());
         fw::yieldToEventLoop();
     }
 }
 
 void RemoveWorkFolder() {
-    if (!PChildRep) return;
-    std::error_code ec;
-    std::filesystem::remove_all(PChildRep->Path(), ec);
+    if (PChildRep) removeTree(PChildRep->Path());
 }
 
 } // namespace ModulePrepPhoto

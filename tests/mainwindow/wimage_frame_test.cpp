@@ -183,18 +183,25 @@ TEST_F(MainWindowTest, EmptyingTheWorkFolderSkipsWhatCannotGoAndEnds) {
     root.write("data/VemarixPicts/a.jpg", "x");
     root.write("data/VemarixPicts/sub/b.jpg", "x");
     root.write("data/VemarixPicts/locked/c.jpg", "x");
+    // Deeper down, what can go beside a protected folder goes too.
+    root.write("data/VemarixPicts/nested/a.jpg", "x");
+    root.write("data/VemarixPicts/nested/locked/c.jpg", "x");
+    root.write("data/VemarixPicts/nested/z.jpg", "x");
     QDir(work).mkpath("empty");
     ASSERT_EQ(::symlink(root.path().toUtf8().constData(), (work + "/link").toUtf8().constData()), 0);
     // The child below runs without root's rights: the folders must be its own.
     for (const QString& p : {root.path(), root.path() + "/data"})
         ::chmod(p.toUtf8().constData(), 0755);
     if (::geteuid() == 0) {
-        for (const QString& p : {work, work + "/a.jpg", work + "/sub", work + "/sub/b.jpg", work + "/locked",
-                                 work + "/locked/c.jpg", work + "/empty"})
+        for (const QString& p :
+             {work, work + "/a.jpg", work + "/sub", work + "/sub/b.jpg", work + "/locked",
+              work + "/locked/c.jpg", work + "/empty", work + "/nested", work + "/nested/a.jpg",
+              work + "/nested/locked", work + "/nested/locked/c.jpg", work + "/nested/z.jpg"})
             ASSERT_EQ(::chown(p.toUtf8().constData(), 65534, 65534), 0);
         ASSERT_EQ(::lchown((work + "/link").toUtf8().constData(), 65534, 65534), 0);
     }
-    ::chmod((work + "/locked").toUtf8().constData(), 0555);
+    for (const QString& locked : {work + "/locked", work + "/nested/locked"})
+        ::chmod(locked.toUtf8().constData(), 0555);
     EXPECT_EQ(runUnprivileged([&] {
                   fw::NoYieldScope noLoop; // a forked child must not touch the parent's event loop
                   w->MVideRepertoire();
@@ -203,8 +210,10 @@ TEST_F(MainWindowTest, EmptyingTheWorkFolderSkipsWhatCannotGoAndEnds) {
               0)
         << "the emptying ended";
     EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-              QStringList{"locked"});
+              (QStringList{"locked", "nested"}));
     EXPECT_TRUE(QFileInfo::exists(work + "/locked/c.jpg"));
+    EXPECT_EQ(QDir(work + "/nested").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"locked"});
     EXPECT_TRUE(QDir(root.path() + "/data").exists()) << "the link was not followed";
 }
 

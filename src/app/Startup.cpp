@@ -2,14 +2,20 @@
 
 #include "app/VemarixProgram.h"
 #include "core/FileTypeSets.h"
+#include "dialogs/WHelp.h"
+#include "dialogs/WNewVersion.h"
 #include "framework/Implicit.h"
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "sites/WGestionnaireSite.h"
+#include "sites/Wpreference.h"
 
 void RegisterWindows() {
     fw::RegisterImplicit<WGestionnaireSite>("WGestionnaireSite");
     fw::RegisterImplicit<Wimage>("Wimage");
+    fw::RegisterImplicit<WHelp>("WHelp");
+    fw::RegisterImplicit<WNewVersion>("WNewVersion");
+    fw::RegisterImplicit<Wpreference>("Wpreference");
     auto& prep = ModulePrepPhoto::PrepWindows();
     prep.MainWindowOptions = [] {
         return std::make_shared<ModulePrepPhoto::WindowOptionControls>(Wimage::Instance());

@@ -64,6 +64,8 @@ public:
     // `idleSeconds` (15 unless a test lowers it) in which nothing arrives.
     bool MTestNewVersion(QString& reply);
     static void SetUpdateServerForTesting(const QString& host, int port, int idleSeconds = 15);
+    // While set, the check gives what `check` gives, and asks no server (nil: the server again).
+    static void SetUpdateCheckForTesting(std::function<bool(QString& reply)> check);
 
     // Interface translation.
     void ChangeLangage(fw::Window& window);

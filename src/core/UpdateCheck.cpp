@@ -21,7 +21,15 @@ int& updateIdleSeconds() {
     static int seconds = 15;
     return seconds;
 }
+std::function<bool(QString&)>& updateCheckStandIn() {
+    static std::function<bool(QString&)> check;
+    return check;
+}
 } // namespace
+
+void VemarixApp::SetUpdateCheckForTesting(std::function<bool(QString& reply)> check) {
+    updateCheckStandIn() = std::move(check);
+}
 
 void VemarixApp::SetUpdateServerForTesting(const QString& host, int port, int idleSeconds) {
     updateHost() = host;
@@ -30,6 +38,7 @@ void VemarixApp::SetUpdateServerForTesting(const QString& host, int port, int id
 }
 
 bool VemarixApp::MTestNewVersion(QString& reply) {
+    if (updateCheckStandIn()) return updateCheckStandIn()(reply);
     const QString key = "Mac" + ShortVersion();
     const double own = MajorVersion() + MinorVersion() / 10.0;
 

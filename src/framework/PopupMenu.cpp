@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace fw {
 
@@ -78,12 +79,24 @@ QStringList PopupMenu::rows() const {
     return out;
 }
 
+namespace {
+// The rows of an initial value: separated by any line end, as a dictionary, whose lines
+// end at carriage returns, can only give them with line feeds.
+QStringList initialRows(const QString& text) {
+    return text.isEmpty() ? QStringList() : text.split(QRegularExpression("\r\n|\r|\n"));
+}
+} // namespace
+
 void PopupMenu::SetInitialValue(const QString& text) {
-    QStringList old = initialValue_.isEmpty() ? QStringList() : initialValue_.split('\r');
+    const QStringList old = initialRows(initialValue_);
     initialValue_ = text;
     if (rows() != old) return; // the program has rows of its own: leave them
+    // New texts for the same rows (a translation) keep the row that was selected.
+    const int selected = ListIndex();
+    const QStringList now = initialRows(text);
     DeleteAllRows();
-    if (!text.isEmpty()) AddRows(text.split('\r'));
+    AddRows(now);
+    if (selected >= 0 && selected < now.size() && now.size() == old.size()) SetListIndex(selected);
 }
 
 ComboBox::ComboBox() : PopupMenu(true) {

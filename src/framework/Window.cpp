@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QToolBar>
+#include <utility>
 
 namespace fw {
 
@@ -374,6 +375,18 @@ void Window::Close() {
         WindowPtr w = WindowAt(i);
         if (w && w->sheetParent_ == this) w->Close();
     }
+}
+
+void Window::backgroundPressed(int x, int y) {
+    if (state_ != State::Open) return;
+    auto keep = keepAlive();
+    mouseClaimed_ = Event_MouseDown(x, y);
+}
+
+void Window::backgroundReleased(int x, int y) {
+    if (state_ != State::Open || !std::exchange(mouseClaimed_, false)) return;
+    auto keep = keepAlive();
+    Event_MouseUp(x, y);
 }
 
 void Window::closedByUser(bool* accept) {

@@ -147,6 +147,10 @@ public:
     virtual void Event_EnableMenuItems() {}
     virtual void Event_DropObject(const std::vector<FolderItemPtr>& items) {}
     virtual bool Event_KeyDown(const QString& key) { return false; }
+    // A press on the window's background (where no control takes it), x and y in content
+    // coordinates; True claims the click, and its release then comes to Event_MouseUp.
+    virtual bool Event_MouseDown(int x, int y) { return false; }
+    virtual void Event_MouseUp(int x, int y) {}
 
 protected:
     // The build protocol.
@@ -214,6 +218,8 @@ private:
     void dropFiles(const std::vector<FolderItemPtr>& items);
     bool acceptsDrop(const QList<QUrl>& urls) const;
     void closedByUser(bool* accept);
+    void backgroundPressed(int x, int y);
+    void backgroundReleased(int x, int y);
     void activated(bool active);
 
     // Qt may destroy the widgets first at the very end of the program.
@@ -235,6 +241,7 @@ private:
     bool inModal_ = false;
     bool building_ = false;
     bool deferShow_ = false; // opened by a Show...Modal/Within call that shows it itself
+    bool mouseClaimed_ = false; // a background press was claimed: its release is due
     Window* sheetParent_ = nullptr;
     PushButton* defaultButton_ = nullptr;
     PushButton* cancelButton_ = nullptr;

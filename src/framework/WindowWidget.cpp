@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 namespace fw {
 
@@ -57,6 +58,16 @@ void WindowWidget::dropEvent(QDropEvent* e) {
 
 bool WindowWidget::eventFilter(QObject* obj, QEvent* e) {
     if (owner && e->type() == QEvent::Resize && obj == centralWidget()) owner->contentResized();
+    // Presses that no control took reach the content: the window's background.
+    if (owner && obj == centralWidget() &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::LeftButton) return false;
+        const QPoint at = m->position().toPoint();
+        if (e->type() == QEvent::MouseButtonPress) owner->backgroundPressed(at.x(), at.y());
+        else owner->backgroundReleased(at.x(), at.y());
+        return true;
+    }
     return QMainWindow::eventFilter(obj, e);
 }
 

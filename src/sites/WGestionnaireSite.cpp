@@ -4,6 +4,7 @@
 #include "core/FichierPreference.h"
 #include "core/MenuImage.h"
 #include "core/ResourcePictures.h"
+#include "dialogs/WNewVersion.h"
 #include "framework/Application.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
@@ -120,6 +121,9 @@ void WGestionnaireSite::Event_Open() {
     // The last imported site was selected before its record was filled: show it now, so
     // that a Validate stores what the site holds.
     lb_Change();
+    // The reply text is the update notice's business.
+    QString reply;
+    if (App().MTestNewVersion(reply)) WNewVersion::Instance()->MOuvrir();
 }
 
 // Closed by its close box while no other window is open, the program has nothing left

@@ -10,6 +10,7 @@
 // loses the focus (the comment also on Return, the type at once).
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
+#include "framework/Menu.h"
 #include "sites/xq_ListBox.h"
 
 class WGestionnaireSite : public fw::Window, public fw::Implicit<WGestionnaireSite> {
@@ -71,6 +72,32 @@ public:
     // Paints the selection over one cell: blue while the list is active, grey otherwise.
     void SelectGradient(fw::Graphics& g);
 
+    // ---- menus: the items of the shared menu bar by name (nil when the bar has none)
+    fw::MenuItemPtr MnFile() const;
+    fw::MenuItemPtr MnPreference() const;
+    fw::MenuItemPtr MnAjoute() const;
+    fw::MenuItemPtr MnOuvreDossier() const;
+    fw::MenuItemPtr UntitledSeparator1() const;
+    fw::MenuItemPtr MnGestionnaire() const;
+    fw::MenuItemPtr UntitledSeparator0() const;
+    fw::MenuItemPtr MnNewVersion() const;
+    fw::MenuItemPtr MnAPropos() const;
+    fw::MenuItemPtr UntitledSeparator() const;
+    fw::MenuItemPtr MnQuit() const;
+    fw::MenuItemPtr MnEdit() const;
+    fw::MenuItemPtr MnUndo() const;
+    fw::MenuItemPtr UntitledMenu1() const;
+    fw::MenuItemPtr MnCut() const;
+    fw::MenuItemPtr MnCopy() const;
+    fw::MenuItemPtr MnPastePicture() const;
+    fw::MenuItemPtr MnAide() const;
+    fw::MenuItemPtr MnTuto() const;
+    // The About, update-notice and preferences windows; each answers that it handled it.
+    bool _MnAPropos_Action();
+    bool _MNNewVersion_Action();
+    bool _MnPreference_Action();
+    void Event_EnableMenuItems() override;
+
     // ---- opening, the sites file and the legacy site folders
     void Event_Open() override;
     void Event_Close() override;
@@ -86,8 +113,10 @@ public:
 protected:
     void Layout() override;
     void CreateControls() override;
+    void AddMenuHandlers() override;
 
 private:
+    fw::MenuItemPtr menuItem(const char* name) const;
     // Fills the tree from the sites file.
     void readSites();
     // Stores a field's text into the shown entry's record, without the characters that

@@ -3,11 +3,15 @@
 // is set (scripts/screenshots runs these under Xvfb); without it the windows are only
 // checked to show at their size.
 #include "core/App.h"
+#include "dialogs/WHelp.h"
+#include "dialogs/WNewVersion.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "sites/WGestionnaireSite.h"
+#include "sites/Wpreference.h"
 #include "support/TempRoot.h"
+#include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 
 #include <QTest>
@@ -15,6 +19,7 @@
 
 TEST(Screenshots, SiteManager) {
     TempRoot root;
+    UpdateServer updates(UpdateServer::NoNewVersion());
     App().DicoLang = std::make_shared<fw::Dictionary>();
     root.write("data/DossierVemarixMacCNT/FichierCompte",
                "True;Mes Sites\n"
@@ -47,4 +52,41 @@ TEST(Screenshots, MainWindow) {
     w->Close();
     App().PPBase_TypeSite = 0;
     App().PPbase_BaseUrl.clear();
+}
+
+TEST(Screenshots, About) {
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    auto w = WHelp::Instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "WHelp");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(552, 371));
+    w->Close();
+}
+
+TEST(Screenshots, UpdateNotice) {
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    VemarixApp::SetUpdateCheckForTesting([](QString& reply) {
+        reply = "VemarixMac2.4;2.5;14/12/2026\rVemarixPC;2.5;14/12/2026\rVemarixLinux;1.2;01/06/2026\r";
+        return true;
+    });
+    auto w = WNewVersion::Instance();
+    VemarixApp::SetUpdateCheckForTesting(nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "WNewVersion");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(412, 366));
+    w->Close();
+}
+
+TEST(Screenshots, Preferences) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPrefLang = "French";
+    App().PPWprefAuthor = "Marie Curie";
+    for (const char* language : {"English", "French", "German"})
+        root.write(QString("data/DossierVemarixMacCNT/VemarixMac_%1.lng").arg(language), "");
+    auto w = Wpreference::Instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "Wpreference");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(560, 335));
+    w->Close();
 }

@@ -6,6 +6,7 @@
 #include "app/VemarixProgram.h"
 #include "core/FichierPreference.h"
 #include "core/MenuImage.h"
+#include "dialogs/WNewVersion.h"
 #include "framework/Application.h"
 #include "framework/Menu.h"
 #include "framework/base/Testing.h"
@@ -14,6 +15,7 @@
 #include "preparation/ModulePrepPhoto.h"
 #include "sites/WGestionnaireSite.h"
 #include "support/TempRoot.h"
+#include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 
 #include <QAction>
@@ -33,7 +35,16 @@ protected:
     TempRoot root;
     QStringList messages;
     VemarixProgram program; // what App() gives while the test runs
+    UpdateServer updates{UpdateServer::NoNewVersion()};
 };
+
+// The open windows of class W.
+template <class W> int windowsOf() {
+    int n = 0;
+    for (int i = 0; i < fw::WindowCount(); ++i)
+        n += dynamic_cast<W*>(fw::WindowAt(i).get()) != nullptr;
+    return n;
+}
 
 int modeOf(const QString& path) {
     struct stat st {};
@@ -187,4 +198,38 @@ TEST_F(Startup, ValidatingASiteOpensTheMainWindowOverItAndTheSiteManagerComesBac
     EXPECT_EQ(App().PPbase_BaseUrl, "galerie.example.org");
     EXPECT_EQ(fw::WindowCount(), 0);
     EXPECT_TRUE(root.read("data/DossierVemarixMacCNT/VEmarixMac.Pref").contains("[-PPWImgBtCadre-] Non\n"));
+}
+
+TEST_F(Startup, AnEmptyHomeOpensTheSiteManagerWithItsFolderSelected) {
+    QTimer::singleShot(0, [&] {
+        auto w = WGestionnaireSite::Existing();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Title(), "Gestionnaire de Sites - " + FichierPreference::AppliComposeTitre());
+        ASSERT_EQ(w->lb->ListCount(), 1);
+        EXPECT_EQ(w->lb->Cell(0, 0), "Mes Sites");
+        EXPECT_EQ(w->lb->ListIndex(), 0);
+        for (fw::Control* c : std::initializer_list<fw::Control*>{w->ChDirectory, w->ChHote, w->ChIdent,
+                                                                  w->ChMdp, w->TypeSite, w->BtnValid})
+            EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+        for (fw::Control* c : std::initializer_list<fw::Control*>{w->BtnDel, w->BtnRen, w->BtnNewSite})
+            EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
+        EXPECT_EQ(windowsOf<WNewVersion>(), 0) << "no newer version: no notice";
+        fw::Quit();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+}
+
+TEST_F(Startup, ANewerVersionListedOpensTheUpdateNoticeOnce) {
+    UpdateServer newer(UpdateServer::NewVersion());
+    int notices = -1;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        notices = windowsOf<WNewVersion>();
+        auto notice = WNewVersion::Existing();
+        shown = notice && notice->Visible() && notice->ChMess->TextColor() == QColor(255, 0, 0);
+        fw::Quit();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(shown);
 }

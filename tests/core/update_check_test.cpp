@@ -3,23 +3,14 @@
 #include "core/App.h"
 #include "framework/TimerControl.h"
 #include "framework/base/Timer.h"
-#include "support/LocalHTTPServer.h"
+#include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
-// Serves `body` as the update information file and points the check at it, with the
-// given idle time-out.
-struct UpdateServer {
-    explicit UpdateServer(const QByteArray& body, int idleSeconds = 15) {
-        server.reply = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body;
-        VemarixApp::SetUpdateServerForTesting("127.0.0.1", server.port(), idleSeconds);
-    }
-    LocalHTTPServer server;
-};
-const QByteArray kOwn = "Mac" + fw::ShortVersion().toUtf8(); // the program's own line name
+const QByteArray kOwn = UpdateServer::OwnName();
 } // namespace
 
 TEST(UpdateCheck, ANewerListedVersionGivesTrueWithTheReplyText) {

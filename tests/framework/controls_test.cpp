@@ -253,3 +253,44 @@ TEST(Controls, ListBoxHoldsCellsAndRaisesChangeOnlyWhenTheSelectionChanges) {
     EXPECT_EQ(lb->ListIndex(), -1);
     w->Close();
 }
+
+TEST(Controls, ALabelBreaksItsLineAtCarriageReturnsAndKeepsItsText) {
+    auto w = windowWith([](TestWindow& t) { t.Add<Label>("Lib")->SetText("un\rdeux\r\ntrois"); });
+    EXPECT_EQ(static_cast<QLabel*>(w->control<Label>("Lib")->widget())->text(), "un\ndeux\ntrois");
+    EXPECT_EQ(w->control<Label>("Lib")->Text(), "un\rdeux\r\ntrois");
+    w->Close();
+}
+
+TEST(Controls, ALabelsClaimedPressGetsItsReleaseWhereverItEnds) {
+    QStringList events;
+    bool claim = false;
+    auto w = windowWith([&](TestWindow& t) {
+        auto* l = t.Add<Label>({.name = "Lib", .at = {10, 10, 80, 20}, .text = "lien"});
+        l->MouseDown = [&](int x, int y) {
+            events << QString("down %1,%2").arg(x).arg(y);
+            return claim;
+        };
+        l->MouseUp = [&](int x, int y) { events << QString("up %1,%2").arg(x).arg(y); };
+    });
+    QWidget* label = w->control<Label>("Lib")->widget();
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 4));
+    claim = true;
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(150, 90));
+    EXPECT_EQ(events, (QStringList{"down 3,4", "down 5,6", "up 150,90"})) << "unclaimed: no release";
+    w->Close();
+}
+
+TEST(Controls, PopupRowsFromAnInitialValueSplitAtAnyLineEndAndANewTextKeepsTheSelection) {
+    auto w = windowWith([](TestWindow& t) { t.Add<PopupMenu>({.name = "Pop", .text = "un\rdeux"}); });
+    auto* pop = w->control<PopupMenu>("Pop");
+    pop->SetListIndex(1);
+    pop->SetInitialValue("one\ntwo"); // as a dictionary gives it
+    ASSERT_EQ(pop->ListCount(), 2);
+    EXPECT_EQ(pop->List(0), "one");
+    EXPECT_EQ(pop->Text(), "two");
+    pop->AddRow("own");
+    pop->SetInitialValue("x\r\ny"); // rows of the program's own: left as they are
+    EXPECT_EQ(pop->ListCount(), 3);
+    w->Close();
+}

@@ -399,5 +399,36 @@ TEST(Window, AControlOutOfTheTabOrderStillTakesTheFocusOnAClick) {
     EXPECT_FALSE(policy & Qt::TabFocus);
     EXPECT_TRUE(policy & Qt::ClickFocus);
     EXPECT_FALSE(w->control<PushButton>("BtnCal")->TabStop());
+}
+
+namespace {
+// A window that claims presses on its background when asked to, and logs them.
+class BackgroundWindow : public TestWindow {
+public:
+    bool claim = false;
+    QStringList events;
+    bool Event_MouseDown(int x, int y) override {
+        events << QString("down %1,%2").arg(x).arg(y);
+        return claim;
+    }
+    void Event_MouseUp(int x, int y) override { events << QString("up %1,%2").arg(x).arg(y); }
+};
+} // namespace
+
+TEST(Window, ABackgroundPressClaimedGetsItsReleaseAndControlsKeepTheirOwn) {
+    auto w = std::make_shared<BackgroundWindow>();
+    w->controls = [](TestWindow& t) {
+        t.Add<fw::Label>({.name = "Lib", .at = {10, 10, 80, 20}, .text = "texte"});
+        t.Add<fw::GroupBox>({.name = "Grp", .at = {10, 100, 100, 60}, .text = "Cadre"});
+    };
+    w->Show();
+    QTest::mouseClick(w->contentWidget(), Qt::LeftButton, {}, QPoint(200, 200));
+    w->claim = true;
+    QTest::mouseClick(w->contentWidget(), Qt::LeftButton, {}, QPoint(201, 202));
+    QTest::mouseClick(w->control<fw::Label>("Lib")->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(w->control<fw::GroupBox>("Grp")->widget(), Qt::LeftButton, {}, QPoint(50, 40));
+    EXPECT_EQ(w->events,
+              (QStringList{"down 200,200", "down 201,202", "up 201,202", "down 60,140", "up 60,140"}))
+        << "a label takes its press; an empty part of a group box is background";
     w->Close();
 }

@@ -11,6 +11,7 @@
 #include "sites/WGestionnaireSite.h"
 #include "support/TempRoot.h"
 #include "support/Unprivileged.h"
+#include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 
 #include <QAbstractItemView>
@@ -31,6 +32,7 @@ class MainStandIn : public TestWindow, public fw::Implicit<MainStandIn> {};
 
 struct SiteManager : ::testing::Test {
     TempRoot root;
+    UpdateServer updates{UpdateServer::NoNewVersion()}; // the check at every opening stays here
     QStringList messages;
     std::shared_ptr<WGestionnaireSite> w;
 
@@ -367,4 +369,21 @@ TEST_F(SiteManager, EveryRowIsFilledAndTheSelectedOneGetsTheGradient) {
     cell = paint(0);
     EXPECT_EQ(cell.pixelColor(5, 0), QColor(145, 145, 145));
     EXPECT_EQ(cell.pixelColor(5, 10), QColor(144, 144, 144));
+}
+
+TEST_F(SiteManager, TheGrabbedListShowsTheGradientOfTheSelectedRow) {
+    root.write(kSites, "True;F\nFalse;a\n");
+    open();
+    auto* view = static_cast<QAbstractItemView*>(w->lb->widget());
+    auto pixel = [&](int row, int y) {
+        const QRect r = view->visualRect(view->model()->index(row, 0));
+        return view->viewport()->grab().toImage().pixelColor(r.right() - 3, r.top() + y);
+    };
+    ASSERT_EQ(w->lb->ListIndex(), 0);
+    EXPECT_EQ(pixel(0, 0), QColor(15, 145, 224));
+    EXPECT_EQ(pixel(0, 10), QColor(40, 144, 224));
+    EXPECT_EQ(pixel(1, 10), QColor(214, 221, 229));
+    w->lb->SetEnabled(false);
+    EXPECT_EQ(pixel(0, 0), QColor(145, 145, 145));
+    EXPECT_EQ(pixel(1, 10), QColor(214, 221, 229));
 }

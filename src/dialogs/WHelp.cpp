@@ -5,8 +5,8 @@
 #include "core/ResourcePictures.h"
 #include "framework/base/System.h"
 
-const QString WHelp::kMail = QStringLiteral("remi.vautrin@lumatrend.example");
-const QString WHelp::kPageUrl = QStringLiteral("http://www.lumatrend.example/remi/");
+const QString WHelp::kMail = QStringLiteral("k@kog.example");
+const QString WHelp::kPageUrl = QStringLiteral("http://www.kog.example/");
 const QString WHelp::kSiteUrl = QStringLiteral("http://www.quelbrine.example/");
 
 namespace {
@@ -17,8 +17,8 @@ const char* const kDescription = "Écrite sur PC sous Linux, en C++ avec la bibl
                                  "Elle transfère vos images et fabrique les miniatures pour un site web "
                                  "ou un forum, avant tout pour la galerie Piwigo, et fait le transfert FTP.";
 const char* const kCredits = "Construite à partir des sources et librairie de :\r"
-                             "\t- Rémi Vautrin\r"
-                             "\t- Atelier Quelbrine\r"
+                             "\t- Kog\r"
+                             "\t- Quelbrine\r"
                              "\t- Bibliothèques CURL\r"
                              "\t- Bibliothèques JSON\r"
                              "\r"
@@ -27,7 +27,7 @@ const QColor kLinkBlue(0, 0, 255);
 } // namespace
 
 void WHelp::Layout() {
-    Describe({.size = {552, 371}, .resizeable = false});
+    Describe({.size = {552, 371}, .minimizeButton = false, .maximizeButton = false, .resizeable = false});
 }
 
 void WHelp::CreateControls() {

@@ -28,6 +28,15 @@ bool& running() {
     static bool r = false;
     return r;
 }
+// Run is starting the program: its open event and its first window, before the loop.
+bool& starting() {
+    static bool s = false;
+    return s;
+}
+int& quitCode() {
+    static int c = 0;
+    return c;
+}
 } // namespace
 
 Application::Application() { current() = this; }
@@ -40,10 +49,15 @@ Application* Application::Instance() { return current(); }
 
 int Application::Run(const std::function<void()>& start) {
     quitting() = false;
+    quitCode() = 0;
     SetMessagePresenter(ShowPlainMessageBox); // the real box, now that windows exist
+    // A quit asked for while the program starts (the first window's open event may wait
+    // on the network with the loop turning) ends the program once the start is done.
+    starting() = true;
     Event_Open();
     if (start && !quitting()) start();
-    int code = 0;
+    starting() = false;
+    int code = quitCode();
     if (!quitting()) {
         QApplication::setQuitOnLastWindowClosed(false);
         running() = true;
@@ -65,8 +79,9 @@ void Quit(int exitCode) {
         w->Close();
         if (!openWindows().empty() && openWindows().front() == w) openWindows().erase(openWindows().begin());
     }
+    quitCode() = exitCode;
     if (running()) QCoreApplication::exit(exitCode); // ends nested loops too
-    else quitting() = false; // no program loop (tests): nothing more to end
+    else if (!starting()) quitting() = false; // no program loop (tests): nothing more to end
 }
 
 bool Quitting() { return quitting(); }

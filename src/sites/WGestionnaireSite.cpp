@@ -121,9 +121,16 @@ void WGestionnaireSite::Event_Open() {
     // The last imported site was selected before its record was filled: show it now, so
     // that a Validate stores what the site holds.
     lb_Change();
-    // The reply text is the update notice's business.
+    // The reply text is the update notice's business. The check lets the event loop turn:
+    // a window closed meanwhile shows no notice.
     QString reply;
-    if (App().MTestNewVersion(reply)) WNewVersion::Instance()->MOuvrir();
+    if (!App().MTestNewVersion(reply) || !IsOpen()) return;
+    // The notice opens over this window, which shows once its open event is over.
+    PNoticeTimer.Action = [this] {
+        if (IsOpen()) WNewVersion::Instance()->MOuvrir();
+    };
+    PNoticeTimer.SetPeriod(0);
+    PNoticeTimer.SetMode(fw::Timer::ModeSingle);
 }
 
 // Closed by its close box while no other window is open, the program has nothing left

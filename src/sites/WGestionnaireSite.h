@@ -135,4 +135,5 @@ private:
     bool PReadFailed = false;    // the sites file exists but could not be read
     bool PLegacyImported = true; // every legacy site found is in the tree
     bool PValidated = false;
+    fw::Timer PNoticeTimer; // shows the update notice once the window shows
 };

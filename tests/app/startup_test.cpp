@@ -38,6 +38,20 @@ protected:
     UpdateServer updates{UpdateServer::NoNewVersion()};
 };
 
+// Runs `then` once the site manager shows: its open event lets the event loop turn while
+// it checks for a new version, so the first turns of the loop may come before.
+void whenTheSiteManagerShows(const std::function<void()>& then) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, then] {
+        auto w = WGestionnaireSite::Existing();
+        if (!w || !w->Visible()) return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start(0);
+}
+
 // The open windows of class W.
 template <class W> int windowsOf() {
     int n = 0;
@@ -150,7 +164,7 @@ TEST(ModulePrepPhoto, MText2BoolReadsOuiAndNonIgnoringCase) {
 
 TEST_F(Startup, TheSiteManagerComesFirstWithTheMenuBarAndClosingItEndsTheProgram) {
     bool hadMenus = false;
-    QTimer::singleShot(0, [&] {
+    whenTheSiteManagerShows([&] {
         auto w = WGestionnaireSite::Existing();
         ASSERT_NE(w, nullptr);
         hadMenus = w->MenuBarModel() == MenuImage::Instance() && w->widget()->isVisible();
@@ -201,7 +215,7 @@ TEST_F(Startup, ValidatingASiteOpensTheMainWindowOverItAndTheSiteManagerComesBac
 }
 
 TEST_F(Startup, AnEmptyHomeOpensTheSiteManagerWithItsFolderSelected) {
-    QTimer::singleShot(0, [&] {
+    whenTheSiteManagerShows([&] {
         auto w = WGestionnaireSite::Existing();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->Title(), "Gestionnaire de Sites - " + FichierPreference::AppliComposeTitre());
@@ -219,17 +233,30 @@ TEST_F(Startup, AnEmptyHomeOpensTheSiteManagerWithItsFolderSelected) {
     EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
 }
 
-TEST_F(Startup, ANewerVersionListedOpensTheUpdateNoticeOnce) {
+TEST_F(Startup, ANewerVersionListedOpensTheUpdateNoticeOnceOverTheSiteManager) {
     UpdateServer newer(UpdateServer::NewVersion());
     int notices = -1;
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
+    bool front = false;
+    whenTheSiteManagerShows([&] {
+        waitFor([] { return WNewVersion::Existing() && WNewVersion::Existing()->Visible(); });
         notices = windowsOf<WNewVersion>();
         auto notice = WNewVersion::Existing();
-        shown = notice && notice->Visible() && notice->ChMess->TextColor() == QColor(255, 0, 0);
+        front = notice && fw::FrontWindow() == notice && notice->ChMess->TextColor() == QColor(255, 0, 0);
         fw::Quit();
     });
     EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
     EXPECT_EQ(notices, 1);
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(front);
+}
+
+TEST_F(Startup, ClosingTheSiteManagerWhileItsCheckWaitsEndsTheProgram) {
+    UpdateServer slow(UpdateServer::NewVersion());
+    slow.server.chunk = 8;
+    slow.server.intervalMs = 20;
+    QTimer::singleShot(0, [] {
+        if (auto w = WGestionnaireSite::Existing()) w->Close(); // while its open event waits
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_EQ(fw::WindowCount(), 0);
+    EXPECT_FALSE(WNewVersion::Existing()) << "no notice for a window that is gone";
 }

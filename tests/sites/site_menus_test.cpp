@@ -91,13 +91,14 @@ TEST_F(SiteMenus, TheAccessorsGiveTheBarsItemsAndAboutIsEnabled) {
 
 TEST_F(SiteMenus, OpeningChecksForANewVersionEachTime) {
     open();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(WNewVersion::Existing()) << "the listed version is the running one";
     w->Close();
     UpdateServer newer(UpdateServer::NewVersion());
-    open();
+    w = WGestionnaireSite::Instance(); // the notice, not the site manager, ends in front
+    ASSERT_TRUE(waitFor([] { return WNewVersion::Existing() && WNewVersion::Existing()->Visible(); }));
     auto notice = WNewVersion::Existing();
-    ASSERT_TRUE(notice);
-    EXPECT_TRUE(notice->Visible());
+    EXPECT_EQ(fw::FrontWindow(), notice) << "over the site manager";
     EXPECT_EQ(notice->ChMess->Text(), "UNE NOUVELLE VERSION EST DISPONIBLE : \r");
     EXPECT_EQ(windowsOf<WNewVersion>(), 1);
     notice->Close();
@@ -105,6 +106,7 @@ TEST_F(SiteMenus, OpeningChecksForANewVersionEachTime) {
     updates.server.reply = "HTTP/1.0 404 Not Found\r\n\r\n";
     VemarixApp::SetUpdateServerForTesting("127.0.0.1", updates.server.port());
     open();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(WNewVersion::Existing());
     EXPECT_TRUE(messages.isEmpty()) << "a failed check shows nothing";
 }

@@ -183,7 +183,7 @@ TEST_F(Startup, ValidatingASiteOpensTheMainWindowOverItAndTheSiteManagerComesBac
     RegisterWindows();
     QString firstTitle, secondTitle;
     bool mainShown = false, siteManagerModal = false;
-    QTimer::singleShot(0, [&] {
+    whenTheSiteManagerShows([&] {
         auto sites = WGestionnaireSite::Existing();
         ASSERT_NE(sites, nullptr);
         sites->lb->SetListIndex(2);

@@ -223,7 +223,6 @@ public:
     void Do_SupFileInListe();
     void Do_GetTags();
     void Do_ListCreatTag(const QString& reply);
-    QString Verifaccent(const QString& text);
     void SelectGradient(fw::Graphics& g);
     void Do_AddTag();
 

@@ -45,6 +45,7 @@ void Wimage::MCalculPos() {
         c->SetEnabled(photoFields);
     ChNewTag->SetEnabled(!ftp);
     ListboxTag->SetEnabled(ChNewTag->Enabled());
+    BtnAppliquer->SetEnabled(ChNewTag->Enabled());
     StatQual->SetEnabled(LBLIST->ListCount() > 0);
     SLQualite->SetEnabled(StatQual->Enabled());
 }

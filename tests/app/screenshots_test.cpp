@@ -7,6 +7,7 @@
 #include "dialogs/WNewVersion.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
+#include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "sites/WGestionnaireSite.h"
 #include "sites/Wpreference.h"
@@ -89,4 +90,30 @@ TEST(Screenshots, Preferences) {
     GrabAndSave(w->widget(), "Wpreference");
     EXPECT_EQ(w->contentWidget()->size(), QSize(560, 335));
     w->Close();
+}
+
+TEST(Screenshots, MainWindowTags) {
+    TempRoot root;
+    auto peer = GalleryPeer::Start();
+    ASSERT_TRUE(peer);
+    for (const char* tag : {"Paris", "école", "Montagne", "Famille", "Noël 2025"})
+        peer->addTag(tag);
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    ModulePrepPhoto::Do_InitPChildRep();
+    App().PPBase_TypeSite = 0;
+    App().PPbase_BaseUrl = peer->url();
+    App().PPBase_User = "admin";
+    App().PPBase_Password = "secret";
+    auto w = Wimage::Instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    w->TabPanel1->SetValue(Wimage::PageTags);
+    ASSERT_EQ(w->ListboxTag->ListCount(), 5) << "the gallery's tags";
+    w->ListboxTag->SetCellCheck(1, 0, true);
+    w->ListboxTag->SetListIndex(2);
+    w->ChNewTag->SetText("Vacances");
+    GrabAndSave(w->widget(), "Wimage-Tags");
+    w->Close();
+    App().PPBase_TypeSite = 0;
+    App().PPbase_BaseUrl.clear();
 }

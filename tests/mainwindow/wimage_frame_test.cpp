@@ -284,7 +284,7 @@ TEST_F(MainWindowTest, TheTransferGoesToTheWindowOfTheSitesKind) {
 }
 
 TEST_F(MainWindowTest, PageChangesActOnlyWhereThePartsOfThePanelNeedIt) {
-    auto w = open(1);
+    auto w = open(1, "http://127.0.0.1:1"); // a gallery that refuses the connection
     w->ListboxTag->AddRow("Paris");
     w->ChNewTag->SetText("x");
     w->TabPanel1->SetValue(Wimage::PageTags);

@@ -64,6 +64,7 @@ TEST_F(MainWindowTest, PhotoFieldsAreUsableOnAGallerySiteWithAPhotoShown) {
             EXPECT_EQ(f->Enabled(), c.fields) << f->Name().toStdString();
         EXPECT_EQ(w->ChNewTag->Enabled(), c.tags);
         EXPECT_EQ(w->ListboxTag->Enabled(), c.tags);
+        EXPECT_EQ(w->BtnAppliquer->Enabled(), c.tags);
         EXPECT_EQ(w->CheckSansModif->Top(), 224);
         w->Close();
     }

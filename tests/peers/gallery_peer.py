@@ -48,7 +48,7 @@ class Failure(Exception):
 
 
 class Gallery:
-    def __init__(self, user, password, nb_images_text):
+    def __init__(self, user, password, nb_images_text, tag_exists_err=1003):
         self.lock = threading.Lock()
         self.users = {user: password}
         self.sessions = set()
@@ -59,6 +59,7 @@ class Gallery:
         self.records = []
         self.misbehaviour = []
         self.nb_images_text = nb_images_text
+        self.tag_exists_err = tag_exists_err
         self.next_id = {"category": 1, "tag": 1, "image": 1}
 
     def new_id(self, kind):
@@ -91,7 +92,7 @@ class Gallery:
     def add_tag(self, name):
         for t in self.tags:
             if t["name"].lower() == name.lower():
-                raise Failure(1003, "This tag already exists")
+                raise Failure(self.tag_exists_err, "This tag already exists")
         tid = self.new_id("tag")
         url_name = "".join(ch if ch.isalnum() else "_" for ch in name.lower())
         self.tags.append({"id": tid, "name": name, "url_name": url_name})
@@ -412,12 +413,14 @@ def main():
     parser.add_argument("--password", default="secret")
     parser.add_argument("--nb-images-text", action="store_true",
                         help='send "nb_images" as a string, as some galleries do')
+    parser.add_argument("--tag-exists-err", type=int, default=1003,
+                        help="the error for a tag name already taken: older galleries answer 500")
     parser.add_argument("--cert", help="speak TLS with this certificate (PEM)")
     parser.add_argument("--key", help="and this key (PEM)")
     args = parser.parse_args()
     peer_common.die_with_parent()
 
-    Handler.gallery = Gallery(args.user, args.password, args.nb_images_text)
+    Handler.gallery = Gallery(args.user, args.password, args.nb_images_text, args.tag_exists_err)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     if args.cert:

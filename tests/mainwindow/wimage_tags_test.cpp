@@ -242,3 +242,13 @@ TEST_F(TagsPageTest, OnAnFTPSiteTheTagFunctionIsOff) {
     EXPECT_EQ(w->ChNewTag->Text(), "Mer");
     EXPECT_TRUE(messages.isEmpty());
 }
+
+TEST_F(TagsPageTest, TheTagListPaintsItsGroundBelowTheRowsToo) {
+    auto w = open(0, "http://127.0.0.1:1");
+    w->Do_ListCreatTag(R"({"stat":"ok","result":{"tags":[{"id":"1","name":"Paris","url_name":"paris"}]}})");
+    ASSERT_EQ(w->ListboxTag->ListCount(), 1);
+    const QImage img = w->ListboxTag->widget()->grab().toImage();
+    const QColor ground(214, 221, 229);
+    EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2), ground) << "below the only row";
+    EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() - 10), ground);
+}

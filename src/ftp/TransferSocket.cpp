@@ -93,14 +93,17 @@ bool TransferSocket::Event_SendProgress(qint64 sent, qint64) {
 }
 
 void TransferSocket::Event_DataAvailable() {
-    if (myTransfer && !myTransfer->Upload()) Process(ReadAll());
+    if (!myTransfer || myTransfer->Upload()) return;
+    ReadAllInto(myReceived);
+    Process(myReceived);
 }
 
 void TransferSocket::Event_Error(int) {
     // Before the connection stands, errors mean nothing: the server's reply to the
     // transfer command, or the time-out, decides. After it, this is the end of the data.
     if (!myConnected || !myTransfer || myTransfer->Upload()) return;
-    Process(ReadAll());
+    ReadAllInto(myReceived);
+    Process(myReceived);
     if (myTrailer) myBuffer += '\r';
     myTrailer = false;
     Commit();
@@ -168,7 +171,7 @@ void TransferSocket::Fail(const QString& problem) {
     if (owner && file) owner->TransferFailed(LocalFiles::Failure(problem, *file));
 }
 
-void TransferSocket::Process(const QByteArray& received) {
+void TransferSocket::Process(QByteArray& received) {
     if (received.isEmpty()) return;
     currentProgress += received.size();
     if (mySocket) mySocket->UpdateTransfer(currentProgress, received.size());
@@ -179,7 +182,12 @@ void TransferSocket::Process(const QByteArray& received) {
             Store(received);
             return;
         }
-        myBuffer += received;
+        // Into an empty buffer the piece moves without a copy, and the next read lands in
+        // the memory the buffer had.
+        if (myBuffer.isEmpty())
+            myBuffer.swap(received);
+        else
+            myBuffer += received;
     } else {
         QByteArray data = received;
         if (myTrailer) data.prepend('\r');

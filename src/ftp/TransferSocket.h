@@ -6,9 +6,9 @@
 // server closes the connection; an upload sends the local file or the bytes in memory,
 // one block after the other, and closes. Line ends are converted in text mode. Progress
 // and the end are reported to the owning FTPSocket.
-#include "ftp/FTPForward.h"
 #include "framework/base/ServerSocket.h"
 #include "framework/base/TCPSocket.h"
+#include "ftp/FTPForward.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,7 +43,8 @@ protected:
 
 private:
     void Send();
-    void Process(const QByteArray& data);
+    // Takes the bytes of `data`, which it may leave empty.
+    void Process(QByteArray& data);
     void Commit();
     // Appends bytes to the local file; a failure ends the transfer.
     void Store(const QByteArray& bytes);
@@ -59,6 +60,8 @@ private:
     qint64 currentOffset = 0;
     QByteArray myBuffer;
     qint64 myBufferSize;
+    // Where every read of the connection lands: one buffer for the whole transfer.
+    QByteArray myReceived;
     bool myConnected = false;
     // Text mode: the last bytes handled ended with CR, held back until the next bytes show
     // whether an LF follows.

@@ -5,6 +5,7 @@
 // uploads are removed before every run. Prints, per case, the median and the range of the
 // throughput ratio library / curl (curl's time over the library's, round by round), and
 // the load of the machine before and after.
+#include "TimedProcess.h"
 #include "peers/FTPPeer.h"
 
 #include <QCoreApplication>
@@ -45,24 +46,6 @@ bool writeFile(const QString& path, const QByteArray& block, qint64 size) {
     for (qint64 done = 0; done < size; done += block.size())
         if (file.write(block.left(qMin<qint64>(block.size(), size - done))) < 0) return false;
     return true;
-}
-
-// Milliseconds the process took, or -1 when it failed.
-double run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, args);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return -1;
-    return clock.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 QString load() {
@@ -151,7 +134,7 @@ int main(int argc, char** argv) {
             for (int turn = 0; turn < 2; ++turn) {
                 const bool curlTurn = (turn + round) % 2 == 1; // the order alternates from round to round
                 clearUploads();
-                const double ms = curlTurn ? run("/usr/bin/curl", curlArgs) : run(once, onceArgs);
+                const double ms = curlTurn ? runTimed("/usr/bin/curl", curlArgs) : runTimed(once, onceArgs);
                 if (ms < 0) {
                     std::fprintf(stderr, "bench_ftp: the %s run of %s, round %d, failed\n",
                                  curlTurn ? "curl" : "library", c.title, round + 1);

@@ -5,6 +5,7 @@
 #include "ftp/LocalFiles.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -124,11 +125,19 @@ qint64 TransferSocket::SourceLength() const {
     return myTransfer->Data().size();
 }
 
-QByteArray TransferSocket::ReadBlock() {
-    if (!myTransfer->UsingFile()) return myTransfer->Data().mid(currentOffset, myBufferSize);
+bool TransferSocket::ReadBlock() {
+    if (!myTransfer->UsingFile()) {
+        myBlock = myTransfer->Data().mid(currentOffset, myBufferSize);
+        return !myBlock.isEmpty();
+    }
+    // One buffer serves every block: a new one per block would have the C library take
+    // memory from the system and give it back for each of them.
     QFile file(myTransfer->File()->NativePath());
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(currentOffset)) return {};
-    return file.read(myBufferSize);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(currentOffset)) return false;
+    myBlock.resize(myBufferSize);
+    const qint64 read = file.read(myBlock.data(), myBufferSize);
+    myBlock.resize(std::max<qint64>(read, 0));
+    return read > 0;
 }
 
 void TransferSocket::Send() {
@@ -141,11 +150,11 @@ void TransferSocket::Send() {
             Finish();
             return;
         }
-        QByteArray block = ReadBlock();
-        if (block.isEmpty()) {
+        if (!ReadBlock()) {
             Fail(QStringLiteral("Cannot read local file"));
             return;
         }
+        QByteArray& block = myBlock;
         currentOffset += block.size();
         if (myTransfer->IsText()) {
             currentProgress += block.size();

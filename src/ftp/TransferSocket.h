@@ -49,7 +49,8 @@ private:
     // Appends bytes to the local file; a failure ends the transfer.
     void Store(const QByteArray& bytes);
     qint64 SourceLength() const;
-    QByteArray ReadBlock();
+    // The next block of the upload into myBlock; false when nothing could be read.
+    bool ReadBlock();
     void Finish();
     // Ends the transfer on a local problem with its file (read or write).
     void Fail(const QString& problem);
@@ -60,8 +61,10 @@ private:
     qint64 currentOffset = 0;
     QByteArray myBuffer;
     qint64 myBufferSize;
-    // Where every read of the connection lands: one buffer for the whole transfer.
+    // Where every read of the connection lands, and every block of an upload is read: one
+    // buffer each for the whole transfer.
     QByteArray myReceived;
+    QByteArray myBlock;
     bool myConnected = false;
     // Text mode: the last bytes handled ended with CR, held back until the next bytes show
     // whether an LF follows.

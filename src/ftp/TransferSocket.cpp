@@ -27,6 +27,22 @@ QByteArray toNetworkLines(const QByteArray& block) {
     return out;
 }
 
+// The buffers of the data connection that ended last, kept for the next one: a queue of
+// small files then reuses the same memory from file to file, where the C library would
+// take it from the system and give it back for every one of them.
+struct SpareBuffers {
+    QByteArray received;
+    QByteArray block;
+};
+SpareBuffers& spare() {
+    static SpareBuffers buffers;
+    return buffers;
+}
+
+void keepLarger(QByteArray& kept, QByteArray& offered) {
+    if (offered.capacity() > kept.capacity()) kept.swap(offered);
+}
+
 } // namespace
 
 TransferSocket::TransferSocket(const FTPTransferPtr& transfer, FTPSocket* owner, qint64 bufferSize)
@@ -35,11 +51,15 @@ TransferSocket::TransferSocket(const FTPTransferPtr& transfer, FTPSocket* owner,
     // Received data is taken in pieces of about two blocks, whose memory is reused: far
     // faster on a fast link than buffers as large as whatever has arrived.
     SetReadBufferSize(2 * bufferSize);
+    myReceived.swap(spare().received);
+    myBlock.swap(spare().block);
 }
 
 TransferSocket::~TransferSocket() {
     mySocket = nullptr;
     myTransfer.reset();
+    keepLarger(spare().received, myReceived);
+    keepLarger(spare().block, myBlock);
 }
 
 bool TransferSocket::Listen(const QString& localAddress, const QString& peerAddress) {

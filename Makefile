@@ -26,20 +26,31 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
 
-# make fuzz: build the fuzz targets with clang and AddressSanitizer in their own folder and
-# run each for FUZZ_SECONDS; a finding stops it with the crashing input saved beside it.
+# make fuzz: build the fuzz targets with clang, AddressSanitizer, UndefinedBehaviorSanitizer
+# and the standard library's own checks in their own folder, and run each in turn for
+# FUZZ_SECONDS; a finding stops it with the crashing input saved beside it.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
-FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
+	-D_GLIBCXX_ASSERTIONS -fno-omit-frame-pointer
+# target:folder of its executable:seed folder
+FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds \
+	reply_fuzzer:tests/ftp:tests/ftp/listings \
+	listing_fuzzer:tests/ftp:tests/ftp/listings \
+	path_fuzzer:tests/ftp:tests/ftp/listings
 
 fuzz: deps
 	@bash scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DVEMARIX_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target metadata_fuzzer
-	@mkdir -p $(FUZZ_BUILD)/corpus/metadata $(FUZZ_BUILD)/findings
-	@$(FUZZ_BUILD)/tests/metadata/metadata_fuzzer -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 \
-		-artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus/metadata tests/metadata/fuzz/seeds
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach f,$(FUZZERS),$(word 1,$(subst :, ,$(f))))
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@set -e; for f in $(FUZZERS); do \
+		name=$${f%%:*}; rest=$${f#*:}; dir=$${rest%%:*}; seeds=$${rest#*:}; \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+		$(FUZZ_BUILD)/$$dir/$$name -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 \
+			-artifact_prefix=$(FUZZ_BUILD)/findings/$$name- $(FUZZ_BUILD)/corpus/$$name $$seeds; \
+	done
 
 clean:
 	@rm -rf $(BUILD)

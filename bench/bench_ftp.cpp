@@ -1,11 +1,12 @@
-// FTP throughput on loopback: 200 MB as one large file and as 500 small files, uploaded
-// and downloaded through the library to a vsftpd on 127.0.0.1, and the same transfers made
-// by curl to the same server. Every run is one session: login, the transfers, QUIT.
-// At the end a table puts the library's throughput beside curl's.
-#include "ftp/FTPQueue.h"
-#include "ftp/FTPSocket.h"
+// FTP throughput on loopback: 200 MiB as one large file and as 500 files of 400 KiB,
+// uploaded and downloaded by the library and by curl to the same vsftpd on 127.0.0.1.
+// Every run is a fresh process (ftp_transfer_once for the library, one curl for curl),
+// each one session: login, the transfers, QUIT; the two alternate over the rounds and the
+// uploads are removed before every run. Prints, per case, the median and the range of the
+// throughput ratio library / curl (curl's time over the library's, round by round), and
+// the load of the machine before and after.
+#include "TimedProcess.h"
 #include "peers/FTPPeer.h"
-#include "support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,206 +14,151 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
-constexpr qint64 kTotal = 200LL * 1000 * 1000;
+constexpr int kRounds = 7;
+constexpr qint64 kLargeSize = 200LL * 1024 * 1024;
 constexpr int kSmallCount = 500;
-constexpr qint64 kSmallSize = kTotal / kSmallCount;
+constexpr qint64 kSmallSize = 400LL * 1024;
 
-// The server and the files, made once for all runs.
-struct Bench {
-    QTemporaryDir temp;
-    QString root, local, curlConfigs;
-    std::unique_ptr<FTPPeer> server;
-
-    Bench() {
-        root = temp.path() + "/site";
-        local = temp.path() + "/local";
-        for (const QString& folder : {root + "/down/small", root + "/up/small", local + "/small",
-                                      local + "/back/small", temp.path() + "/work"})
-            QDir().mkpath(folder);
-        for (const QString& folder : {root + "/up", root + "/up/small"})
-            ::chmod(folder.toLocal8Bit().constData(), 0777);
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (int i = 0; i < block.size(); ++i)
-            block[i] = char((i * 2654435761u) >> 24);
-        writeFile(local + "/large.bin", block, kTotal);
-        QFile::copy(local + "/large.bin", root + "/down/large.bin");
-        for (int i = 0; i < kSmallCount; ++i) {
-            writeFile(local + "/small/" + smallName(i), block, kSmallSize);
-            QFile::copy(local + "/small/" + smallName(i), root + "/down/small/" + smallName(i));
-        }
-        server = FTPPeer::Vsftpd(root, temp.path() + "/work", true);
-    }
-
-    static QString smallName(int i) { return QString("s%1.bin").arg(i, 3, 10, QLatin1Char('0')); }
-
-    static void writeFile(const QString& path, const QByteArray& block, qint64 size) {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        for (qint64 done = 0; done < size; done += block.size())
-            file.write(block.left(qMin<qint64>(block.size(), size - done)));
-    }
-
-    QString url(const QString& path) const {
-        return QString("ftp://127.0.0.1:%1/%2").arg(server->port()).arg(path);
-    }
+struct Case {
+    const char* name;  // as ftp_transfer_once takes it
+    const char* title; // for the table
 };
+const Case kCases[] = {{"large-upload", "200 MiB upload"},
+                       {"large-download", "200 MiB download"},
+                       {"small-upload", "500 x 400 KiB upload"},
+                       {"small-download", "500 x 400 KiB download"}};
 
-Bench& bench() {
-    static Bench made;
-    return made;
+QString smallName(int i) {
+    return QString("s%1.bin").arg(i, 3, 10, QLatin1Char('0'));
 }
 
-std::map<std::string, double> throughput; // MB/s by case and client
-
-enum Case { LargeUpload, LargeDownload, SmallUpload, SmallDownload };
-const char* caseName(int c) {
-    static const char* names[] = {"large upload", "large download", "500 small uploads",
-                                  "500 small downloads"};
-    return names[c];
+bool writeFile(const QString& path, const QByteArray& block, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    for (qint64 done = 0; done < size; done += block.size())
+        if (file.write(block.left(qMin<qint64>(block.size(), size - done))) < 0) return false;
+    return true;
 }
 
-// One session of the library: login, one queue with the case's transfers, QUIT.
-bool libraryRun(Case c) {
-    Bench& b = bench();
-    FTPSocket socket;
-    int completed = 0;
-    bool failed = false;
-    socket.Events.OperationCompleted = [&](const FTPObjectPtr&) { ++completed; };
-    socket.Events.TCPError = [&](int) { failed = true; };
-    socket.Events.TimedOut = [&](const FTPCommandPtr&, const FTPResponsePtr&) { failed = true; };
-    socket.Login("127.0.0.1", b.server->port(), QString(), QString());
-    if (!waitFor([&] { return completed > 0 || failed; }) || !socket.LoggedIn()) return false;
-    auto queue = FTPSequence::New<FTPQueue>();
-    auto file = [](const QString& path) { return fw::FolderItem::FromPath(path); };
-    // Into the folder first, then bare names: one CWD for the whole session, as curl does.
-    switch (c) {
-    case LargeUpload:
-        queue->ChangeDirectory("/up");
-        queue->UploadFile(file(b.local + "/large.bin"), "large.bin", TransferMode::Binary);
-        break;
-    case LargeDownload:
-        queue->ChangeDirectory("/down");
-        queue->DownloadFile("large.bin", file(b.local + "/back/large.bin"), TransferMode::Binary);
-        break;
-    case SmallUpload:
-        queue->ChangeDirectory("/up/small");
-        for (int i = 0; i < kSmallCount; ++i)
-            queue->UploadFile(file(b.local + "/small/" + Bench::smallName(i)), Bench::smallName(i),
-                              TransferMode::Binary);
-        break;
-    case SmallDownload:
-        queue->ChangeDirectory("/down/small");
-        for (int i = 0; i < kSmallCount; ++i)
-            queue->DownloadFile(Bench::smallName(i), file(b.local + "/back/small/" + Bench::smallName(i)),
-                                TransferMode::Binary);
-        break;
-    }
-    socket.Perform(FTPSequencePtr(queue));
-    const bool ended = waitFor([&] { return completed > 1 || failed; }, 600000);
-    socket.Disconnect();
-    return ended && !failed && !queue->HasErrors();
+QString load() {
+    double averages[3] = {0, 0, 0};
+    if (getloadavg(averages, 3) != 3) return "unknown";
+    return QString("%1 %2 %3")
+        .arg(averages[0], 0, 'f', 2)
+        .arg(averages[1], 0, 'f', 2)
+        .arg(averages[2], 0, 'f', 2);
 }
-
-// The same transfers by curl, also in one session (curl keeps the connection between URLs).
-bool curlRun(Case c) {
-    Bench& b = bench();
-    QStringList config;
-    auto add = [&](const QString& url, const QString& localPath, bool upload) {
-        config << "url = \"" + b.url(url) + "\""
-               << (upload ? "upload-file = \"" : "output = \"") + localPath + "\"";
-    };
-    switch (c) {
-    case LargeUpload:
-        add("up/large.bin", b.local + "/large.bin", true);
-        break;
-    case LargeDownload:
-        add("down/large.bin", b.local + "/back/large.bin", false);
-        break;
-    case SmallUpload:
-        for (int i = 0; i < kSmallCount; ++i)
-            add("up/small/" + Bench::smallName(i), b.local + "/small/" + Bench::smallName(i), true);
-        break;
-    case SmallDownload:
-        for (int i = 0; i < kSmallCount; ++i)
-            add("down/small/" + Bench::smallName(i), b.local + "/back/small/" + Bench::smallName(i), false);
-        break;
-    }
-    const QString configPath = b.temp.path() + "/curl.conf";
-    QFile file(configPath);
-    file.open(QIODevice::WriteOnly);
-    file.write(config.join('\n').toUtf8() + '\n');
-    file.close();
-    QProcess curl;
-    curl.start("/usr/bin/curl",
-               {"--silent", "--show-error", "--fail", "--user", "anonymous:", "--config", configPath});
-    return curl.waitForFinished(600000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
-}
-
-// Uploaded files go before the next run, so that every run stores them anew.
-void clearUploads() {
-    Bench& b = bench();
-    QFile::remove(b.root + "/up/large.bin");
-    QDir small(b.root + "/up/small");
-    for (const QString& name : small.entryList(QDir::Files))
-        small.remove(name);
-}
-
-void Transfer(benchmark::State& state, bool library) {
-    const auto c = Case(state.range(0));
-    if (!bench().server) {
-        state.SkipWithError("vsftpd did not start");
-        return;
-    }
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearUploads();
-        state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        if (!(library ? libraryRun(c) : curlRun(c))) {
-            state.SkipWithError("the transfer failed");
-            return;
-        }
-        seconds += clock.nsecsElapsed() / 1e9;
-    }
-    state.SetBytesProcessed(state.iterations() * kTotal);
-    state.SetLabel(caseName(c));
-    throughput[std::string(caseName(c)) + (library ? " library" : " curl")] =
-        state.iterations() * kTotal / 1e6 / seconds;
-}
-
-void Library(benchmark::State& state) {
-    Transfer(state, true);
-}
-void Curl(benchmark::State& state) {
-    Transfer(state, false);
-}
-
-BENCHMARK(Library)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Curl)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-22s %12s %12s %8s\n", "transfer (200 MB)", "library MB/s", "curl MB/s", "ratio");
-    for (int c = LargeUpload; c <= SmallDownload; ++c) {
-        const double mine = throughput[std::string(caseName(c)) + " library"];
-        const double theirs = throughput[std::string(caseName(c)) + " curl"];
-        std::printf("%-22s %12.1f %12.1f %7.0f%%\n", caseName(c), mine, theirs,
-                    theirs > 0 ? 100 * mine / theirs : 0.0);
+    QTemporaryDir temp;
+    const QString root = temp.path() + "/site", local = temp.path() + "/local";
+    for (const QString& folder : {root + "/down/small", root + "/up/small", local + "/small",
+                                  local + "/back/small", temp.path() + "/work"})
+        QDir().mkpath(folder);
+    for (const QString& folder : {root + "/up", root + "/up/small"})
+        ::chmod(folder.toLocal8Bit().constData(), 0777);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char((i * 2654435761u) >> 24);
+    bool written = writeFile(local + "/large.bin", block, kLargeSize) &&
+                   QFile::copy(local + "/large.bin", root + "/down/large.bin");
+    for (int i = 0; i < kSmallCount && written; ++i)
+        written = writeFile(local + "/small/" + smallName(i), block, kSmallSize) &&
+                  QFile::copy(local + "/small/" + smallName(i), root + "/down/small/" + smallName(i));
+    if (!written) {
+        std::fprintf(stderr, "bench_ftp: the files could not be written\n");
+        return 1;
     }
+    auto server = FTPPeer::Vsftpd(root, temp.path() + "/work", true);
+    if (!server) {
+        std::fprintf(stderr, "bench_ftp: vsftpd did not start\n");
+        return 1;
+    }
+    const QString once = QCoreApplication::applicationDirPath() + "/ftp_transfer_once";
+    const QString url = QString("ftp://127.0.0.1:%1/").arg(server->port());
+    auto clearUploads = [&] {
+        QFile::remove(root + "/up/large.bin");
+        QDir small(root + "/up/small");
+        for (const QString& name : small.entryList(QDir::Files))
+            small.remove(name);
+    };
+    // curl's configuration for a case: every URL of the session, one process.
+    auto curlConfig = [&](const QString& name) {
+        QStringList lines;
+        auto add = [&](const QString& remote, const QString& path, bool upload) {
+            lines << "url = \"" + url + remote + "\""
+                  << (upload ? "upload-file = \"" : "output = \"") + path + "\"";
+        };
+        if (name == "large-upload") add("up/large.bin", local + "/large.bin", true);
+        if (name == "large-download") add("down/large.bin", local + "/back/large.bin", false);
+        for (int i = 0; i < kSmallCount; ++i) {
+            if (name == "small-upload")
+                add("up/small/" + smallName(i), local + "/small/" + smallName(i), true);
+            if (name == "small-download")
+                add("down/small/" + smallName(i), local + "/back/small/" + smallName(i), false);
+        }
+        const QString path = temp.path() + "/" + name + ".curl";
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(lines.join('\n').toUtf8() + '\n');
+        return path;
+    };
+
+    const QString loadBefore = load();
+    std::printf("FTP on loopback, %d rounds, every run a fresh process; load before: %s\n", kRounds,
+                qPrintable(loadBefore));
+    struct Row {
+        const char* title;
+        double median, low, high, libraryMs, curlMs;
+    };
+    std::vector<Row> rows;
+    for (const Case& c : kCases) {
+        const QStringList curlArgs{"--silent",   "--show-error", "--fail",          "--user",
+                                   "anonymous:", "--config",     curlConfig(c.name)};
+        const QStringList onceArgs{QString::number(server->port()), c.name, local,
+                                   QString::number(kSmallCount)};
+        std::vector<double> ratios, libraryMs, curlMs;
+        for (int round = 0; round < kRounds; ++round) {
+            double mine = 0, theirs = 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool curlTurn = (turn + round) % 2 == 1; // the order alternates from round to round
+                clearUploads();
+                const double ms = curlTurn ? runTimed("/usr/bin/curl", curlArgs) : runTimed(once, onceArgs);
+                if (ms < 0) {
+                    std::fprintf(stderr, "bench_ftp: the %s run of %s, round %d, failed\n",
+                                 curlTurn ? "curl" : "library", c.title, round + 1);
+                    return 1;
+                }
+                (curlTurn ? theirs : mine) = ms;
+            }
+            libraryMs.push_back(mine);
+            curlMs.push_back(theirs);
+            ratios.push_back(theirs / mine);
+        }
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        rows.push_back({c.title, median(ratios), *low, *high, median(libraryMs), median(curlMs)});
+        std::printf("  %-24s library %7.0f ms, curl %7.0f ms, ratio median %.2f (%.2f to %.2f)\n", c.title,
+                    rows.back().libraryMs, rows.back().curlMs, rows.back().median, low[0], high[0]);
+        std::fflush(stdout);
+    }
+    std::printf("\n%-24s %14s %14s %10s %16s\n", "work", "library MB/s", "curl MB/s", "ratio", "range");
+    for (const Row& row : rows) {
+        const double bytes =
+            QString(row.title).contains("x 400") ? double(kSmallCount) * kSmallSize : kLargeSize;
+        std::printf("%-24s %14.1f %14.1f %10.2f %7.2f to %5.2f\n", row.title, bytes / 1e3 / row.libraryMs,
+                    bytes / 1e3 / row.curlMs, row.median, row.low, row.high);
+    }
+    std::printf("load before: %s, after: %s\n", qPrintable(loadBefore), qPrintable(load()));
     return 0;
 }

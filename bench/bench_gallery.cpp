@@ -7,6 +7,7 @@
 // in it, where curl is given its chunks ready); curl's is its whole process. Prints the
 // median and the range of the ratio client / curl, and the same for the client's whole
 // process, which adds the start of a Qt program.
+#include "TimedProcess.h"
 #include "peers/GalleryPeer.h"
 
 #include <QCoreApplication>
@@ -65,26 +66,6 @@ QStringList curlArguments(const QString& url, const QString& folder,
     return args;
 }
 
-// Milliseconds the program took, or -1 when it failed; its output goes to `output`.
-double run(const QString& program, const QStringList& args, QByteArray* output = nullptr) {
-    QProcess process;
-    process.setProcessChannelMode(output ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, args);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return -1;
-    const double ms = clock.nsecsElapsed() / 1e6;
-    if (output) *output = process.readAllStandardOutput();
-    return ms;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +103,7 @@ int main(int argc, char** argv) {
             const bool curlTurn = (turn + round) % 2 == 1; // the order alternates from round to round
             peer->forget();
             QByteArray printed;
-            const double ms = curlTurn ? run("curl", curlArgs) : run(client, clientArgs, &printed);
+            const double ms = curlTurn ? runTimed("curl", curlArgs) : runTimed(client, clientArgs, &printed);
             if (ms < 0 || !arrived()) {
                 std::fprintf(stderr, "bench_gallery: the %s run of round %d failed\n",
                              curlTurn ? "curl" : "client", round + 1);

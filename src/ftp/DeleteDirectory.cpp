@@ -24,7 +24,7 @@ void DeleteDirectory::ProcessList(const FTPListingPtr& listing) {
     const FTPListingPtr visible = listing->VisibleFiles();
     for (int i = 0; i < visible->Count(); ++i) {
         const FTPListItemPtr entry = visible->Item(i);
-        Delete(entry->Path(), entry->IsDirectory());
+        if (TakesName(entry->Name(), entry->Path())) Delete(entry->Path(), entry->IsDirectory());
         fw::backgroundTask();
     }
     Perform(std::make_shared<DeleteAction>(listing->Path(), true));

@@ -51,6 +51,7 @@ FTPResponsePtr DownloadAction::prepareLocalFile() {
 // The complete data replaces the target in one step.
 bool DownloadAction::keepLocalFile() {
     if (!myPartial) return true;
+    LocalFiles::GiveFinalMode(*myPartial, *myFile);
     std::error_code error;
     std::filesystem::rename(myPartial->Path(), myFile->Path(), error);
     if (error) return false;

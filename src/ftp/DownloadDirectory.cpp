@@ -4,7 +4,6 @@
 #include "ftp/FTPEvents.h"
 #include "ftp/FTPListItem.h"
 #include "ftp/FTPListing.h"
-#include "ftp/FTPModule.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/LocalFiles.h"
 
@@ -42,13 +41,12 @@ void DownloadDirectory::ProcessList(const FTPListingPtr& listing) {
     const FTPListingPtr visible = listing->VisibleFiles();
     for (int i = 0; i < visible->Count() && !WalkStopped(); ++i) {
         const FTPListItemPtr entry = visible->Item(i);
-        if (!LocalFiles::IsSafeName(entry->Name())) {
-            KeepFailure(std::make_shared<FTPResponse>(0, QStringLiteral("Unsafe name skipped ") +
-                                                             FTPModule::Quote(entry->Path())));
-        } else if (entry->IsFile()) {
-            DownloadFile(entry->Path(), myFolder->Child(entry->Name()), myMode);
-        } else if (entry->IsDirectory() && RetrieveDirectory(entry)) {
-            FTPQueue::DownloadDirectory(entry->Path(), myFolder->Child(entry->Name()), myMode);
+        if (TakesName(entry->Name(), entry->Path())) {
+            if (entry->IsFile()) {
+                DownloadFile(entry->Path(), myFolder->Child(entry->Name()), myMode);
+            } else if (entry->IsDirectory() && RetrieveDirectory(entry)) {
+                FTPQueue::DownloadDirectory(entry->Path(), myFolder->Child(entry->Name()), myMode);
+            }
         }
         fw::backgroundTask();
     }

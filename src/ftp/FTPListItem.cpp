@@ -58,40 +58,35 @@ bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-// A date and time built from listed fields; fields out of range are brought into it, so
-// that a listing never yields an invalid date. Seconds are not listed and stay 0.
-QDateTime listedDate(int year, int month, int day, int hour, int minute) {
-    month = std::clamp(month, 1, 12);
-    const QDate first(year, month, 1);
-    day = std::clamp(day, 1, first.daysInMonth());
-    return QDateTime(QDate(year, month, day), QTime(std::clamp(hour, 0, 23), std::clamp(minute, 0, 59)));
+qint64 first(const QString& text, const QString& separator) {
+    return leadingNumber(FTPModule::GetBefore(text, separator));
 }
-
-int first(const QString& text, const QString& separator) {
-    return int(leadingNumber(FTPModule::GetBefore(text, separator)));
-}
-int after(const QString& text, const QString& separator) {
-    return int(leadingNumber(FTPModule::GetAfter(text, separator)));
+qint64 after(const QString& text, const QString& separator) {
+    return leadingNumber(FTPModule::GetAfter(text, separator));
 }
 
 } // namespace
 
 FTPListItem::FTPListItem(const QString& line, const QString& folder, const QDateTime& now) {
-    Parse(line, folder, now);
+    Parse(line, folder, ListedTime(now));
 }
 
-void FTPListItem::Parse(const QString& line, const QString& folder, const QDateTime& now) {
+FTPListItem::FTPListItem(const QString& line, const QString& folder, const ListedTime& clock) {
+    Parse(line, folder, clock);
+}
+
+void FTPListItem::Parse(const QString& line, const QString& folder, const ListedTime& clock) {
     myBase = folder;
-    if (line.isEmpty()) return;
+    if (line.isEmpty() || line.size() > MaxLineLength) return;
     const QChar kind = line.at(0).toLower();
     if (QStringLiteral("bcdlps-").contains(kind)) {
-        UnixListing(line, now);
+        UnixListing(line, clock);
     } else if (kind == QLatin1Char('0') || kind == QLatin1Char('1')) {
-        DOSListing(line);
+        DOSListing(line, clock);
     }
 }
 
-void FTPListItem::UnixListing(const QString& line, const QDateTime& now) {
+void FTPListItem::UnixListing(const QString& line, const ListedTime& clock) {
     // Fields are separated by single blanks, so that runs of blanks give empty pieces and
     // the name keeps its own blanks.
     const QStringList pieces = line.split(QLatin1Char(' '));
@@ -138,16 +133,17 @@ void FTPListItem::UnixListing(const QString& line, const QDateTime& now) {
     }
 
     const int monthValue = monthNumber(pieces.at(month));
-    const int dayValue = int(leadingNumber(pieces.at(day)));
+    const qint64 dayValue = leadingNumber(pieces.at(day));
     const QString& when = pieces.at(timeOrYear);
     if (isTime(when)) {
         // A time stands for a date within the last year: a month after the current one
         // lies in the previous year.
-        const int year = now.date().year() - (now.date().month() < monthValue ? 1 : 0);
-        myDate = listedDate(year, monthValue, dayValue, first(when, QStringLiteral(":")),
+        const QDate today = clock.Now().date();
+        const int year = today.year() - (today.month() < monthValue ? 1 : 0);
+        myDate = clock.Make(year, monthValue, dayValue, first(when, QStringLiteral(":")),
                             after(when, QStringLiteral(":")));
     } else {
-        myDate = listedDate(int(leadingNumber(when)), monthValue, dayValue, 0, 0);
+        myDate = clock.Make(leadingNumber(when), monthValue, dayValue, 0, 0);
     }
 
     // The name is the rest of the line after the blank that follows the time or year.
@@ -160,7 +156,7 @@ void FTPListItem::UnixListing(const QString& line, const QDateTime& now) {
     Finish();
 }
 
-void FTPListItem::DOSListing(const QString& line) {
+void FTPListItem::DOSListing(const QString& line, const ListedTime& clock) {
     // Fields are runs of non-blank characters; the name is everything after the third.
     QStringList fields;
     qsizetype at = 0;
@@ -184,7 +180,7 @@ void FTPListItem::DOSListing(const QString& line) {
     }
 
     const QStringList date = fields.at(0).split(QLatin1Char('-'));
-    int year = int(leadingNumber(date.value(2)));
+    qint64 year = leadingNumber(date.value(2));
     if (year < 50) year += 2000;
     if (year < 1000) year += 1900;
 
@@ -195,9 +191,9 @@ void FTPListItem::DOSListing(const QString& line) {
     if (marker == QLatin1String("AM")) hourShift = 0;
     if (marker == QLatin1String("PM")) hourShift = 12;
     if (hourShift >= 0) time.chop(2);
-    int hour = first(time, QStringLiteral(":"));
+    qint64 hour = first(time, QStringLiteral(":"));
     if (hourShift >= 0) hour = hour % 12 + hourShift;
-    myDate = listedDate(year, int(leadingNumber(date.value(0))), int(leadingNumber(date.value(1))), hour,
+    myDate = clock.Make(year, leadingNumber(date.value(0)), leadingNumber(date.value(1)), hour,
                         after(time, QStringLiteral(":")));
     Finish();
 }

@@ -4,6 +4,7 @@
 // style (MM-DD-YY, hh:mmAM/PM, <DIR> or size, name). A line of any other kind gives an
 // entry that is not valid.
 #include "ftp/FTPForward.h"
+#include "ftp/ListedTime.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,10 +12,16 @@
 
 class FTPListItem {
 public:
+    // Longer lines are not read: no real server lists one, and reading one costs memory
+    // many times its length.
+    static constexpr qsizetype MaxLineLength = 4096;
+
     // Reads `line` of a listing of `folder`. `now` is the moment of reading, which gives
     // the year of a Unix date written with a time instead of a year.
     FTPListItem(const QString& line, const QString& folder,
                 const QDateTime& now = QDateTime::currentDateTime());
+    // The same with the clock of a whole listing.
+    FTPListItem(const QString& line, const QString& folder, const ListedTime& clock);
 
     QString Name() const { return myName; }
     // The folder joined with the name.
@@ -35,9 +42,9 @@ public:
     bool Visible() const { return !myName.startsWith(QLatin1Char('.')); }
 
 private:
-    void Parse(const QString& line, const QString& folder, const QDateTime& now);
-    void UnixListing(const QString& line, const QDateTime& now);
-    void DOSListing(const QString& line);
+    void Parse(const QString& line, const QString& folder, const ListedTime& clock);
+    void UnixListing(const QString& line, const ListedTime& clock);
+    void DOSListing(const QString& line, const ListedTime& clock);
     void Finish();
 
     QString myPath;

@@ -25,8 +25,9 @@ void FTPListing::Parse(const QString& text, const QDateTime& now) {
     // Entries of a listing of a relative folder are placed under the root.
     const QString folder = myPath.startsWith(QLatin1Char('/')) ? myPath : QString();
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const ListedTime clock(now);
     for (const QString& line : text.split(lineEnd)) {
-        auto item = std::make_shared<FTPListItem>(line, folder, now);
+        auto item = std::make_shared<FTPListItem>(line, folder, clock);
         if (item->IsValid()) myItems.push_back(std::move(item));
         fw::backgroundTask();
     }

@@ -1,7 +1,10 @@
 #include "ftp/FTPQueue.h"
 
 #include "ftp/FTPAction.h"
+#include "ftp/FTPModule.h"
+#include "ftp/FTPResponse.h"
 #include "ftp/FTPStatus.h"
+#include "ftp/LocalFiles.h"
 
 #include <algorithm>
 
@@ -110,6 +113,13 @@ void FTPQueue::RecordFailure(const FTPResponsePtr& reply) {
 void FTPQueue::KeepFailure(const FTPResponsePtr& reply) {
     myErrors.push_back(reply);
     MarkFailed(reply);
+}
+
+bool FTPQueue::TakesName(const QString& name, const QString& path) {
+    if (LocalFiles::IsSafeName(name)) return true;
+    KeepFailure(
+        std::make_shared<FTPResponse>(0, QStringLiteral("Unsafe name skipped ") + FTPModule::Quote(path)));
+    return false;
 }
 
 void FTPQueue::ReturnTo(const QString& folder) {

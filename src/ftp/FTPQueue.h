@@ -73,6 +73,11 @@ protected:
     // The first failure kept, for a folder queue that fails as a whole; nil when there is none.
     FTPResponsePtr FirstFailure() const;
 
+    // For folder walks: whether a listed name can join the walk. A name that is not exactly
+    // one path component (empty, ".", "..", or holding "/" or NUL) is skipped and kept as a
+    // failure naming `path`, so that a hostile listing never sends the walk outside the
+    // chosen folder.
+    bool TakesName(const QString& name, const QString& path);
     // For folder walks: appends the change back to `folder` (where the walk started) when
     // the queue's current folder is another one.
     void ReturnTo(const QString& folder);

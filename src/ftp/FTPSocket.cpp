@@ -2,9 +2,11 @@
 // connection consumes itself, writing commands, the time-out, and disconnecting.
 #include "ftp/FTPSocket.h"
 
+#include "ftp/FTPAction.h"
 #include "ftp/FTPCommand.h"
 #include "ftp/FTPModule.h"
 #include "ftp/FTPResponse.h"
+#include "ftp/FTPSequence.h"
 #include "ftp/FTPStatus.h"
 #include "ftp/FTPTransfer.h"
 #include "ftp/LoginAction.h"
@@ -50,7 +52,7 @@ void FTPSocket::ClearProperties() {
     DropDataConnection();
     myTimer.Stop();
     myReader.Reset();
-    myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = false;
+    myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = mySyncing = false;
     mySize = 0;
     myPending = myDrain = 0;
     myType.clear();
@@ -121,6 +123,7 @@ void FTPSocket::Event_DataAvailable() {
     const quint64 session = mySession;
     while (session == mySession) {
         FTPResponsePtr reply = myReader.Next();
+        if (!reply && myReader.Broken()) EndOnBrokenReplies();
         if (!reply) return;
         const int code = reply->Code();
         const bool final = code < 100 || code >= 200;
@@ -129,19 +132,36 @@ void FTPSocket::Event_DataAvailable() {
         if (final) AttachData(reply);
         myResponse = reply;
         ResetTimer();
+        if (code != 421 && mySyncing) {
+            // Everything up to the answer to the abort's NOOP belonged to the cut transfer.
+            if (final && AnswersNoop(code)) EndSync();
+            continue;
+        }
         if (final && code != 421 && myDrain > 0) {
             // A reply owed to an operation that has already ended.
             --myDrain;
-            if (myAborted && myDrain == 0) AbortCompleted();
             continue;
         }
         if (HandleResponse(reply)) continue;
-        if (myAborted) {
-            AbortCompleted();
-            continue;
-        }
         ProcessResponse(reply);
     }
+}
+
+// A reply past the reader's bounds leaves the stream unreadable: the session ends, and the
+// operation that ran fails with a reply of ours, the session already closed.
+void FTPSocket::EndOnBrokenReplies() {
+    const auto reply = std::make_shared<FTPResponse>(0, QStringLiteral("Reply too long"));
+    const bool login = myLoggingIn;
+    const FTPObjectPtr running =
+        mySequence ? FTPObjectPtr(mySequence) : (myBusy || login ? FTPObjectPtr(myAction) : nullptr);
+    if (myAction && (myBusy || login)) myAction->FailWith(reply);
+    Disconnect();
+    if (login) {
+        if (Events.LoginFailed) Events.LoginFailed(reply);
+    } else if (Events.ProtocolError) {
+        Events.ProtocolError(reply);
+    }
+    if (running && Events.OperationCompleted) Events.OperationCompleted(running);
 }
 
 void FTPSocket::AttachData(const FTPResponsePtr& reply) {
@@ -261,6 +281,9 @@ void FTPSocket::ResetTimer() {
 
 void FTPSocket::TimesUp() {
     if (myAborted) {
+        // The server never answered the NOOP: nothing more is owed that could be told apart.
+        mySyncing = false;
+        myPending = myDrain = 0;
         AbortCompleted();
         return;
     }

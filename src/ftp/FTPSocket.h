@@ -74,9 +74,9 @@ public:
     void ChangeDirectory(const QString& path);
 
     // Drops the running operation and its transfer; AbortSuccess follows, at once when no
-    // data is moving, else when the server has answered the cut-off transfer. A reply
-    // still owed for the aborted operation is read and dropped, so the next operation
-    // gets its own replies.
+    // data is moving, else once the server has answered a NOOP sent after the data
+    // connection was closed. Every reply still owed for the aborted operation is read and
+    // dropped, so the next operation gets its own replies.
     void Abort();
 
     // Called by the data connection and the timer.
@@ -99,6 +99,7 @@ private:
     void Initialize();
     void ClearProperties();
     bool HandleResponse(const FTPResponsePtr& reply);
+    void EndOnBrokenReplies();
     bool HoldForDirectory(const FTPResponsePtr& reply);
     bool Send(const FTPCommandPtr& command, bool direct);
     void StartTiming();
@@ -108,7 +109,8 @@ private:
     void Start(const FTPActionPtr& action);
     void ProcessResponse(const FTPResponsePtr& reply);
     void NextAction(const FTPResponsePtr& reply);
-    void EndAction(const FTPActionPtr& action, const FTPResponsePtr& reply);
+    // Takes its own reference: the handlers it raises may replace or clear the running action.
+    void EndAction(FTPActionPtr action, const FTPResponsePtr& reply);
     void EndSequence(const FTPSequencePtr& sequence);
     void FailRunning(const FTPResponsePtr& reply);
     bool CanPerform() const;
@@ -118,6 +120,9 @@ private:
     void ForgetTransfer();
     void DropDataConnection();
     void AbortCompleted();
+    static bool AnswersNoop(int code);
+    // The answer to the abort's NOOP has come: no reply of the cut transfer is owed any more.
+    void EndSync();
     void AttachData(const FTPResponsePtr& reply);
 
     FTPActionPtr myAction;
@@ -151,6 +156,9 @@ private:
     // dropped.
     int myPending = 0;
     int myDrain = 0;
+    // After an abort that cut a running transfer: replies are dropped up to the answer to
+    // the NOOP sent then.
+    bool mySyncing = false;
     // Counts sessions, so that code running after an event handler can tell whether the
     // handler ended the session or started a new one.
     quint64 mySession = 0;

@@ -88,7 +88,7 @@ void FTPSocket::NextAction(const FTPResponsePtr& reply) {
 
 // While the login runs nothing else can (CanPerform), so the action that ends then is the
 // login action.
-void FTPSocket::EndAction(const FTPActionPtr& action, const FTPResponsePtr& reply) {
+void FTPSocket::EndAction(FTPActionPtr action, const FTPResponsePtr& reply) {
     myStatus->SetTransferOffset(0);
     myStatus->SetTransferMax(0);
     myBusy = false;

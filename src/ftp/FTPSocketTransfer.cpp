@@ -30,7 +30,8 @@ void FTPSocket::PrepareTransfer() {
     }
     if (myTransfer->Upload()) {
         if (verb == QLatin1String("APPE") && myTransfer->Offset() == 0) myTransfer->SetOffset(mySize);
-        mySize = myTransfer->UsingFile() ? QFile(myTransfer->File()->NativePath()).size() : myTransfer->Data().size();
+        mySize = myTransfer->UsingFile() ? QFile(myTransfer->File()->NativePath()).size()
+                                         : myTransfer->Data().size();
     }
     if (myPassive) {
         Send(std::make_shared<FTPCommand>(QStringLiteral("PASV"), true), false);
@@ -143,10 +144,31 @@ void FTPSocket::Abort() {
     cachedResponse.reset();
     const bool dataRunning = mySocket && !myWaiting;
     ForgetTransfer();
+    if (dataRunning) {
+        // Servers answer a cut data connection in different ways: one final reply, two, or
+        // only a second preliminary one and no final reply at all. A NOOP after the close,
+        // and every reply up to its answer dropped, brings the session back in step
+        // whatever they say.
+        mySyncing = true;
+        Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
+        return;
+    }
+    // Nothing is moving: the abort is over now, and whatever reply is still owed is
+    // dropped when it comes.
     myDrain = myPending;
-    // With data moving, the server's answer to the cut-off transfer ends the abort; else
-    // it is over now and whatever reply is still owed is dropped when it comes.
-    if (!dataRunning || myDrain == 0) AbortCompleted();
+    AbortCompleted();
+}
+
+bool FTPSocket::AnswersNoop(int code) {
+    // No server answers a transfer with these; 500 and 502 come from one that does not
+    // know NOOP.
+    return code == 200 || code == 500 || code == 502;
+}
+
+void FTPSocket::EndSync() {
+    mySyncing = false;
+    myPending = myDrain = 0;
+    if (myAborted) AbortCompleted();
 }
 
 void FTPSocket::AbortCompleted() {

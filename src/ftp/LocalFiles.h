@@ -17,6 +17,11 @@ FTPResponsePtr Failure(const QString& problem, const fw::FolderItem& item);
 // the folder it is written into.
 bool IsSafeName(const QString& name);
 
+// Gives the finished temporary file of a download the mode that `target` will keep: a file
+// it replaces keeps its own mode, a new file gets the user's default (what the umask
+// leaves of read and write for everyone), never the temporary file's owner-only mode.
+void GiveFinalMode(const fw::FolderItem& partial, const fw::FolderItem& target);
+
 // A file that can be read from the start: an existing regular file that opens for reading.
 bool CanRead(const fw::FolderItem& file);
 

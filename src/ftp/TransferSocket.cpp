@@ -5,6 +5,7 @@
 #include "ftp/LocalFiles.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +27,22 @@ QByteArray toNetworkLines(const QByteArray& block) {
     return out;
 }
 
+// The buffers of the data connection that ended last, kept for the next one: a queue of
+// small files then reuses the same memory from file to file, where the C library would
+// take it from the system and give it back for every one of them.
+struct SpareBuffers {
+    QByteArray received;
+    QByteArray block;
+};
+SpareBuffers& spare() {
+    static SpareBuffers buffers;
+    return buffers;
+}
+
+void keepLarger(QByteArray& kept, QByteArray& offered) {
+    if (offered.capacity() > kept.capacity()) kept.swap(offered);
+}
+
 } // namespace
 
 TransferSocket::TransferSocket(const FTPTransferPtr& transfer, FTPSocket* owner, qint64 bufferSize)
@@ -34,11 +51,15 @@ TransferSocket::TransferSocket(const FTPTransferPtr& transfer, FTPSocket* owner,
     // Received data is taken in pieces of about two blocks, whose memory is reused: far
     // faster on a fast link than buffers as large as whatever has arrived.
     SetReadBufferSize(2 * bufferSize);
+    myReceived.swap(spare().received);
+    myBlock.swap(spare().block);
 }
 
 TransferSocket::~TransferSocket() {
     mySocket = nullptr;
     myTransfer.reset();
+    keepLarger(spare().received, myReceived);
+    keepLarger(spare().block, myBlock);
 }
 
 bool TransferSocket::Listen(const QString& localAddress, const QString& peerAddress) {
@@ -93,14 +114,17 @@ bool TransferSocket::Event_SendProgress(qint64 sent, qint64) {
 }
 
 void TransferSocket::Event_DataAvailable() {
-    if (myTransfer && !myTransfer->Upload()) Process(ReadAll());
+    if (!myTransfer || myTransfer->Upload()) return;
+    ReadAllInto(myReceived);
+    Process(myReceived);
 }
 
 void TransferSocket::Event_Error(int) {
     // Before the connection stands, errors mean nothing: the server's reply to the
     // transfer command, or the time-out, decides. After it, this is the end of the data.
     if (!myConnected || !myTransfer || myTransfer->Upload()) return;
-    Process(ReadAll());
+    ReadAllInto(myReceived);
+    Process(myReceived);
     if (myTrailer) myBuffer += '\r';
     myTrailer = false;
     Commit();
@@ -121,11 +145,19 @@ qint64 TransferSocket::SourceLength() const {
     return myTransfer->Data().size();
 }
 
-QByteArray TransferSocket::ReadBlock() {
-    if (!myTransfer->UsingFile()) return myTransfer->Data().mid(currentOffset, myBufferSize);
+bool TransferSocket::ReadBlock() {
+    if (!myTransfer->UsingFile()) {
+        myBlock = myTransfer->Data().mid(currentOffset, myBufferSize);
+        return !myBlock.isEmpty();
+    }
+    // One buffer serves every block: a new one per block would have the C library take
+    // memory from the system and give it back for each of them.
     QFile file(myTransfer->File()->NativePath());
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(currentOffset)) return {};
-    return file.read(myBufferSize);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(currentOffset)) return false;
+    myBlock.resize(myBufferSize);
+    const qint64 read = file.read(myBlock.data(), myBufferSize);
+    myBlock.resize(std::max<qint64>(read, 0));
+    return read > 0;
 }
 
 void TransferSocket::Send() {
@@ -138,11 +170,11 @@ void TransferSocket::Send() {
             Finish();
             return;
         }
-        QByteArray block = ReadBlock();
-        if (block.isEmpty()) {
+        if (!ReadBlock()) {
             Fail(QStringLiteral("Cannot read local file"));
             return;
         }
+        QByteArray& block = myBlock;
         currentOffset += block.size();
         if (myTransfer->IsText()) {
             currentProgress += block.size();
@@ -168,7 +200,7 @@ void TransferSocket::Fail(const QString& problem) {
     if (owner && file) owner->TransferFailed(LocalFiles::Failure(problem, *file));
 }
 
-void TransferSocket::Process(const QByteArray& received) {
+void TransferSocket::Process(QByteArray& received) {
     if (received.isEmpty()) return;
     currentProgress += received.size();
     if (mySocket) mySocket->UpdateTransfer(currentProgress, received.size());
@@ -179,7 +211,12 @@ void TransferSocket::Process(const QByteArray& received) {
             Store(received);
             return;
         }
-        myBuffer += received;
+        // Into an empty buffer the piece moves without a copy, and the next read lands in
+        // the memory the buffer had.
+        if (myBuffer.isEmpty())
+            myBuffer.swap(received);
+        else
+            myBuffer += received;
     } else {
         QByteArray data = received;
         if (myTrailer) data.prepend('\r');

@@ -6,9 +6,9 @@
 // server closes the connection; an upload sends the local file or the bytes in memory,
 // one block after the other, and closes. Line ends are converted in text mode. Progress
 // and the end are reported to the owning FTPSocket.
-#include "ftp/FTPForward.h"
 #include "framework/base/ServerSocket.h"
 #include "framework/base/TCPSocket.h"
+#include "ftp/FTPForward.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,12 +43,14 @@ protected:
 
 private:
     void Send();
-    void Process(const QByteArray& data);
+    // Takes the bytes of `data`, which it may leave empty.
+    void Process(QByteArray& data);
     void Commit();
     // Appends bytes to the local file; a failure ends the transfer.
     void Store(const QByteArray& bytes);
     qint64 SourceLength() const;
-    QByteArray ReadBlock();
+    // The next block of the upload into myBlock; false when nothing could be read.
+    bool ReadBlock();
     void Finish();
     // Ends the transfer on a local problem with its file (read or write).
     void Fail(const QString& problem);
@@ -59,6 +61,10 @@ private:
     qint64 currentOffset = 0;
     QByteArray myBuffer;
     qint64 myBufferSize;
+    // Where every read of the connection lands, and every block of an upload is read: one
+    // buffer each for the whole transfer.
+    QByteArray myReceived;
+    QByteArray myBlock;
     bool myConnected = false;
     // Text mode: the last bytes handled ended with CR, held back until the next bytes show
     // whether an LF follows.

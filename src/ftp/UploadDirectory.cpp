@@ -37,6 +37,7 @@ void UploadDirectory::ProcessFolder() {
         if (!entry || entry->Name().startsWith(QLatin1Char('.')) || entry->IsAlias() || !entry->IsReadable())
             continue;
         const QString remote = FTPModule::RelativeToAbsolute(myPath, entry->Name());
+        if (!TakesName(entry->Name(), remote)) continue;
         if (entry->Directory()) {
             UploadFolder(entry, remote, myMode);
         } else if (LocalFiles::CanRead(*entry)) {

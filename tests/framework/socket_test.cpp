@@ -39,6 +39,42 @@ TEST(TCPSocket, BytesTravelBothWaysAndAWriteOfNothingStillCompletes) {
     EXPECT_EQ(received, "hello\r\n");
 }
 
+TEST(TCPSocket, AConnectionLeavesFromTheLocalAddressItWasGiven) {
+    fw::ServerSocket server;
+    ASSERT_TRUE(server.Listen("127.0.0.1"));
+    fw::TCPSocket client, peer;
+    QString from;
+    bool accepted = false, connected = false;
+    server.ConnectionAvailable = [&] { accepted = server.Accept(peer, &from); };
+    client.Connected = [&] { connected = true; };
+    client.SetLocalAddress("127.0.0.2");
+    client.Address = "127.0.0.1";
+    client.Port = server.Port();
+    client.Connect();
+    ASSERT_TRUE(waitFor([&] { return connected && accepted; }));
+    EXPECT_EQ(from, "127.0.0.2");
+    EXPECT_EQ(client.LocalAddress(), "127.0.0.2");
+}
+
+TEST(TCPSocket, ReadingIntoAKeptBufferTakesEveryByteAndReusesItsMemory) {
+    Pair pair;
+    ASSERT_TRUE(pair.open());
+    QByteArray buffer, received;
+    QList<const char*> memory;
+    pair.client.DataAvailable = [&] {
+        pair.client.ReadAllInto(buffer);
+        received.append(buffer.constData(), buffer.size()); // a copy: sharing would cost the reuse
+        memory << buffer.constData();
+    };
+    for (const char* piece : {"first piece", "second", "third piece"}) {
+        const QByteArray expected = received + piece;
+        pair.peer.Write(piece);
+        ASSERT_TRUE(waitFor([&] { return received == expected; }));
+    }
+    // Reads no longer than the first land where it did.
+    EXPECT_EQ(memory.first(), memory.last());
+}
+
 TEST(TCPSocket, LookaheadLeavesBytesInPlaceAndNothingThatArrivesDuringAHandlerIsLost) {
     Pair pair;
     ASSERT_TRUE(pair.open());

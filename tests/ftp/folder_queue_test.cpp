@@ -72,6 +72,24 @@ TEST(DeleteDirectory, TheCurrentFolderItselfIsRemovedWithoutAReturn) {
     EXPECT_EQ(session.wire, (QStringList{"PWD", "LIST", "DELE /t/a.txt", "RMD /t"}));
 }
 
+TEST(DeleteDirectory, AHostileListingSendsNothingOutsideTheChosenFolder) {
+    FakeSession session("/");
+    session.listings["/d"] =
+        line("-", "/victim-abs.txt") + line("d", "x/../..") + line("-", "a/b") + line("-", "ok");
+    session.listings["/d/x/../.."] = line("-", "root-file");
+    auto remove = FTPSequence::New<DeleteDirectory>("/d");
+    const QStringList events = runInQueue(session, remove);
+    EXPECT_EQ(session.wire, (QStringList{"PWD", "CWD /d", "LIST", "DELE /d/ok", "RMD /d", "CWD /"}));
+    QStringList errors;
+    for (const FTPResponsePtr& error : remove->Errors())
+        errors << error->Text();
+    EXPECT_EQ(errors, (QStringList{"Unsafe name skipped \"/victim-abs.txt\"",
+                                   "Unsafe name skipped \"/d/x/../..\"", "Unsafe name skipped \"/d/a/b\""}));
+    EXPECT_TRUE(remove->Failed());
+    EXPECT_EQ(events, (QStringList{"ProtocolError Unsafe name skipped \"/victim-abs.txt\"",
+                                   "OperationCompleted queue"}));
+}
+
 class DownloadTree : public testing::Test {
 protected:
     TempRoot root;

@@ -1,7 +1,9 @@
 #include "ftp/FTPListItem.h"
 #include "ftp/FTPListing.h"
+#include "ftp/ListedTime.h"
 
 #include <QFile>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -195,4 +197,52 @@ TEST(FTPListItem, DOSTimesAndYears) {
         EXPECT_EQ(item.LastModified(), c.date) << c.line;
     }
     EXPECT_FALSE(FTPListItem("01-07-10  14:30  <DIR>", "/", kNow).IsValid()); // no name
+}
+
+TEST(FTPListItem, DateFieldsOutOfRangeStillGiveAValidDate) {
+    struct Case {
+        const char* line;
+        QDateTime date;
+    };
+    const Case cases[] = {
+        {"- 1 Jan 1 0000 zero", at(1, 1, 1)},
+        // Years that would wrap round when read into a small integer.
+        {"1--4294963396 10:00AM 5 wrap", at(9999, 1, 1, 10, 0)},
+        {"01-31-123456789012 10:00AM 5 nine", at(9999, 1, 31, 10, 0)},
+        {"02-30-10 99999999999999999999:99 5 hour", at(2010, 2, 28, 23, 59)},
+        {"-rw-r--r-- 1 u g 5 Feb 31 99999999999:99999999999 big", at(2026, 2, 28, 23, 59)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const FTPListItem item(c.line, "/", kNow);
+        ASSERT_TRUE(item.IsValid());
+        EXPECT_TRUE(item.LastModified().isValid());
+        EXPECT_EQ(item.LastModified().date(), c.date.date());
+        EXPECT_EQ(item.LastModified().time(), c.date.time());
+    }
+    // Without a name nothing is listed, and reading the date on the way is harmless too.
+    EXPECT_FALSE(FTPListItem("- 1 Jan 1 0000", "/", kNow).IsValid());
+    EXPECT_FALSE(FTPListItem("1--4294963396", "/", kNow).IsValid());
+}
+
+TEST(FTPListItem, ATimeInTheHourTheClocksSkipMovesForward) {
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    const ListedTime clock(QDateTime(QDate(2026, 5, 1), QTime(12, 0), berlin), berlin);
+    const FTPListItem unix("-rw-r--r-- 1 u g 5 Mar 29 02:30 spring", "/", clock);
+    const FTPListItem dos("03-29-26 02:30AM 5 spring", "/", clock);
+    for (const FTPListItem* item : {&unix, &dos}) {
+        ASSERT_TRUE(item->IsValid());
+        ASSERT_TRUE(item->LastModified().isValid());
+        EXPECT_EQ(item->LastModified(), QDateTime(QDate(2026, 3, 29), QTime(3, 30), berlin));
+    }
+}
+
+TEST(FTPListing, AnOverlongLineIsNotRead) {
+    const QString blanks = "-" + QString(FTPListItem::MaxLineLength, ' ');
+    const QString named = "-rw-r--r-- 1 u g 5 Jan  5 10:00 " + QString(FTPListItem::MaxLineLength, 'n');
+    const FTPListing listing("/", blanks + "\r\n" + named + "\r\n-rw-r--r-- 1 u g 5 Jan  5 10:00 ok\r\n",
+                             kNow);
+    ASSERT_EQ(listing.Count(), 1);
+    EXPECT_EQ(listing.Item(0)->Name(), "ok");
 }

@@ -108,3 +108,40 @@ TEST(FTPReplyReader, ResetDropsTheLinesOfAnUnfinishedReply) {
     reader.Feed("220 New\r\n");
     EXPECT_EQ(reader.Next()->Message(), "New");
 }
+
+TEST(FTPReplyReader, AnOverlongLineBreaksTheStreamHoweverItArrives) {
+    // A line at the bound still reads, also when it comes one byte at a time.
+    FTPReplyReader reader;
+    const QByteArray longest = "200 " + QByteArray(FTPReplyReader::MaxLineLength - 4, 'x') + "\r\n";
+    for (char byte : longest)
+        reader.Feed(QByteArray(1, byte));
+    auto replies = drain(reader);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]->Message().size(), FTPReplyReader::MaxLineLength - 4);
+
+    // 256 KB without a line end, one byte at a time: broken once past the bound.
+    for (int i = 0; i < 256 * 1024 && !reader.Broken(); ++i) {
+        reader.Feed("y");
+        EXPECT_EQ(reader.Next(), nullptr);
+    }
+    EXPECT_TRUE(reader.Broken());
+    reader.Feed("\r\n200 after\r\n");
+    EXPECT_EQ(reader.Next(), nullptr);
+    reader.Reset();
+    reader.Feed("200 new session\r\n");
+    EXPECT_EQ(reader.Next()->Message(), "new session");
+}
+
+TEST(FTPReplyReader, TheLinesOfOneReplyAreBounded) {
+    for (const int lines : {FTPReplyReader::MaxLines, FTPReplyReader::MaxLines + 1}) {
+        SCOPED_TRACE(lines);
+        FTPReplyReader reader;
+        QByteArray stream;
+        for (int i = 1; i < lines; ++i)
+            stream += "211-line\r\n";
+        reader.Feed(stream + "211 end\r\n");
+        const auto replies = drain(reader);
+        EXPECT_EQ(replies.size(), lines <= FTPReplyReader::MaxLines ? 1u : 0u);
+        EXPECT_EQ(reader.Broken(), lines > FTPReplyReader::MaxLines);
+    }
+}

@@ -2,6 +2,7 @@
 // demand: early closes, odd greetings, refusals of the transfer set-up, stalls, and the
 // final reply of a transfer before and after its data.
 #include "SessionRecorder.h"
+#include "ftp/FTPAction.h"
 #include "ftp/FTPListing.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
@@ -260,6 +261,80 @@ TEST_F(Scripted, AnAbortDropsTheReplyStillOwedSoTheNextOperationGetsItsOwn) {
     ASSERT_TRUE(ended());
     EXPECT_EQ(record.outcomes(),
               (QStringList{"AbortSuccess", "ProtocolError 550 Not empty", "OperationCompleted"}));
+}
+
+TEST_F(Scripted, AnAbortedDownloadLeavesTheSessionInStepWhenTheServerOwesNoFinalReply) {
+    // Some servers answer a download cut off by the client with one more preliminary line
+    // and never a final reply.
+    struct Case {
+        const char* server;
+        const char* cut;
+    };
+    const Case cases[] = {
+        {"second preliminary line", R"(150 Transfer aborted\r\n)"},
+        {"final reply", R"(426 Connection closed; transfer aborted\r\n)"},
+        {"two final replies", R"(426 Transfer aborted\r\n226 Abort successful\r\n)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        serve(
+            QByteArray(R"({"replies": {"RETR": {"pre": "150-Accepted data connection\r\n150 20 MB to go\r\n",
+                      "size": 20000000, "final": "226 Done\r\n", "cut": ")") +
+            c.cut + "\"}}}");
+        login();
+        // The time-out is far longer than the test waits: only the server's answers can end the abort.
+        socket.SetTimeout(600);
+        bool aborted = false;
+        socket.Events.TransferProgress = [&](double, double, double) {
+            if (!aborted) socket.Abort();
+            aborted = true;
+        };
+        socket.DownloadFile("big.bin", temp.folder()->Child("big.bin"), TransferMode::Binary);
+        ASSERT_TRUE(waitFor([&] { return record.saw("AbortSuccess"); }));
+        EXPECT_TRUE(socket.IsIdle());
+        socket.Events.TransferProgress = nullptr;
+        socket.GetDirectory();
+        ASSERT_TRUE(waitFor([&] { return record.operationsCompleted > 0; }));
+        EXPECT_EQ(record.outcomes(), (QStringList{"AbortSuccess", "GotDirectory /", "OperationCompleted"}));
+        EXPECT_TRUE(socket.IsConnected());
+        socket.Disconnect();
+    }
+}
+
+TEST_F(Scripted, OperationCompletedCarriesTheActionThatEndedWhateverItsHandlersDid) {
+    QStringList finished;
+    socket.Events.OperationCompleted = [&](const FTPObjectPtr& object) {
+        const auto action = std::dynamic_pointer_cast<FTPAction>(object);
+        finished << (action ? action->Name() : QStringLiteral("nil"));
+    };
+    socket.Events.LoggedIn = [&] { socket.ListFiles(false); };
+    serve("{}");
+    socket.Login("127.0.0.1", peer->port(), "user", "secret");
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 2; }));
+    EXPECT_EQ(finished, (QStringList{"LOGIN", "LIST"}));
+
+    // A failed login clears the session before its OperationCompleted.
+    const char* refusals[] = {R"({"replies": {"PASS": "530 Login incorrect\r\n"}})",
+                              R"({"greeting": "530 Not today\r\n"})"};
+    for (const char* script : refusals) {
+        SCOPED_TRACE(script);
+        finished.clear();
+        serve(script);
+        socket.Login("127.0.0.1", peer->port(), "user", "secret");
+        ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+        EXPECT_EQ(finished, QStringList{"LOGIN"});
+        EXPECT_FALSE(socket.LoggedIn());
+    }
+}
+
+TEST_F(Scripted, AnOverlongReplyEndsTheSessionAsAProtocolError) {
+    serve(R"({"replies": {"NOOP": "200 )" + QByteArray(256 * 1024, 'x') + R"(\r\n"}})");
+    login();
+    socket.SendCommand("NOOP", "", "");
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(record.outcomes(), (QStringList{"ProtocolError Reply too long", "OperationCompleted"}));
+    EXPECT_FALSE(socket.IsConnected());
+    EXPECT_FALSE(socket.LoggedIn());
 }
 
 } // namespace

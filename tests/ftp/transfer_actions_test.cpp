@@ -10,7 +10,9 @@
 #include "ftp/UploadAction.h"
 
 #include <QDir>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -270,6 +272,29 @@ TEST_F(DownloadFile, AFreshDownloadReplacesTheFileOnlyWhenItSucceeded) {
     EXPECT_NE(transferOf(action)->File()->Path(), target->Path()); // the data went elsewhere first
     EXPECT_EQ(root.read("a.jpg"), "new content");
     EXPECT_EQ(folderContents(), QStringList{"a.jpg"});
+}
+
+TEST_F(DownloadFile, ANewFileGetsTheDefaultModeAndAReplacedFileKeepsItsOwn) {
+    const mode_t mask = umask(027);
+    const auto mode = [&](const char* name) {
+        return std::filesystem::status(root.folder()->Child(name)->Path()).permissions() &
+               std::filesystem::perms::mask;
+    };
+    const auto fresh = root.folder()->Child("new.jpg");
+    const auto kept = fw::FolderItem::FromPath(root.write("kept.jpg", "old"));
+    std::filesystem::permissions(kept->Path(), std::filesystem::perms(0604));
+    FakeSession session("/pub");
+    session.files["/pub/new.jpg"] = session.files["/pub/kept.jpg"] = "new content";
+    for (const auto& target : {fresh, kept}) {
+        auto action =
+            std::make_shared<DownloadAction>(target->Name(), target, TransferMode::ByExtension, false, 0);
+        session.Run(action);
+        EXPECT_FALSE(action->Failed());
+    }
+    umask(mask);
+    EXPECT_EQ(mode("new.jpg"), std::filesystem::perms(0640));
+    EXPECT_EQ(mode("kept.jpg"), std::filesystem::perms(0604));
+    EXPECT_EQ(root.read("kept.jpg"), "new content");
 }
 
 TEST_F(DownloadFile, AFailedDownloadLeavesTheFileAndNoTraces) {

@@ -17,6 +17,9 @@ A REPLY is a text written as it stands, or an object:
                             (save: a path; the bytes that the client sends over the
                             data connection, up to its close, are appended to that
                             file before final is written, as for a STOR)
+                            (size: that many more bytes of data, zeros; cut: written in
+                            place of final when the client closes the data connection
+                            before all data has gone)
   {"then_close": true}      (with "text") closes the control connection after writing
 Verbs without a reply get sensible defaults. Every received line goes to the log.
 Prints "READY <port>" once it listens.
@@ -93,8 +96,14 @@ class Session:
         if reply.get("final_first"):
             await self.write(reply.get("final", ""))
             await asyncio.sleep(0.2)
-        data.write(reply.get("data", "").encode("latin-1"))
-        await data.drain()
+        payload = reply.get("data", "").encode("latin-1") + bytes(reply.get("size", 0))
+        try:
+            for start in range(0, max(len(payload), 1), 65536):
+                data.write(payload[start:start + 65536])
+                await data.drain()
+        except ConnectionError:
+            await self.write(reply.get("cut", ""))
+            return
         data.close()
         if not reply.get("final_first"):
             await asyncio.sleep(0.2)

@@ -1,5 +1,11 @@
 #include "framework/base/TCPSocket.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QSslCertificate>
@@ -120,14 +126,42 @@ void TCPSocket::attach(QSslSocket* socket) {
     QObject::connect(socket, &QSslSocket::sslErrors, socket, [](const QList<QSslError>&) {});
 }
 
+namespace {
+
+// A socket bound to `address` (any port), handed over to Qt as bound: Qt's own bind makes
+// its inner socket without our "no proxy" and asks the system's proxy configuration first,
+// which costs a thread round trip on every connection. -1 when it cannot be made.
+int boundDescriptor(const QString& address) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (inet_pton(AF_INET, address.toLatin1().constData(), &local.sin_addr) != 1) return -1;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 void TCPSocket::Connect() {
     auto* socket = new QSslSocket();
     attach(socket);
-    if (!localAddress_.isEmpty()) socket->bind(QHostAddress(localAddress_));
+    if (!localAddress_.isEmpty()) {
+        const int fd = boundDescriptor(localAddress_);
+        if (fd < 0 || !socket->setSocketDescriptor(fd, QAbstractSocket::BoundState)) {
+            if (fd >= 0) ::close(fd);
+            socket->bind(QHostAddress(localAddress_));
+        }
+    }
     socket->connectToHost(Address, quint16(Port), QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
 }
 
-void TCPSocket::Adopt(QSslSocket* socket) { attach(socket); }
+void TCPSocket::Adopt(QSslSocket* socket) {
+    attach(socket);
+}
 
 bool TCPSocket::IsConnected() const {
     return impl_->socket && !broken_ && impl_->socket->state() == QAbstractSocket::ConnectedState;
@@ -137,7 +171,9 @@ QString TCPSocket::LocalAddress() const {
     return impl_->socket ? impl_->socket->localAddress().toString() : QString();
 }
 
-int TCPSocket::LocalPort() const { return impl_->socket ? impl_->socket->localPort() : 0; }
+int TCPSocket::LocalPort() const {
+    return impl_->socket ? impl_->socket->localPort() : 0;
+}
 
 QString TCPSocket::RemoteAddress() const {
     return impl_->socket ? impl_->socket->peerAddress().toString() : QString();
@@ -148,16 +184,36 @@ QByteArray TCPSocket::Lookahead() const {
     return impl_->socket->peek(impl_->socket->bytesAvailable());
 }
 
-qint64 TCPSocket::BytesAvailable() const { return impl_->socket ? impl_->socket->bytesAvailable() : 0; }
+qint64 TCPSocket::BytesAvailable() const {
+    return impl_->socket ? impl_->socket->bytesAvailable() : 0;
+}
 
-QByteArray TCPSocket::Read(qint64 count) { return impl_->socket ? impl_->socket->read(count) : QByteArray(); }
+QByteArray TCPSocket::Read(qint64 count) {
+    return impl_->socket ? impl_->socket->read(count) : QByteArray();
+}
 
 void TCPSocket::SetReadBufferSize(qint64 bytes) {
     readBufferSize_ = bytes;
     if (impl_->socket) impl_->socket->setReadBufferSize(bytes);
 }
 
-QByteArray TCPSocket::ReadAll() { return impl_->socket ? impl_->socket->readAll() : QByteArray(); }
+QByteArray TCPSocket::ReadAll() {
+    return impl_->socket ? impl_->socket->readAll() : QByteArray();
+}
+
+qint64 TCPSocket::ReadAllInto(QByteArray& buffer) {
+    const qint64 available = impl_->socket ? impl_->socket->bytesAvailable() : 0;
+    // A buffer too small is replaced, not grown: its old bytes need no copy. Shrinking keeps
+    // the capacity, so the next read of the same size allocates nothing.
+    if (available > buffer.capacity()) {
+        buffer = QByteArray();
+        buffer.reserve(available);
+    }
+    buffer.resize(available);
+    const qint64 read = available > 0 ? impl_->socket->read(buffer.data(), available) : 0;
+    buffer.resize(std::max<qint64>(read, 0));
+    return buffer.size();
+}
 
 void TCPSocket::Write(const QByteArray& bytes) {
     if (!impl_->socket || broken_) return;
@@ -194,7 +250,9 @@ void TCPSocket::StartTLS(const QString& hostName) {
     impl_->socket->startClientEncryption();
 }
 
-bool TCPSocket::IsSecure() const { return impl_->socket && impl_->socket->isEncrypted(); }
+bool TCPSocket::IsSecure() const {
+    return impl_->socket && impl_->socket->isEncrypted();
+}
 
 bool TCPSocket::AddTestAuthority(const QByteArray& pem) {
     const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);

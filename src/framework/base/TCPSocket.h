@@ -55,7 +55,7 @@ public:
     TCPSocket(const TCPSocket&) = delete;
     TCPSocket& operator=(const TCPSocket&) = delete;
 
-    QString Address;   // host name or dotted IPv4 address to connect to
+    QString Address; // host name or dotted IPv4 address to connect to
     int Port = 0;
 
     // Starts connecting to Address:Port; Connected or Error follows.
@@ -73,6 +73,10 @@ public:
     qint64 BytesAvailable() const;
     QByteArray Read(qint64 count);
     QByteArray ReadAll();
+    // Every received byte into `buffer`, which is resized to hold exactly them; a buffer
+    // kept by the caller from read to read keeps its memory, so a fast stream costs no
+    // allocation per read. Returns the number of bytes.
+    qint64 ReadAllInto(QByteArray& buffer);
     // At most this many received bytes are held for reading; the rest waits in the
     // system until they are read. 0, the default, holds whatever arrives. A bound lets a
     // reader of a fast stream take it in pieces of one size whose memory is reused,

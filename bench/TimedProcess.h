@@ -1,0 +1,31 @@
+#pragma once
+// What the benchmarks that compare whole processes share: timing one process, and the
+// median of the rounds.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
+// Milliseconds the program took, or -1 when it failed; its output goes to `output`, or
+// to ours when there is none.
+inline double runTimed(const QString& program, const QStringList& args, QByteArray* output = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(output ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, args);
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return -1;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    if (output) *output = process.readAllStandardOutput();
+    return ms;
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}

@@ -146,6 +146,20 @@ TEST_F(PhotosTest, ADropCountsItsFilesOnTheSheetAndKeepsADamagedOneWithoutThumbn
     EXPECT_EQ(pictureSize(list().GetNode(3)->NodeMinia), QSize(64, 128));
     EXPECT_EQ(w->LBLIST->ListCount(), 1);
     GrabAndSave(w->LBLIST->widget(), "grid-after-drop"); // draws the cell without thumbnail too
+    w->Close();
+    EXPECT_EQ(fw::WindowCount(), 0) << "the sheet goes with its window";
+}
+
+TEST_F(PhotosTest, ADropWhileTheOpenDialogIsUpIsRefused) {
+    const QString chosen = writePhoto(root.path() + "/chosen.jpg", 20, 20);
+    const QString dropped = writePhoto(root.path() + "/dropped.jpg", 20, 20);
+    auto w = open();
+    fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) {
+        w->Event_DropObject({fw::FolderItem::FromPath(dropped)});
+        info.Choose(chosen);
+    });
+    w->Do_AjouteFile();
+    EXPECT_EQ(names(), QStringList{"chosen.jpg"});
 }
 
 TEST_F(PhotosTest, TheWidthGivesTheColumnsAndThePhotosFillThemRowByRow) {

@@ -5,6 +5,8 @@
 // time (user + system) of each process is taken from the kernel. Prints, per tool, the
 // minimum and the median in CPU seconds per photo, and the ratios to the two others.
 #include "../tests/preparation/PrepDoubles.h"
+#include "BenchPhoto.h"
+#include "ProcessCpu.h"
 #include "core/App.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
@@ -54,57 +56,6 @@ int prepareOne(int argc, char** argv, const char* photo, const char* dataHome) {
                                       "", "", "");
     return sender->calls.size() == 1 ? 0 : 1;
 }
-
-// A photo-like picture: smooth light and colour, edges, and fine grain, as JPEG.
-bool makePhoto(const QString& path, int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator random(24);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const double u = double(x) / w, v = double(y) / h;
-            const int grain = int(random.bounded(25)) - 12;
-            const int band = (int(u * 40 + 7 * std::sin(v * 9)) % 2) * 30; // edges
-            const int r = std::clamp(int(90 + 120 * u + band) + grain, 0, 255);
-            const int g = std::clamp(int(60 + 140 * v * (1 - u) + band) + grain, 0, 255);
-            const int b = std::clamp(int(180 - 100 * v + 40 * std::sin(u * 20)) + grain, 0, 255);
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    return image.save(path, "JPEG", 92);
-}
-
-// Runs a program and returns the CPU seconds of its process (user + system), -1 on failure.
-double cpuSecondsOf(const std::vector<std::string>& command) {
-    std::vector<char*> args;
-    for (const std::string& a : command)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct Tool {
-    const char* name;
-    std::vector<std::string> command;
-    std::vector<double> runs;
-    double median() const {
-        std::vector<double> sorted = runs;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-    double min() const { return *std::min_element(runs.begin(), runs.end()); }
-};
 
 } // namespace
 

@@ -15,6 +15,7 @@ class ClChampImage;
 class CURL;
 class Toolbar1;
 class VolumeBrowser;
+class WinProgress;
 
 class Wimage : public fw::Window, public fw::Implicit<Wimage>, public ModulePrepPhoto::WatermarkSource {
 public:
@@ -31,6 +32,9 @@ public:
     fw::PicturePtr PimageWaterMark; // the last watermark picture made
     const int KLargColum = 160;     // width of one grid column, for the column count
     int ListeIndexSelect = -1;      // photo index of the photo shown; -1 for none
+    // The photo whose values the panel's fields hold, -1 for none: after "Sélectionner
+    // Tout" the emptied fields belong to no photo, so nothing is saved from them.
+    int PanelIndex = -1;
 
     // ---- controls, in creation order
     fw::Rectangle* Rectangle1 = nullptr;
@@ -235,7 +239,11 @@ protected:
     void AddMenuHandlers() override;
 
 private:
-    fw::WindowPtr myProgress; // the progress sheet shown while dropped files are added
+    std::shared_ptr<WinProgress> myProgress; // the progress sheet shown while dropped files are added
+    bool adding_ = false; // a pick, folder or drop is being added: another one waits its turn
+    // Runs one adding of photos unless one is under way; false when refused.
+    bool addingAlone(const std::function<void()>& add);
+    void refreshAfterAdding();
     void _CreateControls0();
     void _CreateControls1();
     void _CreateControls2();

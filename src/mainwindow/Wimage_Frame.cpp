@@ -4,6 +4,7 @@
 #include "core/FichierPreference.h"
 #include "core/FileTypeSets.h"
 #include "core/MainWindowOptions.h"
+#include "dialogs/WinProgress.h"
 #include "framework/Application.h"
 #include "framework/base/Testing.h"
 #include "framework/base/Text.h"
@@ -62,6 +63,7 @@ void Wimage::Event_Close() {
     // Read from this very window: asking for the main window now could make a new one.
     App().MPrefEcritureXuWeb(*this);
     MVideRepertoire();
+    if (myProgress) myProgress->Close();                       // the sheet goes with its window
     if (fw::WindowCount() <= 1 && !fw::Quitting()) fw::Quit(); // this window is the last
 }
 

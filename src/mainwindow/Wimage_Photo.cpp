@@ -43,7 +43,10 @@ void Wimage::ChNewTag_KeyUp(const QString& key) {
 
 void Wimage::PushButtonCalendar_Action() {}
 void Wimage::BtnInfoGene_Action() {}
-void Wimage::MRedess() {}
+void Wimage::MRedess() {
+    PanelIndex = ListeIndexSelect > 0 ? ListeIndexSelect : -1;
+    MCalcPhoto();
+}
 void Wimage::Do_SauveSaisie() {}
 void Wimage::mPrevisu() {}
 // The toolbar's buttons take no focus: what was typed in the panel is saved first.

@@ -15,6 +15,8 @@
 #include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 
+#include <QDir>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,12 +47,30 @@ TEST(Screenshots, MainWindow) {
     App().PPbase_BaseUrl = "ftp.example.org";
     auto w = Wimage::Instance();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    // A few photos of the sample kind: a landscape sky, a portrait and a square.
+    const QList<std::tuple<QString, QSize, QColor>> photos = {
+        {"plage.jpg", {600, 400}, QColor(70, 150, 220)},
+        {"phare.jpg", {400, 600}, QColor(200, 90, 60)},
+        {"foret.png", {500, 500}, QColor(60, 150, 80)},
+        {"coucher.jpg", {640, 360}, QColor(240, 160, 40)},
+        {"montagne.jpg", {600, 450}, QColor(120, 120, 160)}};
+    QDir().mkpath(root.path() + "/photos");
+    for (const auto& [name, size, colour] : photos) {
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(colour);
+        QPainter(&photo).fillRect(size.width() / 4, size.height() / 2, size.width() / 2, size.height() / 3,
+                                  colour.darker(160));
+        photo.save(root.path() + "/photos/" + name);
+    }
+    w->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    w->LBLIST_CellClick(0, 1, 5, 5);
     GrabAndSave(w->widget(), "Wimage");
     EXPECT_EQ(w->contentWidget()->size(), QSize(1099, 725)) << "below the menu bar and the toolbar";
     w->TabPanel1->SetValue(Wimage::PageModifications);
     w->SLQualite->MouseEnter();
     GrabAndSave(w->widget(), "Wimage-Modifications");
     w->Close();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
     App().PPBase_TypeSite = 0;
     App().PPbase_BaseUrl.clear();
 }

@@ -1,0 +1,147 @@
+// Photos entering the main window: one file from the open dialog, the content of a
+// folder, and files dropped on the window, each tested by its name, made into a record
+// with its grid thumbnail and the values of its EXIF record, and appended to the list.
+#include "core/App.h"
+#include "core/FileTypeSets.h"
+#include "dialogs/WinProgress.h"
+#include "framework/Dialogs.h"
+#include "framework/base/EventLoop.h"
+#include "mainwindow/MyFile_LBNodeArray.h"
+#include "mainwindow/Wimage.h"
+#include "metadata/IPTCpicture.h"
+
+#include <filesystem>
+
+namespace {
+// The extensions of pictures, as the list ".jpeg.jpg.giff.png..." gives them; "gif" is
+// the extension that list's "giff" was meant to be.
+const QStringList& pictureExtensions() {
+    static const QStringList list =
+        QString("jpeg.jpg.giff.gif.png.tiff.pict.jpe.jfif.tif.bmp.pct.pic.psd").split('.');
+    return list;
+}
+
+// The EXIF values a new photo takes over, each only when its key is there.
+void takeExifValues(const fw::Dictionary& exif, MyFile_LBNode& photo) {
+    if (exif.HasKey("ExifImageWidth")) photo.Width = exif.Value("ExifImageWidth").toString();
+    if (exif.HasKey("ExifImageHeight")) photo.Height = exif.Value("ExifImageHeight").toString();
+    if (exif.HasKey("DateTime")) {
+        // "2009:06:21 14:05:33" becomes "21/06/2009"; pieces beyond a short text stay empty.
+        const QString date = exif.Value("DateTime").toString();
+        photo.NewDate = date.mid(8, 2) + "/" + date.mid(5, 2) + "/" + date.mid(0, 4);
+    }
+    if (exif.HasKey("Make")) {
+        photo.Model = exif.Value("Make").toString();
+        if (exif.HasKey("Model")) photo.Model += " " + exif.Value("Model").toString();
+    }
+    if (exif.HasKey("UserComment")) photo.NewComment = exif.Value("UserComment").toString();
+}
+} // namespace
+
+bool Wimage::MFichIsPicture(const fw::FolderItemPtr& file) {
+    const QString name = file->Name();
+    const int dot = int(name.lastIndexOf('.'));
+    return dot >= 0 && pictureExtensions().contains(name.mid(dot + 1).toLower());
+}
+
+void Wimage::MAjouteFichier(const fw::FolderItemPtr& file, bool refresh) {
+    if (!file || !MFichIsPicture(file)) return;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file->Path(), error)) return; // a folder named "x.jpg"
+    MyFile_LBNodeArray& list = *App().PPListeFichiers;
+    if (list.FindByName(file->Name()) != -1) return;
+
+    auto photo = std::make_shared<MyFile_LBNode>();
+    photo->Constructor(file->Name(), false);
+    photo->NodeFolder = file;
+    photo->Selected = false;
+    list.Append(photo);
+    // A file the decoders cannot read keeps no thumbnail, but its name and metadata.
+    Do_ComposeMiniature(photo->name);
+    photo->NewName = file->Name();
+    IPTCpicture reader;
+    reader.ProcessHeader(photo->NodeFolder);
+    if (reader.imgEXIF) takeExifValues(*reader.imgEXIF, *photo);
+    if (refresh) refreshAfterAdding();
+}
+
+void Wimage::MAjouteFolderItem(const fw::FolderItemPtr& item, bool refresh) {
+    if (!item) return;
+    if (!item->Directory()) {
+        MAjouteFichier(item, false);
+    } else {
+        // The folder's own items only, in the folder's order; the window repaints between.
+        const int count = item->Count();
+        for (int i = 1; i <= count; ++i) {
+            MAjouteFichier(item->Item(i), false);
+            fw::yieldToEventLoop();
+        }
+    }
+    if (refresh) refreshAfterAdding();
+}
+
+bool Wimage::addingAlone(const std::function<void()>& add) {
+    if (adding_) return false;
+    adding_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{adding_};
+    add();
+    return true;
+}
+
+void Wimage::refreshAfterAdding() {
+    Do_ArrayToListe();
+    MRedess();
+    MCalcPhoto();
+}
+
+void Wimage::Do_AjouteFile() {
+    addingAlone([this] {
+        fw::FileDialog dialog;
+        dialog.Filter = TypeIMAGE::All();
+        dialog.ActionButtonCaption = App().Dico("KOpenPicture", "Ouvrir une Image");
+        dialog.Title = App().Dico("KAppendPicture", "Ajouter une Image");
+        const fw::FolderItemPtr file = dialog.ShowOpen();
+        if (!file) return;
+        MAjouteFolderItem(file, false);
+        refreshAfterAdding();
+    });
+}
+
+void Wimage::Do_AppendFolder() {
+    addingAlone([this] {
+        fw::FileDialog dialog;
+        dialog.ActionButtonCaption = App().Dico("KMsgAppendFolder", "Ajouter le Dossier");
+        dialog.Title = App().Dico("KMsgAppendFolder", "Ajouter le contenu d'un dossier");
+        const fw::FolderItemPtr folder = dialog.ShowSelectFolder();
+        if (!folder) return;
+        MAjouteFolderItem(folder, false);
+        refreshAfterAdding();
+    });
+}
+
+void Wimage::Event_DropObject(const std::vector<fw::FolderItemPtr>& items) {
+    addingAlone([&] {
+        if (!myProgress) {
+            myProgress = std::make_shared<WinProgress>();
+            myProgress->Set(*this);
+        }
+        std::vector<fw::FolderItemPtr> files;
+        for (const fw::FolderItemPtr& item : items) {
+            if (item) files.push_back(item);
+            fw::backgroundTask();
+        }
+        const int count = int(files.size());
+        for (int i = 0; i < count; ++i) {
+            myProgress->Update("Transfert", files[size_t(i)]->Name());
+            MAjouteFolderItem(files[size_t(i)], false);
+            // The count of items done before this one: the last of three reads 2 of 3.
+            myProgress->Transfer(i, count, 1.0);
+            fw::yieldToEventLoop();
+        }
+        myProgress->Hide();
+        refreshAfterAdding();
+    });
+}

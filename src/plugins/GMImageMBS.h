@@ -1,0 +1,49 @@
+#pragma once
+// An image of the image classes over GraphicsMagick. Files are read and written by the
+// framework and handed to the library as bytes with an explicit format: the library never
+// sees a file name, whose brackets or percent signs it would read as its own syntax.
+// Failures of the library are caught here; the operation then reports false or nil and
+// leaves the image as it was.
+#include "framework/base/FolderItem.h"
+#include "framework/base/Picture.h"
+#include "plugins/GMColorRGBMBS.h"
+#include "plugins/GMGeometryMBS.h"
+
+#include <QByteArray>
+#include <memory>
+
+class GMImageMBS {
+public:
+    GMImageMBS();
+    // An image of that size filled with that colour.
+    GMImageMBS(const GMGeometryMBS& size, const GMColorRGBMBS& color);
+    ~GMImageMBS();
+    GMImageMBS(const GMImageMBS&) = delete;
+    GMImageMBS& operator=(const GMImageMBS&) = delete;
+
+    // Reads the file's bytes as a picture of `format` ("PNG", "JPEG"...).
+    bool read(const fw::FolderItem& file, const char* format = "PNG");
+    bool readBlob(const QByteArray& bytes, const char* format);
+    // Writes the image as `format` into the file, whole or not at all.
+    bool write(const fw::FolderItem& file, const char* format = "PNG");
+    QByteArray writeBlob(const char* format);
+
+    // The image gets a pixel buffer of its own before it is changed.
+    void modifyImage();
+    // The image type as the library numbers them (6: true colour).
+    void setType(int type);
+    int type() const;
+    // Copies the picture's pixels into the image with its top-left corner at (x, y).
+    void SetPicture(const fw::Picture& picture, int x, int y);
+    // Scales the image to fit the geometry's box, keeping its proportions (a smaller
+    // image grows).
+    void scale(const GMGeometryMBS& box);
+    GMGeometryMBS size() const;
+    // The rectangle (x, y, width, height) of the image as a framework picture; nil when
+    // it lies outside the image.
+    fw::PicturePtr CopyPicture(int x, int y, int width, int height) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

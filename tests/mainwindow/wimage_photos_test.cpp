@@ -1,0 +1,307 @@
+// Photos entering the main window (open dialog, folder, drop), their grid thumbnails, the
+// grid's columns, cells and drawing, and selecting and removing photos.
+#include "MainWindowFixture.h"
+
+#include "dialogs/WinProgress.h"
+#include "mainwindow/ChampFichier.h"
+#include "metadata/JpegFixtures.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+// A photo file of that size, in the format its extension names.
+QString writePhoto(const QString& path, int width, int height) {
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+// The drop's progress sheet, once the main window made it.
+std::shared_ptr<WinProgress> progressSheet() {
+    for (int i = 0; i < fw::WindowCount(); ++i)
+        if (auto sheet = std::dynamic_pointer_cast<WinProgress>(fw::WindowAt(i))) return sheet;
+    return nullptr;
+}
+QSize pictureSize(const fw::FolderItemPtr& file) {
+    return file ? QImage(file->NativePath()).size() : QSize();
+}
+} // namespace
+
+class PhotosTest : public MainWindowTest {
+protected:
+    MyFile_LBNodeArray& list() { return *App().PPListeFichiers; }
+    QStringList names() {
+        QStringList n;
+        for (int i = 1; i <= list().Count(); ++i)
+            n << list().GetNode(i)->name;
+        return n;
+    }
+    // Answers the next file or folder dialog with `path`, keeping what it showed.
+    void choose(const QString& path) {
+        fw::testing::SetModalHandler([this, path](fw::testing::ModalInfo& info) {
+            dialogTitles << info.Title;
+            info.Choose(path);
+        });
+    }
+    QStringList dialogTitles;
+};
+
+TEST_F(PhotosTest, ThePictureTestTakesTheExtensionAfterTheLastDot) {
+    auto w = open();
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"photo.JPG", true},        {"photo.jpeg", true},     {"photo.tif", true},    {"photo.gif", true},
+        {"holiday.2009.jpg", true}, {"2010.05.12.jpg", true}, {"scan.tif.bmp", true}, {"x.p", false},
+        {"photo.pdf", false},       {"noextension", false},   {"ends.", false},       {"notes.txt", false},
+    };
+    for (const auto& [name, picture] : cases)
+        EXPECT_EQ(w->MFichIsPicture(fw::FolderItem::FromPath(root.path() + "/" + name)), picture)
+            << name.toStdString();
+}
+
+TEST_F(PhotosTest, AFolderGivesItsOwnPicturesWithThumbnailsFittedInto128) {
+    const QString folder = root.path() + "/photos";
+    writePhoto(folder + "/a.jpg", 3000, 2000);
+    writePhoto(folder + "/b.png", 64, 32);
+    root.write("photos/notes.txt", "not a picture");
+    writePhoto(folder + "/sub/c.jpg", 20, 20);
+    QDir().mkpath(folder + "/d.jpg"); // a folder named as a picture
+    auto w = open();
+    choose(folder);
+    w->Do_AppendFolder();
+
+    EXPECT_EQ(dialogTitles, QStringList{"Ajouter le contenu d'un dossier"});
+    ASSERT_EQ(names(), (QStringList{"a.jpg", "b.png"}));
+    const auto a = list().GetNode(1);
+    ASSERT_TRUE(a->NodeMinia);
+    EXPECT_EQ(a->NodeMinia->NativePath(), ModulePrepPhoto::PChildRep->Child("MINIA-a.jpg")->NativePath());
+    EXPECT_EQ(pictureSize(a->NodeMinia), QSize(128, 85));
+    EXPECT_EQ(pictureSize(list().GetNode(2)->NodeMinia), QSize(128, 64)) << "a small photo grows";
+    EXPECT_TRUE(root.read(a->NodeMinia->NativePath().mid(root.path().size() + 1)).startsWith("\x89PNG"))
+        << "PNG bytes under the photo's own extension";
+    EXPECT_EQ(list().GetNode(1)->NewName, "a.jpg");
+    EXPECT_EQ(w->LBLIST->CellTag(0, 1).toInt(), 2) << "the grid is filled at once";
+
+    // The same name in another letter case, from another folder, adds nothing.
+    choose(writePhoto(root.path() + "/other/A.JPG", 10, 10));
+    w->Do_AjouteFile();
+    EXPECT_EQ(list().Count(), 2);
+}
+
+TEST_F(PhotosTest, TheExifRecordGivesTheDateAndTheCamera) {
+    const QString path = writePhoto(root.path() + "/exif.jpg", 40, 30);
+    ASSERT_TRUE(fixtures::exiftoolWrite(
+        path, {"-ModifyDate=2009:06:21 14:05:33", "-Make=Canon", "-Model=Canon EOS 5D"}));
+    auto w = open();
+    choose(path);
+    w->Do_AjouteFile();
+    EXPECT_EQ(dialogTitles, QStringList{"Ajouter une Image"});
+    ASSERT_EQ(list().Count(), 1);
+    const auto photo = list().GetNode(1);
+    EXPECT_EQ(photo->NewDate, "21/06/2009");
+    EXPECT_EQ(photo->Model, "Canon Canon EOS 5D");
+    EXPECT_EQ(photo->NewName, "exif.jpg");
+}
+
+TEST_F(PhotosTest, ACancelledDialogAddsNothing) {
+    auto w = open();
+    w->Do_AjouteFile(); // the fixture's handler leaves it, and it is cancelled
+    EXPECT_EQ(list().Count(), 0);
+}
+
+TEST_F(PhotosTest, ADropCountsItsFilesOnTheSheetAndKeepsADamagedOneWithoutThumbnail) {
+    // Names the image library would read as its own syntax stay plain file names.
+    const QString first = writePhoto(root.path() + "/drop/x[2].jpg", 300, 200);
+    const QString damaged = root.write("drop/x.jpg", "\xFF\xD8\xFF\xE0 not really a photo");
+    const QString third = writePhoto(root.path() + "/drop/a%d.png", 50, 100);
+    auto w = open();
+    QStringList counts, tasks;
+    QTimer watch; // runs at each turn the drop gives the event loop
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto sheet = progressSheet();
+        if (!sheet || !sheet->Visible()) return;
+        const QString count = sheet->TransferDetails->Text();
+        if (!count.isEmpty() && (counts.isEmpty() || counts.last() != count)) counts << count;
+        tasks << sheet->TaskField->Text();
+    });
+    watch.start();
+    w->Event_DropObject({fw::FolderItem::FromPath(first), fw::FolderItem::FromPath(damaged),
+                         fw::FolderItem::FromPath(third)});
+    watch.stop();
+
+    EXPECT_EQ(counts, (QStringList{"0 of 3", "1 of 3", "2 of 3"}));
+    EXPECT_TRUE(tasks.size() >= 3 && tasks.count("Transfert") == tasks.size());
+    auto sheet = progressSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->Visible());
+    ASSERT_EQ(names(), (QStringList{"x[2].jpg", "x.jpg", "a%d.png"}));
+    EXPECT_EQ(pictureSize(list().GetNode(1)->NodeMinia), QSize(128, 85));
+    EXPECT_FALSE(list().GetNode(2)->NodeMinia);
+    EXPECT_EQ(list().GetNode(2)->NewName, "x.jpg");
+    EXPECT_EQ(pictureSize(list().GetNode(3)->NodeMinia), QSize(64, 128));
+    EXPECT_EQ(w->LBLIST->ListCount(), 1);
+    GrabAndSave(w->LBLIST->widget(), "grid-after-drop"); // draws the cell without thumbnail too
+    w->Close();
+    EXPECT_EQ(fw::WindowCount(), 0) << "the sheet goes with its window";
+}
+
+TEST_F(PhotosTest, ADropWhileTheOpenDialogIsUpIsRefused) {
+    const QString chosen = writePhoto(root.path() + "/chosen.jpg", 20, 20);
+    const QString dropped = writePhoto(root.path() + "/dropped.jpg", 20, 20);
+    auto w = open();
+    fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) {
+        w->Event_DropObject({fw::FolderItem::FromPath(dropped)});
+        info.Choose(chosen);
+    });
+    w->Do_AjouteFile();
+    EXPECT_EQ(names(), QStringList{"chosen.jpg"});
+}
+
+TEST_F(PhotosTest, TheWidthGivesTheColumnsAndThePhotosFillThemRowByRow) {
+    auto w = open();
+    for (const auto& [width, columns] : std::vector<std::pair<int, int>>{{1099, 4}, {1000, 3}, {1215, 5}}) {
+        w->SetWidth(width);
+        w->Do_NbColumn();
+        EXPECT_EQ(w->LBLIST->ColumnCount(), columns) << width;
+    }
+    w->SetWidth(1099);
+    w->Do_NbColumn();
+    addPhotos(5);
+    w->Do_ArrayToListe();
+    EXPECT_EQ(w->LBLIST->ListCount(), 2);
+    EXPECT_EQ(w->LBLIST->CellTag(0, 3).toInt(), 4);
+    EXPECT_EQ(w->LBLIST->CellTag(1, 0).toInt(), 5);
+    EXPECT_FALSE(w->LBLIST->CellTag(1, 1).isValid());
+    addPhotos(3);
+    w->Do_ArrayToListe();
+    EXPECT_EQ(w->LBLIST->ListCount(), 3) << "a full last row gets an empty one after it";
+}
+
+TEST_F(PhotosTest, ASelectedCellHasAnOrangeFrameAndAStaleCellDrawsNothing) {
+    auto w = open();
+    addPhotos(2, {1});
+    w->Do_ArrayToListe();
+    const QImage grid = GrabAndSave(w->LBLIST->widget(), "grid-selection");
+    // The frame's top-left pixel is the cell's corner.
+    QPoint corner(-1, -1);
+    for (int y = 0; y < grid.height() && corner.x() < 0; ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            if (grid.pixelColor(x, y) == QColor(0xFD, 0x85, 0x00)) {
+                corner = QPoint(x, y);
+                break;
+            }
+    ASSERT_GE(corner.x(), 0) << "no orange frame";
+    EXPECT_EQ(grid.pixelColor(corner + QPoint(2, 2)), QColor(0xFD, 0x85, 0x00));
+    EXPECT_EQ(grid.pixelColor(corner + QPoint(6, 6)), QColor(Qt::white));
+    const QPoint next = corner + QPoint(w->LBLIST->ColumnWidth(0), 0);
+    EXPECT_EQ(grid.pixelColor(next + QPoint(2, 2)), QColor(Qt::white)) << "the unselected cell";
+
+    // The list loses its photos; the cells keep their tags until the next fill.
+    list().SelectAll();
+    list().RemoveSelect();
+    fw::Picture cell(131, 160);
+    EXPECT_TRUE(w->LBLIST_CellTextPaint(cell.graphics(), 0, 1, 0, 0));
+    EXPECT_TRUE(w->LBLIST_CellBackgroundPaint(cell.graphics(), 0, 1));
+    EXPECT_EQ(cell.image().pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST_F(PhotosTest, AClickSelectsAndShowsOnePhotoAndTheEmptyAreaClearsTheSelection) {
+    auto w = open();
+    addPhotos(5, {1, 2});
+    w->Do_ArrayToListe();
+    w->LBLIST_CellClick(0, 2, 10, 10);
+    EXPECT_EQ(w->ListeIndexSelect, 3);
+    EXPECT_EQ(list().CompteSelect(), 1);
+    EXPECT_TRUE(list().CellSelected(3));
+    EXPECT_TRUE(w->BtMoins->Enabled());
+    w->LBLIST_CellClick(1, 3, 10, 10); // an empty cell
+    EXPECT_EQ(w->ListeIndexSelect, 3);
+
+    w->LBLIST_MouseDown(10, w->LBLIST->Height() - 5); // below the last row
+    EXPECT_EQ(w->ListeIndexSelect, -1);
+    EXPECT_EQ(list().CompteSelect(), 0);
+    EXPECT_FALSE(w->BtMoins->Enabled());
+}
+
+TEST_F(PhotosTest, BackspaceRemovesTheSelectedPhotosOnlyWhileOneIsShown) {
+    auto w = open();
+    addPhotos(5, {2, 4});
+    w->Do_ArrayToListe();
+    w->ListeIndexSelect = -1;
+    w->LBLIST_KeyUp(QString(QChar(127)));
+    EXPECT_EQ(list().Count(), 5) << "no photo shown: nothing removed";
+
+    w->ListeIndexSelect = 2;
+    w->MCalcPhoto();
+    w->LBLIST_KeyUp(QString(QChar(8)));
+    EXPECT_EQ(names(), (QStringList{"photo1.jpg", "photo3.jpg", "photo5.jpg"}));
+    EXPECT_EQ(w->ListeIndexSelect, -1);
+    EXPECT_EQ(w->LBLIST->CellTag(0, 2).toInt(), 3);
+    EXPECT_FALSE(w->BtMoins->Enabled());
+    EXPECT_FALSE(w->BtnTransfert->Enabled());
+    EXPECT_EQ(w->BtnTransfert->Caption(), "Transfert 0  Photo");
+}
+
+TEST_F(PhotosTest, SelectAllEmptiesThePanelAndBindsItToNoPhotoThenMinusRemovesEverything) {
+    auto w = open(0, "galerie.example.org");
+    w->BtnSelect_Action(); // an empty list: nothing happens
+    EXPECT_EQ(w->ListeIndexSelect, -1);
+
+    addPhotos(4);
+    w->Do_ArrayToListe();
+    w->LBLIST_CellClick(0, 1, 5, 5);
+    w->ChNewName->SetText("nom");
+    w->LibSizePhoto->SetText("10 x 10");
+    w->LibModel->SetText("Canon");
+    w->BtnSelect_Action();
+    EXPECT_EQ(list().CompteSelect(), 4);
+    EXPECT_EQ(w->ListeIndexSelect, 1);
+    EXPECT_EQ(w->PanelIndex, -1) << "the emptied fields belong to no photo";
+    EXPECT_EQ(w->ChNewName->Text(), "");
+    EXPECT_EQ(w->LibSizePhoto->Text(), "");
+    EXPECT_EQ(w->LibModel->Text(), "Canon");
+    EXPECT_EQ(w->BtnTransfert->Caption(), "Transfert  4  Photos");
+
+    w->BtMoins_Action();
+    EXPECT_EQ(list().Count(), 0);
+    EXPECT_EQ(w->LBLIST->ListCount(), 0);
+    EXPECT_FALSE(w->BtMoins->Enabled());
+}
+
+TEST_F(PhotosTest, DeselectAllClearsTheSelectionAndClosesThePanelsFields) {
+    auto w = open(0, "galerie.example.org");
+    addPhotos(3, {1, 2, 3});
+    w->Do_ArrayToListe();
+    w->LBLIST_CellClick(0, 0, 5, 5);
+    EXPECT_TRUE(w->ChNewName->Enabled());
+    w->BtnUnselect_Action();
+    EXPECT_EQ(list().CompteSelect(), 0);
+    EXPECT_EQ(w->ListeIndexSelect, -1);
+    EXPECT_FALSE(w->ChNewName->Enabled());
+    EXPECT_FALSE(w->BtnExport->Enabled());
+}
+
+TEST_F(PhotosTest, AClickWithControlAddsToTheSelectionAndNeverTakesOut) {
+    auto w = open();
+    addPhotos(5, {1, 2});
+    w->Do_ArrayToListe();
+    QWidget* viewport = w->LBLIST->widget()->findChild<QWidget*>("qt_scrollarea_viewport");
+    ASSERT_TRUE(viewport);
+    const auto clickCell = [&](int row, int column, Qt::KeyboardModifiers keys) {
+        const QPoint inList = w->LBLIST->CellTextArea(row, column).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, keys, viewport->mapFrom(w->LBLIST->widget(), inList));
+    };
+    clickCell(0, 2, Qt::NoModifier);
+    EXPECT_EQ(list().CompteSelect(), 1);
+    clickCell(1, 0, Qt::ControlModifier);
+    EXPECT_EQ(w->ListeIndexSelect, 5);
+    EXPECT_TRUE(list().CellSelected(3) && list().CellSelected(5));
+    clickCell(1, 0, Qt::ControlModifier);
+    EXPECT_TRUE(list().CellSelected(5)) << "a second click leaves it selected";
+    EXPECT_EQ(list().CompteSelect(), 2);
+}

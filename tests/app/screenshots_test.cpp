@@ -131,6 +131,7 @@ TEST(Screenshots, WatermarkAndColourPicker) {
     w->CheckBold->SetValue(true);
     w->RadioBottom->SetValue(true);
     w->RadioRight->SetValue(true);
+    w->Show(); // a modal frame shows when asked to
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
     GrabAndSave(w->widget(), "Watermark");
     EXPECT_EQ(w->contentWidget()->size(), QSize(497, 355));

@@ -121,6 +121,8 @@ TEST(Screenshots, MainWindowTags) {
     w->Close();
     App().PPBase_TypeSite = 0;
     App().PPbase_BaseUrl.clear();
+}
+
 TEST(Screenshots, WatermarkAndColourPicker) {
     TempRoot root;
     App().DicoLang = std::make_shared<fw::Dictionary>();

@@ -295,6 +295,9 @@ TEST(Controls, PopupRowsFromAnInitialValueSplitAtAnyLineEndAndANewTextKeepsTheSe
     pop->AddRow("own");
     pop->SetInitialValue("x\r\ny"); // rows of the program's own: left as they are
     EXPECT_EQ(pop->ListCount(), 3);
+    w->Close();
+}
+
 TEST(Controls, APushButtonPressTakenByMouseDownRaisesNoActionAndItsReleaseComesToMouseUp) {
     auto w = windowWith([](TestWindow& t) { t.Add<PushButton>({.name = "Btn", .at = {10, 10, 80, 24}}); });
     auto* b = w->control<PushButton>("Btn");

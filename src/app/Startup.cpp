@@ -7,6 +7,10 @@
 #include "framework/Implicit.h"
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
+#include "prepwindows/WPCouleur.h"
+#include "prepwindows/WPrev.h"
+#include "prepwindows/WReduction.h"
+#include "prepwindows/Watermark.h"
 #include "sites/WGestionnaireSite.h"
 #include "sites/Wpreference.h"
 
@@ -16,6 +20,10 @@ void RegisterWindows() {
     fw::RegisterImplicit<WHelp>("WHelp");
     fw::RegisterImplicit<WNewVersion>("WNewVersion");
     fw::RegisterImplicit<Wpreference>("Wpreference");
+    fw::RegisterImplicit<Watermark>("Watermark");
+    fw::RegisterImplicit<WReduction>("WReduction");
+    fw::RegisterImplicit<WPCouleur>("WPCouleur");
+    fw::RegisterImplicit<WPrev>("WPrev");
     auto& prep = ModulePrepPhoto::PrepWindows();
     prep.MainWindowOptions = [] {
         return std::make_shared<ModulePrepPhoto::WindowOptionControls>(Wimage::Instance());

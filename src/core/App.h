@@ -32,8 +32,11 @@ public:
     QString PPRedDossier;
     QString PPRedBtRadio;
     QString PPBtPreview;
-    WPrev* PWPrev = nullptr;
-    Watermark* PFenActive = nullptr;
+    // The open preview window; none when it closes.
+    std::weak_ptr<WPrev> PWPrev;
+    // The watermark settings window activated last; held weakly, so a closed one is none.
+    std::weak_ptr<Watermark> PFenActive;
+    // The watermark settings: none until the watermark window is first confirmed.
     fw::DictionaryPtr PPLacard;
     int PPBase_TypeSite = 0; // 0 gallery web service, 1 FTP
     QString PPBase_Directory;

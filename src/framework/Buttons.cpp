@@ -3,10 +3,37 @@
 #include "framework/Modal.h"
 #include "framework/Window.h"
 
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 
 namespace fw {
+
+// Offers the button's left presses to its MouseDown event first.
+class PushButtonPress : public QObject {
+public:
+    explicit PushButtonPress(PushButton* b) : button_(b) { setParent(b->guard()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease) return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::LeftButton) return false;
+        const QPoint at = m->position().toPoint();
+        if (e->type() == QEvent::MouseButtonPress) {
+            taken_ = button_->fire([&] { return button_->Event_MouseDown(at.x(), at.y()); });
+            return taken_;
+        }
+        if (!taken_) return false;
+        taken_ = false;
+        button_->fire([&] { button_->Event_MouseUp(at.x(), at.y()); });
+        return true;
+    }
+
+private:
+    PushButton* button_;
+    bool taken_ = false;
+};
 
 PushButton::PushButton() : button_(new QPushButton) {
     // Return is the window's business (the default button), never Qt's auto-default.
@@ -14,6 +41,7 @@ PushButton::PushButton() : button_(new QPushButton) {
     button_->setDefault(false);
     setWidget(button_);
     QObject::connect(button_, &QPushButton::clicked, guard(), [this] { fire([this] { Event_Action(); }); });
+    button_->installEventFilter(new PushButtonPress(this));
 }
 
 void PushButton::SetCaption(const QString& c) {

@@ -21,14 +21,22 @@ public:
     void Push();
 
     std::function<void()> Action;
+    // A press (x, y in the button's coordinates): True takes it from the button, which
+    // then neither looks pressed nor raises Action, and its release comes to MouseUp
+    // wherever it lands.
+    std::function<bool(int x, int y)> MouseDown;
+    std::function<void(int x, int y)> MouseUp;
 
 protected:
     virtual void Event_Action() { raise(Action); }
+    virtual bool Event_MouseDown(int x, int y) { return raise(MouseDown, x, y); }
+    virtual void Event_MouseUp(int x, int y) { raise(MouseUp, x, y); }
     void attached() override;
     void applyText(const QString& text) override { SetCaption(text); }
 
 private:
     friend class Window;
+    friend class PushButtonPress;
     void showDefault(bool on);
     QPushButton* button_;
     QString caption_;

@@ -62,7 +62,12 @@ int PopupMenu::ListIndex() const { return combo_->currentIndex(); }
 void PopupMenu::SetListIndex(int row) {
     if (row < -1 || row >= ListCount()) return;
     if (combo_->isEditable()) {
-        combo_->setCurrentIndex(row); // the editor's text follows and raises TextChanged
+        // The editor's text follows and raises TextChanged, also when the row was already
+        // selected and the text typed over since.
+        if (row == combo_->currentIndex() && row >= 0)
+            combo_->setEditText(List(row));
+        else
+            combo_->setCurrentIndex(row);
     } else {
         const bool blocked = combo_->blockSignals(true);
         combo_->setCurrentIndex(row);

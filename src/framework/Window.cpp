@@ -357,6 +357,18 @@ void Window::ShowModalWithin(Window& parent) {
     if (becomeSheetOf(parent)) runModal();
 }
 
+void Window::ShowOver(Window& owner) {
+    openDeferred();
+    if (state_ != State::Open) return;
+    visible_ = true;
+    if (sheetParent_ != &owner) {
+        sheetParent_ = &owner;
+        applyFlags();
+    }
+    widget_->setWindowModality(Qt::NonModal);
+    showNow();
+}
+
 void Window::Close() {
     if (state_ == State::Closing || state_ == State::Closed) return;
     auto keep = keepAlive();

@@ -87,6 +87,9 @@ public:
     // A sheet: window-modal on `parent`, returning at once / when it is closed or hidden.
     void ShowWithin(Window& parent);
     void ShowModalWithin(Window& parent);
+    // Shows the window without modality as a child of `owner`: it takes input while the
+    // owner runs modally, comes to the front when shown again, and closes with the owner.
+    void ShowOver(Window& owner);
     // Closes the window: its close event runs, then it is gone (a later use of its
     // implicit instance makes a new one).
     void Close();

@@ -5,10 +5,15 @@
 #include "core/App.h"
 #include "dialogs/WHelp.h"
 #include "dialogs/WNewVersion.h"
+#include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
 #include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto.h"
+#include "prepwindows/WPCouleur.h"
+#include "prepwindows/WPrev.h"
+#include "prepwindows/WReduction.h"
+#include "prepwindows/Watermark.h"
 #include "sites/WGestionnaireSite.h"
 #include "sites/Wpreference.h"
 #include "support/TempRoot.h"
@@ -136,4 +141,68 @@ TEST(Screenshots, MainWindowTags) {
     w->Close();
     App().PPBase_TypeSite = 0;
     App().PPbase_BaseUrl.clear();
+}
+
+TEST(Screenshots, WatermarkAndColourPicker) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPLacard.reset();
+    auto w = Watermark::Instance();
+    w->TextWatermark->SetText("© Vacances 2026");
+    w->PopFontSize->SetListIndex(14); // "20"
+    w->CheckBold->SetValue(true);
+    w->RadioBottom->SetValue(true);
+    w->RadioRight->SetValue(true);
+    w->Show(); // a modal frame shows when asked to
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "Watermark");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(497, 355));
+    QTest::mouseClick(w->BtnColor->widget(), Qt::LeftButton);
+    auto picker = WPCouleur::Existing();
+    ASSERT_TRUE(picker);
+    picker->SLRouge->SetValue(15);
+    picker->SLBleu->SetValue(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->widget()));
+    GrabAndSave(picker->widget(), "WPCouleur");
+    EXPECT_EQ(picker->contentWidget()->size(), QSize(292, 191)) << "below the menu bar";
+    w->Close();
+}
+
+TEST(Screenshots, ThumbnailSettings) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    App().PPRedPrefix = "TN-";
+    App().PPRedTail = "128";
+    App().PPRedDossier = "thumbnail";
+    App().PPRedBtRadio = "1";
+    ModulePrepPhoto::Do_InitPChildRep();
+    auto main = Wimage::Instance();
+    auto sheet = WReduction::Instance();
+    sheet->ShowWithin(*main);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->widget()));
+    GrabAndSave(sheet->widget(), "WReduction");
+    EXPECT_EQ(sheet->contentWidget()->size(), QSize(273, 448));
+    sheet->Close();
+    main->Close();
+}
+
+TEST(Screenshots, PreviewWindow) {
+    TempRoot root;
+    fw::PicturePtr photo = fw::Picture::New(600, 400);
+    fw::Graphics& g = photo->graphics();
+    for (int y = 0; y < 400; ++y) {
+        g.ForeColor = QColor(40 + y / 4, 110 + y / 5, 200 - y / 3);
+        g.DrawLine(0, y, 599, y);
+    }
+    g.ForeColor = QColor(250, 250, 250);
+    g.TextSize = 40;
+    g.DrawString("Aperçu", 220, 220);
+    auto p = WPrev::Instance();
+    App().PWPrev = p;
+    p->ChPrev->MOuvrir(photo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p->widget()));
+    GrabAndSave(p->widget(), "WPrev");
+    EXPECT_EQ(p->contentWidget()->size(), QSize(424, 336));
+    p->Close();
 }

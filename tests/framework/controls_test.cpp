@@ -83,6 +83,9 @@ TEST(Controls, PopupsAndCombosStartWithNoRowSelected) {
     EXPECT_EQ(static_cast<QComboBox*>(combo->widget())->completer(), nullptr);
     combo->SetListIndex(1);
     EXPECT_EQ(combo->Text(), "15");
+    combo->SetText("typed");
+    combo->SetListIndex(1);
+    EXPECT_EQ(combo->Text(), "15") << "selecting the selected row again shows its text";
     w->Close();
 }
 
@@ -292,5 +295,24 @@ TEST(Controls, PopupRowsFromAnInitialValueSplitAtAnyLineEndAndANewTextKeepsTheSe
     pop->AddRow("own");
     pop->SetInitialValue("x\r\ny"); // rows of the program's own: left as they are
     EXPECT_EQ(pop->ListCount(), 3);
+    w->Close();
+}
+
+TEST(Controls, APushButtonPressTakenByMouseDownRaisesNoActionAndItsReleaseComesToMouseUp) {
+    auto w = windowWith([](TestWindow& t) { t.Add<PushButton>({.name = "Btn", .at = {10, 10, 80, 24}}); });
+    auto* b = w->control<PushButton>("Btn");
+    std::vector<QString> seen;
+    bool take = true;
+    b->Action = [&] { seen.push_back("action"); };
+    b->MouseDown = [&](int x, int y) {
+        seen.push_back(QString("down %1,%2").arg(x).arg(y));
+        return take;
+    };
+    b->MouseUp = [&](int x, int y) { seen.push_back(QString("up %1,%2").arg(x).arg(y)); };
+    QTest::mousePress(b->widget(), Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::mouseRelease(b->widget(), Qt::LeftButton, {}, QPoint(200, 7)); // released outside
+    take = false;
+    QTest::mouseClick(b->widget(), Qt::LeftButton, {}, QPoint(8, 9));
+    EXPECT_EQ(seen, (std::vector<QString>{"down 5,6", "up 200,7", "down 8,9", "action"}));
     w->Close();
 }

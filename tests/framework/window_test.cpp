@@ -432,3 +432,14 @@ TEST(Window, ABackgroundPressClaimedGetsItsReleaseAndControlsKeepTheirOwn) {
         << "a label takes its press; an empty part of a group box is background";
     w->Close();
 }
+
+TEST(Window, AWindowShownOverAnotherIsItsNonModalChildAndClosesWithIt) {
+    auto owner = OpenTestWindow([](TestWindow&) {});
+    auto child = std::make_shared<TestWindow>();
+    child->ShowOver(*owner);
+    EXPECT_TRUE(child->widget()->isVisible());
+    EXPECT_EQ(child->widget()->parentWidget(), owner->widget());
+    EXPECT_EQ(child->widget()->windowModality(), Qt::NonModal);
+    owner->Close();
+    EXPECT_TRUE(child->IsClosed());
+}

@@ -1,0 +1,16 @@
+#include "framework/base/Fonts.h"
+
+#include <QFontDatabase>
+
+namespace fw {
+
+int FontCount() {
+    return int(QFontDatabase::families().size());
+}
+
+QString Font(int index) {
+    const QStringList families = QFontDatabase::families();
+    return index >= 0 && index < families.size() ? families.at(index) : QString();
+}
+
+} // namespace fw

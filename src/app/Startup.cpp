@@ -5,6 +5,7 @@
 #include "dialogs/WHelp.h"
 #include "dialogs/WNewVersion.h"
 #include "framework/Implicit.h"
+#include "ftpwindow/WXuFTP.h"
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "sites/WGestionnaireSite.h"
@@ -16,6 +17,8 @@ void RegisterWindows() {
     fw::RegisterImplicit<WHelp>("WHelp");
     fw::RegisterImplicit<WNewVersion>("WNewVersion");
     fw::RegisterImplicit<Wpreference>("Wpreference");
+    // The main window's transfer opens it for an FTP site.
+    fw::RegisterImplicit<WXuFTP>("WXuFTP");
     auto& prep = ModulePrepPhoto::PrepWindows();
     prep.MainWindowOptions = [] {
         return std::make_shared<ModulePrepPhoto::WindowOptionControls>(Wimage::Instance());

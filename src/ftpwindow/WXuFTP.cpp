@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/ErrorWin.h"
 #include "core/FileTypeSets.h"
+#include "dialogs/WNewVersion.h"
 #include "ftp/FTPQueue.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
@@ -127,8 +128,11 @@ void WXuFTP::AddMenuHandlers() {
     });
 }
 
-// The update notice is shown from here once that window exists in the program.
-void WXuFTP::_MnVersion_Action() {}
+void WXuFTP::_MnVersion_Action() {
+    auto notice = WNewVersion::Instance();
+    notice->Show();
+    notice->MOuvrir();
+}
 
 void WXuFTP::Event_Open() {
     App().ChangeLangage(*this);

@@ -12,6 +12,7 @@
 #include "framework/base/Testing.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/WXuFTP.h"
+#include "mainwindow/ChampFichier.h"
 #include "mainwindow/Toolbar1.h"
 #include "mainwindow/Wimage.h"
 #include "peers/FTPPeer.h"
@@ -283,7 +284,8 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheFTPWindowLoggedInToTheChosenSite) 
         auto main = Wimage::Existing();
         ASSERT_NE(main, nullptr);
         main->ChNewName->SetText("vacances");
-        main->BtnTransfert->Push();
+        // The transfer command, as the button and the toolbar give it with photos selected.
+        main->Do_Transfert();
         auto ftp = WXuFTP::Existing();
         ASSERT_NE(ftp, nullptr);
         ASSERT_TRUE(waitFor([&] { return ftp->FileList->ListCount() > 0 && ftp->MyFTPSocket->IsIdle(); }));

@@ -5,6 +5,7 @@
 #include "dialogs/WHelp.h"
 #include "dialogs/WNewVersion.h"
 #include "framework/Implicit.h"
+#include "ftpwindow/WXuFTP.h"
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "prepwindows/WPCouleur.h"
@@ -24,6 +25,8 @@ void RegisterWindows() {
     fw::RegisterImplicit<WReduction>("WReduction");
     fw::RegisterImplicit<WPCouleur>("WPCouleur");
     fw::RegisterImplicit<WPrev>("WPrev");
+    // The main window's transfer opens it for an FTP site.
+    fw::RegisterImplicit<WXuFTP>("WXuFTP");
     auto& prep = ModulePrepPhoto::PrepWindows();
     prep.MainWindowOptions = [] {
         return std::make_shared<ModulePrepPhoto::WindowOptionControls>(Wimage::Instance());

@@ -6,8 +6,12 @@
 #include "dialogs/WHelp.h"
 #include "dialogs/WNewVersion.h"
 #include "mainwindow/ClChampImage.h"
+#include "ftp/FTPSocket.h"
+#include "ftpwindow/ProgressWin.h"
+#include "ftpwindow/WXuFTP.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
+#include "peers/FTPPeer.h"
 #include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "prepwindows/WPCouleur.h"
@@ -114,6 +118,28 @@ TEST(Screenshots, Preferences) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
     GrabAndSave(w->widget(), "Wpreference");
     EXPECT_EQ(w->contentWidget()->size(), QSize(560, 335));
+}
+
+TEST(Screenshots, FTPWindow) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    for (const char* folder :
+         {"site/galerie/albums", "site/galerie/pwg_high", "site/galerie/thumbnail", "work"})
+        QDir().mkpath(root.path() + "/" + folder);
+    root.write("site/galerie/index.php", QByteArray(2300, 'p'));
+    root.write("site/galerie/vacances.jpg", QByteArray(182000, 'j'));
+    root.write("site/galerie/.htaccess", "deny\n");
+    auto peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work");
+    ASSERT_TRUE(peer);
+    auto w = WXuFTP::OpenFor({"127.0.0.1", "user", "secret", QString::number(peer->port()), ""});
+    ASSERT_TRUE(waitFor([&] { return w->FileList->ListCount() > 0 && w->MyFTPSocket->IsIdle(); }));
+    w->FileList->SetListIndex(w->FileList->ListCount() - 1);
+    w->FileList_DoubleClick();
+    ASSERT_TRUE(waitFor([&] { return w->Path() == "/galerie" && w->MyFTPSocket->IsIdle(); }));
+    ASSERT_TRUE(waitFor([&] { return !w->ProgressSheet()->Visible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "WXuFTP");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(674, 471));
     w->Close();
 }
 

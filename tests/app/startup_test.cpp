@@ -1,7 +1,7 @@
 // Start-up with an empty home: the data and work folders, the missing dictionary
 // reported once, the application's open event before the first window's, the menus;
 // the thumbnail defaults; the close event removing the work folder; the site manager
-// first, the main window over the validated site.
+// first, the main window over the validated site, the FTP window from its transfer.
 #include "app/Startup.h"
 #include "app/VemarixProgram.h"
 #include "core/FichierPreference.h"
@@ -10,8 +10,12 @@
 #include "framework/Application.h"
 #include "framework/Menu.h"
 #include "framework/base/Testing.h"
+#include "ftp/FTPSocket.h"
+#include "ftpwindow/WXuFTP.h"
+#include "mainwindow/ChampFichier.h"
 #include "mainwindow/Toolbar1.h"
 #include "mainwindow/Wimage.h"
+#include "peers/FTPPeer.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "sites/WGestionnaireSite.h"
 #include "support/TempRoot.h"
@@ -259,4 +263,39 @@ TEST_F(Startup, ClosingTheSiteManagerWhileItsCheckWaitsEndsTheProgram) {
     EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
     EXPECT_EQ(fw::WindowCount(), 0);
     EXPECT_FALSE(WNewVersion::Existing()) << "no notice for a window that is gone";
+}
+
+TEST_F(Startup, TheMainWindowsTransferOpensTheFTPWindowLoggedInToTheChosenSite) {
+    QDir().mkpath(root.path() + "/site/albums");
+    QDir().mkpath(root.path() + "/work");
+    auto peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work");
+    ASSERT_TRUE(peer);
+    root.write(
+        "data/DossierVemarixMacCNT/FichierCompte",
+        QStringLiteral("False;Mon serveur;127.0.0.1;user;secret;/www;;1;%1\n").arg(peer->port()).toUtf8());
+    RegisterWindows();
+    QString title;
+    QStringList rows;
+    whenTheSiteManagerShows([&] {
+        auto sites = WGestionnaireSite::Existing();
+        ASSERT_NE(sites, nullptr);
+        sites->lb->SetListIndex(0);
+        sites->BtnValid->Push();
+        auto main = Wimage::Existing();
+        ASSERT_NE(main, nullptr);
+        main->ChNewName->SetText("vacances");
+        // The transfer command, as the button and the toolbar give it with photos selected.
+        main->Do_Transfert();
+        auto ftp = WXuFTP::Existing();
+        ASSERT_NE(ftp, nullptr);
+        ASSERT_TRUE(waitFor([&] { return ftp->FileList->ListCount() > 0 && ftp->MyFTPSocket->IsIdle(); }));
+        title = ftp->Title();
+        rows << ftp->FileList->Cell(0, 0);
+        ftp->BtnRetour->Push();
+        main->widget()->close();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_EQ(title, "127.0.0.1/");
+    EXPECT_EQ(rows, QStringList{"albums"});
+    EXPECT_TRUE(peer->commands().contains("QUIT"));
 }

@@ -7,9 +7,18 @@ namespace fw {
 
 Date::Date() : dt_(QDateTime::currentDateTime()) {}
 
-QString Date::LongDate() const { return QLocale::system().toString(dt_.date(), QLocale::LongFormat); }
-QString Date::ShortDate() const { return QLocale::system().toString(dt_.date(), QLocale::ShortFormat); }
-QString Date::SQLDateTime() const { return dt_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString Date::LongDate() const {
+    return QLocale::system().toString(dt_.date(), QLocale::LongFormat);
+}
+QString Date::ShortDate() const {
+    return QLocale::system().toString(dt_.date(), QLocale::ShortFormat);
+}
+QString Date::ShortTime() const {
+    return QLocale::system().toString(dt_.time(), QLocale::ShortFormat);
+}
+QString Date::SQLDateTime() const {
+    return dt_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 Random::Random() : engine_(std::random_device{}()) {}
 
@@ -27,7 +36,11 @@ static QElapsedTimer& clock() {
     return t;
 }
 
-qint64 Ticks() { return clock().nsecsElapsed() * 60 / 1000000000; }
-qint64 Microseconds() { return clock().nsecsElapsed() / 1000; }
+qint64 Ticks() {
+    return clock().nsecsElapsed() * 60 / 1000000000;
+}
+qint64 Microseconds() {
+    return clock().nsecsElapsed() / 1000;
+}
 
 } // namespace fw

@@ -16,8 +16,9 @@ public:
     int Hour() const { return dt_.time().hour(); }
     int Minute() const { return dt_.time().minute(); }
     int Second() const { return dt_.time().second(); }
-    QString LongDate() const;  // the system's long date text
-    QString ShortDate() const; // the system's short date text
+    QString LongDate() const;    // the system's long date text
+    QString ShortDate() const;   // the system's short date text
+    QString ShortTime() const;   // the system's short time text
     QString SQLDateTime() const; // YYYY-MM-DD HH:MM:SS
     const QDateTime& value() const { return dt_; }
 

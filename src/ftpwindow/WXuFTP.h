@@ -1,0 +1,127 @@
+#pragma once
+// The FTP window: it logs in to an FTP site as it opens, shows the remote folder in its
+// file list, moves through the remote tree, uploads what is dropped on the list, keeps
+// the list true to the server after every change, and shows the progress of its FTP
+// socket in a sheet and each failure in an error sheet. Every remote operation is one
+// call on its socket; the outcomes come back as the socket's events, handled by the
+// methods MyFTPSocket_ + the event's name.
+//
+// The login first secures the control connection (AUTH TLS, the server's certificate
+// verified for the host); only a server that refuses AUTH gets a plain login.
+#include "framework/Controls.h"
+#include "framework/Implicit.h"
+#include "ftp/FTPForward.h"
+#include "ftpwindow/FTPSite.h"
+
+#include <memory>
+
+class FTPSocket;
+class FTPQueue;
+class ProgressWin;
+
+class WXuFTP : public fw::Window, public fw::Implicit<WXuFTP> {
+public:
+    WXuFTP();
+    ~WXuFTP() override;
+
+    // The window for `site`: the open window as it is, or a new one that logs in to the
+    // site. Instance() opens it for the program's chosen site.
+    static std::shared_ptr<WXuFTP> OpenFor(const FTPSite& site);
+
+    // ---- controls
+    fw::BevelButton* UpButton = nullptr;
+    fw::BevelButton* RootButton = nullptr;
+    fw::ListBox* FileList = nullptr;
+    fw::PushButton* BtnDelDir = nullptr;
+    fw::PushButton* BtnRenDir = nullptr;
+    fw::PushButton* BtnCreerFolder = nullptr;
+    fw::PushButton* BtnCopierSurBureau = nullptr;
+    fw::PushButton* BtnAutorisation = nullptr;
+    fw::ProgressBar* PGExec = nullptr;
+    fw::PushButton* BtnRetour = nullptr;
+    fw::PushButton* BtnTransfertPict = nullptr;
+    // The window's FTP client; it lives as long as the window.
+    std::unique_ptr<FTPSocket> MyFTPSocket;
+
+    // True while a photo batch runs: each upload command then advances PGExec.
+    bool PG_Progess = false;
+    // The queue last handed to the socket (a drop of several items).
+    std::shared_ptr<FTPQueue> Queue;
+
+    // ---- the socket's events
+    void MyFTPSocket_LoginFailed(const FTPResponsePtr& reply);
+    void MyFTPSocket_AbortSuccess();
+    void MyFTPSocket_LoggedIn();
+    void MyFTPSocket_ListReceived(const FTPListingPtr& listing, bool allFiles);
+    void MyFTPSocket_ProtocolError(const FTPResponsePtr& reply);
+    void MyFTPSocket_TCPError(int code);
+    void MyFTPSocket_TransferProgress(double done, double total, double last);
+    void MyFTPSocket_TimedOut(const FTPCommandPtr& command, const FTPResponsePtr& reply);
+    void MyFTPSocket_ProgressChange(const QString& task, const QString& status);
+    void MyFTPSocket_OperationCompleted(const FTPObjectPtr& finished);
+    void MyFTPSocket_DirectoryComplete(const QString& remote, const fw::FolderItemPtr& local, bool custom,
+                                       bool text, bool upload);
+    void MyFTPSocket_FileComplete(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data,
+                                  bool custom, bool text, bool upload, bool resumed);
+    void MyFTPSocket_DeleteSuccess(const QString& path, bool folder);
+    void MyFTPSocket_DirectoryCreated(const QString& path);
+    void MyFTPSocket_PermissionsChanged(const QString& path, const QString& mode);
+    void MyFTPSocket_RenameSuccess(const QString& from, const QString& to);
+    void MyFTPSocket_QueueCompleted(const std::shared_ptr<FTPQueue>& queue);
+
+    // ---- the list and the navigation
+    void FileList_Open();
+    void FileList_DropObject(const std::vector<fw::FolderItemPtr>& items);
+    bool FileList_KeyDown(const QString& key);
+    void FileList_DoubleClick();
+    bool FileList_CellBackgroundPaint(fw::Graphics& g, int row, int column);
+    void FileList_Change();
+    void RootButton_Action();
+    void UpButton_Action();
+    void BtnRetour_Action();
+
+    // ---- the window
+    void Event_Open() override;
+    void Event_Close() override;
+    void _MnVersion_Action();
+    // Sets the socket up and starts the login.
+    void Do_Start(const QString& host, int port, const QString& user, const QString& password);
+    // From the progress sheet's abort button.
+    void AbortTransfer();
+
+    // The folder of the last listing; empty before the first one.
+    QString Path() const { return myPath; }
+    ProgressWin* ProgressSheet() const { return myProgress.get(); }
+
+protected:
+    void Layout() override;
+    void CreateControls() override;
+    void AddMenuHandlers() override;
+
+private:
+    void BindSocketEvents();
+    void ShowProgress();
+    void CloseProgress();
+    void Do_CloseProgress();
+    void ShowError(const QString& title, const QString& message);
+    void TakeAction(const FTPListItemPtr& entry);
+    // Lists the folder shown again, after a change of the remote tree.
+    void ListAgain();
+    // The login that ended failed: a server refusing AUTH gets a plain login, any
+    // other failure shows the address error.
+    void LoginEnded();
+    // Starts the login to the window's site, over TLS or plain as set.
+    void Login();
+
+    std::shared_ptr<ProgressWin> myProgress;
+    QString myPath;
+    FTPSite mySite;
+    // The login under way: over TLS first, then plain; the failed login's reply until
+    // the socket's last event of it.
+    bool mySecureLogin = false;
+    bool myLoggedIn = false;
+    int myLoginSteps = 0; // progress reports of the login under way
+    FTPResponsePtr myLoginFailure;
+    QString myHost, myUser, myPassword;
+    int myPort = 21;
+};

@@ -2,6 +2,7 @@
 // What the benchmarks that compare fresh processes share: the CPU time of one process
 // taken from the kernel, and the minimum and median of a tool's runs.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,3 +40,23 @@ struct Tool {
     }
     double min() const { return *std::min_element(runs.begin(), runs.end()); }
 };
+
+// Runs each tool once untimed (files and programs in the cache), then every tool once per
+// round, the order turning each round. False, after saying which, when a run fails.
+inline bool runAlternating(std::vector<Tool>& tools, int rounds) {
+    auto run = [](Tool& t, bool keep) {
+        const double s = cpuSecondsOf(t.command);
+        if (s < 0) {
+            std::fprintf(stderr, "%s failed\n", t.name);
+            return false;
+        }
+        if (keep) t.runs.push_back(s);
+        return true;
+    };
+    for (Tool& t : tools)
+        if (!run(t, false)) return false;
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < tools.size(); ++i)
+            if (!run(tools[(i + round) % tools.size()], true)) return false;
+    return true;
+}

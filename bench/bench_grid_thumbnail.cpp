@@ -76,21 +76,7 @@ int main(int argc, char** argv) {
     };
     std::printf("photos: %d of 6000 x 4000, %lld bytes each; %d rounds, each run a fresh process\n", kPhotos,
                 (long long)QFileInfo(photo).size(), kRounds);
-    for (Tool& t : tools) // once untimed: the files and the programs in the cache
-        if (cpuSecondsOf(t.command) < 0) {
-            std::fprintf(stderr, "%s failed\n", t.name);
-            return 1;
-        }
-    for (int round = 0; round < kRounds; ++round)
-        for (size_t i = 0; i < tools.size(); ++i) {
-            Tool& t = tools[(i + round) % tools.size()]; // the order turns each round
-            const double s = cpuSecondsOf(t.command);
-            if (s < 0) {
-                std::fprintf(stderr, "%s failed\n", t.name);
-                return 1;
-            }
-            t.runs.push_back(s);
-        }
+    if (!runAlternating(tools, kRounds)) return 1;
 
     const double mine = tools[0].median() / kPhotos, gm = tools[1].median();
     std::printf("\n%-24s %10s %10s   (CPU seconds per photo)\n", "", "min", "median");

@@ -79,21 +79,7 @@ int main(int argc, char** argv) {
     };
     std::printf("photo: 6000 x 4000, %lld bytes; %d rounds, each run a fresh process\n",
                 (long long)QFileInfo(photo).size(), kRounds);
-    for (Tool& t : tools) // once untimed: the file and the programs in the cache
-        if (cpuSecondsOf(t.command) < 0) {
-            std::fprintf(stderr, "%s failed\n", t.name);
-            return 1;
-        }
-    for (int round = 0; round < kRounds; ++round)
-        for (size_t i = 0; i < tools.size(); ++i) {
-            Tool& t = tools[(i + round) % tools.size()]; // the order turns each round
-            const double s = cpuSecondsOf(t.command);
-            if (s < 0) {
-                std::fprintf(stderr, "%s failed\n", t.name);
-                return 1;
-            }
-            t.runs.push_back(s);
-        }
+    if (!runAlternating(tools, kRounds)) return 1;
 
     std::printf("\n%-24s %10s %10s   (CPU seconds per photo)\n", "", "min", "median");
     for (const Tool& t : tools)

@@ -88,6 +88,10 @@ public:
     void Do_Start(const QString& host, int port, const QString& user, const QString& password);
     // From the progress sheet's abort button.
     void AbortTransfer();
+    // True when the session is logged in and idle, so a command handed to it now runs.
+    bool SessionReady() const;
+    // SessionReady, or else tells the user that the connection is not ready.
+    bool CheckSessionReady();
 
     // The folder of the last listing; empty before the first one.
     QString Path() const { return myPath; }

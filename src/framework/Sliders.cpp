@@ -27,8 +27,9 @@ void RangeControl::SetLineStep(int v) { slider_->setSingleStep(v); }
 int RangeControl::PageStep() const { return slider_->pageStep(); }
 void RangeControl::SetPageStep(int v) { slider_->setPageStep(v); }
 
+void RangeControl::SetLiveScroll(bool on) { slider_->setTracking(on); }
+
 Slider::Slider() : RangeControl(new QSlider(Qt::Horizontal)) {}
-void Slider::SetLiveScroll(bool on) { slider_->setTracking(on); }
 
 ScrollBar::ScrollBar() : RangeControl(new QScrollBar(Qt::Vertical)) {}
 

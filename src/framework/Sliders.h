@@ -19,6 +19,8 @@ public:
     void SetLineStep(int v);
     int PageStep() const;
     void SetPageStep(int v);
+    // Off: a drag changes the value once, when the thumb is let go.
+    void SetLiveScroll(bool on);
     std::function<void()> ValueChanged;
 
 protected:
@@ -31,7 +33,6 @@ protected:
 class Slider : public RangeControl {
 public:
     Slider();
-    void SetLiveScroll(bool on);
 };
 
 class ScrollBar : public RangeControl {

@@ -1,6 +1,6 @@
-// The shown photo: its fields on the page "Infos", its metadata listing, its preview,
-// the export of the preview and the text watermark. The entry points do nothing until
-// the information panel and the preview are built, but for the keys that end an entry.
+// The shown photo: the keys and focus changes that save its fields, its preview, the
+// export of the preview and the text watermark. The preview's entry points do nothing
+// until the preview is built.
 #include "mainwindow/Wimage.h"
 
 namespace {
@@ -41,13 +41,6 @@ void Wimage::ChNewTag_KeyUp(const QString& key) {
     if (endsEntry(key)) Do_SauveSaisie();
 }
 
-void Wimage::PushButtonCalendar_Action() {}
-void Wimage::BtnInfoGene_Action() {}
-void Wimage::MRedess() {
-    PanelIndex = ListeIndexSelect > 0 ? ListeIndexSelect : -1;
-    MCalcPhoto();
-}
-void Wimage::Do_SauveSaisie() {}
 void Wimage::mPrevisu() {}
 // The toolbar's buttons take no focus: what was typed in the panel is saved first.
 void Wimage::Do_Export() {

@@ -82,6 +82,7 @@ void Wimage::Do_SupFileInListe() {
     if (ListeIndexSelect <= 0) return;
     App().PPListeFichiers->RemoveSelect();
     ListeIndexSelect = -1;
+    PanelIndex = -1; // the photo the fields came from may be gone, its place another's
     Do_ArrayToListe();
     LBLIST->InvalidateCell(-1, -1);
     // The keys and the toolbar remove as the button does: panel and counters follow.

@@ -5,12 +5,15 @@
 #include "core/App.h"
 #include "dialogs/WHelp.h"
 #include "dialogs/WNewVersion.h"
-#include "mainwindow/ClChampImage.h"
+#include "dialogs/WinInfoGene.h"
+#include "dialogs/frmCalendar.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/ProgressWin.h"
 #include "ftpwindow/WXuFTP.h"
+#include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
+#include "metadata/JpegFixtures.h"
 #include "peers/FTPPeer.h"
 #include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto.h"
@@ -231,4 +234,44 @@ TEST(Screenshots, PreviewWindow) {
     GrabAndSave(p->widget(), "WPrev");
     EXPECT_EQ(p->contentWidget()->size(), QSize(424, 336));
     p->Close();
+}
+
+TEST(Screenshots, Calendar) {
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    auto w = frmCalendar::Instance();
+    w->ScrollBar1->SetValue(frmCalendar::MonthValue(2009, 6));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "frmCalendar");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(203, 257));
+    w->Close();
+}
+
+TEST(Screenshots, PhotoInformation) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    ModulePrepPhoto::Do_InitPChildRep();
+    const QString path = root.path() + "/photos/plage.jpg";
+    QDir().mkpath(root.path() + "/photos");
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(QColor(70, 150, 220));
+    ASSERT_TRUE(photo.save(path));
+    ASSERT_TRUE(fixtures::exiftoolWrite(
+        path,
+        {"-Make=Canon", "-Model=Canon EOS 5D", "-DateTimeOriginal=2009:06:21 14:05:33", "-ISO=200",
+         "-ExposureTime=1/250", "-FNumber=8", "-FocalLength=35", "-ExifImageWidth=640",
+         "-ExifImageHeight=480", "-IPTC:City=Biarritz", "-IPTC:Keywords=plage", "-IPTC:By-line=Marie"}));
+    auto main = Wimage::Instance();
+    main->MAjouteFolderItem(fw::FolderItem::FromPath(path), true);
+    main->LBLIST_CellClick(0, 0, 5, 5);
+    main->BtnInfoGene_Action();
+    auto w = WinInfoGene::Existing();
+    ASSERT_TRUE(w);
+    ASSERT_GT(w->ListBox1->ListCount(), 10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "WinInfoGene");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(597, 463));
+    w->Close();
+    main->Close();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
 }

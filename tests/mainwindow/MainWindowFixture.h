@@ -14,8 +14,20 @@
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+// A photo file of that size, in the format its extension names.
+inline QString writePhoto(const QString& path, int width, int height) {
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
 
 // A stand-in for a window that others reach by class name: it records its openings and
 // runs `onOpened` as it opens.

@@ -13,14 +13,6 @@
 #include <QWidget>
 
 namespace {
-// A photo file of that size, in the format its extension names.
-QString writePhoto(const QString& path, int width, int height) {
-    QDir().mkpath(QFileInfo(path).path());
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(40, 120, 200));
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-    return path;
-}
 // The drop's progress sheet, once the main window made it.
 std::shared_ptr<WinProgress> progressSheet() {
     for (int i = 0; i < fw::WindowCount(); ++i)

@@ -7,6 +7,18 @@ namespace fw {
 
 Date::Date() : dt_(QDateTime::currentDateTime()) {}
 
+Date::Date(int year, int month, int day) : dt_(QDate(2000, 1, 1).startOfDay()) {
+    set(year, month, day);
+}
+
+void Date::set(int year, int month, int day) {
+    // Whole years out of the month first, then the days counted from the month's 1st.
+    const int fromJanuary = month - 1;
+    const int years = fromJanuary >= 0 ? fromJanuary / 12 : (fromJanuary - 11) / 12;
+    const QDate first(year + years, fromJanuary - years * 12 + 1, 1);
+    dt_.setDate(first.addDays(day - 1));
+}
+
 QString Date::LongDate() const {
     return QLocale::system().toString(dt_.date(), QLocale::LongFormat);
 }

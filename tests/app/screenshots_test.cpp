@@ -240,6 +240,7 @@ TEST(Screenshots, Calendar) {
     App().DicoLang = std::make_shared<fw::Dictionary>();
     auto w = frmCalendar::Instance();
     w->ScrollBar1->SetValue(frmCalendar::MonthValue(2009, 6));
+    w->Show(); // a modal frame shows when asked to
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
     GrabAndSave(w->widget(), "frmCalendar");
     EXPECT_EQ(w->contentWidget()->size(), QSize(203, 257));

@@ -1,6 +1,5 @@
-// The shown photo: its fields on the page "Infos", its metadata listing, its preview,
-// the export of the preview and the text watermark. The entry points do nothing until
-// the information panel and the preview are built, but for the keys that end an entry.
+// The shown photo: its fields on the page "Infos" and its metadata listing. The entry
+// points do nothing until the information panel is built, but for the keys that end an entry.
 #include "mainwindow/Wimage.h"
 
 namespace {
@@ -48,20 +47,3 @@ void Wimage::MRedess() {
     MCalcPhoto();
 }
 void Wimage::Do_SauveSaisie() {}
-void Wimage::mPrevisu() {}
-// The toolbar's buttons take no focus: what was typed in the panel is saved first.
-void Wimage::Do_Export() {
-    Do_SauveSaisie();
-}
-fw::PicturePtr Wimage::MakeImgWatermark() {
-    return nullptr;
-}
-int Wimage::RetPosXWatermark(const fw::Picture&) {
-    return 0;
-}
-int Wimage::RetPosYWatermark(const fw::Picture&) {
-    return 0;
-}
-void Wimage::MOuvrirFich(const fw::FolderItemPtr&) {}
-void Wimage::MOuvrirPict(const fw::PicturePtr&) {}
-void Wimage::MAffichePreview(const fw::PicturePtr&, bool) {}

@@ -51,7 +51,20 @@ PicturePtr read(QImageReader& reader) {
 
 PicturePtr Picture::Open(const FolderItem& file) {
     auto reader = readerOf(file);
-    return reader ? read(*reader) : nullptr;
+    PicturePtr picture = reader ? read(*reader) : nullptr;
+    if (picture) {
+        picture->source_ = std::make_shared<FolderItem>(file);
+        picture->sourceModified_ = file.ModificationDate();
+        picture->sourceLength_ = file.Length();
+    }
+    return picture;
+}
+
+FolderItemPtr Picture::SourceFile() const {
+    if (!source_ || !source_->Exists() || source_->ModificationDate() != sourceModified_ ||
+        source_->Length() != sourceLength_)
+        return nullptr;
+    return source_;
 }
 
 PicturePtr Picture::Open(const FolderItem& file, const QSize& size) {
@@ -70,11 +83,13 @@ QSize Picture::SizeOf(const FolderItem& file) {
 }
 
 Graphics& Picture::graphics() {
+    forgetSource();
     if (!graphics_) graphics_ = std::make_unique<Graphics>(image_);
     return *graphics_;
 }
 
 Picture& Picture::Mask() {
+    forgetSource();
     if (!mask_) {
         mask_ = std::make_unique<Picture>(Width(), Height());
         mask_->image_.fill(Qt::black);

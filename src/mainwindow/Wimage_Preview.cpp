@@ -2,6 +2,7 @@
 // as the web photo the preparation sends, and shown on the page "Pré-Visu".
 #include "core/App.h"
 #include "framework/base/Text.h"
+#include "mainwindow/ChampFichier.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
@@ -12,7 +13,8 @@ void Wimage::mPrevisu() {
         PImageResult = nullptr;
     } else {
         // The options are this window's own controls, read by name; the window outlives the call.
-        const ModulePrepPhoto::WindowOptionControls options(std::shared_ptr<fw::Window>(std::shared_ptr<fw::Window>(), this));
+        const ModulePrepPhoto::WindowOptionControls options(
+            std::shared_ptr<fw::Window>(std::shared_ptr<fw::Window>(), this));
         PImageResult = ModulePrepPhoto::MImageWeb(PImageTemp, options, this);
     }
     previewedFile_ = PImageResult && PImageTemp ? PImageTemp->SourceFile() : nullptr;
@@ -38,8 +40,8 @@ void Wimage::previewShownPhoto() {
 void Wimage::MOuvrirPict(const fw::PicturePtr& picture) {
     PImage = picture;
     PImageTemp = picture; // the preview starts from this picture, not from one opened before
-    LibSizePhoto->SetText(picture ? fw::Str(qint64(picture->Width())) + "x" + fw::Str(qint64(picture->Height()))
-                                  : QString());
+    LibSizePhoto->SetText(
+        picture ? fw::Str(qint64(picture->Width())) + "x" + fw::Str(qint64(picture->Height())) : QString());
     mPrevisu();
 }
 
@@ -49,8 +51,8 @@ namespace {
 // "-", "+", "." and blanks kept, the extension made ".jpg", at most 27 characters.
 QString cleanedName(const QString& fileName) {
     static const std::pair<const char*, const char*> accents[] = {
-        {"é", "e"}, {"è", "e"}, {"ê", "e"}, {"ë", "e"}, {"à", "a"}, {"â", "a"}, {"ä", "a"}, {"ï", "i"},
-        {"î", "i"}, {"ô", "o"}, {"ö", "o"}, {"û", "u"}, {"ù", "u"}, {"ü", "u"}};
+        {"é", "e"}, {"è", "e"}, {"ê", "e"}, {"ë", "e"}, {"à", "a"}, {"â", "a"}, {"ä", "a"},
+        {"ï", "i"}, {"î", "i"}, {"ô", "o"}, {"ö", "o"}, {"û", "u"}, {"ù", "u"}, {"ü", "u"}};
     QString name = fileName;
     for (const auto& [from, to] : accents)
         name.replace(QString::fromUtf8(from), QString::fromUtf8(to));

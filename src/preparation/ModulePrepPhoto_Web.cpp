@@ -28,7 +28,8 @@ void drawWatermark(fw::Picture& picture, WatermarkSource& source) {
     fw::PicturePtr mark = source.MakeImgWatermark();
     source.SetPimageWaterMark(mark);
     if (mark)
-        picture.graphics().DrawPicture(*mark, source.RetPosXWatermark(picture), source.RetPosYWatermark(picture));
+        picture.graphics().DrawPicture(*mark, source.RetPosXWatermark(picture),
+                                       source.RetPosYWatermark(picture));
 }
 
 // The photo resized and framed, then watermarked, then turned.
@@ -43,7 +44,8 @@ fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const Option
 
 } // namespace
 
-fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options, WatermarkSource* watermark) {
+fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,
+                         WatermarkSource* watermark) {
     const Resize r = settingsOf(options);
     const QSize full = fw::Picture::SizeOf(photo);
     if (full.isEmpty()) return nullptr;
@@ -52,7 +54,8 @@ fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& opti
     return finish(fw::Picture::Open(photo, size), r, options, watermark);
 }
 
-fw::PicturePtr MImageWeb(const fw::PicturePtr& photo, const OptionControls& options, WatermarkSource* watermark) {
+fw::PicturePtr MImageWeb(const fw::PicturePtr& photo, const OptionControls& options,
+                         WatermarkSource* watermark) {
     if (!photo) return nullptr;
     if (fw::FolderItemPtr file = photo->SourceFile()) return MImageWeb(*file, options, watermark);
     return finish(photo, settingsOf(options), options, watermark);

@@ -60,8 +60,8 @@ QString quality(const QString& file) {
 // Records the photos the preparation hands over.
 struct Sender : ModulePrepPhoto::PhotoSender {
     int calls = 0;
-    void SendPhoto(const fw::FolderItemPtr&, const fw::FolderItemPtr&, const fw::FolderItemPtr&, const QString&,
-                   const QString&, const QString&, const QString&, const QString&) override {
+    void SendPhoto(const fw::FolderItemPtr&, const fw::FolderItemPtr&, const fw::FolderItemPtr&,
+                   const QString&, const QString&, const QString&, const QString&, const QString&) override {
         ++calls;
     }
 };
@@ -101,15 +101,18 @@ TEST_F(PreviewTest, TheWatermarkPictureIsTheCaptionThroughItsMask) {
     ASSERT_TRUE(mark);
     EXPECT_EQ(QSize(mark->Width(), mark->Height()), QSize(110, 19)) << "no photo shown: no width cap";
     ASSERT_TRUE(mark->HasMask());
-    // The mask is opaque exactly on the caption's red pixels, which stand on the baseline 16.
+    // The mask covers exactly the caption's red: both are drawn alike, so where the caption
+    // covers a pixel partly the mask is as grey as the picture is pale. It stands on the
+    // baseline 16.
     const QImage& picture = mark->image();
     const QImage& mask = mark->Mask().image();
     int opaque = 0, lowest = -1, leftmost = 110;
     for (int y = 0; y < 19; ++y)
         for (int x = 0; x < 110; ++x) {
-            const bool caption = qGray(mask.pixel(x, y)) < 128;
-            EXPECT_EQ(caption, picture.pixel(x, y) == qRgb(255, 0, 0)) << x << "," << y;
-            if (!caption) continue;
+            const QRgb p = picture.pixel(x, y);
+            EXPECT_EQ(qRed(p), 255) << x << "," << y;
+            EXPECT_NEAR(qGreen(p), qGray(mask.pixel(x, y)), 2) << x << "," << y;
+            if (qGray(mask.pixel(x, y)) >= 128) continue;
             ++opaque;
             lowest = std::max(lowest, y);
             leftmost = std::min(leftmost, x);
@@ -161,6 +164,10 @@ TEST_F(PreviewTest, TheWatermarkGoesWhereItsSettingsPlaceIt) {
         EXPECT_EQ(w->RetPosXWatermark(target), c.x);
         EXPECT_EQ(w->RetPosYWatermark(target), c.y);
     }
+    WatermarkSettings right = settings();
+    right.XCenter = false;
+    right.Rigth = true;
+    store(right);
     EXPECT_EQ(w->RetPosXWatermark(fw::Picture(90, 20)), -12) << "nothing clamps it";
 }
 
@@ -253,7 +260,8 @@ TEST_F(PreviewTest, TheExportWritesThePreviewAtTheSlidersQuality) {
         const QString path = root.path() + QString("/export%1.jpg").arg(c.slider);
         saveAs(path);
         w->Do_Export();
-        EXPECT_EQ(shown, QStringList({"save", "Exporter", "Annuler", "Exporter l'image sous...", "Vue du port"}));
+        EXPECT_EQ(shown,
+                  QStringList({"save", "Exporter", "Annuler", "Exporter l'image sous...", "Vue du port"}));
         EXPECT_EQ(QImage(path).size(), QSize(450, 337));
         EXPECT_EQ(quality(path), c.readBack) << "slider " << c.slider;
     }
@@ -312,7 +320,7 @@ TEST_F(PreviewTest, AFailedWriteIsReported) {
     getrlimit(RLIMIT_FSIZE, &saved);
     auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = 2000;
+    small.rlim_cur = 200; // below any JPEG file's headers
     setrlimit(RLIMIT_FSIZE, &small);
     w->Do_Export();
     setrlimit(RLIMIT_FSIZE, &saved);

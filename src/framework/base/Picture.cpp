@@ -2,6 +2,7 @@
 
 #include "framework/base/Graphics.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QSaveFile>
 
@@ -122,10 +123,15 @@ int Picture::QtQuality(int q) {
 }
 
 bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {
+    // Encoded in memory first: the encoder does not report a short write, so the file is
+    // written in one piece whose every byte is checked, and replaces nothing unless whole.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image_.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", QtQuality(quality))) return false;
     QSaveFile out(file.NativePath());
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    QImage flat = image_.convertToFormat(QImage::Format_RGB32);
-    if (!flat.save(&out, "JPEG", QtQuality(quality))) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         out.commit();
         return false;

@@ -70,8 +70,8 @@ public:
 private:
     void forgetSource() { source_.reset(); }
     QImage image_;
-    FolderItemPtr source_;      // the file opened whole, nil when none or drawn into since
-    QDateTime sourceModified_;  // the file's state when it was opened
+    FolderItemPtr source_;     // the file opened whole, nil when none or drawn into since
+    QDateTime sourceModified_; // the file's state when it was opened
     qint64 sourceLength_ = -1;
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<Picture> mask_;

@@ -202,7 +202,6 @@ public:
     void MMessage(const QString& text, int x, int y);
     void MOuvrirFich(const fw::FolderItemPtr& file);
     void MOuvrirPict(const fw::PicturePtr& picture);
-    void MAffichePreview(const fw::PicturePtr& picture, bool show);
     void MAjouteFichier(const fw::FolderItemPtr& file, bool refresh);
     void MAjouteFolderItem(const fw::FolderItemPtr& item, bool refresh);
     bool MFichIsPicture(const fw::FolderItemPtr& file);
@@ -217,6 +216,8 @@ public:
     void Do_AppendFolder();
     void Do_GestionnaireSite();
     void Do_Export();
+    // The export's JPEG quality on the framework's scale (0 to 1024) for the slider's value.
+    static int MQualiteExport(int slider);
     void Do_Transfert();
     void Do_Quit();
     void Do_PaintInfo(fw::Graphics& g, int row, int column);
@@ -239,6 +240,11 @@ protected:
     void AddMenuHandlers() override;
 
 private:
+    fw::FolderItemPtr previewedFile_; // the photo file PImageResult was made from, nil when unknown
+    // The shown photo's file, nil when no photo is shown.
+    fw::FolderItemPtr shownPhotoFile() const;
+    // Opens the shown photo for the preview and computes it, unless it is what was previewed.
+    void previewShownPhoto();
     std::shared_ptr<WinProgress> myProgress; // the progress sheet shown while dropped files are added
     bool adding_ = false; // a pick, folder or drop is being added: another one waits its turn
     // Runs one adding of photos unless one is under way; false when refused.

@@ -1,6 +1,4 @@
-// The shown photo: the keys and focus changes that save its fields, its preview, the
-// export of the preview and the text watermark. The preview's entry points do nothing
-// until the preview is built.
+// The shown photo's fields: the keys and focus changes that save what was typed.
 #include "mainwindow/Wimage.h"
 
 namespace {
@@ -40,21 +38,3 @@ void Wimage::ChNewTag_LostFocus() {
 void Wimage::ChNewTag_KeyUp(const QString& key) {
     if (endsEntry(key)) Do_SauveSaisie();
 }
-
-void Wimage::mPrevisu() {}
-// The toolbar's buttons take no focus: what was typed in the panel is saved first.
-void Wimage::Do_Export() {
-    Do_SauveSaisie();
-}
-fw::PicturePtr Wimage::MakeImgWatermark() {
-    return nullptr;
-}
-int Wimage::RetPosXWatermark(const fw::Picture&) {
-    return 0;
-}
-int Wimage::RetPosYWatermark(const fw::Picture&) {
-    return 0;
-}
-void Wimage::MOuvrirFich(const fw::FolderItemPtr&) {}
-void Wimage::MOuvrirPict(const fw::PicturePtr&) {}
-void Wimage::MAffichePreview(const fw::PicturePtr&, bool) {}

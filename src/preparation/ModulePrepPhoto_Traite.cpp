@@ -1,12 +1,11 @@
 #include "preparation/ModulePrepPhoto_Traite.h"
 
 #include "core/App.h"
-#include "framework/base/Graphics.h"
 #include "framework/base/Testing.h"
-#include "framework/base/Text.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_FileNames.h"
 #include "preparation/ModulePrepPhoto_Image.h"
+#include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 
 #include <filesystem>
@@ -58,36 +57,10 @@ bool copyPhoto(const fw::FolderItem& photo, const fw::FolderItemPtr& copy) {
     return false;
 }
 
-// Draws the main window's watermark onto the picture, where the window places it.
-void drawWatermark(fw::Picture& picture) {
+// The main window's watermark, asked for only when the options want one.
+std::shared_ptr<WatermarkSource> watermarkOf(const OptionControls& options) {
     auto& accessor = PrepWindows().MainWindowWatermark;
-    std::shared_ptr<WatermarkSource> source = accessor ? accessor() : nullptr;
-    if (!source) return;
-    fw::PicturePtr mark = source->MakeImgWatermark();
-    source->SetPimageWaterMark(mark);
-    if (mark)
-        picture.graphics().DrawPicture(*mark, source->RetPosXWatermark(picture),
-                                       source->RetPosYWatermark(picture));
-}
-
-// The web picture of the copy: resized and framed, then watermarked, then turned, as the
-// options say. Nil when the copy does not open as a picture or a picture cannot be made.
-fw::PicturePtr webPicture(const fw::FolderItem& copy, const OptionControls& options) {
-    const int size = fw::WholeNumber(options.Text("ChTail"));
-    const bool resize = options.Value("CheckSansModif");
-    const bool larger = resize && options.Value("RadioLargHaut");
-    const bool height = resize && options.Value("RadioHauteur");
-    const bool width = resize && options.Value("RadioLargeur");
-    const QSize full = fw::Picture::SizeOf(copy);
-    if (full.isEmpty()) return nullptr;
-    // Decoded straight at the size the photo takes in the web picture: a large photo is
-    // never held whole, and MTraitImage then keeps that size.
-    const QSize photo = MTaillePhoto(full.width(), full.height(), size, larger, height, width, false);
-    fw::PicturePtr picture = MTraitImage(fw::Picture::Open(copy, photo), size, larger, height, width, false);
-    if (!picture) return nullptr;
-    if (options.Value("CheckWatermark")) drawWatermark(*picture);
-    if (options.Value("CheckRotation")) picture = mRotate(picture, fw::WholeNumber(options.Text("ChRot")));
-    return picture;
+    return accessor && options.Value("CheckWatermark") ? accessor() : nullptr;
 }
 
 // Writes the picture as JPEG at the quality the slider gives now; a failed save is reported.
@@ -112,14 +85,11 @@ std::shared_ptr<PhotoSender> senderOfTheChosenSite() {
 void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const QString& tagIds,
                       const QString& comment, const QString& author, const QString& date) {
     const std::shared_ptr<OptionControls> options = mainWindowOptions();
-    MReglagCadre(options->Value("CheckCadre"), options->Value("CheckBordure"), options->Value("CheckOmbre"),
-                 fw::WholeNumber(options->Text("ChTailCadre")));
-
     const PreparedFiles files = PreparedFilesOf(PChildRep, name, App().PPRedPrefix);
     bool webWritten = false, thumbnailWritten = false;
     if (photo && clearTarget(files.highResolution, *photo) && clearTarget(files.webPhoto, *photo) &&
         clearTarget(files.thumbnail, *photo) && copyPhoto(*photo, files.highResolution)) {
-        if (fw::PicturePtr web = webPicture(*files.highResolution, *options)) {
+        if (fw::PicturePtr web = MImageWeb(*files.highResolution, *options, watermarkOf(*options).get())) {
             webWritten = writeJpeg(*web, files.webPhoto, *options);
             // The thumbnail is the finished web picture reduced, without a frame of its own.
             fw::PicturePtr thumbnail = MTraitImage(web, kThumbnailSize, true, false, false, true);

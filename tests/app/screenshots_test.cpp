@@ -7,6 +7,7 @@
 #include "dialogs/WNewVersion.h"
 #include "dialogs/WinInfoGene.h"
 #include "dialogs/frmCalendar.h"
+#include "framework/base/Graphics.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/ProgressWin.h"
 #include "ftpwindow/WXuFTP.h"
@@ -17,6 +18,7 @@
 #include "peers/FTPPeer.h"
 #include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto.h"
+#include "preparation/WatermarkSettings.h"
 #include "prepwindows/WPCouleur.h"
 #include "prepwindows/WPrev.h"
 #include "prepwindows/WReduction.h"
@@ -82,6 +84,71 @@ TEST(Screenshots, MainWindow) {
     w->SLQualite->MouseEnter();
     GrabAndSave(w->widget(), "Wimage-Modifications");
     w->Close();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    App().PPBase_TypeSite = 0;
+    App().PPbase_BaseUrl.clear();
+}
+
+TEST(Screenshots, MainWindowPreview) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    ModulePrepPhoto::Do_InitPChildRep();
+    App().PPBase_TypeSite = 1;
+    App().PPbase_BaseUrl = "ftp.example.org";
+    // A caption measured as the watermark window measures it, placed at the bottom right.
+    ModulePrepPhoto::WatermarkSettings mark;
+    mark.Caption = "© Vacances 2026";
+    mark.tcolor = QColor(255, 255, 255);
+    mark.textsize = mark.FontSize = 20;
+    mark.bold = true;
+    mark.XCenter = mark.CenterY = false;
+    mark.Rigth = mark.Bottom = true;
+    {
+        fw::PicturePtr scratch = fw::Picture::New(600, 100);
+        fw::Graphics& g = scratch->graphics();
+        g.TextSize = mark.textsize;
+        g.Bold = true;
+        mark.TextWidth = g.StringWidth(mark.Caption);
+        mark.TextHeight = g.TextHeight();
+    }
+    App().PPLacard = std::make_shared<fw::Dictionary>();
+    mark.Write(*App().PPLacard);
+    auto w = Wimage::Instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    // A sky over the sea, with a sun.
+    QDir().mkpath(root.path() + "/photos");
+    QImage photo(1200, 800, QImage::Format_RGB32);
+    QPainter p(&photo);
+    QLinearGradient sky(0, 0, 0, 500);
+    sky.setColorAt(0, QColor(40, 90, 180));
+    sky.setColorAt(1, QColor(250, 190, 120));
+    p.fillRect(0, 0, 1200, 500, sky);
+    p.fillRect(0, 500, 1200, 300, QColor(30, 70, 120));
+    p.setBrush(QColor(255, 220, 90));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(800, 420), 90, 90);
+    p.end();
+    const QString file = root.path() + "/photos/coucher.jpg";
+    photo.save(file, "JPEG", 92);
+    w->MAjouteFichier(fw::FolderItem::FromPath(file), true);
+    w->LBLIST_CellClick(0, 0, 5, 5);
+    w->CheckCadre->SetValue(true);
+    w->CheckBordure->SetValue(true);
+    w->CheckOmbre->SetValue(true);
+    w->ChCouleurCadre->SetListIndex(1); // "Noir"
+    w->CheckWatermark->SetEnabled(true);
+    w->CheckWatermark->SetValue(true);
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    // The shown photo opened for the preview, as the information panel does on this page.
+    w->PImage = fw::Picture::Open(*fw::FolderItem::FromPath(file));
+    w->PImageTemp = w->PImage;
+    w->mPrevisu();
+    ASSERT_TRUE(w->PImageResult);
+    EXPECT_TRUE(w->BtnExport->Enabled());
+    GrabAndSave(w->widget(), "Wimage-Preview");
+    w->Close();
+    App().PPLacard.reset();
     App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
     App().PPBase_TypeSite = 0;
     App().PPbase_BaseUrl.clear();

@@ -87,3 +87,28 @@ TEST(Picture, OpensStraightAtAReducedSize) {
     EXPECT_TRUE(Picture::SizeOf(*root.folder()->Child("bad.jpg")).isEmpty());
     EXPECT_FALSE(Picture::Open(*root.folder()->Child("bad.jpg"), QSize(10, 10)));
 }
+
+TEST(Picture, KnowsItsFileOnlyWhileBothAreAsOpened) {
+    TempRoot root;
+    auto file = root.folder()->Child("p.png");
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(file->NativePath()));
+
+    EXPECT_EQ(Picture::Open(*file)->SourceFile()->NativePath(), file->NativePath());
+    EXPECT_FALSE(Picture::Open(*file, QSize(4, 3))->SourceFile()) << "not the file's picture";
+    EXPECT_FALSE(Picture::New(8, 6)->SourceFile());
+
+    auto drawn = Picture::Open(*file);
+    drawn->graphics().FillRect(0, 0, 1, 1);
+    EXPECT_FALSE(drawn->SourceFile());
+    auto masked = Picture::Open(*file);
+    masked->Mask();
+    EXPECT_FALSE(masked->SourceFile());
+
+    auto kept = Picture::Open(*file);
+    QImage other(9, 6, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    ASSERT_TRUE(other.save(file->NativePath()));
+    EXPECT_FALSE(kept->SourceFile()) << "the file changed since";
+}

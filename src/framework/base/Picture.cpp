@@ -2,6 +2,7 @@
 
 #include "framework/base/Graphics.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QSaveFile>
 
@@ -51,7 +52,20 @@ PicturePtr read(QImageReader& reader) {
 
 PicturePtr Picture::Open(const FolderItem& file) {
     auto reader = readerOf(file);
-    return reader ? read(*reader) : nullptr;
+    PicturePtr picture = reader ? read(*reader) : nullptr;
+    if (picture) {
+        picture->source_ = std::make_shared<FolderItem>(file);
+        picture->sourceModified_ = file.ModificationDate();
+        picture->sourceLength_ = file.Length();
+    }
+    return picture;
+}
+
+FolderItemPtr Picture::SourceFile() const {
+    if (!source_ || !source_->Exists() || source_->ModificationDate() != sourceModified_ ||
+        source_->Length() != sourceLength_)
+        return nullptr;
+    return source_;
 }
 
 PicturePtr Picture::Open(const FolderItem& file, const QSize& size) {
@@ -70,11 +84,13 @@ QSize Picture::SizeOf(const FolderItem& file) {
 }
 
 Graphics& Picture::graphics() {
+    forgetSource();
     if (!graphics_) graphics_ = std::make_unique<Graphics>(image_);
     return *graphics_;
 }
 
 Picture& Picture::Mask() {
+    forgetSource();
     if (!mask_) {
         mask_ = std::make_unique<Picture>(Width(), Height());
         mask_->image_.fill(Qt::black);
@@ -107,10 +123,15 @@ int Picture::QtQuality(int q) {
 }
 
 bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {
+    // Encoded in memory first: the encoder does not report a short write, so the file is
+    // written in one piece whose every byte is checked, and replaces nothing unless whole.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image_.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", QtQuality(quality))) return false;
     QSaveFile out(file.NativePath());
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    QImage flat = image_.convertToFormat(QImage::Format_RGB32);
-    if (!flat.save(&out, "JPEG", QtQuality(quality))) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         out.commit();
         return false;

@@ -2,6 +2,7 @@
 // Off-screen pictures: 32-bit with alpha, new ones opaque white.
 #include "framework/base/FolderItem.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QSize>
 #include <memory>
@@ -33,11 +34,19 @@ public:
     // not a picture.
     static QSize SizeOf(const FolderItem& file);
 
+    // The file a picture was opened from whole, while the picture is still as the file gave
+    // it (nothing drawn into it, no mask) and the file has not changed since; nil otherwise.
+    // Whoever needs the picture smaller can then open that file straight at the smaller size
+    // and get what any other reader of the file gets.
+    FolderItemPtr SourceFile() const;
+
     int Width() const { return image_.width(); }
     int Height() const { return image_.height(); }
     int Depth() const { return image_.depth(); }
 
-    // Drawing into this picture. The graphics object lives as long as the picture.
+    // Drawing into this picture. The graphics object lives as long as the picture. The
+    // picture is then no longer its file's (SourceFile), as is one whose image or mask is
+    // taken for change.
     Graphics& graphics();
 
     // The picture's mask, made on first use all black: where the mask is white the picture
@@ -52,11 +61,18 @@ public:
     bool SaveAsJPEG(const FolderItem& file, int quality = 768) const;
     static int QtQuality(int frameworkQuality);
 
-    QImage& image() { return image_; }
+    QImage& image() {
+        forgetSource();
+        return image_;
+    }
     const QImage& image() const { return image_; }
 
 private:
+    void forgetSource() { source_.reset(); }
     QImage image_;
+    FolderItemPtr source_;     // the file opened whole, nil when none or drawn into since
+    QDateTime sourceModified_; // the file's state when it was opened
+    qint64 sourceLength_ = -1;
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<Picture> mask_;
 };

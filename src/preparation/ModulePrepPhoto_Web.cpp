@@ -1,0 +1,64 @@
+#include "preparation/ModulePrepPhoto_Web.h"
+
+#include "framework/base/Graphics.h"
+#include "framework/base/Text.h"
+#include "preparation/ModulePrepPhoto_Image.h"
+
+namespace ModulePrepPhoto {
+
+namespace {
+
+struct Resize {
+    int size;
+    bool larger, height, width;
+};
+
+// The frame settings for the routines, and the size rules: each rule counts only with the
+// resize box on.
+Resize settingsOf(const OptionControls& options) {
+    MReglagCadre(options.Value("CheckCadre"), options.Value("CheckBordure"), options.Value("CheckOmbre"),
+                 fw::WholeNumber(options.Text("ChTailCadre")));
+    const bool resize = options.Value("CheckSansModif");
+    return {fw::WholeNumber(options.Text("ChTail")), resize && options.Value("RadioLargHaut"),
+            resize && options.Value("RadioHauteur"), resize && options.Value("RadioLargeur")};
+}
+
+// Draws the watermark onto the picture, where the main window places it.
+void drawWatermark(fw::Picture& picture, WatermarkSource& source) {
+    fw::PicturePtr mark = source.MakeImgWatermark();
+    source.SetPimageWaterMark(mark);
+    if (mark)
+        picture.graphics().DrawPicture(*mark, source.RetPosXWatermark(picture),
+                                       source.RetPosYWatermark(picture));
+}
+
+// The photo resized and framed, then watermarked, then turned.
+fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const OptionControls& options,
+                      WatermarkSource* watermark) {
+    fw::PicturePtr picture = MTraitImage(photo, r.size, r.larger, r.height, r.width, false);
+    if (!picture) return nullptr;
+    if (watermark && options.Value("CheckWatermark")) drawWatermark(*picture, *watermark);
+    if (options.Value("CheckRotation")) picture = mRotate(picture, fw::WholeNumber(options.Text("ChRot")));
+    return picture;
+}
+
+} // namespace
+
+fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,
+                         WatermarkSource* watermark) {
+    const Resize r = settingsOf(options);
+    const QSize full = fw::Picture::SizeOf(photo);
+    if (full.isEmpty()) return nullptr;
+    // Opened at the size the photo takes, MTraitImage then keeps that size.
+    const QSize size = MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
+    return finish(fw::Picture::Open(photo, size), r, options, watermark);
+}
+
+fw::PicturePtr MImageWeb(const fw::PicturePtr& photo, const OptionControls& options,
+                         WatermarkSource* watermark) {
+    if (!photo) return nullptr;
+    if (fw::FolderItemPtr file = photo->SourceFile()) return MImageWeb(*file, options, watermark);
+    return finish(photo, settingsOf(options), options, watermark);
+}
+
+} // namespace ModulePrepPhoto

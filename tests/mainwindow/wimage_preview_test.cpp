@@ -1,0 +1,354 @@
+// The shown photo previewed as the web photo, its export to a JPEG file, and the text
+// watermark's picture and place.
+#include "MainWindowFixture.h"
+
+#include "framework/Dialogs.h"
+#include "mainwindow/ChampFichier.h"
+#include "mainwindow/ClChampImage.h"
+#include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/ModulePrepPhoto_Windows.h"
+#include "preparation/WatermarkSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QProcess>
+#include <csignal>
+#include <sys/resource.h>
+
+using ModulePrepPhoto::WatermarkSettings;
+
+namespace {
+
+// A photo of four coloured quadrants, as JPEG.
+fw::FolderItemPtr writePhoto(const QString& path, int width, int height) {
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(width, height, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(220, 30, 30), qRgb(30, 160, 30), qRgb(240, 220, 20), qRgb(30, 30, 200)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colours[(x >= width / 2) + 2 * (y >= height / 2)]);
+    EXPECT_TRUE(image.save(path, "JPEG", 90));
+    return fw::FolderItem::FromPath(path);
+}
+
+// The settings the watermark window leaves: text 100 wide and 15 high at size 12, in red.
+WatermarkSettings settings() {
+    WatermarkSettings s;
+    s.Caption = "VEMARIX";
+    s.tcolor = QColor(255, 0, 0);
+    s.textsize = 12;
+    s.FontSize = 12;
+    s.TextWidth = 100;
+    s.TextHeight = 15;
+    return s;
+}
+
+void store(const WatermarkSettings& s) {
+    App().PPLacard = std::make_shared<fw::Dictionary>();
+    s.Write(*App().PPLacard);
+}
+
+QString quality(const QString& file) {
+    QProcess p;
+    p.start("gm", {"identify", "-format", "%Q", file});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Records the photos the preparation hands over.
+struct Sender : ModulePrepPhoto::PhotoSender {
+    int calls = 0;
+    void SendPhoto(const fw::FolderItemPtr&, const fw::FolderItemPtr&, const fw::FolderItemPtr&,
+                   const QString&, const QString&, const QString&, const QString&, const QString&) override {
+        ++calls;
+    }
+};
+
+} // namespace
+
+class PreviewTest : public MainWindowTest {
+protected:
+    void TearDown() override {
+        App().PPLacard.reset();
+        ModulePrepPhoto::PrepWindows() = {};
+        MainWindowTest::TearDown();
+    }
+    // Shows the photo as the information panel does on the page "Pré-Visu".
+    void preview(Wimage& w, const fw::FolderItemPtr& file) {
+        w.PImage = fw::Picture::Open(*file);
+        w.PImageTemp = w.PImage;
+        w.mPrevisu();
+    }
+    // Answers the save dialog with `path`, keeping what it showed.
+    void saveAs(const QString& path) {
+        fw::testing::SetModalHandler([this, path](fw::testing::ModalInfo& info) {
+            auto* d = qobject_cast<QFileDialog*>(info.Widget);
+            shown << info.Kind << d->labelText(QFileDialog::Accept) << d->labelText(QFileDialog::Reject)
+                  << info.Message << QFileInfo(d->selectedFiles().value(0)).fileName();
+            info.Choose(path);
+        });
+    }
+    QStringList shown;
+};
+
+TEST_F(PreviewTest, TheWatermarkPictureIsTheCaptionThroughItsMask) {
+    auto w = open();
+    EXPECT_FALSE(w->MakeImgWatermark()) << "the settings were never confirmed";
+    store(settings());
+    fw::PicturePtr mark = w->MakeImgWatermark();
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(QSize(mark->Width(), mark->Height()), QSize(110, 19)) << "no photo shown: no width cap";
+    ASSERT_TRUE(mark->HasMask());
+    // The mask covers exactly the caption's red: both are drawn alike, so where the caption
+    // covers a pixel partly the mask is as grey as the picture is pale. It stands on the
+    // baseline 16.
+    const QImage& picture = mark->image();
+    const QImage& mask = mark->Mask().image();
+    int opaque = 0, lowest = -1, leftmost = 110;
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 110; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            EXPECT_EQ(qRed(p), 255) << x << "," << y;
+            EXPECT_NEAR(qGreen(p), qGray(mask.pixel(x, y)), 2) << x << "," << y;
+            if (qGray(mask.pixel(x, y)) >= 128) continue;
+            ++opaque;
+            lowest = std::max(lowest, y);
+            leftmost = std::min(leftmost, x);
+        }
+    EXPECT_GT(opaque, 50);
+    EXPECT_EQ(lowest, 15) << "capitals end on the line above the baseline";
+    EXPECT_GE(leftmost, 5);
+    EXPECT_LE(leftmost, 7);
+
+    const struct {
+        int shownWidth;
+        int width; // 0: no picture
+    } caps[] = {{400, 110}, {110, 110}, {109, 99}, {80, 70}, {11, 1}, {10, 0}};
+    for (const auto& c : caps) {
+        w->PImage = fw::Picture::New(c.shownWidth, 20);
+        mark = w->MakeImgWatermark();
+        EXPECT_EQ(mark ? mark->Width() : 0, c.width) << "shown photo " << c.shownWidth << " wide";
+        if (mark) EXPECT_EQ(mark->Height(), 19);
+    }
+
+    WatermarkSettings empty = settings();
+    empty.Caption.clear();
+    empty.TextWidth = 0;
+    store(empty);
+    w->PImage = nullptr;
+    mark = w->MakeImgWatermark();
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(QSize(mark->Width(), mark->Height()), QSize(10, 19));
+    EXPECT_EQ(mark->masked().pixelColor(4, 10).alpha(), 0) << "an empty caption leaves it all transparent";
+}
+
+TEST_F(PreviewTest, TheWatermarkGoesWhereItsSettingsPlaceIt) {
+    auto w = open();
+    const fw::Picture target(400, 300);
+    const struct {
+        bool left, xCenter, top, centerY;
+        int x, y;
+    } cases[] = {
+        {false, false, false, false, 298, 283}, // right and bottom
+        {false, true, false, true, 200, 150},   // the corner at the middle
+        {true, false, true, false, 0, 0},
+        {true, true, true, true, 0, 0}, // left and top come first
+    };
+    for (const auto& c : cases) {
+        WatermarkSettings s = settings();
+        s.Left = c.left, s.XCenter = c.xCenter, s.Rigth = !c.left && !c.xCenter;
+        s.Top = c.top, s.CenterY = c.centerY, s.Bottom = !c.top && !c.centerY;
+        store(s);
+        EXPECT_EQ(w->RetPosXWatermark(target), c.x);
+        EXPECT_EQ(w->RetPosYWatermark(target), c.y);
+    }
+    WatermarkSettings right = settings();
+    right.XCenter = false;
+    right.Rigth = true;
+    store(right);
+    EXPECT_EQ(w->RetPosXWatermark(fw::Picture(90, 20)), -12) << "nothing clamps it";
+}
+
+// The preview and the web photo of the preparation come from one routine: with frame,
+// watermark and rotation on, the two JPEG files are the same bytes.
+TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {
+    auto w = open();
+    const auto photo = writePhoto(root.path() + "/photos/Plage.jpg", 1600, 1200);
+    store(settings());
+    w->CheckCadre->SetValue(true);
+    w->CheckBordure->SetValue(true);
+    w->CheckOmbre->SetValue(true);
+    w->ChTailCadre->SetText("15");
+    w->CheckSansModif->SetValue(true);
+    w->RadioLargHaut->SetValue(true);
+    w->ChTail->SetText("450");
+    w->CheckWatermark->SetValue(true);
+    w->CheckRotation->SetValue(true);
+    w->ChRot->SetText("90");
+    EXPECT_FALSE(w->PImageResult) << "no photo shown";
+    EXPECT_FALSE(w->BtnExport->Enabled());
+    EXPECT_FALSE(w->ChImage->MRecupImage());
+
+    preview(*w, photo);
+    ASSERT_TRUE(w->PImageResult);
+    EXPECT_EQ(QSize(w->PImageResult->Width(), w->PImageResult->Height()), QSize(345, 450))
+        << "the photo fits in 450 with its frame and shadow, then turns";
+    EXPECT_TRUE(w->BtnExport->Enabled());
+    ASSERT_TRUE(w->ChImage->MRecupImage());
+    EXPECT_EQ(w->ChImage->MRecupImage()->image(), w->PImageResult->image());
+    EXPECT_TRUE(w->PimageWaterMark);
+
+    auto sender = std::make_shared<Sender>();
+    auto& windows = ModulePrepPhoto::PrepWindows();
+    windows.MainWindowOptions = [w] { return std::make_shared<ModulePrepPhoto::WindowOptionControls>(w); };
+    windows.MainWindowWatermark = [w] { return std::shared_ptr<ModulePrepPhoto::WatermarkSource>(w); };
+    windows.FTPWindow = [sender] { return sender; };
+    App().PPRedPrefix = "TN-";
+    ModulePrepPhoto::Do_TraiteFichier(photo, "Plage", "", "", "", "");
+    ASSERT_EQ(sender->calls, 1);
+    const QString previewFile = root.path() + "/preview.jpg";
+    ASSERT_TRUE(w->PImageResult->SaveAsJPEG(*fw::FolderItem::FromPath(previewFile),
+                                            ModulePrepPhoto::MQualiteJpeg(w->SLQualite->Value())));
+    QFile a(previewFile), b(ModulePrepPhoto::PChildRep->Child("Plage.jpg")->NativePath());
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll()) << "the preview differs from the web photo";
+}
+
+TEST_F(PreviewTest, EachOptionChangeRecomputesFromTheUntouchedPhoto) {
+    auto w = open();
+    const auto photo = writePhoto(root.path() + "/p.jpg", 400, 300);
+    w->CheckSansModif->SetValue(false);
+    preview(*w, photo);
+    ASSERT_TRUE(w->PImageResult);
+    const QImage plain = w->PImageResult->image();
+    EXPECT_EQ(plain.size(), QSize(400, 300));
+    w->ChTailCadre->SetText("12.5");
+    w->CheckCadre->SetValue(true);
+    EXPECT_EQ(w->PImageResult->image().size(), QSize(424, 324)) << "a frame of 12 around the whole photo";
+    w->CheckCadre->SetValue(false);
+    EXPECT_EQ(w->PImageResult->image(), plain);
+
+    // With the shown photo cleared, a new angle brings back the photo opened last.
+    w->PImage = nullptr;
+    w->mPrevisu();
+    EXPECT_FALSE(w->PImageResult);
+    EXPECT_FALSE(w->BtnExport->Enabled());
+    w->CheckRotation->SetValue(true);
+    w->ChRot->SetText("270");
+    ASSERT_TRUE(w->PImageResult);
+    EXPECT_EQ(w->PImageResult->image().size(), QSize(300, 400));
+}
+
+TEST_F(PreviewTest, TheExportWritesThePreviewAtTheSlidersQuality) {
+    auto w = open();
+    const auto photo = writePhoto(root.path() + "/p.jpg", 640, 480);
+    w->CheckSansModif->SetValue(true);
+    w->RadioLargHaut->SetValue(true);
+    w->ChTail->SetText("450");
+    preview(*w, photo);
+    w->ChNewName->SetText("Vue du port");
+    const struct {
+        int slider, scale;
+        const char* readBack;
+    } cases[] = {{0, 0, "1"}, {50, 512, "50"}, {95, 972, "95"}, {100, 1024, "100"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Wimage::MQualiteExport(c.slider), c.scale);
+        shown.clear();
+        w->SLQualite->SetValue(c.slider);
+        const QString path = root.path() + QString("/export%1.jpg").arg(c.slider);
+        saveAs(path);
+        w->Do_Export();
+        EXPECT_EQ(shown,
+                  QStringList({"save", "Exporter", "Annuler", "Exporter l'image sous...", "Vue du port"}));
+        EXPECT_EQ(QImage(path).size(), QSize(450, 337));
+        EXPECT_EQ(quality(path), c.readBack) << "slider " << c.slider;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A cancelled dialog writes nothing.
+    fw::testing::SetModalHandler([](fw::testing::ModalInfo&) {});
+    w->Do_Export();
+    EXPECT_EQ(QDir(root.path()).entryList({"*.jpg"}).size(), 5);
+}
+
+TEST_F(PreviewTest, WithoutAPreviewTheExportOpensNoDialog) {
+    auto w = open();
+    int dialogs = 0;
+    fw::testing::SetModalHandler([&dialogs](fw::testing::ModalInfo&) { ++dialogs; });
+    w->Do_Export();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A shown photo that does not open as a picture gives no preview either.
+    root.write("broken.jpg", "not a picture");
+    auto record = std::make_shared<MyFile_LBNode>();
+    record->Constructor("broken.jpg", false);
+    record->NodeFolder = fw::FolderItem::FromPath(root.path() + "/broken.jpg");
+    App().PPListeFichiers->Append(record);
+    w->ListeIndexSelect = 1;
+    w->Do_Export();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(w->PImageResult);
+}
+
+TEST_F(PreviewTest, TheExportWritesTheShownPhotoWhenAnotherWasPreviewed) {
+    auto w = open();
+    w->CheckSansModif->SetValue(false);
+    for (auto [name, width] : {std::pair{"a.jpg", 200}, std::pair{"b.jpg", 120}}) {
+        auto record = std::make_shared<MyFile_LBNode>();
+        record->Constructor(name, false);
+        record->NodeFolder = writePhoto(root.path() + "/photos/" + name, width, 90);
+        App().PPListeFichiers->Append(record);
+    }
+    w->ListeIndexSelect = 1;
+    preview(*w, App().PPListeFichiers->GetFolder(1));
+    w->ListeIndexSelect = 2; // chosen on another page: not previewed
+    const QString path = root.path() + "/out.jpg";
+    saveAs(path);
+    w->Do_Export();
+    EXPECT_EQ(QImage(path).size(), QSize(120, 90));
+}
+
+TEST_F(PreviewTest, AFailedWriteIsReported) {
+    auto w = open();
+    preview(*w, writePhoto(root.path() + "/p.jpg", 640, 480));
+    const QString path = root.path() + "/big.jpg";
+    saveAs(path);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 200; // below any JPEG file's headers
+    setrlimit(RLIMIT_FSIZE, &small);
+    w->Do_Export();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(messages, QStringList{"Sauvegarde plantée !"});
+    EXPECT_FALSE(QFile::exists(path)) << "no part of a file is left";
+}
+
+TEST_F(PreviewTest, APictureFileOpensWithAProposedName) {
+    auto w = open();
+    const struct {
+        const char* file;
+        const char* name;
+    } cases[] = {
+        {"Été à la plage.jpeg", "te a la plage"},
+        {"vue_du_port.PNG", "vueduport"},
+        {"noextension", "noextension"},
+        {"archive.tar.gz", "archive.tar"},
+        {"a very long name for a photo file.jpg", "a very long name for a "},
+    };
+    for (const auto& c : cases) {
+        const QString file = QString::fromUtf8(c.file);
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        ASSERT_TRUE(image.save(root.path() + "/" + file, "PNG"));
+        w->MOuvrirFich(fw::FolderItem::FromPath(root.path() + "/" + file));
+        EXPECT_EQ(w->ChNewName->Text(), QString::fromUtf8(c.name)) << c.file;
+        EXPECT_EQ(w->LibSizePhoto->Text(), "30x20");
+        ASSERT_TRUE(w->PImageResult);
+    }
+}

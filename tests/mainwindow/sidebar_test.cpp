@@ -1,6 +1,7 @@
 // The folder sidebar of the main window: its headings, disks, shared folders and places,
 // the folders listed when a row opens, and the pick that fills the photo list.
 #include "MainWindowFixture.h"
+#include "core/ResourcePictures.h"
 #include "framework/base/Volumes.h"
 #include "mainwindow/VolumeBrowser.h"
 #include "metadata/JpegFixtures.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+
+using fixtures::plainJpeg;
 
 namespace {
 // A row as "level text", with " +" when it can be opened.

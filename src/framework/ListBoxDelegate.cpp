@@ -76,7 +76,7 @@ void ListBoxDelegate::paintContent(QImage& cell, int row, int column, bool highl
         QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, list_->widget());
     }
     if (l.pictureX >= 0) {
-        const QImage& pic = list_->RowPicture(row)->image();
+        const QImage pic = list_->RowPicture(row)->masked();
         p.drawImage(l.pictureX, (h - pic.height()) / 2, pic);
     }
     QFont f = list_->widget()->font();

@@ -435,6 +435,15 @@ void Window::Refresh() {
     for (auto& c : controls_) c->Refresh();
 }
 
+void Window::SetMouseCursor(Cursor c) {
+    cursor_ = c;
+    if (!widget_) return;
+    if (c == WaitCursor)
+        widget_->setCursor(Qt::WaitCursor);
+    else
+        widget_->unsetCursor();
+}
+
 void Window::contentResized() {
     if (content_) sizeChanged(content_->width(), content_->height());
 }

@@ -99,6 +99,11 @@ public:
     void Activate();
     void Refresh();
 
+    // ---- the mouse cursor over the window
+    enum Cursor { StandardPointer = 0, WaitCursor = 1 };
+    Cursor MouseCursor() const { return cursor_; }
+    void SetMouseCursor(Cursor c);
+
     // ---- controls, in creation order
     int ControlCount() const { return int(controls_.size()); }
     Control* ControlAt(int i) const;
@@ -249,6 +254,7 @@ private:
     PushButton* defaultButton_ = nullptr;
     PushButton* cancelButton_ = nullptr;
     QString dropFilter_;
+    Cursor cursor_ = StandardPointer;
     QHash<QString, std::function<bool()>> menuHandlers_;
     QHash<Control*, QButtonGroup*> radioGroups_;
 };

@@ -5,7 +5,7 @@
 // existing entry keeps its name unless the user, having erased it with Return, agrees
 // to delete the entry.
 #include "core/App.h"
-#include "framework/base/EventLoop.h"
+#include "framework/SelectionGradient.h"
 #include "framework/base/Testing.h"
 #include "framework/base/Text.h"
 #include "sites/SiteFields.h"
@@ -84,21 +84,5 @@ bool WGestionnaireSite::lb_CellBackgroundPaint(fw::Graphics& g, int row, int col
 }
 
 void WGestionnaireSite::SelectGradient(fw::Graphics& g) {
-    const bool active = lb->WindowActive() && lb->Enabled();
-    const QColor top = active ? QColor(80, 171, 233) : QColor(168, 168, 168);
-    const QColor bottom = active ? QColor(0, 117, 215) : QColor(121, 121, 121);
-    const QColor edge = active ? QColor(15, 145, 224) : QColor(145, 145, 145);
-    const int h = g.Height(), w = g.Width();
-    if (h <= 0) return;
-    auto blend = [h](int from, int to, int y) {
-        return int(to * (double(y) / h) + from * (double(h - y) / h));
-    };
-    for (int y = 0; y <= h; ++y) {
-        g.ForeColor = QColor(blend(top.red(), bottom.red(), y), blend(top.green(), bottom.green(), y),
-                             blend(top.blue(), bottom.blue(), y));
-        g.DrawLine(0, y, w, y);
-        fw::backgroundTask();
-    }
-    g.ForeColor = edge;
-    g.DrawLine(0, 0, w, 0);
+    fw::PaintSelectionGradient(g, lb->WindowActive() && lb->Enabled());
 }

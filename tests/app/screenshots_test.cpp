@@ -8,11 +8,13 @@
 #include "dialogs/WinInfoGene.h"
 #include "dialogs/frmCalendar.h"
 #include "framework/base/Graphics.h"
+#include "framework/base/Volumes.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/ProgressWin.h"
 #include "ftpwindow/WXuFTP.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
+#include "mainwindow/VolumeBrowser.h"
 #include "mainwindow/Wimage.h"
 #include "metadata/JpegFixtures.h"
 #include "peers/FTPPeer.h"
@@ -342,4 +344,44 @@ TEST(Screenshots, PhotoInformation) {
     w->Close();
     main->Close();
     App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+}
+
+TEST(Screenshots, MainWindowSidebar) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    ModulePrepPhoto::Do_InitPChildRep();
+    // Two disks, a shared folder and a pictures folder with a few years of photos.
+    std::vector<fw::FolderItemPtr> disks;
+    for (const char* name : {"Sauvegardes", "Data"}) {
+        QDir().mkpath(root.path() + "/disks/" + name + "/Archives");
+        auto disk = fw::FolderItem::FromPath(root.path() + "/disks/" + name);
+        disk->SetName(name);
+        disks.push_back(disk);
+    }
+    fw::SetVolumeSource(std::make_shared<fw::FixedVolumes>(disks));
+    for (const char* folder :
+         {"data/Commun/Famille", "Pictures/2024/Noël", "Pictures/2025/Bretagne", "Pictures/2025/Alpes",
+          "Pictures/Scans", "Pictures/.cache/x", "Pictures/Viewer.app/x"})
+        QDir().mkpath(root.path() + "/" + folder);
+    for (const char* name : {"plage.jpg", "phare.jpg", "port.jpg"}) {
+        QImage photo(600, 400, QImage::Format_RGB32);
+        photo.fill(QColor(70, 150, 220));
+        QPainter(&photo).fillRect(150, 200, 300, 130, QColor(230, 200, 140));
+        photo.save(root.path() + "/Pictures/2025/Bretagne/" + name);
+    }
+    App().PPBase_TypeSite = 1;
+    App().PPbase_BaseUrl = "ftp.example.org";
+    auto w = Wimage::Instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    VolumeBrowser& sidebar = *w->ListFichiers;
+    sidebar.SetExpanded(sidebar.WhatRow("Images"), true);
+    sidebar.SetExpanded(sidebar.WhatRow("2025"), true);
+    sidebar.SetListIndex(sidebar.WhatRow("Bretagne"));
+    ASSERT_EQ(App().PPListeFichiers->Count(), 3);
+    GrabAndSave(w->widget(), "Wimage-Sidebar");
+    w->Close();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    App().PPBase_TypeSite = 0;
+    App().PPbase_BaseUrl.clear();
 }

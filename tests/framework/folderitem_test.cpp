@@ -1,5 +1,6 @@
 #include "framework/base/FolderItem.h"
 #include "framework/base/Streams.h"
+#include "framework/base/Volumes.h"
 #include "support/TempRoot.h"
 
 #include <QDir>
@@ -44,11 +45,43 @@ TEST(FolderItem, CreateAsFolderCanBeOwnerOnlyWithEveryFolderItMakes) {
 
 TEST(FolderItem, SpecialFoldersAreRedirectedIntoTheTestRoot) {
     TempRoot root;
-    for (auto f : {SpecialFolder::SharedDocuments(), SpecialFolder::ApplicationData(),
-                   SpecialFolder::Preferences(), SpecialFolder::Desktop(), SpecialFolder::Documents(),
-                   SpecialFolder::Pictures(), SpecialFolder::Temporary()}) {
+    for (auto f :
+         {SpecialFolder::SharedDocuments(), SpecialFolder::ApplicationData(), SpecialFolder::Preferences(),
+          SpecialFolder::Desktop(), SpecialFolder::Documents(), SpecialFolder::Pictures(),
+          SpecialFolder::Temporary(), SpecialFolder::Home(), SpecialFolder::Applications()}) {
         ASSERT_TRUE(f);
         EXPECT_TRUE(f->NativePath().startsWith(root.path())) << f->NativePath().toStdString();
         EXPECT_TRUE(f->Directory());
     }
+}
+
+TEST(Volumes, TheSystemGivesRealFileSystemsAndATestAFixedList) {
+    fw::SetVolumeSource(nullptr);
+    ASSERT_GT(fw::VolumeCount(), 0) << "at least the root";
+    for (int i = 0; i < fw::VolumeCount(); ++i) {
+        const auto volume = fw::Volume(i);
+        ASSERT_TRUE(volume);
+        EXPECT_FALSE(volume->Name().isEmpty());
+        EXPECT_TRUE(volume->Directory()) << volume->NativePath().toStdString();
+        EXPECT_FALSE(volume->NativePath().startsWith("/proc")) << "no pseudo file system";
+        EXPECT_FALSE(volume->NativePath().startsWith("/sys"));
+    }
+    EXPECT_EQ(fw::Volume(-1), nullptr);
+    EXPECT_EQ(fw::Volume(fw::VolumeCount()), nullptr);
+
+    TempRoot root;
+    EXPECT_EQ(fw::VolumeCount(), 0) << "none while a test root lives";
+    auto data = root.folder();
+    data->SetName("Data");
+    fw::SetVolumeSource(std::make_shared<fw::FixedVolumes>(std::vector<fw::FolderItemPtr>{data}));
+    ASSERT_EQ(fw::VolumeCount(), 1);
+    EXPECT_EQ(fw::Volume(0)->Name(), "Data");
+    EXPECT_EQ(fw::Volume(0)->NativePath(), root.path());
+}
+
+TEST(FolderItem, DotFilesAreNotVisible) {
+    EXPECT_FALSE(fw::FolderItem::FromPath("/tmp/.hidden")->Visible());
+    EXPECT_TRUE(fw::FolderItem::FromPath("/tmp/shown.txt")->Visible());
+    EXPECT_TRUE(fw::FolderItem::FromPath("/tmp/shown/")->Visible());
+    EXPECT_TRUE(fw::FolderItem::FromPath("/")->Visible());
 }

@@ -1,5 +1,7 @@
 #include "support/TempRoot.h"
 
+#include "framework/base/Volumes.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,10 +9,12 @@
 
 TempRoot::TempRoot() : previousRoot_(fw::SpecialFolder::RootForTesting()) {
     fw::SpecialFolder::SetRootForTesting(dir_.path());
+    fw::SetVolumeSource(std::make_shared<fw::FixedVolumes>(std::vector<fw::FolderItemPtr>{}));
 }
 
 TempRoot::~TempRoot() {
     fw::SpecialFolder::SetRootForTesting(previousRoot_);
+    fw::SetVolumeSource(nullptr);
     // Read-only folders made by a test would keep the temporary folder from going.
     QDir d(dir_.path());
     for (QDirIterator it(d.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,

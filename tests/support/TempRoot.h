@@ -1,5 +1,6 @@
 #pragma once
-// A temporary folder for one test, into which every special folder is redirected.
+// A temporary folder for one test, into which every special folder is redirected; while
+// it lives no volume is mounted, unless the test gives its own.
 #include "framework/base/FolderItem.h"
 
 #include <QString>

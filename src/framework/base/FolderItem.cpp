@@ -31,6 +31,7 @@ FolderItemPtr FolderItem::Parent() const {
 }
 
 QString FolderItem::Name() const {
+    if (!name_.isEmpty()) return name_;
     fs::path p = path_.has_filename() ? path_ : path_.parent_path();
     return QString::fromStdString(p.filename().string());
 }
@@ -52,6 +53,12 @@ bool FolderItem::Directory() const {
 bool FolderItem::IsAlias() const {
     std::error_code ec;
     return fs::is_symlink(fs::symlink_status(path_, ec));
+}
+
+bool FolderItem::Visible() const {
+    const fs::path p = path_.has_filename() ? path_ : path_.parent_path();
+    const std::string name = p.filename().string();
+    return name.empty() || name.front() != '.';
 }
 
 bool FolderItem::IsReadable() const {
@@ -193,6 +200,9 @@ FolderItemPtr Temporary() {
 }
 FolderItemPtr Home() {
     return resolve("home", QStandardPaths::HomeLocation);
+}
+FolderItemPtr Applications() {
+    return resolve("applications", QStandardPaths::ApplicationsLocation);
 }
 
 void SetRootForTesting(const QString& root) {

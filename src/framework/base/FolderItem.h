@@ -20,13 +20,17 @@ public:
     FolderItemPtr Child(const QString& name) const;
     FolderItemPtr Parent() const; // nil at the root
 
-    QString Name() const;
+    QString Name() const; // the name given to it, else its last path component
+    // A name of its own in place of the last path component, as a volume's root takes
+    // the volume's label.
+    void SetName(const QString& name) { name_ = name; }
     QString NativePath() const;
     const std::filesystem::path& Path() const { return path_; }
 
     bool Exists() const;
     bool Directory() const; // an existing folder (a link to one counts)
     bool IsAlias() const;   // a symbolic link
+    bool Visible() const;   // not a dot-file
     bool IsReadable() const;
     bool IsWriteable() const; // an existing item that can be written; else its folder
     qint64 Length() const;    // bytes of a file, 0 for a folder or a missing file
@@ -49,6 +53,7 @@ public:
 private:
     void list() const;
     std::filesystem::path path_;
+    QString name_;
     mutable std::vector<std::filesystem::path> children_;
     mutable bool listed_ = false;
     int lastError_ = 0;
@@ -65,6 +70,7 @@ FolderItemPtr Documents();
 FolderItemPtr Pictures();
 FolderItemPtr Temporary();
 FolderItemPtr Home();
+FolderItemPtr Applications(); // the applications of the user's menus (~/.local/share/applications)
 // Every special folder becomes a sub-folder of `root` (created on demand); an empty
 // root goes back to the real folders.
 void SetRootForTesting(const QString& root);

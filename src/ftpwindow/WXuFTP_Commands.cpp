@@ -84,6 +84,7 @@ void WXuFTP::BtnCopierSurBureau_Action() {
         else
             queue->DownloadFile(name, target, TransferMode::ByExtension);
     }
+    if (queue->Count() == 0) return;
     Queue = queue;
     MyFTPSocket->Perform(queue);
 }

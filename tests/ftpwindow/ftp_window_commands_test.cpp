@@ -3,6 +3,7 @@
 #include "FTPCommandsFixture.h"
 
 #include "ftp/FTPQueue.h"
+#include "ftpwindow/FreeName.h"
 #include "ftpwindow/WAutor.h"
 #include "ftpwindow/WValider.h"
 
@@ -153,6 +154,26 @@ TEST_F(FTPCommandsTest, CommandsStartedWhileTheSessionIsNotReadySayItAndSendNoth
     }
     EXPECT_EQ(sent(*peer, "^(DELE|RMD|RETR|SITE)").size(), 0);
     EXPECT_EQ(fw::SpecialFolder::Desktop()->Count(), 0) << "nothing made on the Desktop";
+}
+
+// A copy never lands on an item of the Desktop, nor on a name promised to an earlier copy
+// of the same command that has not landed yet.
+TEST(FreeName, TakesTheFirstNumberFreeBeforeTheExtension) {
+    TempRoot temp;
+    for (const char* taken : {"photo.jpg", "photo (2).jpg", "notes", "archive.tar.gz", ".profile"})
+        temp.write(QString("desk/") + taken, "x");
+    QDir().mkpath(temp.path() + "/desk/trip.2024");
+    const fw::FolderItemPtr desk = fw::FolderItem::FromPath(temp.path() + "/desk");
+    QSet<QString> reserved;
+    const std::tuple<QString, bool, QString> cases[] = {
+        {"photo.jpg", false, "photo (3).jpg"}, {"photo.jpg", false, "photo (4).jpg"},
+        {"new.jpg", false, "new.jpg"},         {"new.jpg", false, "new (2).jpg"},
+        {"notes", false, "notes (2)"},         {"archive.tar.gz", false, "archive.tar (2).gz"},
+        {".profile", false, ".profile (2)"},   {"trip.2024", true, "trip.2024 (2)"},
+    };
+    for (const auto& [name, folder, expected] : cases)
+        EXPECT_EQ(FreeChild(*desk, name, folder, reserved)->Name(), expected) << name.toStdString();
+    EXPECT_EQ(temp.read("desk/photo.jpg"), "x");
 }
 
 } // namespace

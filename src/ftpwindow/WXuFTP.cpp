@@ -80,6 +80,7 @@ void WXuFTP::CreateControls() {
         return FileList_CellBackgroundPaint(g, row, column);
     };
     FileList->Change = [this] { FileList_Change(); };
+    BindCommandButtons();
     BtnRetour->Action = [this] { BtnRetour_Action(); };
     BindSocketEvents();
 }

@@ -69,6 +69,13 @@ public:
     void MyFTPSocket_RenameSuccess(const QString& from, const QString& to);
     void MyFTPSocket_QueueCompleted(const std::shared_ptr<FTPQueue>& queue);
 
+    // ---- the commands on remote items
+    void BtnDelDir_Action();
+    void BtnRenDir_Action();
+    void BtnCreerFolder_Action();
+    void BtnCopierSurBureau_Action();
+    void BtnAutorisation_Action();
+
     // ---- the list and the navigation
     void FileList_Open();
     void FileList_DropObject(const std::vector<fw::FolderItemPtr>& items);
@@ -104,6 +111,9 @@ protected:
 
 private:
     void BindSocketEvents();
+    void BindCommandButtons();
+    // The window, for the sheets that act on it.
+    std::shared_ptr<WXuFTP> Self();
     void ShowProgress();
     void CloseProgress();
     void Do_CloseProgress();

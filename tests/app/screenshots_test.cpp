@@ -11,6 +11,10 @@
 #include "framework/base/Volumes.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/ProgressWin.h"
+#include "ftpwindow/WAutor.h"
+#include "ftpwindow/WCreatDossier.h"
+#include "ftpwindow/WRenommerFichier.h"
+#include "ftpwindow/WValider.h"
 #include "ftpwindow/WXuFTP.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
@@ -212,6 +216,53 @@ TEST(Screenshots, FTPWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
     GrabAndSave(w->widget(), "WXuFTP");
     EXPECT_EQ(w->contentWidget()->size(), QSize(674, 471));
+    w->Close();
+}
+
+namespace {
+// Pictures the sheet of class W that `open` shows over the FTP window, then cancels it.
+template <class W>
+void GrabSheet(const std::function<void()>& open, const QString& name, QSize size,
+               const std::function<void(W&)>& fill = {}) {
+    bool grabbed = false;
+    ModalScript script([&](fw::testing::ModalInfo&) {
+        for (int i = 0; i < fw::WindowCount(); ++i)
+            if (auto sheet = std::dynamic_pointer_cast<W>(fw::WindowAt(i)); sheet && sheet->IsOpen()) {
+                if (fill) fill(*sheet);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->widget()));
+                GrabAndSave(sheet->widget(), name);
+                EXPECT_EQ(sheet->contentWidget()->size(), size);
+                grabbed = true;
+                sheet->template control<fw::PushButton>("BtnCancel")->Push();
+                return;
+            }
+    });
+    open();
+    EXPECT_TRUE(grabbed) << name.toStdString();
+}
+} // namespace
+
+TEST(Screenshots, FTPWindowSheets) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    for (const char* folder : {"site/galerie/albums", "work"})
+        QDir().mkpath(root.path() + "/" + folder);
+    root.write("site/galerie/vacances.jpg", QByteArray(182000, 'j'));
+    auto peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work");
+    ASSERT_TRUE(peer);
+    auto w = WXuFTP::OpenFor({"127.0.0.1", "user", "secret", QString::number(peer->port()), ""});
+    ASSERT_TRUE(waitFor([&] { return w->FileList->ListCount() > 0 && w->MyFTPSocket->IsIdle(); }));
+    w->FileList->SetListIndex(0);
+    w->FileList_DoubleClick();
+    ASSERT_TRUE(waitFor([&] { return w->Path() == "/galerie" && w->MyFTPSocket->IsIdle(); }));
+    for (int row = 0; row < w->FileList->ListCount(); ++row)
+        if (w->FileList->Cell(row, 0) == "vacances.jpg") w->FileList->SetListIndex(row);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabSheet<WValider>([&] { w->BtnDelDir->Push(); }, "WValider", {343, 88});
+    GrabSheet<WCreatDossier>([&] { w->BtnCreerFolder->Push(); }, "WCreatDossier", {268, 113},
+                             [](WCreatDossier& s) { s.ChNomDossier->SetText("albums 2025"); });
+    GrabSheet<WRenommerFichier>([&] { w->BtnRenDir->Push(); }, "WRenommerFichier", {268, 113});
+    GrabSheet<WAutor>([&] { w->BtnAutorisation->Push(); }, "WAutor", {206, 234});
     w->Close();
 }
 

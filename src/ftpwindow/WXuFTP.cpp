@@ -82,6 +82,7 @@ void WXuFTP::CreateControls() {
     FileList->Change = [this] { FileList_Change(); };
     BindCommandButtons();
     BtnRetour->Action = [this] { BtnRetour_Action(); };
+    BtnTransfertPict->Action = [this] { BtnTransfertPict_Action(); };
     BindSocketEvents();
 }
 
@@ -209,6 +210,7 @@ void WXuFTP::MyFTPSocket_OperationCompleted(const FTPObjectPtr&) {
 }
 
 void WXuFTP::MyFTPSocket_AbortSuccess() {
+    PG_Progess = false; // an aborted batch's queue never completes
     CloseProgress();
 }
 

@@ -2,9 +2,10 @@
 // The FTP window: it logs in to an FTP site as it opens, shows the remote folder in its
 // file list, moves through the remote tree, uploads what is dropped on the list, keeps
 // the list true to the server after every change, and shows the progress of its FTP
-// socket in a sheet and each failure in an error sheet. Every remote operation is one
-// call on its socket; the outcomes come back as the socket's events, handled by the
-// methods MyFTPSocket_ + the event's name.
+// socket in a sheet and each failure in an error sheet. It sends the photos selected in
+// the main window, each prepared into its web photo, thumbnail and high-resolution copy.
+// Every remote operation is one call on its socket; the outcomes come back as the
+// socket's events, handled by the methods MyFTPSocket_ + the event's name.
 //
 // The login first secures the control connection (AUTH TLS, the server's certificate
 // verified for the host); only a server that refuses AUTH gets a plain login.
@@ -12,6 +13,7 @@
 #include "framework/Implicit.h"
 #include "ftp/FTPForward.h"
 #include "ftpwindow/FTPSite.h"
+#include "preparation/ModulePrepPhoto_Windows.h"
 
 #include <memory>
 
@@ -19,7 +21,7 @@ class FTPSocket;
 class FTPQueue;
 class ProgressWin;
 
-class WXuFTP : public fw::Window, public fw::Implicit<WXuFTP> {
+class WXuFTP : public fw::Window, public fw::Implicit<WXuFTP>, public ModulePrepPhoto::PhotoSender {
 public:
     WXuFTP();
     ~WXuFTP() override;
@@ -45,7 +47,7 @@ public:
 
     // True while a photo batch runs: each upload command then advances PGExec.
     bool PG_Progess = false;
-    // The queue last handed to the socket (a drop of several items).
+    // The queue last handed to the socket (the photo batch, a drop of several items).
     std::shared_ptr<FTPQueue> Queue;
 
     // ---- the socket's events
@@ -100,6 +102,20 @@ public:
     // SessionReady, or else tells the user that the connection is not ready.
     bool CheckSessionReady();
 
+    // ---- the photo batch
+    void BtnTransfertPict_Action();
+    // Has every selected photo of the photo list prepared, each prepared photo's uploads
+    // queued by SendImage, then hands the batch's queue to the socket.
+    void MTraiterToutLePaquet();
+    // The photo sender: queues the uploads of one prepared photo on the batch that is
+    // preparing photos; the five texts are not used by FTP.
+    void SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                   const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                   const QString& comment, const QString& author, const QString& date);
+    void SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                   const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                   const QString& comment, const QString& author, const QString& date) override;
+
     // The folder of the last listing; empty before the first one.
     QString Path() const { return myPath; }
     ProgressWin* ProgressSheet() const { return myProgress.get(); }
@@ -126,8 +142,16 @@ private:
     void LoginEnded();
     // Starts the login to the window's site, over TLS or plain as set.
     void Login();
+    // The failures a completed queue recorded, in one error sheet.
+    void ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue);
+    // The batch and item command buttons, off while the batch prepares its photos.
+    void DisableBatchCommands();
+    void RestoreBatchCommands();
 
     std::shared_ptr<ProgressWin> myProgress;
+    // The photo batch being prepared, or the last one handed to the socket.
+    struct PhotoBatch;
+    std::shared_ptr<PhotoBatch> myBatch;
     QString myPath;
     FTPSite mySite;
     // The login under way: over TLS first, then plain; the failed login's reply until

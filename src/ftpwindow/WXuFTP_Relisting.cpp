@@ -39,9 +39,10 @@ void WXuFTP::MyFTPSocket_FileComplete(const QString&, const fw::FolderItemPtr&, 
     ListAgain();
 }
 
-void WXuFTP::MyFTPSocket_QueueCompleted(const std::shared_ptr<FTPQueue>&) {
+void WXuFTP::MyFTPSocket_QueueCompleted(const std::shared_ptr<FTPQueue>& queue) {
     PG_Progess = false;
     ListAgain();
+    ShowQueueFailures(queue);
 }
 
 // Each item goes into the folder shown, under its own name, whatever row lies under the

@@ -2,6 +2,7 @@
 // data, grabbed to a picture. The pictures are written to $VEMARIX_SCREENSHOT_DIR when it
 // is set (scripts/screenshots runs these under Xvfb); without it the windows are only
 // checked to show at their size.
+#include "app/Startup.h"
 #include "core/App.h"
 #include "dialogs/WHelp.h"
 #include "dialogs/WNewVersion.h"
@@ -24,6 +25,7 @@
 #include "peers/FTPPeer.h"
 #include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto.h"
+#include "preparation/ModulePrepPhoto_Windows.h"
 #include "preparation/WatermarkSettings.h"
 #include "prepwindows/WPCouleur.h"
 #include "prepwindows/WPrev.h"
@@ -435,4 +437,48 @@ TEST(Screenshots, MainWindowSidebar) {
     App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
     App().PPBase_TypeSite = 0;
     App().PPbase_BaseUrl.clear();
+}
+
+// The FTP window once a batch of two photos has gone: the counter on the transfer button
+// and the folder listed again with the photos and their sub-folders.
+TEST(Screenshots, FTPWindowAfterABatch) {
+    TempRoot root;
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    ModulePrepPhoto::Do_InitPChildRep();
+    App().PPBase_TypeSite = 1;
+    App().PPRedPrefix = "TN-";
+    App().PPRedDossier = "thumbnail";
+    RegisterWindows();
+    for (const char* folder : {"site/galerie", "work", "photos"})
+        QDir().mkpath(root.path() + "/" + folder);
+    for (const auto& [name, colour] :
+         {std::pair{"plage.jpg", QColor(70, 150, 220)}, {"phare.jpg", QColor(200, 90, 60)}}) {
+        QImage photo(600, 400, QImage::Format_RGB32);
+        photo.fill(colour);
+        photo.save(root.path() + "/photos/" + name);
+    }
+    auto main = Wimage::Instance();
+    main->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    App().PPListeFichiers->SelectAll();
+    main->CheckHighResol->SetValue(true);
+    auto peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work");
+    ASSERT_TRUE(peer);
+    auto w = WXuFTP::OpenFor({"127.0.0.1", "user", "secret", QString::number(peer->port()), ""});
+    ASSERT_TRUE(waitFor([&] { return w->FileList->ListCount() > 0 && w->MyFTPSocket->IsIdle(); }));
+    w->FileList->SetListIndex(0);
+    w->FileList_DoubleClick();
+    ASSERT_TRUE(waitFor([&] { return w->Path() == "/galerie" && w->MyFTPSocket->IsIdle(); }));
+    w->BtnTransfertPict->Push();
+    ASSERT_TRUE(waitFor([&] {
+        return w->FileList->ListCount() == 4 && w->MyFTPSocket->IsIdle() && !w->ProgressSheet()->Visible();
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "WXuFTP-Batch");
+    EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transfert  2 / 2  Photos");
+    w->Close();
+    main->Close();
+    ModulePrepPhoto::PrepWindows() = {};
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    App().PPBase_TypeSite = 0;
 }

@@ -6,9 +6,11 @@
 #include "framework/Application.h"
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
+#include "framework/MouseCursor.h"
 
 #include <QGuiApplication>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace fw;
@@ -442,4 +444,18 @@ TEST(Window, AWindowShownOverAnotherIsItsNonModalChildAndClosesWithIt) {
     EXPECT_EQ(child->widget()->windowModality(), Qt::NonModal);
     owner->Close();
     EXPECT_TRUE(child->IsClosed());
+}
+
+TEST(Window, TheWaitCursorShowsOverTheWindowAndItsControlsUntilTheStandardPointerIsBack) {
+    PushButton* button = nullptr;
+    auto w = OpenTestWindow(
+        [&](TestWindow& t) { t.controls = [&](TestWindow& t) { button = t.Add<PushButton>("B"); }; });
+    EXPECT_EQ(WindowMouseCursor(*w), MouseCursor::Standard);
+    SetMouseCursor(*w, MouseCursor::Wait);
+    EXPECT_EQ(WindowMouseCursor(*w), MouseCursor::Wait);
+    EXPECT_EQ(button->widget()->cursor().shape(), Qt::WaitCursor);
+    SetMouseCursor(*w, MouseCursor::Standard);
+    EXPECT_EQ(WindowMouseCursor(*w), MouseCursor::Standard);
+    EXPECT_EQ(button->widget()->cursor().shape(), Qt::ArrowCursor);
+    w->Close();
 }

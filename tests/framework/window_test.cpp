@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
+#include "framework/MouseCursor.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -442,4 +443,18 @@ TEST(Window, AWindowShownOverAnotherIsItsNonModalChildAndClosesWithIt) {
     EXPECT_EQ(child->widget()->windowModality(), Qt::NonModal);
     owner->Close();
     EXPECT_TRUE(child->IsClosed());
+}
+
+TEST(Window, TheWaitCursorShowsOverTheWholeWindowUntilTheStandardPointerComesBack) {
+    auto w =
+        OpenTestWindow([](TestWindow& t) { t.controls = [](TestWindow& t) { t.Add<PushButton>("Btn"); }; });
+    QWidget* button = w->control<PushButton>("Btn")->widget();
+    EXPECT_EQ(GetMouseCursor(*w), MouseCursor::Standard);
+    SetMouseCursor(*w, MouseCursor::Wait);
+    EXPECT_EQ(GetMouseCursor(*w), MouseCursor::Wait);
+    EXPECT_EQ(button->cursor().shape(), Qt::WaitCursor) << "the controls show it too";
+    SetMouseCursor(*w, MouseCursor::Standard);
+    EXPECT_EQ(GetMouseCursor(*w), MouseCursor::Standard);
+    EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+    w->Close();
 }

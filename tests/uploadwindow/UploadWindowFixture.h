@@ -10,17 +10,13 @@
 #include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "support/TempRoot.h"
+#include "support/TextPrinting.h"
 #include "support/WindowTesting.h"
 #include "uploadwindow/WCreatCategorie.h"
 #include "uploadwindow/WXuPOST.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 class UploadWindowTest : public testing::Test {
 protected:

@@ -50,7 +50,12 @@ struct RecordingSender : ModulePrepPhoto::PhotoSender {
                    const fw::FolderItemPtr& thumb, const QString& name, const QString& tagIds,
                    const QString& comment, const QString& author, const QString& date) override {
         auto w = WXuPOST::Existing();
-        Sent s{name, tagIds, comment, author, date};
+        Sent s;
+        s.name = name;
+        s.tagIds = tagIds;
+        s.comment = comment;
+        s.author = author;
+        s.date = date;
         if (w) {
             s.caption = w->BtnTransfertFile->Caption();
             s.buttons = QString("%1 %2 %3")
@@ -198,10 +203,10 @@ TEST_F(UploadBatch, TheSelectedPhotosReachTheGalleryInTheChosenCategoryWithTheCh
         EXPECT_EQ(image["categories"].toArray(), QJsonArray{voyages});
         EXPECT_EQ(image["tags"].toArray(), (QJsonArray{4, 9}));
         const QJsonObject chunks = image["chunk_md5"].toObject();
-        EXPECT_EQ(chunks["file"].toString(), md5Of(workFile(name))) << name;
-        EXPECT_EQ(chunks["thumb"].toString(), md5Of(workFile("TN-" + name))) << name;
-        EXPECT_EQ(chunks["high"].toString(), md5Of(workFile("ORG_" + name))) << name;
-        EXPECT_EQ(image["md5"].toString(), md5Of(workFile("ORG_" + name))) << name;
+        EXPECT_EQ(chunks["file"].toString(), md5Of(workFile(name))) << name.toStdString();
+        EXPECT_EQ(chunks["thumb"].toString(), md5Of(workFile("TN-" + name))) << name.toStdString();
+        EXPECT_EQ(chunks["high"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
+        EXPECT_EQ(image["md5"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
     }
     const QJsonObject first = images[0].toObject();
     EXPECT_EQ(first["date_creation"].toString(), "2009-12-25");
@@ -234,7 +239,7 @@ TEST_F(UploadBatch, TheDateGoesOnlyInTheGallerysFormAndTheTagsAreReadForEachPhot
     ASSERT_EQ(sender->sent.size(), dates.size());
     EXPECT_EQ(sender->sent[0].date, "2009-12-25");
     for (int i = 1; i < dates.size(); ++i)
-        EXPECT_EQ(sender->sent[i].date, "") << dates[i];
+        EXPECT_EQ(sender->sent[i].date, "") << dates[i].toStdString();
     EXPECT_EQ(sender->sent[0].tagIds, "4");
 
     // Without checked tags, or without a main window, no tag ids.

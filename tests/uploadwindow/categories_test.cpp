@@ -88,7 +88,9 @@ TEST_F(UploadWindowTest, WhileTheCategoryIsCreatedTheButtonsAreDisabledAndTheWin
 
     // A refused creation restores them all the same.
     peer->misbehave("error-status", "pwg.categories.add");
+    during.clear();
     w->Listbox1->SetListIndex(0);
+    answerDialog = typing("Neige");
     w->BtnCreerCat->Push();
     EXPECT_EQ(messages.last(), "Erreur de création de la catégorie virtuelle");
     EXPECT_EQ(during, "0 0 0");

@@ -14,6 +14,7 @@
 #include "prepwindows/Watermark.h"
 #include "sites/WGestionnaireSite.h"
 #include "sites/Wpreference.h"
+#include "uploadwindow/WXuPOST.h"
 
 void RegisterWindows() {
     fw::RegisterImplicit<WGestionnaireSite>("WGestionnaireSite");
@@ -27,6 +28,8 @@ void RegisterWindows() {
     fw::RegisterImplicit<WPrev>("WPrev");
     // The main window's transfer opens it for an FTP site.
     fw::RegisterImplicit<WXuFTP>("WXuFTP");
+    // And the upload window for a gallery site.
+    fw::RegisterImplicit<WXuPOST>("WXuPOST");
     auto& prep = ModulePrepPhoto::PrepWindows();
     prep.MainWindowOptions = [] {
         return std::make_shared<ModulePrepPhoto::WindowOptionControls>(Wimage::Instance());
@@ -36,6 +39,7 @@ void RegisterWindows() {
     };
     // The FTP window's batch hands each prepared photo back to the window's sender.
     prep.FTPWindow = [] { return std::shared_ptr<ModulePrepPhoto::PhotoSender>(WXuFTP::Instance()); };
+    prep.UploadWindow = [] { return std::shared_ptr<ModulePrepPhoto::PhotoSender>(WXuPOST::Instance()); };
 }
 
 // The program starts in the site manager, where the user chooses the site to send to.

@@ -39,6 +39,7 @@
 #include "support/WindowTesting.h"
 #include "uploadwindow/ProgressWindowHttp.h"
 #include "uploadwindow/WCreatCategorie.h"
+#include "uploadwindow/WXuPOST.h"
 
 #include <QDir>
 #include <QPainter>
@@ -521,4 +522,31 @@ TEST(Screenshots, UploadProgressWindow) {
     GrabAndSave(w->widget(), "ProgressWindowHttp");
     EXPECT_EQ(w->contentWidget()->size(), QSize(400, 118));
     progress->Close();
+}
+
+TEST(Screenshots, UploadWindow) {
+    TempRoot root;
+    auto peer = GalleryPeer::Start();
+    ASSERT_TRUE(peer);
+    const int voyages = peer->addCategory("Voyages");
+    peer->addCategory("Été 2025", voyages);
+    peer->addCategory("Montagne", voyages);
+    const int famille = peer->addCategory("Famille");
+    peer->addCategory("Anniversaires");
+    for (const char* sum : {"a1", "a2", "a3"})
+        peer->addImage(sum, {{"categories", QJsonArray{famille}}});
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPBase_TypeSite = 0;
+    App().PPbase_BaseUrl = peer->url();
+    App().PPBase_User = "admin";
+    App().PPBase_Password = "secret";
+    auto w = WXuPOST::Instance();
+    ASSERT_TRUE(w->IsOpen());
+    w->Listbox1->Expand(1);
+    w->Listbox1->SetListIndex(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "WXuPOST");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(414, 444));
+    w->Close();
+    App().PPbase_BaseUrl.clear();
 }

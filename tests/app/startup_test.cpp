@@ -13,17 +13,21 @@
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/WXuFTP.h"
 #include "mainwindow/ChampFichier.h"
+#include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Toolbar1.h"
 #include "mainwindow/Wimage.h"
 #include "peers/FTPPeer.h"
+#include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "sites/WGestionnaireSite.h"
 #include "support/TempRoot.h"
 #include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
+#include "uploadwindow/WXuPOST.h"
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -298,4 +302,47 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheFTPWindowLoggedInToTheChosenSite) 
     EXPECT_EQ(title, "127.0.0.1/");
     EXPECT_EQ(rows, QStringList{"albums"});
     EXPECT_TRUE(peer->commands().contains("QUIT"));
+}
+
+TEST_F(Startup, TheMainWindowsTransferOpensTheUploadWindowWhichSendsTheSelectedPhotos) {
+    auto peer = GalleryPeer::Start();
+    ASSERT_TRUE(peer);
+    peer->addCategory("Voyages");
+    root.write("data/DossierVemarixMacCNT/FichierCompte",
+               ("False;Ma galerie;" + peer->url() + ";admin;secret;;;0;\n").toUtf8());
+    QImage picture(80, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString path = root.path() + "/DSC_0001.jpg";
+    ASSERT_TRUE(picture.save(path, "JPEG"));
+    RegisterWindows();
+    QStringList rows;
+    whenTheSiteManagerShows([&] {
+        auto sites = WGestionnaireSite::Existing();
+        ASSERT_NE(sites, nullptr);
+        sites->lb->SetListIndex(0);
+        sites->BtnValid->Push();
+        auto main = Wimage::Existing();
+        ASSERT_NE(main, nullptr);
+        auto photo = std::make_shared<MyFile_LBNode>();
+        photo->NodeFolder = fw::FolderItem::FromPath(path);
+        photo->NewName = "vacances";
+        photo->Selected = true;
+        App().PPListeFichiers->Append(photo);
+        main->Do_Transfert();
+        auto upload = WXuPOST::Existing();
+        ASSERT_NE(upload, nullptr);
+        for (int r = 0; r < upload->Listbox1->ListCount(); ++r)
+            rows << upload->Listbox1->Cell(r, 0);
+        upload->BtnTransfertFile->Push();
+        upload->BtnRetour->Push();
+        main->widget()->close();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_EQ(rows, (QStringList{"CATEGORIES", "Voyages"}));
+    const QJsonArray images = peer->images();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].toObject()["name"].toString(), "vacances");
+    EXPECT_EQ(images[0].toObject()["categories"].toArray(), QJsonArray{0}) << "the root row was selected";
+    EXPECT_TRUE(peer->methods().contains("pwg.session.logout"));
+    EXPECT_TRUE(messages.contains("Opération de transfert des Photos Terminée"));
 }

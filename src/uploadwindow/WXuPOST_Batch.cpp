@@ -1,0 +1,85 @@
+// The upload batch: every selected photo of the photo list prepared and sent, one after
+// the other, with the checked gallery tags and the photo's date as the gallery writes it.
+#include "core/App.h"
+#include "framework/Implicit.h"
+#include "framework/base/EventLoop.h"
+#include "framework/base/Testing.h"
+#include "gallery/CURL.h"
+#include "mainwindow/MyFile_LBNodeArray.h"
+#include "preparation/ModulePrepPhoto_Traite.h"
+#include "uploadwindow/WXuPOST.h"
+#include "uploadwindow/WXuPOST_WorkScope.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The photo's DD/MM/YYYY as YYYY-MM-DD; any other form gives no date rather than a wrong one.
+QString galleryDate(const QString& date) {
+    static const QRegularExpression form(QStringLiteral("^([0-9]{2})/([0-9]{2})/([0-9]{4})$"));
+    const QRegularExpressionMatch m = form.match(date);
+    return m.hasMatch() ? m.captured(3) + "-" + m.captured(2) + "-" + m.captured(1) : QString();
+}
+
+} // namespace
+
+void WXuPOST::Do_TraitePaquet() {
+    const std::shared_ptr<MyFile_LBNodeArray> photos = App().PPListeFichiers;
+    const int n = photos ? photos->CompteSelect() : 0;
+    if (n < 1) {
+        fw::Beep();
+        fw::MsgBox(App().Dico("KNoFiles", "Pas de fichier à traiter !"));
+        return;
+    }
+    {
+        WorkScope work(*this, true);
+        PGExec->SetValue(1);
+        PGExec->SetMaximum(n);
+        // The list is read anew at each pass: the main window stays live meanwhile. A
+        // window closed by the program's end stops the batch.
+        for (int p = 1; p <= photos->Count() && IsOpen(); ++p) {
+            const MyFile_LBNodePtr photo = photos->CellSelected(p) ? photos->GetNode(p) : nullptr;
+            if (photo) {
+                BtnTransfertFile->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
+                                             QString::number(PGExec->Value()) + " / " + QString::number(n) +
+                                             " " + App().Dico("KMsgPhotos", " Photo") + "s");
+                BtnTransfertFile->Refresh();
+                const QString tagIds = DoComposeListeIdTags();
+                ModulePrepPhoto::Do_TraiteFichier(photo->NodeFolder, photo->NewName, tagIds,
+                                                  photo->NewComment, photo->NewAuthor,
+                                                  galleryDate(photo->NewDate));
+                PGExec->SetValue(PGExec->Value() + 1);
+                PGExec->Refresh();
+            }
+            fw::backgroundTask();
+        }
+    }
+    if (IsOpen()) fw::MsgBox(App().Dico("KSendOK", "Opération de transfert des Photos Terminée"));
+}
+
+QString WXuPOST::DoComposeListeIdTags() {
+    QString ids;
+    // Only an open main window: none is made for the question.
+    const fw::WindowPtr main = fw::ExistingInstance("Wimage");
+    const fw::ListBox* tags = main ? main->control<fw::ListBox>("ListboxTag") : nullptr;
+    for (int r = 0; tags && r < tags->ListCount(); ++r) {
+        if (tags->CellCheck(r, 0)) {
+            if (!ids.isEmpty()) ids += ",";
+            ids += tags->Cell(r, 1);
+        }
+        fw::backgroundTask();
+    }
+    return ids;
+}
+
+void WXuPOST::DoSendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                          const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                          const QString& comment, const QString& author, const QString& date) {
+    MyHTTPsock->SendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date);
+}
+
+void WXuPOST::SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                        const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                        const QString& comment, const QString& author, const QString& date) {
+    DoSendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date);
+}

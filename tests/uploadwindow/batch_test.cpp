@@ -1,0 +1,282 @@
+// The upload batch: the selected photos prepared and sent one after the other into the
+// selected category with the checked tags and the gallery's form of their date; the
+// window held while it runs; a progress window for each chunk and for nothing else.
+#include "UploadWindowFixture.h"
+
+#include "framework/Implicit.h"
+#include "framework/MouseCursor.h"
+#include "gallery/UploadProgress.h"
+#include "mainwindow/MyFile_LBNodeArray.h"
+#include "preparation/ModulePrepPhoto.h"
+#include "uploadwindow/ProgressWindowHttp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+// The two controls of the main window that the batch reads by name.
+struct MainWindowStandIn : TestWindow, fw::Implicit<MainWindowStandIn> {
+    fw::ListBox* ListboxTag = nullptr;
+    fw::CheckBox* CheckHighResol = nullptr;
+    MainWindowStandIn() {
+        controls = [this](TestWindow& w) {
+            ListboxTag = w.Add<fw::ListBox>("ListboxTag");
+            ListboxTag->SetColumnCount(3);
+            ListboxTag->SetColumnType(0, fw::ListBox::TypeCheckBox);
+            CheckHighResol = w.Add<fw::CheckBox>("CheckHighResol");
+        };
+    }
+    void addTag(const QString& name, int id, bool checked) {
+        ListboxTag->AddRow(name);
+        ListboxTag->SetCell(ListboxTag->LastIndex(), 1, QString::number(id));
+        ListboxTag->SetCellCheck(ListboxTag->LastIndex(), 0, checked);
+    }
+};
+
+// What the photo sender was handed, and how the window stood at that moment.
+struct Sent {
+    QString name, tagIds, comment, author, date;
+    QString caption, buttons;
+    bool waitCursor = false, closeRefused = false;
+};
+
+// Passes every prepared photo on to the upload window, or only records it.
+struct RecordingSender : ModulePrepPhoto::PhotoSender {
+    bool forward = true;
+    QList<Sent> sent;
+    void SendPhoto(const fw::FolderItemPtr& high, const fw::FolderItemPtr& web,
+                   const fw::FolderItemPtr& thumb, const QString& name, const QString& tagIds,
+                   const QString& comment, const QString& author, const QString& date) override {
+        auto w = WXuPOST::Existing();
+        Sent s;
+        s.name = name;
+        s.tagIds = tagIds;
+        s.comment = comment;
+        s.author = author;
+        s.date = date;
+        if (w) {
+            s.caption = w->BtnTransfertFile->Caption();
+            s.buttons = QString("%1 %2 %3")
+                            .arg(int(w->BtnRetour->Enabled()))
+                            .arg(int(w->BtnCreerCat->Enabled()))
+                            .arg(int(w->BtnTransfertFile->Enabled()));
+            s.waitCursor = fw::WindowMouseCursor(*w) == fw::MouseCursor::Wait;
+            w->widget()->close();
+            s.closeRefused = w->IsOpen();
+        }
+        sent << s;
+        if (forward && w) w->DoSendImage(high, web, thumb, name, tagIds, comment, author, date);
+    }
+};
+
+// The window's progress window, watched: the label it shows as each chunk starts.
+struct WatchedProgress : UploadProgress {
+    std::shared_ptr<UploadProgress> real;
+    QStringList labels;
+    explicit WatchedProgress(std::shared_ptr<UploadProgress> real) : real(std::move(real)) {}
+    void Open(const QString& file) override {
+        real->Open(file);
+        auto shown = ProgressWindowHttp::Existing();
+        labels << (shown && shown->widget()->isVisible() ? shown->file->Text() : QString("<not shown>"));
+    }
+    bool IsOpen() override { return real->IsOpen(); }
+    void Close() override { real->Close(); }
+    int Bar() override { return real->Bar(); }
+    void SetBar(int value) override { real->SetBar(value); }
+    QString Status() override { return real->Status(); }
+    void SetStatus(const QString& text) override { real->SetStatus(text); }
+};
+
+// Counts every progress window that shows, whatever opened it.
+struct ProgressShows : QObject {
+    int count = 0;
+    ProgressShows() { qApp->installEventFilter(this); }
+    ~ProgressShows() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto p = ProgressWindowHttp::Existing(); p && watched == p->widget()) ++count;
+        return false;
+    }
+};
+
+QString md5Of(const fw::FolderItemPtr& file) {
+    QFile f(file->NativePath());
+    return f.open(QIODevice::ReadOnly) ? md5Hex(f.readAll()) : QString();
+}
+
+class UploadBatch : public UploadWindowTest {
+protected:
+    std::shared_ptr<RecordingSender> sender = std::make_shared<RecordingSender>();
+    std::shared_ptr<MainWindowStandIn> main;
+
+    void SetUp() override {
+        UploadWindowTest::SetUp();
+        ModulePrepPhoto::Do_InitPChildRep();
+        App().PPRedPrefix = "TN-";
+        App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+        ModulePrepPhoto::PrepWindows().UploadWindow = [this] { return sender; };
+        fw::RegisterImplicit<MainWindowStandIn>("Wimage");
+        main = MainWindowStandIn::Instance();
+    }
+    void TearDown() override {
+        main->Close();
+        UploadWindowTest::TearDown();
+        App().PPListeFichiers.reset();
+    }
+
+    // A photo of the list: a small JPEG of its own colour.
+    void addPhoto(int n, bool selected, const QString& date = {}, const QString& comment = {},
+                  const QString& author = {}) {
+        QImage image(64 + n, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(n * 60 % 360, 200, 200));
+        const QString path = temp.path() + QString("/photos/DSC_%1.jpg").arg(n);
+        QDir().mkpath(temp.path() + "/photos");
+        ASSERT_TRUE(image.save(path, "JPEG", 90));
+        auto photo = std::make_shared<MyFile_LBNode>();
+        photo->NodeFolder = fw::FolderItem::FromPath(path);
+        photo->NewName = QString("photo%1").arg(n);
+        photo->Selected = selected;
+        photo->NewDate = date;
+        photo->NewComment = comment;
+        photo->NewAuthor = author;
+        App().PPListeFichiers->Append(photo);
+    }
+    fw::FolderItemPtr workFile(const QString& name) const { return ModulePrepPhoto::PChildRep->Child(name); }
+};
+
+} // namespace
+
+TEST_F(UploadBatch, TheSelectedPhotosReachTheGalleryInTheChosenCategoryWithTheCheckedTags) {
+    const int voyages = peer->addCategory("Voyages");
+    peer->addCategory("Famille");
+    for (int i = 1; i <= 9; ++i)
+        peer->addTag(QString("tag%1").arg(i));
+    main->addTag("tag4", 4, true);
+    main->addTag("tag7", 7, false);
+    main->addTag("tag9", 9, true);
+    main->CheckHighResol->SetValue(true);
+    addPhoto(1, false);
+    addPhoto(2, true, "25/12/2009", "Noël en famille", "Marie");
+    addPhoto(3, false);
+    addPhoto(4, true);
+    addPhoto(5, false);
+
+    ProgressShows shows;
+    auto w = WXuPOST::Instance();
+    auto progress = std::make_shared<WatchedProgress>(w->MyHTTPsock->PProgress);
+    w->MyHTTPsock->PProgress = progress;
+    EXPECT_EQ(shows.count, 0) << "no progress window for the login and the categories";
+    w->Listbox1->SetListIndex(rowOf(*w, QString::number(voyages)));
+    peer->forgetRecords();
+    w->BtnTransfertFile->Push();
+
+    ASSERT_EQ(sender->sent.size(), 2);
+    const Sent& second = sender->sent[0];
+    const Sent& fourth = sender->sent[1];
+    EXPECT_EQ(second.caption, "Transfert  1 / 2  Photos");
+    EXPECT_EQ(fourth.caption, "Transfert  2 / 2  Photos");
+    EXPECT_EQ(second.name, "photo2");
+    EXPECT_EQ(second.date, "2009-12-25");
+    EXPECT_EQ(second.tagIds, "4,9");
+    EXPECT_EQ(second.comment, "Noël en famille");
+    EXPECT_EQ(second.author, "Marie");
+    EXPECT_EQ(fourth.date, "");
+    for (const Sent& s : sender->sent) {
+        EXPECT_EQ(s.buttons, "0 0 0") << "while the batch runs";
+        EXPECT_TRUE(s.waitCursor);
+        EXPECT_TRUE(s.closeRefused);
+    }
+    EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(w->PGExec->Value(), 0);
+    EXPECT_EQ(fw::WindowMouseCursor(*w), fw::MouseCursor::Standard);
+    EXPECT_EQ(buttons(*w), "1 1 1");
+    EXPECT_EQ(w->BtnTransfertFile->Caption(), "Transfert  2 / 2  Photos") << "the last count stays";
+
+    const QJsonArray images = peer->images();
+    ASSERT_EQ(images.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject image = images[i].toObject();
+        const QString name = QString("photo%1.jpg").arg(i == 0 ? 2 : 4);
+        EXPECT_EQ(image["categories"].toArray(), QJsonArray{voyages});
+        EXPECT_EQ(image["tags"].toArray(), (QJsonArray{4, 9}));
+        const QJsonObject chunks = image["chunk_md5"].toObject();
+        EXPECT_EQ(chunks["file"].toString(), md5Of(workFile(name))) << name.toStdString();
+        EXPECT_EQ(chunks["thumb"].toString(), md5Of(workFile("TN-" + name))) << name.toStdString();
+        EXPECT_EQ(chunks["high"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
+        EXPECT_EQ(image["md5"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
+    }
+    const QJsonObject first = images[0].toObject();
+    EXPECT_EQ(first["date_creation"].toString(), "2009-12-25");
+    EXPECT_EQ(first["comment"].toString(), "Noël en famille");
+    EXPECT_EQ(first["author"].toString(), "Marie");
+
+    // One progress window for each chunk, showing that chunk's label, and none for the
+    // other requests.
+    const auto chunks = requests("pwg.images.addChunk");
+    EXPECT_EQ(chunks.size(), 6) << "file, thumb and high of two photos";
+    EXPECT_EQ(shows.count, chunks.size());
+    ASSERT_EQ(progress->labels.size(), chunks.size());
+    EXPECT_EQ(progress->labels[0], md5Of(workFile("ORG_photo2.jpg")) + "-file-1.block");
+    for (int i = 0; i < chunks.size(); ++i)
+        EXPECT_EQ(progress->labels[i], field(chunks[i], "original_sum") + "-" + field(chunks[i], "type") +
+                                           "-" + field(chunks[i], "position") + ".block");
+    EXPECT_EQ(ProgressWindowHttp::Existing(), nullptr);
+}
+
+TEST_F(UploadBatch, TheDateGoesOnlyInTheGallerysFormAndTheTagsAreReadForEachPhoto) {
+    sender->forward = false;
+    const QStringList dates = {"25/12/2009", "",           "2009-12-25", "1/2/2009",
+                               "25/12/09",   "aa/bb/cccc", "25/12/2009 "};
+    for (int i = 0; i < dates.size(); ++i)
+        addPhoto(i + 1, true, dates[i]);
+    main->addTag("tag4", 4, true);
+    main->addTag("tag9", 9, false);
+    auto w = WXuPOST::Instance();
+    w->BtnTransfertFile->Push();
+    ASSERT_EQ(sender->sent.size(), dates.size());
+    EXPECT_EQ(sender->sent[0].date, "2009-12-25");
+    for (int i = 1; i < dates.size(); ++i)
+        EXPECT_EQ(sender->sent[i].date, "") << dates[i].toStdString();
+    EXPECT_EQ(sender->sent[0].tagIds, "4");
+
+    // Without checked tags, or without a main window, no tag ids.
+    sender->sent.clear();
+    main->ListboxTag->SetCellCheck(0, 0, false);
+    w->BtnTransfertFile->Push();
+    main->Close();
+    w->BtnTransfertFile->Push();
+    ASSERT_EQ(sender->sent.size(), 2 * dates.size());
+    EXPECT_EQ(sender->sent[0].tagIds, "");
+    EXPECT_EQ(sender->sent[dates.size()].tagIds, "");
+    EXPECT_EQ(fw::ExistingInstance("Wimage"), nullptr) << "no main window is made for the question";
+}
+
+TEST_F(UploadBatch, NoSelectedPhotoBeepsWithAMessageAndSendsNothing) {
+    addPhoto(1, false);
+    auto w = WXuPOST::Instance();
+    peer->forgetRecords();
+    w->BtnTransfertFile->Push();
+    EXPECT_EQ(messages, QStringList{"Pas de fichier à traiter !"});
+    EXPECT_TRUE(sender->sent.isEmpty());
+    EXPECT_TRUE(peer->methods().isEmpty());
+    EXPECT_EQ(w->BtnTransfertFile->Caption(), "Transférer Photos");
+    EXPECT_EQ(buttons(*w), "1 1 1");
+}
+
+TEST_F(UploadBatch, AFailedChunkIsReportedAndTheWindowIsRestoredAfterTheBatch) {
+    addPhoto(1, true);
+    addPhoto(2, true);
+    auto w = WXuPOST::Instance();
+    peer->misbehave("error-status", "pwg.images.addChunk");
+    w->BtnTransfertFile->Push();
+    ASSERT_EQ(sender->sent.size(), 2) << "the batch goes on with the next photo";
+    EXPECT_EQ(messages.first(), "Erreur de transmission");
+    EXPECT_EQ(messages.last(), "Opération de transfert des Photos Terminée");
+    EXPECT_EQ(w->PGExec->Value(), 0);
+    EXPECT_EQ(fw::WindowMouseCursor(*w), fw::MouseCursor::Standard);
+    EXPECT_EQ(buttons(*w), "1 1 1");
+    EXPECT_TRUE(w->IsOpen());
+}

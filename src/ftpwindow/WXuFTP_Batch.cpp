@@ -4,7 +4,6 @@
 // recorded are shown together.
 #include "core/App.h"
 #include "framework/Implicit.h"
-#include "framework/MouseCursor.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
 #include "ftp/FTPAction.h"
@@ -87,7 +86,7 @@ void WXuFTP::MTraiterToutLePaquet() {
     PGExec->SetValue(1);
     PG_Progess = true;
     PGExec->SetMaximum(n);
-    fw::SetMouseCursor(*this, fw::MouseCursor::Wait);
+    SetMouseCursor(WaitCursor);
     batch->transferEnabled = BtnTransfertPict->Enabled();
     batch->createEnabled = BtnCreerFolder->Enabled();
     DisableBatchCommands();
@@ -117,7 +116,7 @@ void WXuFTP::MTraiterToutLePaquet() {
     } else {
         PG_Progess = false; // the connection went while the photos were prepared
     }
-    fw::SetMouseCursor(*this, fw::MouseCursor::Standard);
+    SetMouseCursor(StandardPointer);
     PGExec->SetValue(0);
 }
 

@@ -6,7 +6,6 @@
 #include "core/ErrorWin.h"
 #include "core/FichierPreference.h"
 #include "dialogs/WNewVersion.h"
-#include "framework/MouseCursor.h"
 #include "framework/base/Testing.h"
 #include "gallery/CURL.h"
 #include "uploadwindow/ProgressWindowHttp.h"
@@ -148,7 +147,7 @@ WXuPOST::WorkScope::WorkScope(WXuPOST& window, bool batch)
     window_.BtnRetour->SetEnabled(false);
     window_.BtnCreerCat->SetEnabled(false);
     window_.BtnTransfertFile->SetEnabled(false);
-    if (batch_) fw::SetMouseCursor(window_, fw::MouseCursor::Wait);
+    if (batch_) window_.SetMouseCursor(fw::Window::WaitCursor);
 }
 
 WXuPOST::WorkScope::~WorkScope() {
@@ -157,6 +156,6 @@ WXuPOST::WorkScope::~WorkScope() {
     window_.BtnCreerCat->SetEnabled(creer_);
     window_.BtnTransfertFile->SetEnabled(transfert_);
     if (!batch_) return;
-    fw::SetMouseCursor(window_, fw::MouseCursor::Standard);
+    window_.SetMouseCursor(fw::Window::StandardPointer);
     window_.PGExec->SetValue(0);
 }

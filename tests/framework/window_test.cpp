@@ -6,7 +6,6 @@
 #include "framework/Application.h"
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
-#include "framework/MouseCursor.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -450,12 +449,12 @@ TEST(Window, TheWaitCursorShowsOverTheWindowAndItsControlsUntilTheStandardPointe
     PushButton* button = nullptr;
     auto w = OpenTestWindow(
         [&](TestWindow& t) { t.controls = [&](TestWindow& t) { button = t.Add<PushButton>("B"); }; });
-    EXPECT_EQ(WindowMouseCursor(*w), MouseCursor::Standard);
-    SetMouseCursor(*w, MouseCursor::Wait);
-    EXPECT_EQ(WindowMouseCursor(*w), MouseCursor::Wait);
+    EXPECT_EQ(w->MouseCursor(), Window::StandardPointer);
+    w->SetMouseCursor(Window::WaitCursor);
+    EXPECT_EQ(w->MouseCursor(), Window::WaitCursor);
     EXPECT_EQ(button->widget()->cursor().shape(), Qt::WaitCursor);
-    SetMouseCursor(*w, MouseCursor::Standard);
-    EXPECT_EQ(WindowMouseCursor(*w), MouseCursor::Standard);
+    w->SetMouseCursor(Window::StandardPointer);
+    EXPECT_EQ(w->MouseCursor(), Window::StandardPointer);
     EXPECT_EQ(button->widget()->cursor().shape(), Qt::ArrowCursor);
     w->Close();
 }

@@ -6,7 +6,6 @@
 
 #include "core/FichierPreference.h"
 #include "framework/Implicit.h"
-#include "framework/MouseCursor.h"
 #include "framework/base/Testing.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
@@ -33,7 +32,7 @@ struct WatchingSender : PhotoSender {
              {window->BtnTransfertPict, window->BtnDelDir, window->BtnRenDir, window->BtnCreerFolder,
               window->BtnCopierSurBureau, window->BtnAutorisation})
             enabled += b->Enabled() ? "1" : "0";
-        const bool waiting = fw::WindowMouseCursor(*window) == fw::MouseCursor::Wait;
+        const bool waiting = window->MouseCursor() == fw::Window::WaitCursor;
         seen << window->BtnTransfertPict->Caption() + " | " + enabled + (waiting ? " | wait" : "");
         window->SendImage(high, web, thumb, name, tags, comment, author, date);
     }
@@ -147,7 +146,7 @@ TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFold
     EXPECT_TRUE(w->BtnTransfertPict->Enabled());
     EXPECT_TRUE(w->BtnCreerFolder->Enabled());
     EXPECT_FALSE(w->BtnDelDir->Enabled());
-    EXPECT_EQ(fw::WindowMouseCursor(*w), fw::MouseCursor::Standard);
+    EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
     EXPECT_FALSE(w->PG_Progess);
     EXPECT_TRUE(progressHidden());
 }

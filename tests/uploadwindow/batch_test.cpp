@@ -4,7 +4,6 @@
 #include "UploadWindowFixture.h"
 
 #include "framework/Implicit.h"
-#include "framework/MouseCursor.h"
 #include "gallery/UploadProgress.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto.h"
@@ -62,7 +61,7 @@ struct RecordingSender : ModulePrepPhoto::PhotoSender {
                             .arg(int(w->BtnRetour->Enabled()))
                             .arg(int(w->BtnCreerCat->Enabled()))
                             .arg(int(w->BtnTransfertFile->Enabled()));
-            s.waitCursor = fw::WindowMouseCursor(*w) == fw::MouseCursor::Wait;
+            s.waitCursor = w->MouseCursor() == fw::Window::WaitCursor;
             w->widget()->close();
             s.closeRefused = w->IsOpen();
         }
@@ -191,7 +190,7 @@ TEST_F(UploadBatch, TheSelectedPhotosReachTheGalleryInTheChosenCategoryWithTheCh
     EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(w->PGExec->Value(), 0);
-    EXPECT_EQ(fw::WindowMouseCursor(*w), fw::MouseCursor::Standard);
+    EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
     EXPECT_EQ(buttons(*w), "1 1 1");
     EXPECT_EQ(w->BtnTransfertFile->Caption(), "Transfert  2 / 2  Photos") << "the last count stays";
 
@@ -276,7 +275,7 @@ TEST_F(UploadBatch, AFailedChunkIsReportedAndTheWindowIsRestoredAfterTheBatch) {
     EXPECT_EQ(messages.first(), "Erreur de transmission");
     EXPECT_EQ(messages.last(), "Opération de transfert des Photos Terminée");
     EXPECT_EQ(w->PGExec->Value(), 0);
-    EXPECT_EQ(fw::WindowMouseCursor(*w), fw::MouseCursor::Standard);
+    EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
     EXPECT_EQ(buttons(*w), "1 1 1");
     EXPECT_TRUE(w->IsOpen());
 }

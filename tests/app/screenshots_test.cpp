@@ -8,6 +8,7 @@
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/ProgressWin.h"
 #include "ftpwindow/WXuFTP.h"
+#include "gallery/UploadProgress.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
@@ -23,6 +24,8 @@
 #include "support/TempRoot.h"
 #include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
+#include "uploadwindow/ProgressWindowHttp.h"
+#include "uploadwindow/WCreatCategorie.h"
 #include "uploadwindow/WXuPOST.h"
 
 #include <QDir>
@@ -259,4 +262,41 @@ TEST(Screenshots, UploadWindow) {
     EXPECT_EQ(w->contentWidget()->size(), QSize(414, 444));
     w->Close();
     App().PPbase_BaseUrl.clear();
+}
+
+TEST(Screenshots, CreateCategoryDialog) {
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    auto owner = OpenTestWindow([](TestWindow& w) {
+        w.layout = [](TestWindow& t) { t.Describe({.size = {600, 400}}); };
+    });
+    bool grabbed = false;
+    {
+        ModalScript script([&](fw::testing::ModalInfo&) {
+            auto d = WCreatCategorie::Existing();
+            ASSERT_TRUE(d);
+            d->ChNomCat->SetText("Vacances d'été");
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(d->widget()));
+            GrabAndSave(d->widget(), "WCreatCategorie");
+            EXPECT_EQ(d->contentWidget()->size(), QSize(343, 113));
+            grabbed = true;
+            d->BtnCancel->Push();
+        });
+        WCreatCategorie::Ask(*owner);
+    }
+    EXPECT_TRUE(grabbed);
+    owner->Close();
+}
+
+TEST(Screenshots, UploadProgressWindow) {
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    auto progress = ProgressWindowHttp::Driver();
+    progress->Open("5d41402abc4b2a76b9719d911017c592-file-1.block");
+    progress->SetBar(25);
+    progress->SetStatus("Uploading 25% 50 of 200 KB");
+    auto w = ProgressWindowHttp::Existing();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "ProgressWindowHttp");
+    EXPECT_EQ(w->contentWidget()->size(), QSize(400, 118));
+    progress->Close();
 }

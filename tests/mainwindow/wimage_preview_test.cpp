@@ -22,7 +22,7 @@ using ModulePrepPhoto::WatermarkSettings;
 namespace {
 
 // A photo of four coloured quadrants, as JPEG.
-fw::FolderItemPtr writePhoto(const QString& path, int width, int height) {
+fw::FolderItemPtr writeQuadrantPhoto(const QString& path, int width, int height) {
     QDir().mkpath(QFileInfo(path).path());
     QImage image(width, height, QImage::Format_RGB32);
     const QRgb colours[] = {qRgb(220, 30, 30), qRgb(30, 160, 30), qRgb(240, 220, 20), qRgb(30, 30, 200)};
@@ -175,7 +175,7 @@ TEST_F(PreviewTest, TheWatermarkGoesWhereItsSettingsPlaceIt) {
 // watermark and rotation on, the two JPEG files are the same bytes.
 TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {
     auto w = open();
-    const auto photo = writePhoto(root.path() + "/photos/Plage.jpg", 1600, 1200);
+    const auto photo = writeQuadrantPhoto(root.path() + "/photos/Plage.jpg", 1600, 1200);
     store(settings());
     w->CheckCadre->SetValue(true);
     w->CheckBordure->SetValue(true);
@@ -218,7 +218,7 @@ TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {
 
 TEST_F(PreviewTest, EachOptionChangeRecomputesFromTheUntouchedPhoto) {
     auto w = open();
-    const auto photo = writePhoto(root.path() + "/p.jpg", 400, 300);
+    const auto photo = writeQuadrantPhoto(root.path() + "/p.jpg", 400, 300);
     w->CheckSansModif->SetValue(false);
     preview(*w, photo);
     ASSERT_TRUE(w->PImageResult);
@@ -243,7 +243,7 @@ TEST_F(PreviewTest, EachOptionChangeRecomputesFromTheUntouchedPhoto) {
 
 TEST_F(PreviewTest, TheExportWritesThePreviewAtTheSlidersQuality) {
     auto w = open();
-    const auto photo = writePhoto(root.path() + "/p.jpg", 640, 480);
+    const auto photo = writeQuadrantPhoto(root.path() + "/p.jpg", 640, 480);
     w->CheckSansModif->SetValue(true);
     w->RadioLargHaut->SetValue(true);
     w->ChTail->SetText("450");
@@ -299,7 +299,7 @@ TEST_F(PreviewTest, TheExportWritesTheShownPhotoWhenAnotherWasPreviewed) {
     for (auto [name, width] : {std::pair{"a.jpg", 200}, std::pair{"b.jpg", 120}}) {
         auto record = std::make_shared<MyFile_LBNode>();
         record->Constructor(name, false);
-        record->NodeFolder = writePhoto(root.path() + "/photos/" + name, width, 90);
+        record->NodeFolder = writeQuadrantPhoto(root.path() + "/photos/" + name, width, 90);
         App().PPListeFichiers->Append(record);
     }
     w->ListeIndexSelect = 1;
@@ -313,7 +313,7 @@ TEST_F(PreviewTest, TheExportWritesTheShownPhotoWhenAnotherWasPreviewed) {
 
 TEST_F(PreviewTest, AFailedWriteIsReported) {
     auto w = open();
-    preview(*w, writePhoto(root.path() + "/p.jpg", 640, 480));
+    preview(*w, writeQuadrantPhoto(root.path() + "/p.jpg", 640, 480));
     const QString path = root.path() + "/big.jpg";
     saveAs(path);
     rlimit saved{};

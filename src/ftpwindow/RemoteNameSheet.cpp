@@ -49,7 +49,7 @@ void RemoteNameSheet::BtnOK_Action() {
     const QString entered = EnteredName();
     if (PWXuFTP && FileListRows::Lists(*PWXuFTP->FileList, entered))
         fw::MsgBox(App().Dico("KFileExist", myTakenText));
-    else if (PWXuFTP)
+    else if (PWXuFTP && PWXuFTP->CheckSessionReady())
         Send(entered);
     Close();
 }

@@ -106,7 +106,7 @@ void WAutor::mTransformAutorisation(const QString& text) {
 // The current row, the first selected one; a list listed again meanwhile has none.
 void WAutor::BtnOK_Action() {
     const int row = PWXuFTP ? PWXuFTP->FileList->ListIndex() : -1;
-    if (row >= 0)
+    if (row >= 0 && PWXuFTP->CheckSessionReady())
         PWXuFTP->MyFTPSocket->ChangePermissions(FileListRows::Name(*PWXuFTP->FileList, row),
                                                 ChResult->Text());
     Close();

@@ -5,6 +5,8 @@
 #include "ftp/FTPQueue.h"
 #include "ftpwindow/FreeName.h"
 #include "ftpwindow/WAutor.h"
+#include "ftpwindow/WCreatDossier.h"
+#include "ftpwindow/WRenommerFichier.h"
 #include "ftpwindow/WValider.h"
 
 #include <QFileInfo>
@@ -135,6 +137,25 @@ TEST_F(FTPCommandsTest, CommandsStartedWhileTheSessionIsNotReadySayItAndSendNoth
             answer<WAutor>([](WAutor& sheet) { sheet.BtnDirect[0]->Push(); });
             w->BtnAutorisation->Push();
         },
+        // The sheets' OK: the session may have gone while the sheet was open.
+        [&] {
+            answer<WAutor>([](WAutor& sheet) { sheet.BtnOK->Push(); });
+            w->BtnAutorisation->Push();
+        },
+        [&] {
+            answer<WCreatDossier>([](WCreatDossier& sheet) {
+                sheet.ChNomDossier->SetText("nouveau");
+                sheet.BtnOK->Push();
+            });
+            w->BtnCreerFolder->Push();
+        },
+        [&] {
+            answer<WRenommerFichier>([](WRenommerFichier& sheet) {
+                sheet.ChNomDossier->SetText("b.txt");
+                sheet.BtnOK->Push();
+            });
+            w->BtnRenDir->Push();
+        },
     };
     for (bool busy : {true, false}) {
         SCOPED_TRACE(busy ? "busy" : "disconnected");
@@ -152,7 +173,7 @@ TEST_F(FTPCommandsTest, CommandsStartedWhileTheSessionIsNotReadySayItAndSendNoth
             EXPECT_EQ(messages, QStringList{"La connexion FTP n'est pas prête"});
         }
     }
-    EXPECT_EQ(sent(*peer, "^(DELE|RMD|RETR|SITE)").size(), 0);
+    EXPECT_EQ(sent(*peer, "^(DELE|RMD|RETR|SITE|MKD|RNFR|RNTO)").size(), 0);
     EXPECT_EQ(fw::SpecialFolder::Desktop()->Count(), 0) << "nothing made on the Desktop";
 }
 

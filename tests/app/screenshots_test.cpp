@@ -46,6 +46,23 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace {
+// The main window's world as a test starts it: the French texts, no photo, a fresh work
+// folder.
+void StartWithNoPhotos() {
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    ModulePrepPhoto::Do_InitPChildRep();
+}
+
+// What a test that chose a site and added photos leaves for the next one: none of either.
+void ForgetPhotosAndSite() {
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    App().PPBase_TypeSite = 0;
+    App().PPbase_BaseUrl.clear();
+}
+} // namespace
+
 TEST(Screenshots, SiteManager) {
     TempRoot root;
     UpdateServer updates(UpdateServer::NoNewVersion());
@@ -65,9 +82,7 @@ TEST(Screenshots, SiteManager) {
 
 TEST(Screenshots, MainWindow) {
     TempRoot root;
-    App().DicoLang = std::make_shared<fw::Dictionary>();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    ModulePrepPhoto::Do_InitPChildRep();
+    StartWithNoPhotos();
     // An FTP site, as the site manager leaves it: the thumbnail options show.
     App().PPBase_TypeSite = 1;
     App().PPbase_BaseUrl = "ftp.example.org";
@@ -96,16 +111,12 @@ TEST(Screenshots, MainWindow) {
     w->SLQualite->MouseEnter();
     GrabAndSave(w->widget(), "Wimage-Modifications");
     w->Close();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    App().PPBase_TypeSite = 0;
-    App().PPbase_BaseUrl.clear();
+    ForgetPhotosAndSite();
 }
 
 TEST(Screenshots, MainWindowPreview) {
     TempRoot root;
-    App().DicoLang = std::make_shared<fw::Dictionary>();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    ModulePrepPhoto::Do_InitPChildRep();
+    StartWithNoPhotos();
     App().PPBase_TypeSite = 1;
     App().PPbase_BaseUrl = "ftp.example.org";
     // A caption measured as the watermark window measures it, placed at the bottom right.
@@ -161,9 +172,7 @@ TEST(Screenshots, MainWindowPreview) {
     GrabAndSave(w->widget(), "Wimage-Preview");
     w->Close();
     App().PPLacard.reset();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    App().PPBase_TypeSite = 0;
-    App().PPbase_BaseUrl.clear();
+    ForgetPhotosAndSite();
 }
 
 TEST(Screenshots, About) {
@@ -278,9 +287,7 @@ TEST(Screenshots, MainWindowTags) {
     ASSERT_TRUE(peer);
     for (const char* tag : {"Paris", "école", "Montagne", "Famille", "Noël 2025"})
         peer->addTag(tag);
-    App().DicoLang = std::make_shared<fw::Dictionary>();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    ModulePrepPhoto::Do_InitPChildRep();
+    StartWithNoPhotos();
     App().PPBase_TypeSite = 0;
     App().PPbase_BaseUrl = peer->url();
     App().PPBase_User = "admin";
@@ -375,9 +382,7 @@ TEST(Screenshots, Calendar) {
 
 TEST(Screenshots, PhotoInformation) {
     TempRoot root;
-    App().DicoLang = std::make_shared<fw::Dictionary>();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    ModulePrepPhoto::Do_InitPChildRep();
+    StartWithNoPhotos();
     const QString path = root.path() + "/photos/plage.jpg";
     QDir().mkpath(root.path() + "/photos");
     QImage photo(640, 480, QImage::Format_RGB32);
@@ -405,9 +410,7 @@ TEST(Screenshots, PhotoInformation) {
 
 TEST(Screenshots, MainWindowSidebar) {
     TempRoot root;
-    App().DicoLang = std::make_shared<fw::Dictionary>();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    ModulePrepPhoto::Do_InitPChildRep();
+    StartWithNoPhotos();
     // Two disks, a shared folder and a pictures folder with a few years of photos.
     std::vector<fw::FolderItemPtr> disks;
     for (const char* name : {"Sauvegardes", "Data"}) {
@@ -438,18 +441,14 @@ TEST(Screenshots, MainWindowSidebar) {
     ASSERT_EQ(App().PPListeFichiers->Count(), 3);
     GrabAndSave(w->widget(), "Wimage-Sidebar");
     w->Close();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    App().PPBase_TypeSite = 0;
-    App().PPbase_BaseUrl.clear();
+    ForgetPhotosAndSite();
 }
 
 // The FTP window once a batch of two photos has gone: the counter on the transfer button
 // and the folder listed again with the photos and their sub-folders.
 TEST(Screenshots, FTPWindowAfterABatch) {
     TempRoot root;
-    App().DicoLang = std::make_shared<fw::Dictionary>();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    ModulePrepPhoto::Do_InitPChildRep();
+    StartWithNoPhotos();
     App().PPBase_TypeSite = 1;
     App().PPRedPrefix = "TN-";
     App().PPRedDossier = "thumbnail";
@@ -483,8 +482,7 @@ TEST(Screenshots, FTPWindowAfterABatch) {
     w->Close();
     main->Close();
     ModulePrepPhoto::PrepWindows() = {};
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    App().PPBase_TypeSite = 0;
+    ForgetPhotosAndSite();
 }
 
 TEST(Screenshots, CreateCategoryDialog) {

@@ -60,6 +60,16 @@ void whenTheSiteManagerShows(const std::function<void()>& then) {
     poll->start(0);
 }
 
+// Picks the site at `row` in the site manager shown and validates it: the main window
+// that opens for it, or nil.
+std::shared_ptr<Wimage> validateSite(int row) {
+    auto sites = WGestionnaireSite::Existing();
+    if (!sites) return nullptr;
+    sites->lb->SetListIndex(row);
+    sites->BtnValid->Push();
+    return Wimage::Existing();
+}
+
 // The open windows of class W.
 template <class W> int windowsOf() {
     int n = 0;
@@ -281,11 +291,7 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheFTPWindowLoggedInToTheChosenSite) 
     QString title;
     QStringList rows;
     whenTheSiteManagerShows([&] {
-        auto sites = WGestionnaireSite::Existing();
-        ASSERT_NE(sites, nullptr);
-        sites->lb->SetListIndex(0);
-        sites->BtnValid->Push();
-        auto main = Wimage::Existing();
+        auto main = validateSite(0);
         ASSERT_NE(main, nullptr);
         main->ChNewName->SetText("vacances");
         // The transfer command, as the button and the toolbar give it with photos selected.
@@ -317,11 +323,7 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheUploadWindowWhichSendsTheSelectedP
     RegisterWindows();
     QStringList rows;
     whenTheSiteManagerShows([&] {
-        auto sites = WGestionnaireSite::Existing();
-        ASSERT_NE(sites, nullptr);
-        sites->lb->SetListIndex(0);
-        sites->BtnValid->Push();
-        auto main = Wimage::Existing();
+        auto main = validateSite(0);
         ASSERT_NE(main, nullptr);
         auto photo = std::make_shared<MyFile_LBNode>();
         photo->NodeFolder = fw::FolderItem::FromPath(path);

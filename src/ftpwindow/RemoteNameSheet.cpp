@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "framework/base/Testing.h"
+#include "framework/base/Text.h"
 #include "ftpwindow/FileListRows.h"
 #include "ftpwindow/WXuFTP.h"
 
@@ -37,7 +38,7 @@ QString RemoteNameSheet::EnteredName() const {
 
 // Characters that would make the name a path, or that some servers refuse in names.
 bool RemoteNameSheet::ChNomDossier_KeyDown(const QString& key) {
-    return key == QLatin1String("/") || key == QLatin1String(":") || key == QLatin1String("\\");
+    return fw::IsPathSeparator(key);
 }
 
 void RemoteNameSheet::ChNomDossier_TextChange() {

@@ -47,7 +47,7 @@ void WCreatCategorie::BtnCancel_Action() {
 
 // The characters that separate folder paths are refused as they are typed.
 bool WCreatCategorie::ChNomCat_KeyDown(const QString& key) {
-    return key == "/" || key == ":" || key == "\\";
+    return fw::IsPathSeparator(key);
 }
 
 void WCreatCategorie::ChNomCat_TextChange() {

@@ -5,7 +5,9 @@
 
 namespace fw {
 
-int InStr(const QString& source, const QString& find) { return InStr(1, source, find); }
+int InStr(const QString& source, const QString& find) {
+    return InStr(1, source, find);
+}
 
 namespace {
 int find(int start, const QString& source, const QString& what, Qt::CaseSensitivity cs) {
@@ -38,8 +40,12 @@ QString Mid(const QString& s, int start, int length) {
     return s.mid(start - 1, length);
 }
 
-QString Left(const QString& s, int count) { return count <= 0 ? QString() : s.left(count); }
-QString Right(const QString& s, int count) { return count <= 0 ? QString() : s.right(count); }
+QString Left(const QString& s, int count) {
+    return count <= 0 ? QString() : s.left(count);
+}
+QString Right(const QString& s, int count) {
+    return count <= 0 ? QString() : s.right(count);
+}
 
 QString NthField(const QString& source, const QString& separator, int n) {
     if (n < 1) return QString();
@@ -78,24 +84,34 @@ QString Replace(const QString& source, const QString& oldText, const QString& ne
     return out.replace(at, oldText.size(), newText);
 }
 
-static bool isBlank(QChar c) { return c.isSpace() || c == QChar(0); }
+static bool isBlank(QChar c) {
+    return c.isSpace() || c == QChar(0);
+}
 
 QString LTrim(const QString& s) {
     int i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
     return s.mid(i);
 }
 
 QString RTrim(const QString& s) {
     int n = s.size();
-    while (n > 0 && isBlank(s[n - 1])) --n;
+    while (n > 0 && isBlank(s[n - 1]))
+        --n;
     return s.left(n);
 }
 
-QString Trim(const QString& s) { return LTrim(RTrim(s)); }
+QString Trim(const QString& s) {
+    return LTrim(RTrim(s));
+}
 
-bool Equals(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-int StrComp(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
+bool Equals(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+int StrComp(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive);
+}
 
 double Val(const QString& text) {
     const QString s = LTrim(text);
@@ -103,9 +119,12 @@ double Val(const QString& text) {
     if (n >= 2 && s[0] == '&') {
         int base = 0;
         QChar k = s[1].toLower();
-        if (k == 'h') base = 16;
-        else if (k == 'o') base = 8;
-        else if (k == 'b') base = 2;
+        if (k == 'h')
+            base = 16;
+        else if (k == 'o')
+            base = 8;
+        else if (k == 'b')
+            base = 2;
         if (base) {
             double v = 0;
             for (i = 2; i < n; ++i) {
@@ -122,11 +141,17 @@ double Val(const QString& text) {
     QByteArray num;
     if (i < n && (s[i] == '+' || s[i] == '-')) num += char(s[i++].unicode());
     bool digits = false;
-    while (i < n && s[i] >= '0' && s[i] <= '9') { num += char(s[i++].unicode()); digits = true; }
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+        num += char(s[i++].unicode());
+        digits = true;
+    }
     if (i < n && s[i] == '.') {
         num += '.';
         ++i;
-        while (i < n && s[i] >= '0' && s[i] <= '9') { num += char(s[i++].unicode()); digits = true; }
+        while (i < n && s[i] >= '0' && s[i] <= '9') {
+            num += char(s[i++].unicode());
+            digits = true;
+        }
     }
     if (!digits) return 0;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
@@ -134,7 +159,10 @@ double Val(const QString& text) {
         QByteArray e = "e";
         if (j < n && (s[j] == '+' || s[j] == '-')) e += char(s[j++].unicode());
         bool expDigits = false;
-        while (j < n && s[j] >= '0' && s[j] <= '9') { e += char(s[j++].unicode()); expDigits = true; }
+        while (j < n && s[j] >= '0' && s[j] <= '9') {
+            e += char(s[j++].unicode());
+            expDigits = true;
+        }
         if (expDigits) num += e;
     }
     bool ok = false;
@@ -149,20 +177,30 @@ int WholeNumber(const QString& text) {
     return int(v);
 }
 
-QString Str(qint64 v) { return QString::number(v); }
+QString Str(qint64 v) {
+    return QString::number(v);
+}
 
 QString Str(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
 }
 
-QString Hex(quint64 v) { return QString::number(v, 16).toUpper(); }
+QString Hex(quint64 v) {
+    return QString::number(v, 16).toUpper();
+}
 
-QString Chr(uint code) { return QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1); }
+QString Chr(uint code) {
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+}
 
 uint Asc(const QString& s) {
     if (s.isEmpty()) return 0;
     return s.toUcs4().value(0);
+}
+
+bool IsPathSeparator(const QString& s) {
+    return s == QLatin1String("/") || s == QLatin1String(":") || s == QLatin1String("\\");
 }
 
 } // namespace fw

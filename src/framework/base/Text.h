@@ -12,7 +12,7 @@ int InStr(int start, const QString& source, const QString& find);
 // Exact (case-sensitive) variant, for the few places that need it.
 int InStrB(int start, const QString& source, const QString& find);
 
-QString Mid(const QString& s, int start);            // from 1-based start to the end
+QString Mid(const QString& s, int start); // from 1-based start to the end
 QString Mid(const QString& s, int start, int length);
 QString Left(const QString& s, int count);
 QString Right(const QString& s, int count);
@@ -46,5 +46,9 @@ QString Hex(quint64 v);
 
 QString Chr(uint code);
 uint Asc(const QString& s); // code of the first character, 0 for an empty text
+
+// True for "/", ":" and "\", the characters that split a path on one system or another:
+// the name fields that make a file, folder or category name refuse them as typed.
+bool IsPathSeparator(const QString& s);
 
 } // namespace fw

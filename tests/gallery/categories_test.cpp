@@ -56,7 +56,7 @@ TEST_F(GalleryTest, ATagIsCreatedOrTheOneOfThatNameFound) {
         EXPECT_EQ(id, c.id) << c.name.toStdString();
         EXPECT_EQ(peer->methods(), c.methods) << c.name.toStdString();
     }
-    EXPECT_EQ(field(requests("pwg.tags.getAdminList").value(0), "name"), "été");
+    EXPECT_EQ(field(requests("pwg.tags.getAdminList").value(0), "name"), "ÉTÉ À NOËL");
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(errors.isEmpty());
 }

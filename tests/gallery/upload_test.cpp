@@ -163,18 +163,18 @@ TEST_F(Upload, EveryFailureIsReportedOnceAndThePhotoEndsThere) {
          {"Lecture impossible du fichier <thumb>"},
          {exist, chunk, chunk}},
         {"a refused chunk: the photo is not registered",
-         [this] {
+         [&] {
              choices->highResolution = true;
              peer->misbehave("refuse", chunk, 1, {{"fields", QJsonObject{{"type", "high"}, {"position", "2"}}}});
          },
          {"Erreur de transmission : 1002  IMG_0042.JPG Invalid parameters"},
          {exist, chunk, chunk, chunk, chunk}},
         {"a reply that is no reply",
-         [this] { peer->misbehave("no-brace", chunk); },
+         [&] { peer->misbehave("no-brace", chunk); },
          {"Erreur de transmission : HTTP 200  IMG_0042.JPG"},
          {exist, chunk}},
         {"a failed look-up, then a photo the gallery holds",
-         [this] {
+         [&] {
              peer->addImage(md5Hex(highBytes));
              peer->misbehave("no-brace", exist);
          },
@@ -182,11 +182,11 @@ TEST_F(Upload, EveryFailureIsReportedOnceAndThePhotoEndsThere) {
           "Erreur : 500  IMG_0042.JPG [ws_images_add] file already exists"},
          {exist, chunk, chunk, add}},
         {"a registration answered with an error status and no error",
-         [this] { peer->misbehave("error-status", add); },
+         [&] { peer->misbehave("error-status", add); },
          {"Erreur : HTTP 500  IMG_0042.JPG"},
          {exist, chunk, chunk, add}},
         {"a failed update",
-         [this] {
+         [&] {
              peer->addImage(md5Hex(highBytes));
              peer->misbehave("cut", "pwg.images.setInfo");
          },
@@ -208,7 +208,9 @@ TEST_F(Upload, EveryFailureIsReportedOnceAndThePhotoEndsThere) {
         EXPECT_EQ(messages, expected) << c.what.toStdString();
         EXPECT_EQ(peer->methods(), c.methods) << c.what.toStdString();
         EXPECT_TRUE(errors.isEmpty());
-        if (c.methods.endsWith(chunk)) EXPECT_TRUE(peer->images().isEmpty()) << c.what.toStdString();
+        if (c.methods.endsWith(chunk)) {
+            EXPECT_TRUE(peer->images().isEmpty()) << c.what.toStdString();
+        }
     }
 }
 

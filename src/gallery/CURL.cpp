@@ -68,8 +68,8 @@ int CURL::Event_Write(const QByteArray& data) {
 bool CURL::Post(const QString& method, const Fields& fields) {
     if (Busy()) return false;
     PostOnce(method, fields);
-    const bool session = method != QStringLiteral("pwg.session.login") &&
-                         method != QStringLiteral("pwg.session.logout");
+    const bool session =
+        method != QStringLiteral("pwg.session.login") && method != QStringLiteral("pwg.session.logout");
     if (!session || !HttpLog_ || !NotLoggedIn()) return true;
     // The gallery drops a session left idle: log in again once and repeat the request.
     const QString user = MyUser, password = MyPassword;

@@ -91,8 +91,8 @@ public:
     // is registered only when every chunk of its files was accepted. Without a chosen
     // category nothing is sent.
     Outcome SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
-                   const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                   const QString& comment, const QString& author, const QString& date);
+                      const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                      const QString& comment, const QString& author, const QString& date);
     // One chunk (its Base64 text, sent as the bytes it is); 0 when the gallery took it,
     // -1 otherwise. The caller reports a refusal.
     int SendChunkPart(const QByteArray& data, const QString& sum, const QString& position,

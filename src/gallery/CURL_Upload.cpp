@@ -45,7 +45,8 @@ CURL::Outcome CURL::SendImage(const fw::FolderItemPtr& highResolution, const fw:
     // A photo in no category would be in no album: invisible to visitors.
     const QString categories = FindListIDSelected();
     if (categories.isEmpty()) {
-        fw::MsgBox(App().Dico(QStringLiteral("KErrNoCategory"), QStringLiteral("Sélectionnez au moins une catégorie")));
+        fw::MsgBox(App().Dico(QStringLiteral("KErrNoCategory"),
+                              QStringLiteral("Sélectionnez au moins une catégorie")));
         return Outcome::Failed;
     }
     const QString sum = CalMD5File(*highResolution);
@@ -63,13 +64,14 @@ CURL::Outcome CURL::SendImage(const fw::FolderItemPtr& highResolution, const fw:
         return Outcome::Failed;
     }
     if (!id.isEmpty()) return UpdateImage(id, categories, tagIds, comment, webPhoto->Name());
-    return NewImage(highResolution, webPhoto, thumbnail, sum, categories, name, tagIds, comment, author, date);
+    return NewImage(highResolution, webPhoto, thumbnail, sum, categories, name, tagIds, comment, author,
+                    date);
 }
 
 CURL::Outcome CURL::NewImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
-                             const fw::FolderItemPtr& thumbnail, const QString& sum, const QString& categories,
-                             const QString& name, const QString& tagIds, const QString& comment,
-                             const QString& author, const QString& date) {
+                             const fw::FolderItemPtr& thumbnail, const QString& sum,
+                             const QString& categories, const QString& name, const QString& tagIds,
+                             const QString& comment, const QString& author, const QString& date) {
     // Read once, so that the "high" chunks and "high_sum" agree.
     const bool withHigh = PChoices && PChoices->CheckHighResol();
     QList<std::pair<fw::FolderItemPtr, QString>> files{{webPhoto, QStringLiteral("file")},
@@ -113,7 +115,8 @@ CURL::Outcome CURL::NewImage(const fw::FolderItemPtr& highResolution, const fw::
     if (sessionLost_) return Outcome::SessionLost;
     if (VerifStatRecept()) return Outcome::Sent;
 
-    ReportPhotoFailure(App().Dico(QStringLiteral("KMsgError"), QStringLiteral("Erreur : ")), webPhoto->Name());
+    ReportPhotoFailure(App().Dico(QStringLiteral("KMsgError"), QStringLiteral("Erreur : ")),
+                       webPhoto->Name());
     return Outcome::Failed;
 }
 

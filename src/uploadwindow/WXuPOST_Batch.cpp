@@ -62,7 +62,8 @@ void WXuPOST::Do_TraitePaquet() {
                 fw::backgroundTask();
                 continue;
             }
-            const QString shownName = photo->NodeFolder ? photo->NodeFolder->Name() : fw::Trim(photo->NewName);
+            const QString shownName =
+                photo->NodeFolder ? photo->NodeFolder->Name() : fw::Trim(photo->NewName);
             if (sessionLost) {
                 notSent << shownName;
                 continue;
@@ -110,7 +111,8 @@ QString WXuPOST::DoComposeListeIdTags() {
 void WXuPOST::DoSendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                           const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
                           const QString& comment, const QString& author, const QString& date) {
-    myOutcome = int(MyHTTPsock->SendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date));
+    myOutcome =
+        int(MyHTTPsock->SendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date));
 }
 
 void WXuPOST::SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,

@@ -165,7 +165,8 @@ TEST_F(Upload, EveryFailureIsReportedOnceAndThePhotoEndsThere) {
         {"a refused chunk: the photo is not registered",
          [&] {
              choices->highResolution = true;
-             peer->misbehave("refuse", chunk, 1, {{"fields", QJsonObject{{"type", "high"}, {"position", "2"}}}});
+             peer->misbehave("refuse", chunk, 1,
+                             {{"fields", QJsonObject{{"type", "high"}, {"position", "2"}}}});
          },
          {"Erreur de transmission : 1002  IMG_0042.JPG Invalid parameters"},
          {exist, chunk, chunk, chunk, chunk}},

@@ -25,7 +25,8 @@ public:
     // The next `times` requests of `method` (any method when empty) misbehave so; with
     // `more`, only those whose fields hold the values of its "fields", and the "size" of
     // a huge reply or a long message.
-    void misbehave(const QString& mode, const QString& method = {}, int times = 1, const QJsonObject& more = {});
+    void misbehave(const QString& mode, const QString& method = {}, int times = 1,
+                   const QJsonObject& more = {});
     // The gallery drops every session, as it does with sessions left idle.
     void expireSessions();
     // Drops images, chunks and records; or the records only.

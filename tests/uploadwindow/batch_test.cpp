@@ -151,7 +151,8 @@ protected:
         QImage image(480, 400, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb((x * 7919 + y * 104729 + n) % 251, (x * 31 + y * 17) % 253, (x ^ y) % 255));
+                image.setPixel(
+                    x, y, qRgb((x * 7919 + y * 104729 + n) % 251, (x * 31 + y * 17) % 253, (x ^ y) % 255));
         const QString path = temp.path() + QString("/photos/DSC_%1.jpg").arg(n);
         QDir().mkpath(temp.path() + "/photos");
         EXPECT_TRUE(image.save(path, "JPEG", 100));

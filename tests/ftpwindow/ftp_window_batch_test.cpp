@@ -148,7 +148,7 @@ TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFold
     EXPECT_TRUE(w->BtnTransfertPict->Enabled());
     EXPECT_TRUE(w->BtnCreerFolder->Enabled());
     EXPECT_FALSE(w->BtnDelDir->Enabled());
-    EXPECT_TRUE(w->BtnCopierSurBureau->Enabled()) << "no row was ever selected, as when the window opened";
+    EXPECT_FALSE(w->BtnCopierSurBureau->Enabled()) << "the row opened was selected, then listed away";
     EXPECT_EQ(w->PGExec->Value(), 0);
     EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
     EXPECT_FALSE(w->PG_Progess);

@@ -65,7 +65,7 @@ TEST_P(TrustOnEachServer, TheCertificateIsShownAndOnceTrustedTheNextLoginAsksNot
     ASSERT_EQ(questions.size(), 1);
     const QString fingerprint = fingerprintOf(first.certPem);
     ASSERT_EQ(fingerprint.size(), 32 * 3 - 1);
-    for (const QString& line : {"Voulez vous lui faire confiance", "Serveur : " + server,
+    for (const QString& line : QStringList{"Voulez vous lui faire confiance", "Serveur : " + server,
                                 "Empreinte SHA-256 : " + fingerprint, "Sujet : 127.0.0.1", "Émetteur : 127.0.0.1",
                                 "Valide du "})
         EXPECT_TRUE(questions[0].contains(line)) << line.toStdString() << "\n" << questions[0].toStdString();

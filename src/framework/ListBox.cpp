@@ -37,7 +37,9 @@ ListBox::ListBox()
     view_->header()->setSectionResizeMode(QHeaderView::Fixed);
     setWidget(view_);
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, guard(),
-                     [this] { selectionChanged(); });
+                     [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                         selectionChanged(selected, deselected);
+                     });
     QObject::connect(view_->header(), &QHeaderView::sectionClicked, guard(),
                      [this](int c) { headerClicked(c); });
     // The scroll bar comes and goes with the rows: the columns share what it leaves.
@@ -55,13 +57,35 @@ ListBox::~ListBox() {
 
 // ---- selection
 
+// Qt names exactly the rows that went and came (whole rows: the list selects rows), so
+// the rows kept are never read again.
+void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    bool changed = false;
+    for (const QItemSelectionRange& range : deselected) {
+        if (range.parent().isValid()) continue;
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            ++selectionWork_;
+            changed |= lastSelection_.erase(row) > 0;
+        }
+    }
+    for (const QItemSelectionRange& range : selected) {
+        if (range.parent().isValid()) continue;
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            ++selectionWork_;
+            changed |= lastSelection_.insert(row).second;
+        }
+    }
+    if (changed) fire([this] { Event_Change(); });
+}
+
 void ListBox::selectionChanged() {
-    QList<int> now;
-    for (const QModelIndex& i : view_->selectionModel()->selectedRows())
-        now << i.row();
-    std::sort(now.begin(), now.end());
+    std::set<int> now;
+    for (const QModelIndex& i : view_->selectionModel()->selectedRows()) {
+        ++selectionWork_;
+        now.insert(i.row());
+    }
     if (now == lastSelection_) return;
-    lastSelection_ = now;
+    lastSelection_ = std::move(now);
     fire([this] { Event_Change(); });
 }
 
@@ -70,30 +94,38 @@ void ListBox::selectionChanged() {
 // selected row went.
 void ListBox::keepSelection(const std::function<void()>& change, const std::function<int(int)>& map) {
     QItemSelectionModel* sel = view_->selectionModel();
-    const QList<int> before = lastSelection_;
+    const std::set<int> before = lastSelection_;
     const bool blocked = sel->blockSignals(true);
     change();
     sel->clearSelection();
     sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    QList<int> after;
+    std::set<int> after;
     for (int r : before) {
-        int m = map(r);
-        if (m < 0 || m >= ListCount()) continue;
-        after << m;
-        sel->select(model_->index(m, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ++selectionWork_;
+        const int m = map(r);
+        if (m >= 0 && m < ListCount()) after.insert(m);
     }
-    std::sort(after.begin(), after.end());
-    if (!after.isEmpty())
-        sel->setCurrentIndex(model_->index(after.first(), 0), QItemSelectionModel::NoUpdate);
+    // Selected in one go, runs of rows as one range each: Qt's cost grows with ranges.
+    QItemSelection rows;
+    for (auto it = after.begin(); it != after.end();) {
+        const int first = *it;
+        int last = first;
+        for (++it; it != after.end() && *it == last + 1; ++it)
+            last = *it;
+        rows.select(model_->index(first, 0), model_->index(last, 0));
+    }
+    sel->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!after.empty())
+        sel->setCurrentIndex(model_->index(*after.begin(), 0), QItemSelectionModel::NoUpdate);
     sel->blockSignals(blocked);
     view_->viewport()->update();
     const bool lost = after.size() != before.size();
-    lastSelection_ = after;
+    lastSelection_ = std::move(after);
     if (lost) fire([this] { Event_Change(); });
 }
 
 int ListBox::ListIndex() const {
-    return lastSelection_.isEmpty() ? -1 : lastSelection_.first();
+    return lastSelection_.empty() ? -1 : *lastSelection_.begin();
 }
 
 void ListBox::SetListIndex(int row) {
@@ -112,7 +144,7 @@ void ListBox::SetListIndex(int row) {
 }
 
 bool ListBox::Selected(int row) const {
-    return validRow(row) && lastSelection_.contains(row);
+    return validRow(row) && lastSelection_.count(row) > 0;
 }
 
 void ListBox::SetSelected(int row, bool on) {

@@ -7,7 +7,9 @@
 //   width 0 is hidden but its cells read and write as any other. The initial value gives
 //   the headings in its first line when the list has them, tab-separated.
 // - Selection: Change runs whenever the selection changes, by the user or by code, also
-//   when a removal clears it, never for an assignment of the row already selected.
+//   when a removal clears it, never for an assignment of the row already selected. The
+//   list keeps the selected rows itself and updates them by what changed alone, so that
+//   a click costs the same with one row selected or thousands.
 // - Hierarchy: setting Expanded(row) by code, by the triangle or by the keyboard runs
 //   ExpandRow or CollapseRow at once, after the row's state is set, and only when the
 //   state changes. Rows added while ExpandRow runs go below the folder being expanded,
@@ -37,7 +39,10 @@
 #include "framework/base/FolderItem.h"
 #include "framework/base/Graphics.h"
 
+#include <set>
 #include <vector>
+
+class QItemSelection;
 
 namespace fw {
 
@@ -126,6 +131,9 @@ public:
     bool Selected(int row) const;
     void SetSelected(int row, bool on);
     int SelCount() const;
+    // The rows that keeping the selection has visited since the list was made: it grows
+    // with the rows whose selection changed, not with the rows that stay selected.
+    quint64 SelectionWork() const { return selectionWork_; }
     bool MultipleSelection() const { return multiple_; }
     void SetMultipleSelection(bool on);
     int ScrollPosition() const; // the first row shown
@@ -230,6 +238,9 @@ private:
     void addRow(ListRow r);
     void removeRows(int row, int count);
     int shownDescendants(int row) const;
+    // Qt's report of a change: only the rows named in it are visited.
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    // Reads the whole selection again, after Qt dropped it with the rows.
     void selectionChanged();
     void keepSelection(const std::function<void()>& change, const std::function<int(int)>& map);
     void applyWidths();
@@ -257,7 +268,8 @@ private:
     int lastIndex_ = -1;
     int rowHeight_ = 0;
     unsigned rowChanges_ = 0; // rows added, removed or moved: tells a drop what its handler did
-    QList<int> lastSelection_;
+    std::set<int> lastSelection_;
+    quint64 selectionWork_ = 0;
     std::vector<Expansion> expansions_;
     QString dropFilter_;
 };

@@ -4,6 +4,7 @@
 
 class DeleteAction final : public FTPAction {
 public:
+    QString RemoteItem() const override { return myPath; }
     DeleteAction(const QString& path, bool folder);
     QString RemotePath() const { return myPath; }
     bool IsDirectory() const { return myDirectory; }

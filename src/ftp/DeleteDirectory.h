@@ -11,6 +11,7 @@
 
 class DeleteDirectory : public FTPQueue {
 public:
+    QString RemoteItem() const override { return myPath; }
     explicit DeleteDirectory(const QString& path);
     // The folder as the caller wrote it.
     QString RemotePath() const { return myPath; }

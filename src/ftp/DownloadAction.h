@@ -17,6 +17,7 @@
 
 class DownloadAction final : public FTPAction {
 public:
+    QString RemoteItem() const override { return myPath; }
     // `file` nil downloads into memory (Data). By extension, the remote name decides the mode.
     DownloadAction(const QString& path, const fw::FolderItemPtr& file, TransferMode mode, bool resume,
                    qint64 offset);

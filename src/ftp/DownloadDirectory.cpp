@@ -24,7 +24,7 @@ DownloadDirectory::DownloadDirectory(const QString& path, const fw::FolderItemPt
         if (!myInitial.isEmpty()) return;
         myInitial = folder;
         // The local folder may have gone, or never have been made, since the queue was filled.
-        if (!myFolder || !makeFolder(*myFolder)) RecordFailure(folderFailure(myFolder));
+        if (!myFolder || !makeFolder(*myFolder)) RecordFailure(folderFailure(myFolder), myPath);
     };
     Own.ListReceived = [this](const FTPListingPtr& listing, bool) { ProcessList(listing); };
     Own.ProtocolError = [this](const FTPResponsePtr&) { StopWalk(myInitial); };
@@ -56,7 +56,7 @@ void DownloadDirectory::ProcessList(const FTPListingPtr& listing) {
 bool DownloadDirectory::RetrieveDirectory(const FTPListItemPtr& entry) {
     const fw::FolderItemPtr child = myFolder->Child(entry->Name());
     if (makeFolder(*child)) return true;
-    RecordFailure(folderFailure(child));
+    RecordFailure(folderFailure(child), entry->Path());
     return false;
 }
 

@@ -13,6 +13,7 @@
 
 class DownloadDirectory : public FTPQueue {
 public:
+    QString RemoteItem() const override { return myPath; }
     // The local folder is created now when it is missing. Every file is downloaded in `mode`.
     DownloadDirectory(const QString& path, const fw::FolderItemPtr& folder, TransferMode mode);
 

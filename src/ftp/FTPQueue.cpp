@@ -10,6 +10,7 @@
 
 FTPQueue::~FTPQueue() {
     myErrors.clear();
+    myErrorItems.clear();
     myQueue.clear();
 }
 
@@ -28,6 +29,7 @@ void FTPQueue::Perform(const FTPSequencePtr& sequence) {
 void FTPQueue::Clear() {
     myQueue.clear();
     myErrors.clear();
+    myErrorItems.clear();
 }
 
 FTPActionPtr FTPQueue::Event_StartSequence(FTPStatus& status) {
@@ -102,23 +104,25 @@ void FTPQueue::MarkFailed(const FTPResponsePtr& reply) {
     SetResult(reply);
 }
 
-void FTPQueue::RecordFailure(const FTPResponsePtr& reply) {
+void FTPQueue::RecordFailure(const FTPResponsePtr& reply, const QString& item) {
     myErrors.push_back(reply);
+    myErrorItems.push_back(item);
     Raise([&](const FTPEvents& events) {
         if (events.ProtocolError) events.ProtocolError(reply);
     });
     MarkFailed(reply);
 }
 
-void FTPQueue::KeepFailure(const FTPResponsePtr& reply) {
+void FTPQueue::KeepFailure(const FTPResponsePtr& reply, const QString& item) {
     myErrors.push_back(reply);
+    myErrorItems.push_back(item);
     MarkFailed(reply);
 }
 
 bool FTPQueue::TakesName(const QString& name, const QString& path) {
     if (LocalFiles::IsSafeName(name)) return true;
     KeepFailure(
-        std::make_shared<FTPResponse>(0, QStringLiteral("Unsafe name skipped ") + FTPModule::Quote(path)));
+        std::make_shared<FTPResponse>(0, QStringLiteral("Unsafe name skipped ") + FTPModule::Quote(path)), path);
     return false;
 }
 
@@ -146,7 +150,7 @@ void FTPQueue::RaiseSuccess(const FTPEvents& events) {
 
 void FTPQueue::HandleAction(const FTPActionPtr& action, bool inSequence) {
     if (action->Failed()) {
-        RecordFailure(action->LastResponse());
+        RecordFailure(action->LastResponse(), action->RemoteItem());
         return;
     }
     if (inSequence) return; // the nested sequence reports its own items
@@ -159,7 +163,7 @@ void FTPQueue::HandleAction(const FTPActionPtr& action, bool inSequence) {
 
 void FTPQueue::HandleSequence(const FTPSequencePtr& sequence) {
     if (const FTPResponsePtr failure = sequence->Failure()) {
-        RecordFailure(failure);
+        RecordFailure(failure, sequence->RemoteItem());
     } else {
         Raise([&](const FTPEvents& events) { sequence->RaiseSuccess(events); });
     }

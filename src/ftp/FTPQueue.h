@@ -50,6 +50,9 @@ public:
     // The replies of the failed items, in the order of failure; the list itself.
     const std::vector<FTPResponsePtr>& Errors() const { return myErrors; }
     bool HasErrors() const { return !myErrors.empty(); }
+    // Beside each reply of Errors(), the remote item whose operation it failed (empty
+    // when the operation named none).
+    const std::vector<QString>& ErrorItems() const { return myErrorItems; }
     // Empties the waiting items, then the error list.
     void Clear();
 
@@ -67,9 +70,9 @@ protected:
     // From a ProtocolError handler: the item already taken for running next is not run.
     void DropTakenItem() { myDropTaken = true; }
     // Keeps a failure: the error list, then ProtocolError; the first one becomes Result().
-    void RecordFailure(const FTPResponsePtr& reply);
+    void RecordFailure(const FTPResponsePtr& reply, const QString& item = {});
     // The same without ProtocolError: a failure that does not stop a walk.
-    void KeepFailure(const FTPResponsePtr& reply);
+    void KeepFailure(const FTPResponsePtr& reply, const QString& item = {});
     // The first failure kept, for a folder queue that fails as a whole; nil when there is none.
     FTPResponsePtr FirstFailure() const;
 
@@ -96,6 +99,7 @@ private:
     std::deque<FTPObjectPtr> myQueue;
     QString myDirectory;
     std::vector<FTPResponsePtr> myErrors;
+    std::vector<QString> myErrorItems;
     bool myDropTaken = false;
     bool myStopped = false;
 };

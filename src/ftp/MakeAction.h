@@ -5,6 +5,7 @@
 
 class MakeAction final : public FTPAction {
 public:
+    QString RemoteItem() const override { return myDirectory; }
     explicit MakeAction(const QString& path);
 
     void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) override;

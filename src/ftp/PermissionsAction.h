@@ -4,6 +4,7 @@
 
 class PermissionsAction final : public FTPAction {
 public:
+    QString RemoteItem() const override { return myPath; }
     PermissionsAction(const QString& path, const QString& mode);
     QString RemotePath() const { return myPath; }
     QString NewPermissions() const { return myPermissions; }

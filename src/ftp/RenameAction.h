@@ -4,6 +4,7 @@
 
 class RenameAction final : public FTPAction {
 public:
+    QString RemoteItem() const override { return OldPath; }
     RenameAction(const QString& oldPath, const QString& newPath);
     QString RenameFrom() const { return OldPath; }
     QString RenameTo() const { return NewPath; }

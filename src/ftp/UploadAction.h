@@ -15,6 +15,7 @@
 
 class UploadAction final : public FTPAction {
 public:
+    QString RemoteItem() const override { return myPath; }
     // `file` nil uploads `data`. By extension, the local file's name decides the mode, and
     // bytes from memory go binary.
     UploadAction(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data,

@@ -11,6 +11,7 @@
 
 class UploadDirectory : public FTPQueue {
 public:
+    QString RemoteItem() const override { return myPath; }
     // Every file is uploaded in `mode`.
     UploadDirectory(const QString& path, const fw::FolderItemPtr& folder, TransferMode mode);
 

@@ -16,6 +16,8 @@ struct FTPSite {
     // The chosen site held by the application object.
     static FTPSite Chosen();
 
+    bool operator==(const FTPSite&) const = default;
+
     // The port to connect to: a text holding no number, or 0, gives the FTP port 21; a
     // fraction is cut. False when the number lies outside 1 to 65535: such a port is
     // refused rather than cut down to another one.

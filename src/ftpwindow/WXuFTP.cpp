@@ -24,11 +24,18 @@ WXuFTP::~WXuFTP() {
 }
 
 std::shared_ptr<WXuFTP> WXuFTP::OpenFor(const FTPSite& site) {
-    if (auto open = Existing()) return open;
+    if (auto open = Existing()) {
+        if (open->mySite == site) return open;
+        open->Close();
+    }
     gSiteToOpen = &site;
-    auto window = Instance();
+    auto window = fw::Implicit<WXuFTP>::Instance();
     gSiteToOpen = nullptr;
     return window;
+}
+
+std::shared_ptr<WXuFTP> WXuFTP::Instance() {
+    return OpenFor(FTPSite::Chosen());
 }
 
 void WXuFTP::Layout() {
@@ -180,6 +187,7 @@ void WXuFTP::ShowProgress() {
 
 void WXuFTP::CloseProgress() {
     if (myProgress) myProgress->Hide();
+    if (!Preparing()) PGExec->SetValue(0);
 }
 
 void WXuFTP::Do_CloseProgress() {
@@ -190,15 +198,21 @@ void WXuFTP::MyFTPSocket_ProgressChange(const QString& task, const QString& stat
     if (!myLoggedIn) ++myLoginSteps;
     if (!myProgress) ShowProgress();
     myProgress->Update(task, status);
-    if (PG_Progess && task.compare("Uploading File...", Qt::CaseInsensitive) == 0) {
-        PGExec->SetValue(PGExec->Value() + 1);
-        PGExec->Refresh();
-    }
 }
 
 void WXuFTP::MyFTPSocket_TransferProgress(double done, double total, double last) {
     if (!myProgress) ShowProgress();
     myProgress->Transfer(done, total, last);
+    ShowTransferBytes(done, total);
+}
+
+// A fixed scale: byte counts beyond a 32-bit bar still show, and a transfer whose size is
+// not known (or that outgrew it) shows an empty bar rather than a full one.
+void WXuFTP::ShowTransferBytes(double done, double total) {
+    constexpr int kScale = 1000;
+    PGExec->SetMaximum(kScale);
+    PGExec->SetValue(total > 0 && done <= total ? int(done / total * kScale) : 0);
+    PGExec->Refresh();
 }
 
 void WXuFTP::MyFTPSocket_OperationCompleted(const FTPObjectPtr&) {
@@ -206,12 +220,14 @@ void WXuFTP::MyFTPSocket_OperationCompleted(const FTPObjectPtr&) {
         LoginEnded();
         return;
     }
-    if (MyFTPSocket->IsIdle()) CloseProgress();
+    if (!MyFTPSocket->IsIdle()) return;
+    CloseProgress();
+    EndBatch();
 }
 
 void WXuFTP::MyFTPSocket_AbortSuccess() {
-    PG_Progess = false; // an aborted batch's queue never completes
     CloseProgress();
+    EndBatch(); // an aborted batch's queue never completes
 }
 
 void WXuFTP::AbortTransfer() {
@@ -234,11 +250,16 @@ void WXuFTP::MyFTPSocket_ProtocolError(const FTPResponsePtr& reply) {
         myProgress->Close();
         myProgress.reset();
     }
+    if (MyFTPSocket->IsIdle()) {
+        if (!Preparing()) PGExec->SetValue(0);
+        EndBatch();
+    }
     ShowError("Protocol Error", reply->Text());
 }
 
 void WXuFTP::MyFTPSocket_TimedOut(const FTPCommandPtr&, const FTPResponsePtr&) {
     CloseProgress();
+    EndBatch();
     ShowError("Connection closed",
               "The server exceeded the " + QString::number(MyFTPSocket->Timeout()) + " second timeout.");
 }

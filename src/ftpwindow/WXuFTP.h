@@ -10,6 +10,7 @@
 // The login first secures the control connection (AUTH TLS, the server's certificate
 // verified for the host); only a server that refuses AUTH gets a plain login.
 #include "framework/Controls.h"
+#include "framework/base/TCPSocket.h"
 #include "framework/Implicit.h"
 #include "ftp/FTPForward.h"
 #include "ftpwindow/FTPSite.h"
@@ -26,9 +27,13 @@ public:
     WXuFTP();
     ~WXuFTP() override;
 
-    // The window for `site`: the open window as it is, or a new one that logs in to the
-    // site. Instance() opens it for the program's chosen site.
+    // The window for `site`: the open window when it is logged in to that site, or a new
+    // one that logs in to it. An open window of another site closes first, as its close
+    // box closes it (abort, QUIT): photos never go to a site that is no longer chosen.
     static std::shared_ptr<WXuFTP> OpenFor(const FTPSite& site);
+    // The window for the program's chosen site (this hides Implicit's, so that every way
+    // of reaching the window by name goes through OpenFor).
+    static std::shared_ptr<WXuFTP> Instance();
 
     // ---- controls
     fw::BevelButton* UpButton = nullptr;
@@ -45,7 +50,7 @@ public:
     // The window's FTP client; it lives as long as the window.
     std::unique_ptr<FTPSocket> MyFTPSocket;
 
-    // True while a photo batch runs: each upload command then advances PGExec.
+    // True while a photo batch runs, from its start to its end, whichever way it ends.
     bool PG_Progess = false;
     // The queue last handed to the socket (the photo batch, a drop of several items).
     std::shared_ptr<FTPQueue> Queue;
@@ -142,13 +147,27 @@ private:
     void LoginEnded();
     // Starts the login to the window's site, over TLS or plain as set.
     void Login();
+    // Shows a certificate that did not verify and asks whether to trust it for the
+    // server; yes stores it and logs in again, no ends the login.
+    void AskTrust(const fw::CertificateInfo& certificate);
     // The failures a completed queue recorded, in one error sheet.
     void ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue);
     // The batch and item command buttons, off while the batch prepares its photos.
     void DisableBatchCommands();
     void RestoreBatchCommands();
+    // Every way a batch ends (its queue completed, aborted, the connection lost or timed
+    // out) comes here: the flag goes, the bar empties, the buttons follow the selection.
+    void EndBatch();
+    // A batch is preparing its photos: the bar counts them, the commands wait.
+    bool Preparing() const;
+    // The item buttons as the selection gives them: on while a row is selected; "Copier
+    // sur Bureau" also before the selection first changed, as the window opens.
+    void FollowSelection();
+    // PGExec shows the bytes of the transfer under way.
+    void ShowTransferBytes(double done, double total);
 
     std::shared_ptr<ProgressWin> myProgress;
+    bool mySelectionChanged = false;
     // The photo batch being prepared, or the last one handed to the socket.
     struct PhotoBatch;
     std::shared_ptr<PhotoBatch> myBatch;

@@ -76,7 +76,7 @@ void WXuFTP::MTraiterToutLePaquet() {
     }
     // A queue handed to a socket that is not ready would be dropped: no photo is prepared
     // for nothing.
-    if (myBatch && myBatch->preparing) return;
+    if (Preparing()) return;
     if (!CheckSessionReady()) return;
 
     const auto keep = keepAlive();
@@ -160,7 +160,18 @@ void WXuFTP::RestoreBatchCommands() {
     if (!myBatch) return;
     BtnTransfertPict->SetEnabled(myBatch->transferEnabled);
     BtnCreerFolder->SetEnabled(myBatch->createEnabled);
-    FileList_Change();
+    FollowSelection();
+}
+
+bool WXuFTP::Preparing() const {
+    return myBatch && myBatch->preparing;
+}
+
+void WXuFTP::EndBatch() {
+    // While the photos are prepared the batch's own loop ends it.
+    if (Preparing()) return;
+    PG_Progess = false;
+    FollowSelection();
 }
 
 void WXuFTP::ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue) {
@@ -170,8 +181,15 @@ void WXuFTP::ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue) {
         existed = myBatch->FoldersThatExisted();
         myBatch.reset();
     }
+    // Each line names the remote item first, then the server's reply about it.
     QStringList texts;
-    for (const FTPResponsePtr& reply : queue->Errors())
-        if (reply && !existed.contains(reply.get())) texts << reply->Text();
+    const std::vector<FTPResponsePtr>& replies = queue->Errors();
+    const std::vector<QString>& items = queue->ErrorItems();
+    for (size_t i = 0; i < replies.size(); ++i) {
+        const FTPResponsePtr& reply = replies[i];
+        if (!reply || existed.contains(reply.get())) continue;
+        const QString item = i < items.size() ? items[i] : QString();
+        texts << (item.isEmpty() ? reply->Text() : item + " : " + reply->Text());
+    }
     if (!texts.isEmpty()) ShowError("Protocol Error", texts.join('\n'));
 }

@@ -54,9 +54,15 @@ void WXuFTP::FileList_DoubleClick() {
 }
 
 void WXuFTP::FileList_Change() {
+    mySelectionChanged = true;
+    FollowSelection();
+}
+
+void WXuFTP::FollowSelection() {
     const bool selected = FileList->ListIndex() >= 0;
-    for (fw::PushButton* button : {BtnDelDir, BtnCopierSurBureau, BtnRenDir, BtnAutorisation})
+    for (fw::PushButton* button : {BtnDelDir, BtnRenDir, BtnAutorisation})
         button->SetEnabled(selected);
+    BtnCopierSurBureau->SetEnabled(selected || !mySelectionChanged);
 }
 
 // Even rows, unselected, are pale blue from edge to edge.

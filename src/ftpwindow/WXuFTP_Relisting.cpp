@@ -34,13 +34,11 @@ void WXuFTP::MyFTPSocket_DirectoryComplete(const QString&, const fw::FolderItemP
 void WXuFTP::MyFTPSocket_FileComplete(const QString&, const fw::FolderItemPtr&, const QByteArray&, bool, bool,
                                       bool upload, bool) {
     if (!upload) return;
-    PGExec->SetValue(PGExec->Value() + 1);
-    PGExec->Refresh();
     ListAgain();
 }
 
 void WXuFTP::MyFTPSocket_QueueCompleted(const std::shared_ptr<FTPQueue>& queue) {
-    PG_Progess = false;
+    EndBatch();
     ListAgain();
     ShowQueueFailures(queue);
 }

@@ -119,17 +119,19 @@ void Wimage::Do_GestionnaireSite() {
     ListboxTag->DeleteAllRows();
     const auto site = [] {
         const VemarixApp& a = App();
-        return QStringList{a.PPbase_BaseUrl, a.PPBase_User, a.PPBase_Password,
+        return QStringList{a.PPbase_BaseUrl, a.PPBase_User, a.PPBase_Password, a.PPBase_Port,
                            QString::number(a.PPBase_TypeSite)};
     };
     const QStringList before = site();
     if (auto manager = fw::ImplicitInstance("WGestionnaireSite")) manager->ShowModal();
     // Another site: the old session ends, and a client that knows nothing of it (also
     // when the old site did not answer the logout) makes the next tag request log in to
-    // the new one.
+    // the new one. An FTP window logged in to the old site closes as its close box
+    // closes it; the next transfer opens it for the new one.
     if (site() != before) {
         if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
         MyHTTPsock1 = std::make_unique<CURL>();
+        if (auto ftp = fw::ExistingInstance("WXuFTP")) ftp->Close();
     }
     MTitre(false);
     if (App().PPBase_TypeSite != 1 && TabPanel1->Value() == PageTags) Do_GetTags();

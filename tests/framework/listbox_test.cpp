@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace fw;
 
@@ -625,4 +626,38 @@ TEST_F(ListFixture, RowsInsertedAtAPlaceInsideExpandRowStandWhereTheyAreInserted
     EXPECT_EQ(rows(), (QStringList{"F", " z", " y", " x", " last", "G"}));
     lb->SetExpanded(0, false);
     EXPECT_EQ(rows(), (QStringList{"F", "G"}));
+}
+
+// Ctrl-clicking row after row: each click costs the list what that click changed, however
+// many rows are selected already.
+TEST_F(ListFixture, EachCtrlClickCostsWhatItChangedNotWhatIsSelected) {
+    constexpr int kRows = 5000;
+    int changes = 0;
+    open([&](ListBox& l) {
+        l.SetMultipleSelection(true);
+        for (int r = 0; r < kRows; ++r)
+            l.AddRow(QString::number(r));
+        l.Change = [&] { ++changes; };
+    });
+    std::vector<quint64> work;
+    for (int r = 0; r < kRows; ++r) {
+        view()->scrollTo(view()->model()->index(r, 0));
+        const quint64 before = lb->SelectionWork();
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, cellRect(r, 0).center());
+        work.push_back(lb->SelectionWork() - before);
+    }
+    EXPECT_EQ(lb->SelCount(), kRows);
+    EXPECT_EQ(changes, kRows);
+    EXPECT_TRUE(lb->Selected(0) && lb->Selected(kRows - 1));
+    auto sum = [&](int from) { return std::accumulate(work.begin() + from, work.begin() + from + 100, quint64(0)); };
+    EXPECT_GT(sum(0), 0u);
+    EXPECT_LE(sum(kRows - 100), 2 * sum(0)) << "the last hundred clicks cost no more than twice the first";
+    EXPECT_LE(*std::max_element(work.begin(), work.end()), 2u) << "one click, one row";
+
+    // A ctrl-click takes one row out again as cheaply.
+    const quint64 before = lb->SelectionWork();
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, cellRect(kRows - 1, 0).center());
+    EXPECT_FALSE(lb->Selected(kRows - 1));
+    EXPECT_EQ(lb->SelCount(), kRows - 1);
+    EXPECT_LE(lb->SelectionWork() - before, 2u);
 }

@@ -1,11 +1,13 @@
 // The photo batch of the FTP window: the selected photos of the main window prepared into
 // the work folder and uploaded into the remote layout, the counter on the transfer button,
 // the commands held off while the photos are prepared, the failures shown once the queue
-// has run, and a batch refused before anything is prepared.
+// has run, each with its item, a batch refused before anything is prepared, the window's
+// state however a batch ends, and the photos going to the site chosen last.
 #include "FTPWindowFixture.h"
 
 #include "core/FichierPreference.h"
 #include "framework/Implicit.h"
+#include "framework/Modal.h"
 #include "framework/base/Testing.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
@@ -146,6 +148,8 @@ TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFold
     EXPECT_TRUE(w->BtnTransfertPict->Enabled());
     EXPECT_TRUE(w->BtnCreerFolder->Enabled());
     EXPECT_FALSE(w->BtnDelDir->Enabled());
+    EXPECT_FALSE(w->BtnCopierSurBureau->Enabled()) << "the row opened was selected, then listed away";
+    EXPECT_EQ(w->PGExec->Value(), 0);
     EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
     EXPECT_FALSE(w->PG_Progess);
     EXPECT_TRUE(progressHidden());
@@ -167,11 +171,20 @@ TEST_F(PhotoBatchTest, RefusedUploadsAreShownInOneSheetWithEveryFailureOfTheQueu
     const QStringList shown = errorShown();
     ASSERT_EQ(shown.size(), 2) << shown.join(" / ").toStdString();
     EXPECT_EQ(shown[0], "Protocol Error");
-    // Six refused stores, and the second photo's two folders, which took nothing.
+    // Six refused stores, and the second photo's two folders, which took nothing: each
+    // line names the item, then the server's reply.
     const QStringList lines = shown[1].split('\n');
-    EXPECT_EQ(lines.size(), 8) << shown[1].toStdString();
-    for (const QString& line : lines)
-        EXPECT_TRUE(line.startsWith("550 ")) << line.toStdString();
+    QStringList items;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = QRegularExpression("^(.+) : (550 .*)$").match(line);
+        EXPECT_TRUE(m.hasMatch()) << line.toStdString();
+        items << m.captured(1);
+    }
+    items.sort();
+    EXPECT_EQ(items, (QStringList{"/albums/Dune.jpg", "/albums/Plage.jpg", "/albums/pwg_high/ORG_Dune.jpg",
+                                  "/albums/pwg_high/ORG_Plage.jpg", "/albums/thumbnail/TN-Dune.jpg",
+                                  "/albums/thumbnail/TN-Plage.jpg", "pwg_high", "thumbnail"}))
+        << shown[1].toStdString();
     EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transfert  2 / 2  Photos");
     EXPECT_TRUE(QDir(root + "/albums/thumbnail").isEmpty());
     EXPECT_FALSE(w->PG_Progess);
@@ -212,6 +225,117 @@ TEST_F(PhotoBatchTest, ABatchThatCannotStartSaysWhyAndPreparesNothing) {
         EXPECT_FALSE(w->PG_Progess);
         EXPECT_FALSE(w->Queue);
     }
+}
+
+// A batch that ends without its queue's completion ends all the same: the flag goes, the
+// bar empties, and the buttons are as the selection has them.
+TEST_F(PhotoBatchTest, HoweverABatchEndsTheFlagIsClearedAndTheButtonsFollowTheSelection) {
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"the connection lost", R"({"replies": {"STOR": "421 Service closing\r\n"}})", "Connection Lost"},
+        {"a time-out", R"({"replies": {"STOR": {"stall": true}}})", "Connection closed"},
+    };
+    addPhoto("a.jpg", "Plage", true, Qt::red);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto peer = FTPPeer::Scripted(c.script, work);
+        ASSERT_TRUE(peer);
+        listings = 0;
+        open("127.0.0.1", peer->port());
+        sender->window = w;
+        ASSERT_TRUE(listed(0));
+        w->MyFTPSocket->SetTimeout(1);
+        bool sawBatch = false;
+        auto progress = w->MyFTPSocket->Events.ProgressChange;
+        w->MyFTPSocket->Events.ProgressChange = [&, progress](const QString& task, const QString& status) {
+            progress(task, status);
+            sawBatch |= w->PG_Progess;
+        };
+        w->BtnTransfertPict->Push();
+        EXPECT_EQ(errorShown().value(0), c.title);
+        EXPECT_TRUE(sawBatch);
+        EXPECT_FALSE(w->PG_Progess);
+        EXPECT_EQ(w->PGExec->Value(), 0);
+        EXPECT_TRUE(w->BtnTransfertPict->Enabled());
+        EXPECT_TRUE(w->BtnCopierSurBureau->Enabled());
+        for (fw::PushButton* b : {w->BtnDelDir, w->BtnRenDir, w->BtnAutorisation})
+            EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+        for (const auto& sheet : errorSheets())
+            sheet->Close();
+        w->Close();
+    }
+}
+
+// The site manager's chosen site stands in for the real one's validation.
+struct SiteManagerStandIn : TestWindow, fw::Implicit<SiteManagerStandIn> {
+    static inline std::function<void()> choose;
+    SiteManagerStandIn() {
+        onOpen = [](TestWindow&) {
+            if (choose) choose();
+        };
+    }
+};
+
+TEST_F(PhotoBatchTest, AnotherChosenSiteClosesTheOpenWindowAndThePhotosGoToTheNewOne) {
+    const QString rootB = temp.path() + "/siteB";
+    QDir().mkpath(rootB);
+    auto siteA = FTPPeer::Pyftpdlib(root, work);
+    auto siteB = FTPPeer::Pyftpdlib(rootB, temp.path());
+    ASSERT_TRUE(siteA && siteB);
+    auto choose = [](const FTPPeer& site) {
+        VemarixApp& a = App();
+        a.PPbase_BaseUrl = "127.0.0.1";
+        a.PPBase_User = "user";
+        a.PPBase_Password = "secret";
+        a.PPBase_Port = QString::number(site.port());
+        a.PPBase_TypeSite = 1;
+    };
+    fw::testing::SetModalHandler([](fw::testing::ModalInfo&) {}); // the site manager closes at once
+    fw::RegisterImplicit<WXuFTP>("WXuFTP");
+    fw::RegisterImplicit<SiteManagerStandIn>("WGestionnaireSite");
+    ModulePrepPhoto::PrepWindows().FTPWindow = [] {
+        return std::shared_ptr<PhotoSender>(WXuFTP::Instance());
+    };
+    auto ready = [](const std::shared_ptr<WXuFTP>& window) {
+        return window && waitFor([&] { return !window->Path().isEmpty() && window->MyFTPSocket->IsIdle(); });
+    };
+    choose(*siteA);
+    main->Do_Transfert();
+    const auto onA = WXuFTP::Existing();
+    ASSERT_TRUE(ready(onA));
+
+    // Site B chosen in the site manager: the window on A goes as its close box takes it.
+    SiteManagerStandIn::choose = [&] { choose(*siteB); };
+    main->Do_GestionnaireSite();
+    SiteManagerStandIn::choose = nullptr;
+    EXPECT_TRUE(onA->IsClosed());
+    EXPECT_TRUE(waitFor([&] { return siteA->commands().contains("QUIT"); }));
+
+    main->Do_Transfert();
+    const auto onB = WXuFTP::Existing();
+    ASSERT_TRUE(ready(onB));
+    ASSERT_NE(onB, onA);
+    addPhoto("a.jpg", "Plage", true, Qt::red);
+    const int stores = int(siteB->commands().filter("STOR").size());
+    onB->BtnTransfertPict->Push();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(rootB + "/Plage.jpg") && onB->MyFTPSocket->IsIdle(); }));
+    EXPECT_GT(siteB->commands().filter("STOR").size(), stores);
+    EXPECT_TRUE(siteA->commands().filter("STOR").isEmpty()) << "nothing goes to the site no longer chosen";
+    EXPECT_FALSE(QFile::exists(root + "/Plage.jpg"));
+
+    // However the chosen site changed, the window reached for a transfer is the chosen one's.
+    const qsizetype loginsOnA = siteA->commands().filter("USER").size();
+    choose(*siteA);
+    main->Do_Transfert();
+    EXPECT_TRUE(onB->IsClosed());
+    EXPECT_TRUE(ready(WXuFTP::Existing()));
+    EXPECT_GT(siteA->commands().filter("USER").size(), loginsOnA);
+    WXuFTP::Existing()->Close();
+    fw::testing::SetModalHandler(nullptr);
 }
 
 } // namespace

@@ -25,10 +25,16 @@ TEST_F(FTPWindowTest, AWrongPasswordShowsTheAddressErrorWithTheServersReply) {
 TEST_F(FTPWindowTest, ACertificateForAnotherHostEndsTheLoginBeforeAnyUserName) {
     auto peer = tlsPeer("other.example");
     ASSERT_TRUE(peer);
+    // The user is asked whether to trust it anyway, and does not.
+    QStringList asked;
+    ModalScript refuse([&](fw::testing::ModalInfo& info) { asked << info.Explanation; });
     open("localhost", peer->port());
     EXPECT_EQ(errorShown(),
               (QStringList{"Erreur d'adresse FTP",
                            QString::fromUtf8("Le certificat du serveur n'a pas pu être vérifié")}));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("Sujet : other.example")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains("Émetteur : Vemarix Test Authority")) << asked[0].toStdString();
     EXPECT_TRUE(peer->commands().filter("USER").isEmpty());
     EXPECT_TRUE(progressHidden());
     EXPECT_EQ(listings, 0);

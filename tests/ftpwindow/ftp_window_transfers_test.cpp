@@ -5,6 +5,7 @@
 #include "framework/base/FolderItem.h"
 
 #include <QFile>
+#include <cmath>
 #include <QRegularExpression>
 
 namespace {
@@ -19,12 +20,11 @@ TEST_F(FTPWindowTest, ADroppedFileGoesIntoTheFolderShownAndTheListShowsIt) {
     ASSERT_TRUE(openAndList("127.0.0.1", peer->port()));
     ASSERT_TRUE(openRow("albums"));
     const QString photo = temp.write("local/photo.jpg", QByteArray(5000, 'j'));
-    const int bar = w->PGExec->Value();
     w->FileList_DropObject({item(photo)});
     ASSERT_TRUE(listed(2));
     EXPECT_EQ(temp.read("site/albums/photo.jpg"), QByteArray(5000, 'j'));
     EXPECT_EQ(rows(), QStringList{"photo.jpg"});
-    EXPECT_EQ(w->PGExec->Value(), bar + 1);
+    EXPECT_EQ(w->PGExec->Value(), 0) << "nothing runs";
     EXPECT_TRUE(progressHidden());
 }
 
@@ -91,22 +91,35 @@ TEST_F(FTPWindowTest, AnUploadShowsItsTaskAndByteCountsThenTheSheetIsHiddenAndBl
     EXPECT_EQ(sheet->TransferBar->Maximum(), 0);
 }
 
-TEST_F(FTPWindowTest, TheBatchBarCountsUploadCommandsOnly) {
+// The bar under the list shows the bytes of the transfer under way, not a count of commands,
+// and is empty once nothing runs.
+TEST_F(FTPWindowTest, TheBarUnderTheListFollowsTheBytesOfTheTransferUnderWay) {
     auto peer = FTPPeer::Pyftpdlib(root, work);
     ASSERT_TRUE(peer);
     ASSERT_TRUE(openAndList("127.0.0.1", peer->port()));
-    const std::tuple<bool, const char*, int> cases[] = {{true, "Uploading File...", 1},
-                                                        {true, "UPLOADING file...", 1},
-                                                        {true, "Listing...", 0},
-                                                        {false, "Uploading File...", 0}};
-    for (const auto& [batch, task, step] : cases) {
-        SCOPED_TRACE(task);
-        w->PG_Progess = batch;
-        const int before = w->PGExec->Value();
-        w->MyFTPSocket_ProgressChange(task, "Sending");
-        EXPECT_EQ(w->PGExec->Value(), before + step);
-        EXPECT_EQ(w->ProgressSheet()->TaskField->Text(), task);
-    }
+    QStringList wrong;
+    int reports = 0, last = -1;
+    auto show = w->MyFTPSocket->Events.TransferProgress;
+    w->MyFTPSocket->Events.TransferProgress = [&, show](double done, double total, double lastBlock) {
+        show(done, total, lastBlock);
+        if (w->ProgressSheet()->TaskField->Text() != "Uploading File...") return;
+        ++reports;
+        const double shown = double(w->PGExec->Value()) / w->PGExec->Maximum();
+        if (std::abs(shown - done / total) > 0.001)
+            wrong << QString("%1 of %2 shown as %3").arg(done).arg(total).arg(shown);
+        last = w->PGExec->Value();
+    };
+    w->PG_Progess = true; // as in a batch: upload commands do not move the bar
+    w->MyFTPSocket_ProgressChange("Uploading File...", "Sending");
+    EXPECT_EQ(w->PGExec->Value(), 0);
+    w->PG_Progess = false;
+
+    w->FileList_DropObject({item(temp.write("local/big.bin", QByteArray(3000000, 'b')))});
+    ASSERT_TRUE(listed(1));
+    EXPECT_GT(reports, 1);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("; ").toStdString();
+    EXPECT_EQ(last, w->PGExec->Maximum()) << "the whole file went";
+    EXPECT_EQ(w->PGExec->Value(), 0) << "nothing runs";
 }
 
 TEST_F(FTPWindowTest, TheAbortButtonComesBackEnabledOnTheNextOperation) {

@@ -19,7 +19,9 @@ bool run(const QString& program, const QStringList& args) {
 FTPPeer::~FTPPeer() { stop(); }
 
 bool FTPPeer::start(const QString& script, const QStringList& args) {
-    QFile(log_).open(QIODevice::WriteOnly);
+    script_ = script;
+    args_ = args;
+    QFile(log_).open(QIODevice::Append);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("/usr/bin/python3"), QStringList{peerScript(script)} + args);
     if (!process_.waitForStarted(10000)) return false;
@@ -36,6 +38,7 @@ std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& 
                                             const QString& key, const QString& perm) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/pyftpdlib.log");
+    QFile::remove(peer->log_);
     QStringList args{"--root", root, "--log", peer->log_};
     if (!cert.isEmpty()) args << "--cert" << cert << "--key" << key;
     if (!perm.isEmpty()) args << "--perm" << perm;
@@ -43,11 +46,14 @@ std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& 
     return peer;
 }
 
-std::unique_ptr<FTPPeer> FTPPeer::Vsftpd(const QString& root, const QString& work, bool writable) {
+std::unique_ptr<FTPPeer> FTPPeer::Vsftpd(const QString& root, const QString& work, bool writable,
+                                         const QString& cert, const QString& key) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/vsftpd.log");
+    QFile::remove(peer->log_);
     QStringList args{"--root", root, "--work", work, "--log", peer->log_};
     if (writable) args << "--writable";
+    if (!cert.isEmpty()) args << "--cert" << cert << "--key" << key;
     if (!peer->start(QStringLiteral("ftp_vsftpd.py"), args)) return nullptr;
     return peer;
 }
@@ -55,6 +61,7 @@ std::unique_ptr<FTPPeer> FTPPeer::Vsftpd(const QString& root, const QString& wor
 std::unique_ptr<FTPPeer> FTPPeer::Scripted(const QByteArray& scriptJson, const QString& work) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/scripted.log");
+    QFile::remove(peer->log_);
     const QString script = work + QStringLiteral("/script.json");
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly) || file.write(scriptJson) != scriptJson.size()) return nullptr;
@@ -90,6 +97,26 @@ void FTPPeer::stop() {
         process_.kill();
         process_.waitForFinished(5000);
     }
+}
+
+bool FTPPeer::restartWithCertificate(const QString& cert, const QString& key) {
+    QStringList args = args_;
+    const qsizetype certAt = args.indexOf("--cert"), keyAt = args.indexOf("--key");
+    if (certAt < 0 || keyAt < 0) return false;
+    args[certAt + 1] = cert;
+    args[keyAt + 1] = key;
+    if (!args.contains("--port")) args << "--port" << QString::number(port_);
+    const int was = port_;
+    stop();
+    return start(script_, args) && port_ == was;
+}
+
+bool SelfSignedCertificate::make(const QString& folder, const QString& hostName, const QString& name) {
+    certPem = folder + "/" + name + ".pem";
+    keyPem = folder + "/" + name + ".key";
+    return run(QStringLiteral("/usr/bin/openssl"),
+               {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPem, "-out", certPem, "-days", "2",
+                "-subj", "/CN=" + hostName, "-addext", "subjectAltName=IP:" + hostName});
 }
 
 bool TestAuthority::make(const QString& folder, const QString& hostName) {

@@ -17,8 +17,10 @@ public:
                                               const QString& cert = {}, const QString& key = {},
                                               const QString& perm = {});
     // vsftpd serving `root` to anonymous users; `writable` lets them store, append, make
-    // folders, rename and delete where the ftp user may write.
-    static std::unique_ptr<FTPPeer> Vsftpd(const QString& root, const QString& work, bool writable = false);
+    // folders, rename and delete where the ftp user may write. With a certificate and key
+    // it speaks explicit TLS.
+    static std::unique_ptr<FTPPeer> Vsftpd(const QString& root, const QString& work, bool writable = false,
+                                           const QString& cert = {}, const QString& key = {});
     // The scripted server playing `scriptJson` (see ftp_scripted.py).
     static std::unique_ptr<FTPPeer> Scripted(const QByteArray& scriptJson, const QString& work);
 
@@ -26,12 +28,28 @@ public:
     // The command lines received so far, in order.
     QStringList commands() const;
     void stop();
+    // Stops the server and starts it again on the same port, with everything as before but
+    // this certificate and key (pyftpdlib speaking TLS); false when it did not come back.
+    // The command log goes on.
+    bool restartWithCertificate(const QString& cert, const QString& key);
 
 private:
     bool start(const QString& script, const QStringList& args);
     QProcess process_;
+    QString script_;
+    QStringList args_;
     QString log_;
     int port_ = 0;
+};
+
+// A self-signed server certificate for a host name, as small hosts have: it names the
+// host but no authority vouches for it. RSA, which every server of the tests reads.
+struct SelfSignedCertificate {
+    QString certPem;
+    QString keyPem;
+    // `hostName` is an IPv4 address; `name` tells apart several certificates made in one
+    // folder. False when openssl failed.
+    bool make(const QString& folder, const QString& hostName, const QString& name = "selfsigned");
 };
 
 // A certificate authority made for one test with openssl, and a server certificate

@@ -4,6 +4,8 @@
 Prints "READY <port>" once it listens. Every command line it receives is appended to
 the command log (PASS with its parameter hidden), so a test can read what went on the
 wire. With --cert and --key it speaks explicit TLS (AUTH TLS) on the control connection.
+--port listens on that port instead of a free one: a server restarted on the port it had
+(with another certificate, say) is the same server to a client.
 """
 import argparse
 import logging
@@ -25,6 +27,7 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--perm", default="elradfmwMT")
+    parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
     die_with_parent()
 
@@ -50,7 +53,7 @@ def main():
         Handler.tls_control_required = False
         Handler.tls_data_required = False
 
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
     print("READY %d" % server.address[1], flush=True)
     try:
         server.serve_forever(handle_exit=False)

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A vsftpd for the tests, serving --root to anonymous users on 127.0.0.1, logging
-the protocol to --log.
+the protocol to --log. With --cert and --key it also speaks explicit TLS (AUTH TLS) on
+the control connection, for anonymous users too; the data connections stay plain.
 
 This launcher holds the listening socket itself (a free port, ready at once) and hands
 every accepted connection to a vsftpd in inetd mode, with a configuration written into
@@ -47,6 +48,20 @@ anon_umask=022
 allow_writeable_chroot=YES
 """
 
+# vsftpd's own cipher list is one that today's TLS libraries no longer offer.
+TLS = """ssl_enable=YES
+rsa_cert_file={cert}
+rsa_private_key_file={key}
+allow_anon_ssl=YES
+force_anon_logins_ssl=NO
+force_anon_data_ssl=NO
+force_local_logins_ssl=NO
+force_local_data_ssl=NO
+require_ssl_reuse=NO
+ssl_request_cert=NO
+ssl_ciphers=HIGH
+"""
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -54,6 +69,8 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--writable", action="store_true")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
     args = parser.parse_args()
     die_with_parent()
 
@@ -65,6 +82,8 @@ def main():
         text = CONFIG.format(root=args.root, empty=empty, log=args.log)
         if args.writable:
             text = text.replace("write_enable=NO\n", "") + WRITABLE
+        if args.cert:
+            text += TLS.format(cert=args.cert, key=args.key)
         f.write(text)
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QSslCertificate>
@@ -20,6 +21,21 @@ namespace {
 QList<QSslCertificate>& testAuthorities() {
     static QList<QSslCertificate> authorities;
     return authorities;
+}
+
+CertificateInfo describe(const QSslCertificate& certificate) {
+    CertificateInfo info;
+    QStringList pairs;
+    for (char byte : certificate.digest(QCryptographicHash::Sha256))
+        pairs << QString::asprintf("%02X", unsigned(static_cast<unsigned char>(byte)));
+    info.Fingerprint = pairs.join(QLatin1Char(':'));
+    info.Subject = certificate.subjectDisplayName();
+    if (info.Subject.isEmpty()) info.Subject = certificate.subjectInfo(QSslCertificate::CommonName).join(", ");
+    info.Issuer = certificate.issuerDisplayName();
+    if (info.Issuer.isEmpty()) info.Issuer = certificate.issuerInfo(QSslCertificate::CommonName).join(", ");
+    info.ValidFrom = certificate.effectiveDate().toUTC().toString(Qt::ISODate);
+    info.ValidUntil = certificate.expiryDate().toUTC().toString(Qt::ISODate);
+    return info;
 }
 
 int codeFor(QAbstractSocket::SocketError error) {
@@ -81,6 +97,7 @@ void TCPSocket::attach(QSslSocket* socket) {
     impl_->socket = socket;
     lastError_ = NoError;
     broken_ = false;
+    refused_ = {};
     socket->setProxy(QNetworkProxy::NoProxy);
     socket->setReadBufferSize(readBufferSize_);
     std::weak_ptr<bool> alive = impl_->alive;
@@ -121,9 +138,19 @@ void TCPSocket::attach(QSslSocket* socket) {
         }
         if (guard() && impl_->socket && left == 0) Event_SendComplete();
     });
-    // Sockets are not verified on their own terms: a failed check is never ignored, so
-    // Qt ends the handshake and reports it as an error.
-    QObject::connect(socket, &QSslSocket::sslErrors, socket, [](const QList<QSslError>&) {});
+    // A failed check is never ignored, so Qt ends the handshake and reports it as an
+    // error, except for the very certificate that the user chose to trust.
+    QObject::connect(socket, &QSslSocket::sslErrors, socket, [this, guard](const QList<QSslError>& errors) {
+        if (!guard() || !impl_->socket) return;
+        const QSslCertificate peer = impl_->socket->peerCertificate();
+        if (peer.isNull()) return;
+        const CertificateInfo info = describe(peer);
+        if (!trusted_.isEmpty() && info.Fingerprint == trusted_) {
+            impl_->socket->ignoreSslErrors(errors);
+            return;
+        }
+        refused_ = info;
+    });
 }
 
 namespace {

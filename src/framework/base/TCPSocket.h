@@ -4,8 +4,11 @@
 //
 // IPv4 only and never through a proxy. A TLS peer is always verified: its certificate
 // must chain to one of the system's authorities (or to an authority a test installed
-// with AddTestAuthority) and name the host that StartTLS was given; there is no way to
-// ignore a failed check.
+// with AddTestAuthority) and name the host that StartTLS was given. The one exception is
+// a certificate the user chose to trust for this connection, given by its SHA-256
+// fingerprint (TrustCertificate): exactly that certificate is then accepted, and no
+// other. A certificate that did not verify is kept (RefusedCertificate) so that the
+// user can be shown what was refused.
 //
 // Error codes (LastErrorCode, and the argument of Error):
 //   0    no error
@@ -33,6 +36,15 @@ class QSslSocket;
 class QSslCertificate;
 
 namespace fw {
+
+// What the user is shown of a server's certificate before trusting it.
+struct CertificateInfo {
+    QString Fingerprint; // SHA-256 of the DER form, upper-case hex pairs joined by ":"
+    QString Subject;
+    QString Issuer;
+    QString ValidFrom, ValidUntil; // ISO dates and times, UTC
+    bool IsEmpty() const { return Fingerprint.isEmpty(); }
+};
 
 class TCPSocket {
 public:
@@ -96,6 +108,11 @@ public:
     // handshake is done; a failed handshake raises Error(SecureHandshakeFailed).
     void StartTLS(const QString& hostName);
     bool IsSecure() const;
+    // The certificate with this fingerprint (CertificateInfo::Fingerprint) is accepted by
+    // the next handshakes although it does not verify; empty trusts none.
+    void TrustCertificate(const QString& fingerprint) { trusted_ = fingerprint; }
+    // The peer's certificate that failed the last handshake's check; empty when none did.
+    CertificateInfo RefusedCertificate() const { return refused_; }
 
     // An extra authority trusted by every socket of this process, beside the system's.
     // Only tests call it, with an authority they made themselves.
@@ -125,6 +142,8 @@ private:
 
     std::unique_ptr<Impl> impl_;
     QString localAddress_;
+    QString trusted_;
+    CertificateInfo refused_;
     int lastError_ = NoError;
     qint64 readBufferSize_ = 0;
     bool broken_ = false;

@@ -2,9 +2,9 @@
 // older encoding, or stored with two colours.
 #include "framework/base/Picture.h"
 #include "framework/base/Streams.h"
+#include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
-#include <QBuffer>
 #include <QProcess>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,36 +12,6 @@
 using namespace fw;
 
 namespace {
-
-// Upright, a picture in four colours: red, green / yellow, blue.
-const QRgb kQuadrant[2][2] = {{qRgb(255, 0, 0), qRgb(0, 160, 0)}, {qRgb(250, 250, 0), qRgb(0, 0, 255)}};
-
-QImage quadrants(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.setPixel(x, y, kQuadrant[y >= h / 2][x >= w / 2]);
-    return image;
-}
-
-void expectQuadrants(const Picture& p, const std::string& what) {
-    const int w = p.Width(), h = p.Height();
-    for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 2; ++col) {
-            const QRgb got = p.image().pixel(w / 4 + col * w / 2, h / 4 + row * h / 2);
-            const QRgb want = kQuadrant[row][col];
-            EXPECT_NEAR(qRed(got), qRed(want), 16) << what << " quadrant " << row << "," << col;
-            EXPECT_NEAR(qGreen(got), qGreen(want), 16) << what << " quadrant " << row << "," << col;
-            EXPECT_NEAR(qBlue(got), qBlue(want), 16) << what << " quadrant " << row << "," << col;
-        }
-}
-
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
-    return bytes;
-}
 
 // Writes a file under a name given as raw bytes, as a file system keeps it.
 std::filesystem::path writeRaw(const TempRoot& root, const std::string& name, const QByteArray& bytes) {
@@ -56,7 +26,7 @@ TEST(PictureDecoding, TurnsACameraPhotoUprightByItsOrientationTag) {
     TempRoot root;
     // A 40 x 60 portrait as the camera stores it for each tag: lying on its side for 6 and
     // 8, upside down for 3. Tag 1 is a photo stored upright.
-    const QImage upright = quadrants(40, 60);
+    const QImage upright = quadrantPicture(40, 60);
     const struct {
         int tag;
         int storedTurn; // the turn that takes the upright picture to the stored one
@@ -64,7 +34,7 @@ TEST(PictureDecoding, TurnsACameraPhotoUprightByItsOrientationTag) {
     for (const auto& c : cases) {
         const std::string what = "orientation " + std::to_string(c.tag);
         const QString path = root.write(QString("o%1.jpg").arg(c.tag),
-                                        encoded(upright.transformed(QTransform().rotate(c.storedTurn)), "JPEG"));
+                                        encodedPicture(upright.transformed(QTransform().rotate(c.storedTurn)), "JPEG"));
         ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-n", "-overwrite_original",
                                                  QString("-Orientation=%1").arg(c.tag), path}),
                   0);
@@ -73,11 +43,11 @@ TEST(PictureDecoding, TurnsACameraPhotoUprightByItsOrientationTag) {
         const PicturePtr whole = Picture::Open(file);
         ASSERT_TRUE(whole) << what;
         EXPECT_EQ(QSize(whole->Width(), whole->Height()), QSize(40, 60)) << what;
-        expectQuadrants(*whole, what + " whole");
+        EXPECT_TRUE(showsQuadrantsUpright(whole->image())) << what;
         const PicturePtr reduced = Picture::Open(file, QSize(20, 30));
         ASSERT_TRUE(reduced) << what;
         EXPECT_EQ(QSize(reduced->Width(), reduced->Height()), QSize(20, 30)) << what;
-        expectQuadrants(*reduced, what + " reduced");
+        EXPECT_TRUE(showsQuadrantsUpright(reduced->image())) << what << " reduced";
     }
 }
 
@@ -86,9 +56,9 @@ TEST(PictureDecoding, ReachesFilesWhoseNamesAreNotUtf8ByTheirOwnBytes) {
     QImage red(8, 6, QImage::Format_RGB32), blue(8, 6, QImage::Format_RGB32);
     red.fill(Qt::red);
     blue.fill(Qt::blue);
-    writeRaw(root, "caf\xe9.png", encoded(red, "PNG"));
-    writeRaw(root, "caf\xe8.png", encoded(blue, "PNG"));
-    writeRaw(root, "d\xc3\xa9j\xc3\xa0.png", encoded(red, "PNG")); // UTF-8 "déjà"
+    writeRaw(root, "caf\xe9.png", encodedPicture(red, "PNG"));
+    writeRaw(root, "caf\xe8.png", encodedPicture(blue, "PNG"));
+    writeRaw(root, "d\xc3\xa9j\xc3\xa0.png", encodedPicture(red, "PNG")); // UTF-8 "déjà"
 
     const FolderItemPtr folder = root.folder();
     ASSERT_EQ(folder->Count(), 3);
@@ -107,7 +77,7 @@ TEST(PictureDecoding, ReachesFilesWhoseNamesAreNotUtf8ByTheirOwnBytes) {
     ASSERT_TRUE(Picture::Open(*folder->Item(1), QSize(4, 3)));
     auto stream = BinaryStream::Open(*folder->Item(2));
     ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->Read(stream->Length()), encoded(red, "PNG"));
+    EXPECT_EQ(stream->Read(stream->Length()), encodedPicture(red, "PNG"));
     EXPECT_TRUE(Picture::Open(*folder->Item(3))) << "a UTF-8 name is reached as before";
     std::filesystem::remove_all(folder->Path()); // names Qt could not remove
 }
@@ -118,7 +88,7 @@ TEST(PictureDecoding, KeepsTheColoursOfATwoColourPictureWhenReduced) {
     mono.setColorTable({qRgb(0, 160, 0), qRgb(255, 255, 255)});
     mono.fill(0); // all green
     for (int x = 0; x < 64; ++x) mono.setPixel(x, 0, 1); // a white top line
-    const QString path = root.write("green.bmp", encoded(mono, "BMP"));
+    const QString path = root.write("green.bmp", encodedPicture(mono, "BMP"));
     const FolderItem file(path.toStdString());
     for (const QSize size : {QSize(64, 48), QSize(16, 12), QSize(128, 96)}) {
         const PicturePtr p = Picture::Open(file, size);

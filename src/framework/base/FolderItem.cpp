@@ -50,7 +50,7 @@ QString FolderItem::NativePath() const {
 
 bool FolderItem::Open(QFile& file, QIODevice::OpenMode mode) const {
     const bool write = mode & QIODevice::WriteOnly;
-    const int fd = ::open(path_.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int fd = ::open(path_.c_str(), (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||

@@ -32,7 +32,7 @@ public:
     // item by it only when every component is UTF-8. Open reaches it in every case.
     QString NativePath() const;
     // Opens the item into `file` through its own bytes, whatever its name's encoding; the
-    // QFile then has no file name. ReadOnly or ReadWrite, the item must exist.
+    // QFile then has no file name. ReadOnly, or ReadWrite, which makes a missing file.
     bool Open(QFile& file, QIODevice::OpenMode mode) const;
     const std::filesystem::path& Path() const { return path_; }
 

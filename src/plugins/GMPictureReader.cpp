@@ -18,6 +18,8 @@ QImage GMDecodePicture(const QByteArray& bytes, const QString& extension) {
     if (format.isEmpty()) return {};
     GMImageMBS image;
     if (!image.readBlob(bytes, format.constData())) return {};
+    // QuickDraw leaves a pixel's fourth byte unused: it is no alpha, whatever it holds.
+    if (format == "PICT") image.setMatte(false);
     image.autoOrient();
     const GMGeometryMBS size = image.size();
     const fw::PicturePtr picture = image.CopyPicture(0, 0, int(size.width()), int(size.height()));

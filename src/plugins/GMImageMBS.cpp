@@ -87,10 +87,6 @@ void GMImageMBS::autoOrient() {
     guarded([&] { d->image.autoOrient(); });
 }
 
-void GMImageMBS::setMatte(bool matte) {
-    guarded([&] { d->image.matte(matte); });
-}
-
 int GMImageMBS::type() const {
     return int(d->image.type());
 }

@@ -34,8 +34,6 @@ public:
     void setType(int type);
     // Turns the image upright by its orientation tag, which it then no longer carries.
     void autoOrient();
-    // Whether the image keeps an alpha channel; without one every pixel is opaque.
-    void setMatte(bool matte);
     int type() const;
     // Copies the picture's pixels into the image with its top-left corner at (x, y).
     void SetPicture(const fw::Picture& picture, int x, int y);

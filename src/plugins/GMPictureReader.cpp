@@ -3,6 +3,8 @@
 #include "framework/base/Picture.h"
 #include "plugins/GMImageMBS.h"
 
+#include <utility>
+
 QByteArray GMFormatOfExtension(const QString& extension) {
     static const std::pair<const char*, const char*> formats[] = {
         {"pict", "PICT"}, {"pct", "PICT"}, {"pic", "PICT"}, {"tif", "TIFF"}, {"tiff", "TIFF"},
@@ -18,12 +20,12 @@ QImage GMDecodePicture(const QByteArray& bytes, const QString& extension) {
     if (format.isEmpty()) return {};
     GMImageMBS image;
     if (!image.readBlob(bytes, format.constData())) return {};
-    // QuickDraw leaves a pixel's fourth byte unused: it is no alpha, whatever it holds.
-    if (format == "PICT") image.setMatte(false);
     image.autoOrient();
-    const GMGeometryMBS size = image.size();
-    const fw::PicturePtr picture = image.CopyPicture(0, 0, int(size.width()), int(size.height()));
-    return picture ? picture->image() : QImage();
+    // Handed over as plain RGB: a photo is sent as JPEG, without transparency, and a PICT
+    // pixel's fourth byte, which QuickDraw leaves unused, must not be read as alpha.
+    QImage decoded;
+    decoded.loadFromData(image.writeBlob("PPM"), "PPM");
+    return decoded;
 }
 
 void InstallGMPictureReader() {

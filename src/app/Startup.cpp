@@ -7,6 +7,7 @@
 #include "framework/Implicit.h"
 #include "ftpwindow/WXuFTP.h"
 #include "mainwindow/Wimage.h"
+#include "plugins/GMPictureReader.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "prepwindows/WPCouleur.h"
 #include "prepwindows/WPrev.h"
@@ -50,6 +51,7 @@ void OpenDefaultWindow() {
 int RunVemarix() {
     RegisterFileTypeSets();
     RegisterWindows();
+    InstallGMPictureReader();
     // The application object with its menu bar; its open event runs to completion
     // before the first window opens.
     VemarixProgram app;

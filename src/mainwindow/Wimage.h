@@ -213,8 +213,8 @@ public:
     void MEnableSaisie();
     void MRedess();
     fw::PicturePtr MakeImgWatermark() override;
-    int RetPosXWatermark(const fw::Picture& target) override;
-    int RetPosYWatermark(const fw::Picture& target) override;
+    int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) override;
+    int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
     void MCalcPhoto();
     void MVideRepertoire();
     void Do_AjouteFile();
@@ -254,7 +254,9 @@ private:
     bool adding_ = false; // a pick, folder or drop is being added: another one waits its turn
     // Runs one adding of photos unless one is under way; false when refused.
     bool addingAlone(const std::function<void()>& add);
+    // Refills the grid and the panel after an adding, and names the files it refused.
     void refreshAfterAdding();
+    QStringList refusedFiles_; // files of the adding under way that no reader can show
     void _CreateControls0();
     void _CreateControls1();
     void _CreateControls2();

@@ -6,6 +6,8 @@
 #include "dialogs/WinProgress.h"
 #include "framework/Dialogs.h"
 #include "framework/base/EventLoop.h"
+#include "framework/base/Picture.h"
+#include "framework/base/Testing.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
 #include "metadata/IPTCpicture.h"
@@ -36,6 +38,15 @@ void takeExifValues(const fw::Dictionary& exif, MyFile_LBNode& photo) {
     }
     if (exif.HasKey("UserComment")) photo.NewComment = exif.Value("UserComment").toString();
 }
+
+// A camera's portrait is stored on its side and its EXIF sizes with it: they are given
+// upright, as the photo opens everywhere, when they are the opened size turned.
+void sizesUpright(MyFile_LBNode& photo, const QSize& opened) {
+    const auto number = [](const QString& text) { return text.section(' ', 0, 0).toInt(); };
+    if (opened.width() != opened.height() && number(photo.Width) == opened.height() &&
+        number(photo.Height) == opened.width())
+        std::swap(photo.Width, photo.Height);
+}
 } // namespace
 
 bool Wimage::MFichIsPicture(const fw::FolderItemPtr& file) {
@@ -50,18 +61,27 @@ void Wimage::MAjouteFichier(const fw::FolderItemPtr& file, bool refresh) {
     if (!std::filesystem::is_regular_file(file->Path(), error)) return; // a folder named "x.jpg"
     MyFile_LBNodeArray& list = *App().PPListeFichiers;
     if (list.FindByName(file->Name()) != -1) return;
+    // A file that no reader can show would be listed as if it could be sent: it is left
+    // out, and named when the adding ends.
+    const QSize opened = fw::Picture::SizeOf(*file);
+    if (opened.isEmpty()) {
+        refusedFiles_.append(file->Name());
+        return;
+    }
 
     auto photo = std::make_shared<MyFile_LBNode>();
     photo->Constructor(file->Name(), false);
     photo->NodeFolder = file;
     photo->Selected = false;
     list.Append(photo);
-    // A file the decoders cannot read keeps no thumbnail, but its name and metadata.
     Do_ComposeMiniature(photo->name);
     photo->NewName = file->Name();
     IPTCpicture reader;
     reader.ProcessHeader(photo->NodeFolder);
-    if (reader.imgEXIF) takeExifValues(*reader.imgEXIF, *photo);
+    if (reader.imgEXIF) {
+        takeExifValues(*reader.imgEXIF, *photo);
+        sizesUpright(*photo, opened);
+    }
     if (refresh) refreshAfterAdding();
 }
 
@@ -98,6 +118,12 @@ void Wimage::refreshAfterAdding() {
     Do_ArrayToListe();
     MRedess();
     MCalcPhoto();
+    if (refusedFiles_.isEmpty()) return;
+    const QString names = refusedFiles_.join('\n');
+    refusedFiles_.clear();
+    fw::MsgBox(App().Dico("KMsgImageIllisible",
+                          "Ces fichiers ne peuvent pas être lus comme des images et ne sont pas ajoutés :") +
+               "\n" + names);
 }
 
 void Wimage::Do_AjouteFile() {

@@ -83,6 +83,10 @@ void GMImageMBS::setType(int type) {
     guarded([&] { d->image.type(Magick::ImageType(type)); });
 }
 
+void GMImageMBS::autoOrient() {
+    guarded([&] { d->image.autoOrient(); });
+}
+
 int GMImageMBS::type() const {
     return int(d->image.type());
 }

@@ -32,6 +32,8 @@ public:
     void modifyImage();
     // The image type as the library numbers them (6: true colour).
     void setType(int type);
+    // Turns the image upright by its orientation tag, which it then no longer carries.
+    void autoOrient();
     int type() const;
     // Copies the picture's pixels into the image with its top-left corner at (x, y).
     void SetPicture(const fw::Picture& picture, int x, int y);

@@ -3,8 +3,10 @@
 #include "framework/base/Graphics.h"
 #include "preparation/ModulePrepPhoto.h"
 
+#include <QTransform>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace ModulePrepPhoto {
 
@@ -125,6 +127,52 @@ fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees) {
     // Centred on the exact middle, so that quarter turns of odd sizes move whole pixels.
     result->graphics().DrawPictureRotated(*picture, radians, w / 2.0, h / 2.0);
     return result;
+}
+
+QRect PhotoAreaOf(const fw::Picture& framed) {
+    const Surround around = surroundOf(false);
+    const int f = int(around.frame), s = int(around.shadow);
+    return QRect(f, f, std::max(framed.Width() - 2 * f - s, 0), std::max(framed.Height() - 2 * f - s, 0));
+}
+
+namespace {
+
+// The sides of the largest upright rectangle inside a w x h rectangle turned by `radians`.
+QSizeF largestInside(double w, double h, double radians) {
+    const double sinA = std::abs(std::sin(radians)), cosA = std::abs(std::cos(radians));
+    const bool wide = w >= h;
+    const double longSide = wide ? w : h, shortSide = wide ? h : w;
+    if (shortSide <= 2 * sinA * cosA * longSide || std::abs(sinA - cosA) < 1e-10) {
+        // Two corners of the rectangle touch the turned one's long sides.
+        const double half = shortSide / 2;
+        return wide ? QSizeF(half / sinA, half / cosA) : QSizeF(half / cosA, half / sinA);
+    }
+    const double cos2A = cosA * cosA - sinA * sinA;
+    return QSizeF((w * cosA - h * sinA) / cos2A, (h * cosA - w * sinA) / cos2A);
+}
+
+} // namespace
+
+QRect RotatedArea(const QRect& area, const QSize& before, int degrees) {
+    const int turn = (degrees % 360 + 360) % 360;
+    const bool sameSides = turn == 0 || turn == 180;
+    const QSize after = sameSides ? before : before.transposed();
+    // As mRotate draws: about the picture's centre, put at the canvas's centre.
+    QTransform t;
+    t.translate(after.width() / 2.0, after.height() / 2.0);
+    t.rotate(turn);
+    t.translate(-before.width() / 2.0, -before.height() / 2.0);
+    const QRectF turned = t.mapRect(QRectF(area));
+    if (turn % 90 == 0)
+        return QRect(QPoint(qRound(turned.left()), qRound(turned.top())),
+                     turn % 180 ? area.size().transposed() : area.size());
+    const QSizeF inside = largestInside(area.width(), area.height(), degrees / 57.2958);
+    const QPointF centre = turned.center();
+    const int left = int(std::ceil(centre.x() - inside.width() / 2));
+    const int top = int(std::ceil(centre.y() - inside.height() / 2));
+    const int right = int(std::floor(centre.x() + inside.width() / 2));
+    const int bottom = int(std::floor(centre.y() + inside.height() / 2));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 } // namespace ModulePrepPhoto

@@ -4,6 +4,7 @@
 // Call MReglagCadre, then MTraitImage, then mRotate on its result when a rotation is wanted.
 #include "framework/base/Picture.h"
 
+#include <QRect>
 #include <QSize>
 #include <array>
 
@@ -47,5 +48,14 @@ fw::PicturePtr MTraitImage(const fw::PicturePtr& source, int size, bool fitLarge
 // the turned picture does not cover stays white. Nil when there is no picture or the canvas
 // cannot be made.
 fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees);
+
+// Where the photo itself lies in a picture that MTraitImage made with the frame settings in
+// force (not a thumbnail): inside the frame, its border lines and its shadow.
+QRect PhotoAreaOf(const fw::Picture& framed);
+
+// An area of a `before`-sized picture once mRotate turned it by `degrees`: for a quarter
+// turn the turned area exactly, for any other angle the largest upright rectangle that
+// lies wholly inside the turned area.
+QRect RotatedArea(const QRect& area, const QSize& before, int degrees);
 
 } // namespace ModulePrepPhoto

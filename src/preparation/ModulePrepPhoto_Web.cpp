@@ -23,22 +23,34 @@ Resize settingsOf(const OptionControls& options) {
             resize && options.Value("RadioHauteur"), resize && options.Value("RadioLargeur")};
 }
 
-// Draws the watermark onto the picture, where the main window places it.
-void drawWatermark(fw::Picture& picture, WatermarkSource& source) {
+// Draws the watermark onto the photo area of the picture, where the main window places it;
+// what would fall beyond the photo, on its frame or outside the picture, is left out.
+void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& source) {
     fw::PicturePtr mark = source.MakeImgWatermark();
     source.SetPimageWaterMark(mark);
-    if (mark)
-        picture.graphics().DrawPicture(*mark, source.RetPosXWatermark(picture),
-                                       source.RetPosYWatermark(picture));
+    if (!mark) return;
+    const QPoint at(source.RetPosXWatermark(*mark, photo), source.RetPosYWatermark(*mark, photo));
+    const QRect drawn = QRect(at, QSize(mark->Width(), mark->Height())).intersected(photo);
+    if (drawn.isEmpty()) return;
+    picture.graphics().DrawPicture(*mark, drawn.x(), drawn.y(), drawn.width(), drawn.height(),
+                                   drawn.x() - at.x(), drawn.y() - at.y(), drawn.width(), drawn.height());
 }
 
-// The photo resized and framed, then watermarked, then turned.
+// The photo resized and framed, then turned, then watermarked: the text always reads
+// across the final picture.
 fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const OptionControls& options,
                       WatermarkSource* watermark) {
     fw::PicturePtr picture = MTraitImage(photo, r.size, r.larger, r.height, r.width, false);
     if (!picture) return nullptr;
-    if (watermark && options.Value("CheckWatermark")) drawWatermark(*picture, *watermark);
-    if (options.Value("CheckRotation")) picture = mRotate(picture, fw::WholeNumber(options.Text("ChRot")));
+    QRect area = PhotoAreaOf(*picture);
+    if (options.Value("CheckRotation")) {
+        const int degrees = fw::WholeNumber(options.Text("ChRot"));
+        const QSize before(picture->Width(), picture->Height());
+        picture = mRotate(picture, degrees);
+        if (!picture) return nullptr;
+        area = RotatedArea(area, before, degrees);
+    }
+    if (watermark && options.Value("CheckWatermark")) drawWatermark(*picture, area, *watermark);
     return picture;
 }
 

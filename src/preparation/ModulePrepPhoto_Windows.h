@@ -6,6 +6,7 @@
 #include "framework/base/FolderItem.h"
 #include "framework/base/Picture.h"
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -51,9 +52,10 @@ public:
     virtual ~WatermarkSource() = default;
     // The watermark as a picture whose alpha leaves only the text opaque; nil for none.
     virtual fw::PicturePtr MakeImgWatermark() = 0;
-    // Where the watermark's top-left corner goes on `target`.
-    virtual int RetPosXWatermark(const fw::Picture& target) = 0;
-    virtual int RetPosYWatermark(const fw::Picture& target) = 0;
+    // Where the top-left corner of the watermark picture `mark` goes so that its text lies
+    // in the `photo` area of the picture it is drawn on.
+    virtual int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) = 0;
+    virtual int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) = 0;
     // Keeps the watermark picture made last (the main window's PimageWaterMark).
     virtual void SetPimageWaterMark(const fw::PicturePtr& picture) = 0;
 };

@@ -88,9 +88,14 @@ TEST_F(PanelTest, TheFileSizeIsInKilobytesOf1000RoundedUp) {
 
 TEST_F(PanelTest, APhotoThatCannotBeReadShowsNoSizesNotThoseOfThePhotoBefore) {
     writePhoto(root.path() + "/photos/good.jpg", 640, 480);
-    root.write("photos/bad.jpg", "\xFF\xD8\xFF\xE0 not really a photo");
     auto w = open();
     w->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    // Adding refuses a file no reader can show: this one was damaged once it was listed.
+    root.write("photos/bad.jpg", "\xFF\xD8\xFF\xE0 not really a photo");
+    auto bad = std::make_shared<MyFile_LBNode>();
+    bad->Constructor("bad.jpg", false);
+    bad->NodeFolder = fw::FolderItem::FromPath(root.path() + "/photos/bad.jpg");
+    list().Append(bad);
     ASSERT_EQ(list().Count(), 2);
     showPhoto(*w, list().FindByName("good.jpg"));
     ASSERT_EQ(w->LibSizePhoto->Text(), "640x480");

@@ -112,7 +112,7 @@ TEST_F(PhotosTest, ACancelledDialogAddsNothing) {
     EXPECT_EQ(list().Count(), 0);
 }
 
-TEST_F(PhotosTest, ADropCountsItsFilesOnTheSheetAndKeepsADamagedOneWithoutThumbnail) {
+TEST_F(PhotosTest, ADropCountsItsFilesOnTheSheetAndRefusesADamagedOneByName) {
     // Names the image library would read as its own syntax stay plain file names.
     const QString first = writePhoto(root.path() + "/drop/x[2].jpg", 300, 200);
     const QString damaged = root.write("drop/x.jpg", "\xFF\xD8\xFF\xE0 not really a photo");
@@ -138,13 +138,14 @@ TEST_F(PhotosTest, ADropCountsItsFilesOnTheSheetAndKeepsADamagedOneWithoutThumbn
     auto sheet = progressSheet();
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->Visible());
-    ASSERT_EQ(names(), (QStringList{"x[2].jpg", "x.jpg", "a%d.png"}));
+    // A file no reader can show is not listed as if it could be sent.
+    ASSERT_EQ(names(), (QStringList{"x[2].jpg", "a%d.png"}));
+    EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
+                                    "ajoutés :\nx.jpg"});
     EXPECT_EQ(pictureSize(list().GetNode(1)->NodeMinia), QSize(128, 85));
-    EXPECT_FALSE(list().GetNode(2)->NodeMinia);
-    EXPECT_EQ(list().GetNode(2)->NewName, "x.jpg");
-    EXPECT_EQ(pictureSize(list().GetNode(3)->NodeMinia), QSize(64, 128));
+    EXPECT_EQ(pictureSize(list().GetNode(2)->NodeMinia), QSize(64, 128));
     EXPECT_EQ(w->LBLIST->ListCount(), 1);
-    GrabAndSave(w->LBLIST->widget(), "grid-after-drop"); // draws the cell without thumbnail too
+    GrabAndSave(w->LBLIST->widget(), "grid-after-drop");
     w->Close();
     EXPECT_EQ(fw::WindowCount(), 0) << "the sheet goes with its window";
 }

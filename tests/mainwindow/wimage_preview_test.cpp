@@ -145,31 +145,65 @@ TEST_F(PreviewTest, TheWatermarkPictureIsTheCaptionThroughItsMask) {
     EXPECT_EQ(mark->masked().pixelColor(4, 10).alpha(), 0) << "an empty caption leaves it all transparent";
 }
 
-TEST_F(PreviewTest, TheWatermarkGoesWhereItsSettingsPlaceIt) {
+// The caption's pixels (red on the grey photo) of a picture; empty when there are none.
+static QRect captionPixels(const QImage& image) {
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) - qGreen(p) > 24) found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+// At each of the nine places, on an 800 x 600 photo in a 20-pixel frame, turned or not,
+// the caption lies wholly on the photo, reads across, keeps 5 pixels from the edges it is
+// put against and is centred where it is centred.
+TEST_F(PreviewTest, TheWatermarkLiesOnThePhotoAtEachOfItsNinePlaces) {
     auto w = open();
-    const fw::Picture target(400, 300);
-    const struct {
-        bool left, xCenter, top, centerY;
-        int x, y;
-    } cases[] = {
-        {false, false, false, false, 298, 283}, // right and bottom
-        {false, true, false, true, 200, 150},   // the corner at the middle
-        {true, false, true, false, 0, 0},
-        {true, true, true, true, 0, 0}, // left and top come first
-    };
-    for (const auto& c : cases) {
-        WatermarkSettings s = settings();
-        s.Left = c.left, s.XCenter = c.xCenter, s.Rigth = !c.left && !c.xCenter;
-        s.Top = c.top, s.CenterY = c.centerY, s.Bottom = !c.top && !c.centerY;
-        store(s);
-        EXPECT_EQ(w->RetPosXWatermark(target), c.x);
-        EXPECT_EQ(w->RetPosYWatermark(target), c.y);
+    QImage grey(800, 600, QImage::Format_RGB32);
+    grey.fill(qRgb(128, 128, 128));
+    ASSERT_TRUE(grey.save(root.path() + "/grey.png"));
+    w->CheckSansModif->SetValue(false);
+    w->ChTailCadre->SetText("20");
+    w->CheckCadre->SetValue(true);
+    w->CheckBordure->SetValue(true);
+    w->CheckOmbre->SetValue(true);
+    w->CheckWatermark->SetValue(true);
+    enum Place { Start, Centre, End };
+    for (const int turn : {0, 90}) {
+        w->CheckRotation->SetValue(turn != 0);
+        w->ChRot->SetText(QString::number(turn));
+        // The photo inside the frame, after the turn (the shadow goes to the left with it).
+        const QRect photo = turn ? QRect(22, 20, 600, 800) : QRect(20, 20, 800, 600);
+        for (const Place across : {Start, Centre, End})
+            for (const Place down : {Start, Centre, End}) {
+                WatermarkSettings s = settings();
+                s.Left = across == Start, s.XCenter = across == Centre, s.Rigth = across == End;
+                s.Top = down == Start, s.CenterY = down == Centre, s.Bottom = down == End;
+                store(s);
+                preview(*w, fw::FolderItem::FromPath(root.path() + "/grey.png"));
+                ASSERT_TRUE(w->PImageResult);
+                const QRect text = captionPixels(w->PImageResult->image());
+                SCOPED_TRACE(testing::Message() << "turn " << turn << ", place " << across << "," << down
+                                                << ", text at " << text.x() << "," << text.y() << " "
+                                                << text.width() << "x" << text.height());
+                ASSERT_FALSE(text.isEmpty());
+                EXPECT_TRUE(photo.contains(text));
+                EXPECT_GT(text.width(), 3 * text.height()) << "the caption reads across";
+                const int left = text.left() - photo.left(), right = photo.right() - text.right();
+                const int top = text.top() - photo.top(), bottom = photo.bottom() - text.bottom();
+                const struct {
+                    Place place;
+                    int before, after;
+                } axes[] = {{across, left, right}, {down, top, bottom}};
+                for (const auto& a : axes) {
+                    if (a.place == Start) EXPECT_EQ(a.before, 5);
+                    if (a.place == End) EXPECT_EQ(a.after, 5);
+                    if (a.place == Centre) EXPECT_LE(std::abs(a.before - a.after), 1);
+                }
+            }
     }
-    WatermarkSettings right = settings();
-    right.XCenter = false;
-    right.Rigth = true;
-    store(right);
-    EXPECT_EQ(w->RetPosXWatermark(fw::Picture(90, 20)), -12) << "nothing clamps it";
 }
 
 // The preview and the web photo of the preparation come from one routine: with frame,

@@ -17,20 +17,20 @@ public:
     int SliderValue(const QString& c) const override { return sliders.value(c); }
 };
 
-// A watermark of a given picture, placed at a given point.
+// A watermark of a given picture, placed at a given point of the photo area.
 class FakeWatermark : public ModulePrepPhoto::WatermarkSource {
 public:
     fw::PicturePtr mark;
     QPoint at;
     fw::PicturePtr kept;
     int keptCount = 0;
-    QSize placedOn;
+    QRect placedIn;
     fw::PicturePtr MakeImgWatermark() override { return mark; }
-    int RetPosXWatermark(const fw::Picture& target) override {
-        placedOn = QSize(target.Width(), target.Height());
-        return at.x();
+    int RetPosXWatermark(const fw::Picture&, const QRect& photo) override {
+        placedIn = photo;
+        return photo.left() + at.x();
     }
-    int RetPosYWatermark(const fw::Picture&) override { return at.y(); }
+    int RetPosYWatermark(const fw::Picture&, const QRect& photo) override { return photo.top() + at.y(); }
     void SetPimageWaterMark(const fw::PicturePtr& picture) override {
         kept = picture;
         ++keptCount;

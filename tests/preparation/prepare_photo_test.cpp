@@ -162,11 +162,12 @@ TEST_F(PreparePhoto, TheOptionsShapeTheWebPhotoAndItsThumbnail) {
     // 450 less the frame and shadow: a photo of 418 x 313 in a picture of 450 x 345, turned.
     EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(345, 450));
     EXPECT_EQ(sizeOnDisk(workFile("TN-Vue.jpg")), QSize(98, 128));
-    EXPECT_EQ(watermark->placedOn, QSize(450, 345)) << "placed on the framed picture, before the turn";
+    EXPECT_EQ(watermark->placedIn, QRect(17, 15, 313, 418))
+        << "placed on the photo inside the frame, after the turn (the shadow now on the left)";
     EXPECT_EQ(watermark->keptCount, 1);
     EXPECT_EQ(watermark->kept, watermark->mark);
     const QImage web(work() + "/Vue.jpg");
-    const QRgb mark = web.pixel(344 - 10, 15); // (15, 10) before the clockwise quarter turn
+    const QRgb mark = web.pixel(17 + 5 + 10, 15 + 5 + 5); // drawn upright after the turn
     EXPECT_NEAR(qGreen(mark), 200, 24);
     EXPECT_LT(qRed(mark), 40);
     EXPECT_GT(qGray(web.pixel(5, 5)), 240) << "the white frame";

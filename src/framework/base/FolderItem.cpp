@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -33,11 +35,37 @@ FolderItemPtr FolderItem::Parent() const {
 QString FolderItem::Name() const {
     if (!name_.isEmpty()) return name_;
     fs::path p = path_.has_filename() ? path_ : path_.parent_path();
-    return QString::fromStdString(p.filename().string());
+    return DecodeFileName(p.filename().string());
 }
 
 QString FolderItem::NativePath() const {
-    return QString::fromStdString(path_.string());
+    // Component by component, so a Latin-1 name in a UTF-8 folder reads right in both.
+    const std::string& bytes = path_.native();
+    QString path;
+    size_t start = 0;
+    for (size_t slash; (slash = bytes.find('/', start)) != std::string::npos; start = slash + 1)
+        path += DecodeFileName(bytes.substr(start, slash - start)) + '/';
+    return path + DecodeFileName(bytes.substr(start));
+}
+
+bool FolderItem::Open(QFile& file, QIODevice::OpenMode mode) const {
+    const bool write = mode & QIODevice::WriteOnly;
+    const int fd = ::open(path_.c_str(), (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+        !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+QString DecodeFileName(const std::string& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!utf8.hasError()) return text;
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
 bool FolderItem::Exists() const {

@@ -2,6 +2,7 @@
 // A reference to a file or folder, existing or not, with the framework's
 // operations. Children are counted from 1.
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -20,11 +21,19 @@ public:
     FolderItemPtr Child(const QString& name) const;
     FolderItemPtr Parent() const; // nil at the root
 
-    QString Name() const; // the name given to it, else its last path component
+    // The name given to it, else its last path component. A component that is not UTF-8
+    // (a name written in Latin-1 by an older system) reads as Latin-1, so two such names
+    // stay two names; the item itself is always reached by its own bytes.
+    QString Name() const;
     // A name of its own in place of the last path component, as a volume's root takes
     // the volume's label.
     void SetName(const QString& name) { name_ = name; }
+    // The path as text, decoded as Name is: for showing it and for Qt, which reaches the
+    // item by it only when every component is UTF-8. Open reaches it in every case.
     QString NativePath() const;
+    // Opens the item into `file` through its own bytes, whatever its name's encoding; the
+    // QFile then has no file name. ReadOnly, or ReadWrite, which makes a missing file.
+    bool Open(QFile& file, QIODevice::OpenMode mode) const;
     const std::filesystem::path& Path() const { return path_; }
 
     bool Exists() const;
@@ -58,6 +67,9 @@ private:
     mutable bool listed_ = false;
     int lastError_ = 0;
 };
+
+// A file name's bytes as text: UTF-8 when they are UTF-8, else Latin-1, byte for byte.
+QString DecodeFileName(const std::string& bytes);
 
 // The user's special folders. Each is resolved anew at every call; tests redirect
 // them all into a temporary root with SetRootForTesting.

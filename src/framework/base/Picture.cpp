@@ -3,6 +3,7 @@
 #include "framework/base/Graphics.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QSaveFile>
 
@@ -31,28 +32,77 @@ PicturePtr Picture::New(int width, int height) {
 
 namespace {
 
-// A reader of the file as it is stored (no turning by its orientation tag), allowed the
-// pictures a photo program meets, which Qt's default limit would refuse above 32 megapixels.
-std::unique_ptr<QImageReader> readerOf(const FolderItem& file) {
-    static const bool limitSet = (QImageReader::setAllocationLimit(int(Picture::MaxBytes >> 20)), true);
-    (void)limitSet;
-    if (!file.Exists() || file.Directory()) return nullptr;
-    auto reader = std::make_unique<QImageReader>(file.NativePath());
-    reader->setAutoTransform(false);
-    return reader;
+Picture::ExtraDecoder& extraDecoder() {
+    static Picture::ExtraDecoder decoder;
+    return decoder;
 }
 
-PicturePtr read(QImageReader& reader) {
-    QImage img = reader.read();
-    if (img.isNull()) return nullptr;
-    return std::make_shared<Picture>(std::move(img));
+// A reader of the file through its own bytes, whatever its name's encoding, that turns the
+// picture upright by its orientation tag, allowed the pictures a photo program meets, which
+// Qt's default limit would refuse above 32 megapixels.
+struct Reader {
+    QFile file;
+    QImageReader reader;
+
+    bool turned() const { return reader.transformation() & QImageIOHandler::TransformationRotate90; }
+    // The size the picture opens at, upright.
+    QSize size() const {
+        const QSize stored = reader.size();
+        return turned() ? stored.transposed() : stored;
+    }
+};
+
+std::unique_ptr<Reader> readerOf(const FolderItem& file) {
+    static const bool limitSet = (QImageReader::setAllocationLimit(int(Picture::MaxBytes >> 20)), true);
+    (void)limitSet;
+    auto source = std::make_unique<Reader>();
+    if (!file.Open(source->file, QIODevice::ReadOnly)) return nullptr;
+    source->reader.setDevice(&source->file);
+    source->reader.setAutoTransform(true);
+    return source;
+}
+
+// What Qt cannot read goes to the extra decoder, given the file's bytes and its extension.
+QImage decodeExtra(const FolderItem& file) {
+    const Picture::ExtraDecoder& decoder = extraDecoder();
+    if (!decoder) return {};
+    const QString name = file.Name();
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0) return {};
+    QFile in;
+    if (!file.Open(in, QIODevice::ReadOnly) || in.size() > Picture::MaxBytes) return {};
+    return decoder(in.readAll(), name.mid(dot + 1).toLower());
+}
+
+// The decoded image whole, upright; null when nothing reads it.
+QImage decodeWhole(const FolderItem& file) {
+    auto source = readerOf(file);
+    if (!source) return {};
+    QImage image = source->reader.read();
+    return image.isNull() ? decodeExtra(file) : image;
+}
+
+// An image brought to `size`. Reduced as a 32-bit picture: the colours of a two-colour or
+// palette picture are kept, which reducing it in its own format does not do.
+QImage resized(QImage image, const QSize& size) {
+    if (image.isNull() || image.size() == size) return image;
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+PicturePtr pictureOf(QImage image) {
+    if (image.isNull()) return nullptr;
+    return std::make_shared<Picture>(std::move(image));
 }
 
 } // namespace
 
+void Picture::SetExtraDecoder(ExtraDecoder decoder) {
+    extraDecoder() = std::move(decoder);
+}
+
 PicturePtr Picture::Open(const FolderItem& file) {
-    auto reader = readerOf(file);
-    PicturePtr picture = reader ? read(*reader) : nullptr;
+    PicturePtr picture = pictureOf(decodeWhole(file));
     if (picture) {
         picture->source_ = std::make_shared<FolderItem>(file);
         picture->sourceModified_ = file.ModificationDate();
@@ -69,18 +119,30 @@ FolderItemPtr Picture::SourceFile() const {
 }
 
 PicturePtr Picture::Open(const FolderItem& file, const QSize& size) {
-    auto reader = readerOf(file);
-    if (!reader || size.isEmpty()) return nullptr;
-    const QSize full = reader->size();
-    if (full.isEmpty()) return nullptr;
-    if (full != size) reader->setScaledSize(size);
-    return read(*reader);
+    if (size.isEmpty()) return nullptr;
+    auto source = readerOf(file);
+    if (!source) return nullptr;
+    QImageReader& reader = source->reader;
+    const QSize full = source->size();
+    if (full.isEmpty()) return pictureOf(resized(decodeExtra(file), size));
+    // The reader reduces in the file's own orientation, before it turns the picture; a
+    // two-colour or palette picture is reduced here, in colour.
+    const QImage::Format stored = reader.imageFormat();
+    const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                         stored == QImage::Format_Indexed8;
+    if (full != size && !palette && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(source->turned() ? size.transposed() : size);
+    QImage image = reader.read();
+    if (image.isNull()) image = decodeExtra(file);
+    return pictureOf(resized(std::move(image), size));
 }
 
 QSize Picture::SizeOf(const FolderItem& file) {
-    auto reader = readerOf(file);
-    const QSize size = reader ? reader->size() : QSize();
-    return size.isValid() ? size : QSize();
+    auto source = readerOf(file);
+    if (!source) return {};
+    const QSize size = source->size();
+    if (size.isValid() && !size.isEmpty()) return size;
+    return decodeExtra(file).size();
 }
 
 Graphics& Picture::graphics() {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QSize>
+#include <functional>
 #include <memory>
 
 namespace fw {
@@ -24,6 +25,9 @@ public:
     static PicturePtr New(int width, int height);
     static constexpr qint64 MaxBytes = 1024LL * 1024 * 1024;
 
+    // Every way of opening a picture file turns it upright by its orientation tag, so a
+    // camera's portrait is a portrait wherever it is shown or sent.
+
     // Opens a picture file; nil when it is missing or not a picture.
     static PicturePtr Open(const FolderItem& file);
     // Opens a picture file straight at `size`, which need not keep its proportions. A JPEG
@@ -33,6 +37,11 @@ public:
     // The size a picture file opens at, read from its header; empty when it is missing or
     // not a picture.
     static QSize SizeOf(const FolderItem& file);
+
+    // Reads what Qt has no reader for: given a file's bytes and its extension in lower
+    // case, the image, or a null image when it cannot. Set once at start.
+    using ExtraDecoder = std::function<QImage(const QByteArray& bytes, const QString& extension)>;
+    static void SetExtraDecoder(ExtraDecoder decoder);
 
     // The file a picture was opened from whole, while the picture is still as the file gave
     // it (nothing drawn into it, no mask) and the file has not changed since; nil otherwise.

@@ -7,9 +7,7 @@ namespace fw {
 
 std::unique_ptr<BinaryStream> BinaryStream::Open(const FolderItem& file, bool write) {
     auto s = std::make_unique<BinaryStream>();
-    s->file_.setFileName(file.NativePath());
-    if (file.Directory() || !s->file_.open(write ? QIODevice::ReadWrite : QIODevice::ReadOnly))
-        return nullptr;
+    if (!file.Open(s->file_, write ? QIODevice::ReadWrite : QIODevice::ReadOnly)) return nullptr;
     return s;
 }
 
@@ -58,8 +56,8 @@ bool BinaryStream::Write(const QByteArray& data) {
 }
 
 std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& file) {
-    QFile f(file.NativePath());
-    if (file.Directory() || !f.open(QIODevice::ReadOnly)) return nullptr;
+    QFile f;
+    if (!file.Open(f, QIODevice::ReadOnly)) return nullptr;
     auto s = std::make_unique<TextInputStream>();
     s->data_ = f.readAll();
     return s;

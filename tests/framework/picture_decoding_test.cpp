@@ -1,0 +1,122 @@
+// Opening photo files as a user's files come: turned by their orientation tag, named in an
+// older encoding, or stored with two colours.
+#include "framework/base/Picture.h"
+#include "framework/base/Streams.h"
+#include "support/PictureFixtures.h"
+#include "support/TempRoot.h"
+
+#include <QProcess>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace fw;
+
+namespace {
+
+// Writes a file under a name given as raw bytes, as a file system keeps it.
+std::filesystem::path writeRaw(const TempRoot& root, const std::string& name, const QByteArray& bytes) {
+    const std::filesystem::path path = root.folder()->Path() / name;
+    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+    return path;
+}
+
+} // namespace
+
+TEST(PictureDecoding, TurnsACameraPhotoUprightByItsOrientationTag) {
+    TempRoot root;
+    // A 40 x 60 portrait as the camera stores it for each tag: lying on its side for 6 and
+    // 8, upside down for 3. Tag 1 is a photo stored upright.
+    const QImage upright = quadrantPicture(40, 60);
+    const struct {
+        int tag;
+        int storedTurn; // the turn that takes the upright picture to the stored one
+    } cases[] = {{1, 0}, {6, 270}, {3, 180}, {8, 90}};
+    for (const auto& c : cases) {
+        const std::string what = "orientation " + std::to_string(c.tag);
+        const QString path = root.write(QString("o%1.jpg").arg(c.tag),
+                                        encodedPicture(upright.transformed(QTransform().rotate(c.storedTurn)), "JPEG"));
+        ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-n", "-overwrite_original",
+                                                 QString("-Orientation=%1").arg(c.tag), path}),
+                  0);
+        const FolderItem file(path.toStdString());
+        EXPECT_EQ(Picture::SizeOf(file), QSize(40, 60)) << what;
+        const PicturePtr whole = Picture::Open(file);
+        ASSERT_TRUE(whole) << what;
+        EXPECT_EQ(QSize(whole->Width(), whole->Height()), QSize(40, 60)) << what;
+        EXPECT_TRUE(showsQuadrantsUpright(whole->image())) << what;
+        const PicturePtr reduced = Picture::Open(file, QSize(20, 30));
+        ASSERT_TRUE(reduced) << what;
+        EXPECT_EQ(QSize(reduced->Width(), reduced->Height()), QSize(20, 30)) << what;
+        EXPECT_TRUE(showsQuadrantsUpright(reduced->image())) << what << " reduced";
+    }
+}
+
+TEST(PictureDecoding, ReachesFilesWhoseNamesAreNotUtf8ByTheirOwnBytes) {
+    TempRoot root;
+    QImage red(8, 6, QImage::Format_RGB32), blue(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    writeRaw(root, "caf\xe9.png", encodedPicture(red, "PNG"));
+    writeRaw(root, "caf\xe8.png", encodedPicture(blue, "PNG"));
+    writeRaw(root, "d\xc3\xa9j\xc3\xa0.png", encodedPicture(red, "PNG")); // UTF-8 "déjà"
+
+    const FolderItemPtr folder = root.folder();
+    ASSERT_EQ(folder->Count(), 3);
+    QStringList names;
+    for (int i = 1; i <= 3; ++i) names << folder->Item(i)->Name();
+    EXPECT_EQ(names, (QStringList{QString::fromUtf8("caf\xc3\xa8.png"), QString::fromUtf8("caf\xc3\xa9.png"),
+                                  QString::fromUtf8("d\xc3\xa9j\xc3\xa0.png")}))
+        << "Latin-1 names read as Latin-1, each its own name; UTF-8 names unchanged";
+    EXPECT_TRUE(folder->Item(1)->NativePath().endsWith(QString::fromUtf8("/caf\xc3\xa8.png")));
+
+    const PicturePtr e8 = Picture::Open(*folder->Item(1)), e9 = Picture::Open(*folder->Item(2));
+    ASSERT_TRUE(e8 && e9);
+    EXPECT_EQ(e8->image().pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(e9->image().pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(Picture::SizeOf(*folder->Item(1)), QSize(8, 6));
+    ASSERT_TRUE(Picture::Open(*folder->Item(1), QSize(4, 3)));
+    auto stream = BinaryStream::Open(*folder->Item(2));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->Read(stream->Length()), encodedPicture(red, "PNG"));
+    EXPECT_TRUE(Picture::Open(*folder->Item(3))) << "a UTF-8 name is reached as before";
+    std::filesystem::remove_all(folder->Path()); // names Qt could not remove
+}
+
+TEST(PictureDecoding, KeepsTheColoursOfATwoColourPictureWhenReduced) {
+    TempRoot root;
+    QImage mono(64, 48, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 160, 0), qRgb(255, 255, 255)});
+    mono.fill(0); // all green
+    for (int x = 0; x < 64; ++x) mono.setPixel(x, 0, 1); // a white top line
+    const QString path = root.write("green.bmp", encodedPicture(mono, "BMP"));
+    const FolderItem file(path.toStdString());
+    for (const QSize size : {QSize(64, 48), QSize(16, 12), QSize(128, 96)}) {
+        const PicturePtr p = Picture::Open(file, size);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(QSize(p->Width(), p->Height()), size);
+        const QRgb middle = p->image().pixel(size.width() / 2, size.height() / 2);
+        EXPECT_NEAR(qGreen(middle), 160, 8) << size.width();
+        EXPECT_LT(qRed(middle) + qBlue(middle), 16) << size.width();
+    }
+}
+
+TEST(PictureDecoding, HandsWhatQtCannotReadToTheExtraDecoder) {
+    TempRoot root;
+    const QString path = root.write("art.pict", QByteArray(600, '\0'));
+    const FolderItem file(path.toStdString());
+    EXPECT_TRUE(Picture::SizeOf(file).isEmpty()) << "no extra decoder yet";
+    QStringList asked;
+    Picture::SetExtraDecoder([&](const QByteArray& bytes, const QString& extension) {
+        asked << extension;
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(bytes.size() == 600 ? Qt::green : Qt::black);
+        return image;
+    });
+    EXPECT_EQ(Picture::SizeOf(file), QSize(30, 20));
+    const PicturePtr whole = Picture::Open(file), reduced = Picture::Open(file, QSize(15, 10));
+    ASSERT_TRUE(whole && reduced);
+    EXPECT_EQ(whole->image().pixel(3, 3), qRgb(0, 255, 0));
+    EXPECT_EQ(QSize(reduced->Width(), reduced->Height()), QSize(15, 10));
+    EXPECT_EQ(asked.first(), "pict");
+    Picture::SetExtraDecoder(nullptr);
+}

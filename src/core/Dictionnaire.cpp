@@ -1,6 +1,7 @@
 // Loading and saving the language dictionaries, and looking texts up.
 #include "core/App.h"
 #include "core/FichierPreference.h"
+#include "framework/ToolkitLanguage.h"
 #include "framework/base/Encoding.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Streams.h"
@@ -21,7 +22,11 @@ fw::FolderItemPtr dictionaryFile(const QString& language) {
 void VemarixApp::LoadDictionnary(const QString& language) {
     if (!DicoLang) DicoLang = std::make_shared<fw::Dictionary>();
     auto file = dictionaryFile(language);
-    if (!file || !file->Exists()) {
+    const bool found = file && file->Exists();
+    // The toolkit's own dialogs speak the language the interface shows, which keeps its
+    // French texts when the language has no dictionary.
+    fw::SetToolkitLanguage(found ? language : QStringLiteral("French"));
+    if (!found) {
         fw::MsgBox(Dico("KErrNoDico", "Dictionnaire inexistant"));
         return;
     }

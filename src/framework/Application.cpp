@@ -5,6 +5,7 @@
 #include "framework/base/Testing.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QMessageBox>
 
 namespace fw {
@@ -36,6 +37,14 @@ bool& starting() {
 int& quitCode() {
     static int c = 0;
     return c;
+}
+
+// The window the menus serve: the front window on the screen. A window opened hidden, or
+// hidden since, does not take the menus from the one the user works in.
+WindowPtr menuWindow() {
+    for (const WindowPtr& w : openWindows())
+        if (w->widget() && w->widget()->isVisible()) return w;
+    return FrontWindow();
 }
 } // namespace
 
@@ -104,15 +113,18 @@ void windowOpened(const WindowPtr& w) {
 void windowClosed(Window* w) {
     auto& l = openWindows();
     l.erase(std::remove_if(l.begin(), l.end(), [w](const WindowPtr& p) { return p.get() == w; }), l.end());
+    RefreshMenus();
 }
 
 void windowActivated(Window* w) {
     auto& l = openWindows();
     auto it = std::find_if(l.begin(), l.end(), [w](const WindowPtr& p) { return p.get() == w; });
-    if (it == l.end() || it == l.begin()) return;
-    WindowPtr keep = *it;
-    l.erase(it);
-    l.insert(l.begin(), keep);
+    if (it != l.end() && it != l.begin()) {
+        WindowPtr keep = *it;
+        l.erase(it);
+        l.insert(l.begin(), keep);
+    }
+    RefreshMenus();
 }
 } // namespace detail
 
@@ -121,11 +133,24 @@ void MenuCommand(MenuItem& item) {
         Quit();
         return;
     }
-    if (WindowPtr front = FrontWindow()) front->HandleMenu(item.Name());
+    if (WindowPtr front = menuWindow()) front->HandleMenu(item.Name());
+    RefreshMenus(); // the command may have changed what the items offer
+}
+
+void RefreshMenus() {
+    static bool busy = false;
+    if (busy || quitting()) return;
+    WindowPtr front = menuWindow();
+    MenuBarPtr bar = front ? front->MenuBarModel() : nullptr;
+    if (!bar && current()) bar = current()->MenuBarModel();
+    if (!bar) return;
+    busy = true;
+    UpdateMenus(*bar);
+    busy = false;
 }
 
 void UpdateMenus(MenuBar& bar) {
-    WindowPtr front = FrontWindow();
+    WindowPtr front = menuWindow();
     std::function<void(MenuItem&)> walk = [&](MenuItem& m) {
         for (int i = 0; i < m.Count(); ++i) {
             MenuItem& it = *m.Item(i);

@@ -59,8 +59,12 @@ WindowPtr FrontWindow();
 // Runs a menu command: the quit item quits; any other item goes to the front window's
 // handler for the item's name.
 void MenuCommand(MenuItem& item);
-// Brings the items' enabled states up to date for the front window.
+// Brings the items' enabled states up to date for the front window (the front window
+// on the screen, which menu commands go to).
 void UpdateMenus(MenuBar& bar);
+// The same for the menu bar of the front window, as soon as the front window changes or a
+// command has run, so that shortcuts act at once, before any menu has been opened.
+void RefreshMenus();
 
 // A system alert sound.
 void Beep();

@@ -83,7 +83,8 @@ QAction* MenuItem::action() {
 void MenuItem::updateAction() {
     if (!action_) return;
     action_->setSeparator(IsSeparator());
-    action_->setText(EscapeMnemonic(text_));
+    // A separator is a line: some styles draw a separator's text as a section heading.
+    action_->setText(IsSeparator() ? QString() : EscapeMnemonic(text_));
     action_->setShortcut(toSequence(shortcut_));
     action_->setEnabled(enabled_);
 }

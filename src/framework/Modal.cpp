@@ -1,6 +1,11 @@
 #include "framework/Modal.h"
 
+#include "framework/Application.h"
+#include "framework/Window.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QWindow>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -43,7 +48,33 @@ void HandToModalHandler(testing::ModalInfo info, std::function<bool()> stillOpen
     });
 }
 
+namespace {
+// The window a dialog belongs to: the active window (a modal one first), else the front
+// window on the screen; nil when none shows.
+QWidget* activeWindowWidget() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal->window();
+    if (QWidget* active = QApplication::activeWindow()) return active->window();
+    for (int i = 0; i < WindowCount(); ++i) {
+        QWidget* w = WindowAt(i)->widget();
+        if (w && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+// Shows the dialog centred over the active window and kept above it, as the platform
+// shows a dialog over its parent. The link is the platform window's transient parent,
+// not a Qt parent: a window that goes while the dialog runs takes no dialog with it.
+void placeOverActiveWindow(QDialog& dialog) {
+    QWidget* over = activeWindowWidget();
+    if (!over || over == &dialog || !over->isVisible()) return;
+    over->winId(); // the platform windows, made now so that they can be linked
+    dialog.winId();
+    if (dialog.windowHandle() && over->windowHandle()) dialog.windowHandle()->setTransientParent(over->windowHandle());
+}
+} // namespace
+
 int ExecDialog(QDialog& dialog, testing::ModalInfo info) {
+    placeOverActiveWindow(dialog);
     info.Widget = &dialog;
     QPointer<QDialog> d = &dialog;
     HandToModalHandler(

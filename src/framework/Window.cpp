@@ -266,16 +266,43 @@ void Window::open() {
 
 void Window::showNow() {
     if (!widget_ || state_ != State::Open) return;
-    if (left_ >= 0 && top_ >= 0) widget_->move(left_, top_);
-    else if (placement_ == PlacementParent && sheetParent_) {
-        QRect pr = sheetParent_->widget()->geometry();
-        widget_->move(pr.center() - QPoint(width_ / 2, height_ / 2));
-    }
     SetSize(width_, height_);
+    if (left_ >= 0 && top_ >= 0) widget_->move(left_, top_);
+    else place();
     widget_->show();
     widget_->raise();
     widget_->activateWindow();
     detail::windowActivated(this);
+}
+
+// Where the window shows when no position was set: centred over its parent window (the
+// front window on the screen when it has none) each time it shows, since that window may
+// have moved; centred on the main screen the first time it shows; where the system puts
+// it by default.
+void Window::place() {
+    QRect area;
+    if (placement_ == PlacementParent) {
+        Window* over = sheetParent_;
+        for (int i = 0; !over && i < WindowCount(); ++i) {
+            Window* w = WindowAt(i).get();
+            if (w != this && w->widget_ && w->widget_->isVisible()) over = w;
+        }
+        if (over && over->widget_) area = over->widget_->frameGeometry();
+    } else if (placement_ == PlacementMainScreen && !widget_->isVisible() && !placed_) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    }
+    if (area.isEmpty()) return;
+    placed_ = true;
+    const QSize size = widget_->frameGeometry().size();
+    QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    // A window taller or wider than the area keeps its top left corner, and so its title
+    // bar, on the screen.
+    if (QScreen* screen = widget_->screen()) {
+        const QRect avail = screen->availableGeometry();
+        at.setX(std::max(at.x(), avail.left()));
+        at.setY(std::max(at.y(), avail.top()));
+    }
+    widget_->move(at);
 }
 
 void Window::Show() {
@@ -290,6 +317,7 @@ void Window::Show() {
 void Window::Hide() {
     visible_ = false;
     if (widget_) widget_->hide();
+    RefreshMenus(); // the menus serve the window now in front
 }
 
 void Window::runModal() {

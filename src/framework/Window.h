@@ -215,6 +215,7 @@ private:
     void ensureWidget();
     void applyFlags();
     void showNow();
+    void place();
     void runModal();
     void contentResized();
     void sizeChanged(int w, int h);
@@ -250,6 +251,7 @@ private:
     bool building_ = false;
     bool deferShow_ = false; // opened by a Show...Modal/Within call that shows it itself
     bool mouseClaimed_ = false; // a background press was claimed: its release is due
+    bool placed_ = false;       // centred on the screen once: later shows leave it where it is
     Window* sheetParent_ = nullptr;
     PushButton* defaultButton_ = nullptr;
     PushButton* cancelButton_ = nullptr;

@@ -1,14 +1,18 @@
 #include "mainwindow/VolumeBrowser.h"
 
+#include "core/FichierPreference.h"
 #include "core/ResourcePictures.h"
 #include "framework/SelectionGradient.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
 #include "framework/base/Volumes.h"
+#include "preparation/ModulePrepPhoto.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 // The extensions of packages (applications, bundles, plug-ins...), as one text that a
@@ -53,6 +57,21 @@ std::filesystem::path resolved(const fw::FolderItemPtr& folder) {
     if (!folder) return {};
     auto path = std::filesystem::canonical(folder->Path(), ec);
     return ec ? std::filesystem::path() : path;
+}
+
+// The program's own folders, links resolved: the data folder and the work folder. Listed,
+// a pick of one would put the program's thumbnails in the photo list and make thumbnails
+// of thumbnails in the work folder.
+std::vector<std::filesystem::path> programFolders() {
+    std::vector<std::filesystem::path> out;
+    fw::FolderItemPtr work = ModulePrepPhoto::PChildRep;
+    if (!work) {
+        const fw::FolderItemPtr data = fw::SpecialFolder::ApplicationData();
+        work = data ? data->Child("VemarixPicts") : nullptr;
+    }
+    for (const fw::FolderItemPtr& folder : {FichierPreference::GetRepDico(), work})
+        if (auto path = resolved(folder); !path.empty()) out.push_back(path);
+    return out;
 }
 
 // Whether `outer` is `inner` or one of the folders that hold it.
@@ -118,7 +137,8 @@ void VolumeBrowser::openRow(int row, int& volume) {
         if (sameText(item->name, "APPAREILS")) {
             AddVolume(row + 1);
         } else if (sameText(item->name, "PARTAGE")) {
-            FillList(row + 1, fw::SpecialFolder::SharedDocuments(), 1);
+            // The user's shared folder; none, nothing under the heading.
+            if (const fw::FolderItemPtr shared = fw::SpecialFolder::PublicShare()) FillList(row + 1, shared, 1);
         } else if (sameText(item->name, "EMPLACEMENTS")) {
             // Each place goes below those made before it: one left out leaves no gap
             // that would put the next under another heading.
@@ -152,10 +172,12 @@ void VolumeBrowser::FillList(int row, const fw::FolderItemPtr& folder, int inden
 void VolumeBrowser::FillList(int row, const FileListMBSPtr& listing, int indent) {
     // Every entry goes in right below the opened row, so the last one ends on top.
     const int count = listing->Count();
+    const auto ownFolders = programFolders();
     for (int i = 0; i < count; ++i) {
         const QString name = listing->Name(i);
         if (!listing->Directory(i) || !listing->Visible(i) || BadExtension(name)) continue;
         const fw::FolderItemPtr folder = listing->Item(i);
+        if (std::find(ownFolders.begin(), ownFolders.end(), resolved(folder)) != ownFolders.end()) continue;
         if (DirAsChild(folder) && !loopsBack(folder, listing->Folder(), row - 1))
             InsertFolder(row, name, indent);
         else

@@ -8,6 +8,7 @@
 #include "dialogs/WNewVersion.h"
 #include "dialogs/WinInfoGene.h"
 #include "dialogs/frmCalendar.h"
+#include "framework/Dialogs.h"
 #include "framework/base/Graphics.h"
 #include "framework/base/Volumes.h"
 #include "ftp/FTPSocket.h"
@@ -42,11 +43,22 @@
 #include "uploadwindow/WXuPOST.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+// The whole screen, written as GrabAndSave writes a window's picture.
+void GrabScreen(const QString& name) {
+    QCoreApplication::processEvents();
+    const QString dir = qEnvironmentVariable("VEMARIX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
+}
+
 // The main window's world as a test starts it: the French texts, no photo, a fresh work
 // folder.
 void StartWithNoPhotos() {
@@ -77,6 +89,20 @@ TEST(Screenshots, SiteManager) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
     GrabAndSave(w->widget(), "WGestionnaireSite");
     EXPECT_EQ(w->contentWidget()->size(), QSize(781, 408)) << "below the menu bar";
+    // The whole screen: the window centred on it, and a message box centred over it.
+    GrabScreen("Screen-WGestionnaireSite");
+    {
+        ModalScript look([](fw::testing::ModalInfo&) { GrabScreen("Screen-MessageBox"); });
+        fw::MessageDialog box;
+        box.Message = "Voulez vous vraiment quitter l'application ?";
+        box.ShowModal();
+    }
+    // The File menu, its separators drawn as lines.
+    auto* file = w->widget()->findChild<QMenuBar*>()->actions().at(0)->menu();
+    file->popup(w->widget()->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    GrabAndSave(file, "Menu-Fichier");
+    file->hide();
     w->Close();
 }
 
@@ -421,7 +447,7 @@ TEST(Screenshots, MainWindowSidebar) {
     }
     fw::SetVolumeSource(std::make_shared<fw::FixedVolumes>(disks));
     for (const char* folder :
-         {"data/Commun/Famille", "Pictures/2024/Noël", "Pictures/2025/Bretagne", "Pictures/2025/Alpes",
+         {"Public/Commun/Famille", "Pictures/2024/Noël", "Pictures/2025/Bretagne", "Pictures/2025/Alpes",
           "Pictures/Scans", "Pictures/.cache/x", "Pictures/Viewer.app/x"})
         QDir().mkpath(root.path() + "/" + folder);
     for (const char* name : {"plage.jpg", "phare.jpg", "port.jpg"}) {

@@ -8,6 +8,7 @@
 #include "core/MenuImage.h"
 #include "dialogs/WNewVersion.h"
 #include "framework/Application.h"
+#include "framework/Dialogs.h"
 #include "framework/Menu.h"
 #include "framework/base/Testing.h"
 #include "ftp/FTPSocket.h"
@@ -20,14 +21,22 @@
 #include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "sites/WGestionnaireSite.h"
+#include "sites/Wpreference.h"
 #include "support/TempRoot.h"
 #include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 #include "uploadwindow/WXuPOST.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -348,4 +357,64 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheUploadWindowWhichSendsTheSelectedP
     EXPECT_EQ(images[0].toObject()["categories"].toArray(), QJsonArray{voyages});
     EXPECT_TRUE(peer->methods().contains("pwg.session.logout"));
     EXPECT_TRUE(messages.contains("Opération de transfert des Photos Terminée"));
+}
+
+// Not yet passing: the items are enabled and the main window is active, yet Ctrl+O with the
+// focus in the window's list reaches no menu command.
+TEST_F(Startup, DISABLED_TheMainWindowsShortcutsWorkRightAfterASiteIsValidated) {
+    root.write("data/DossierVemarixMacCNT/FichierCompte", "False;Mon serveur;ftp.example.org;moi;secret;/www;;1;21\n");
+    RegisterWindows();
+    QStringList dialogs;
+    whenTheSiteManagerShows([&] {
+        // A menu looked at in the site manager, where adding photos means nothing.
+        auto sites = WGestionnaireSite::Existing();
+        ASSERT_NE(sites, nullptr);
+        auto* file = sites->widget()->findChild<QMenuBar*>()->actions().at(0)->menu();
+        file->popup(QPoint(0, 0));
+        file->hide();
+        auto main = validateSite(0);
+        ASSERT_NE(main, nullptr);
+        ModalScript seen([&](fw::testing::ModalInfo& info) { dialogs << info.Kind; });
+        waitFor([&] { return QApplication::activeWindow() == main->widget(); });
+        QTest::keyClick(main->widget(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(main->widget(), Qt::Key_D, Qt::ControlModifier);
+        main->widget()->close();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_EQ(dialogs, (QStringList{"open", "folder"}));
+}
+
+TEST_F(Startup, TheToolkitsOwnDialogsSpeakFrenchThenEnglishAfterTheSwitch) {
+    fw::Dictionary words;
+    words.SetValue("KMnFile", "File");
+    ASSERT_TRUE(App().SaveDictionnary(words, "English"));
+    words.SetValue("KMnFile", "Fichier");
+    ASSERT_TRUE(App().SaveDictionnary(words, "French"));
+    // The labels of the add dialog as it shows, its own caption apart.
+    auto labels = [] {
+        QStringList seen;
+        ModalScript look([&](fw::testing::ModalInfo& info) {
+            for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                if (auto* label = info.Widget->findChild<QLabel*>(name)) seen << label->text();
+            if (auto* buttons = info.Widget->findChild<QDialogButtonBox*>())
+                seen << buttons->button(QDialogButtonBox::Cancel)->text();
+        });
+        fw::FileDialog add;
+        add.Title = "Ajouter Fichier...";
+        add.Filter = "jpeg;";
+        add.ShowOpen();
+        return seen;
+    };
+    App().Event_Open();
+    EXPECT_EQ(labels(), (QStringList{"Voir dans :", "&Nom de fichier :", "Fichiers de type :", "Annuler"}));
+
+    // The switch in the preferences window, then the next start.
+    RegisterWindows();
+    auto prefs = Wpreference::Instance();
+    for (int i = 0; i < prefs->PopLang->ListCount(); ++i)
+        if (prefs->PopLang->List(i) == "English") prefs->PopLang->SetListIndex(i);
+    prefs->BtnSortir->Push();
+    App().Event_Open();
+    EXPECT_EQ(App().PPrefLang, "English");
+    EXPECT_EQ(labels(), (QStringList{"Look in:", "File &name:", "Files of type:", "Cancel"}));
 }

@@ -7,12 +7,14 @@
 #include "framework/base/FileType.h"
 #include "support/TempRoot.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace fw;
@@ -56,6 +58,33 @@ TEST(Dialogs, MessageDialogTellsWhichButtonClosedIt) {
         EXPECT_EQ(seen.Message, "<b>Quitter</b> ?");
         EXPECT_EQ(seen.Explanation, "<i>x</i>");
     }
+}
+
+TEST(Dialogs, AMessageBoxShowsCentredOverTheActiveWindowAndAboveIt) {
+    auto at = [](int left, int top) {
+        auto w = OpenTestWindow([](TestWindow& t) { t.layout = [](TestWindow& t) { t.Describe({.size = {420, 300}}); }; });
+        w->SetLeft(left);
+        w->SetTop(top);
+        return w;
+    };
+    auto a = at(20, 30);
+    auto b = at(350, 260);
+    for (const auto& active : {a, b}) {
+        active->Activate();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == active->widget(); }));
+        QPoint offset(-1000, -1000);
+        bool above = false;
+        ModalScript script([&](fw::testing::ModalInfo& info) {
+            offset = info.Widget->frameGeometry().center() - active->widget()->frameGeometry().center();
+            above = info.Widget->windowHandle()->transientParent() == active->widget()->windowHandle();
+        });
+        MessageDialog d = question();
+        d.ShowModal();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+        EXPECT_TRUE(above);
+    }
+    a->Close();
+    b->Close();
 }
 
 TEST(Dialogs, FileDialogsOfferTheFilterListsTypes) {

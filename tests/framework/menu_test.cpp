@@ -5,6 +5,8 @@
 #include "framework/Menu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -40,6 +42,8 @@ TEST(Menu, ItemsAreFoundByNameIgnoringCaseAndShortcutsMeanCtrl) {
     EXPECT_EQ(item->Text(), "A&B");
     EXPECT_EQ(item->action()->text(), "A&&B") << "an item's text shows its & as it stands";
     EXPECT_TRUE(bar->Child("UntitledSeparator")->action()->isSeparator());
+    EXPECT_EQ(bar->Child("UntitledSeparator")->action()->text(), "") << "a line: a separator's text would show";
+    EXPECT_EQ(bar->Child("UntitledSeparator")->Text(), "-");
 }
 
 TEST(Menu, EveryWindowShowsTheSharedModelAndCommandsGoToTheFrontWindow) {
@@ -87,4 +91,39 @@ TEST(Menu, EveryWindowShowsTheSharedModelAndCommandsGoToTheFrontWindow) {
     EXPECT_TRUE(a->IsClosed());
     EXPECT_TRUE(b->IsClosed());
     EXPECT_TRUE(other->IsClosed());
+}
+
+TEST(Menu, ItemsFollowTheFrontWindowAtOnceSoItsShortcutsWorkBeforeAnyMenuOpens) {
+    auto bar = makeBar();
+    int added = 0;
+    auto adds = OpenTestWindow([&](TestWindow& t) {
+        t.layout = [bar](TestWindow& t) { t.SetMenuBar(bar); };
+        t.menus = [&added](TestWindow& t) { t.AddMenuHandler("MnAjoute", [&added] { return ++added > 0; }); };
+    });
+    auto other = OpenTestWindow([&](TestWindow& t) { t.layout = [bar](TestWindow& t) { t.SetMenuBar(bar); }; });
+    EXPECT_FALSE(bar->Child("MnAjoute")->Enabled()) << "the window in front adds nothing";
+
+    adds->Activate();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == adds->widget(); }));
+    EXPECT_TRUE(bar->Child("MnAjoute")->Enabled());
+    QTest::keyClick(adds->widget(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(added, 1);
+
+    // A window opened hidden does not take the menus from the one in front.
+    auto hidden = OpenTestWindow([&](TestWindow& t) {
+        t.layout = [bar](TestWindow& t) {
+            t.SetMenuBar(bar);
+            t.SetVisible(false);
+        };
+    });
+    EXPECT_TRUE(bar->Child("MnAjoute")->Enabled());
+    QTest::keyClick(adds->widget(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(added, 2);
+
+    other->Activate();
+    EXPECT_FALSE(bar->Child("MnAjoute")->Enabled());
+    other->Close();
+    EXPECT_TRUE(bar->Child("MnAjoute")->Enabled()) << "closing the front window gives the menus to the next";
+    hidden->Close();
+    adds->Close();
 }

@@ -8,6 +8,7 @@
 #include "framework/Implicit.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -457,4 +458,40 @@ TEST(Window, TheWaitCursorShowsOverTheWindowAndItsControlsUntilTheStandardPointe
     EXPECT_EQ(w->MouseCursor(), Window::StandardPointer);
     EXPECT_EQ(button->widget()->cursor().shape(), Qt::ArrowCursor);
     w->Close();
+}
+
+TEST(Window, EachPlacementPutsTheWindowWhereItsSettingsSay) {
+    auto centredOver = [](const std::shared_ptr<TestWindow>& w, const QRect& area) {
+        return (w->widget()->frameGeometry().center() - area.center()).manhattanLength() <= 2;
+    };
+    auto make = [](Window::Placement placement, Window::Frame frame = Window::Document) {
+        auto w = std::make_shared<TestWindow>();
+        w->layout = [placement, frame](TestWindow& t) {
+            t.Describe({.frame = frame, .size = {240, 120}, .placement = placement});
+        };
+        return w;
+    };
+    auto front = OpenTestWindow([](TestWindow& t) { t.layout = [](TestWindow& t) { t.Describe({.size = {500, 400}}); }; });
+    front->SetLeft(30);
+    front->SetTop(40);
+    front->Activate();
+
+    auto onScreen = make(Window::PlacementMainScreen);
+    onScreen->Show();
+    EXPECT_TRUE(centredOver(onScreen, QGuiApplication::primaryScreen()->availableGeometry()))
+        << "centred on the main screen";
+    onScreen->widget()->move(12, 14); // where the user put it
+    onScreen->Hide();
+    onScreen->Show();
+    EXPECT_EQ(onScreen->widget()->pos(), QPoint(12, 14)) << "shown again, it stays there";
+
+    front->Activate();
+    auto overFront = make(Window::PlacementParent);
+    overFront->Show();
+    EXPECT_TRUE(centredOver(overFront, front->widget()->frameGeometry())) << "centred over the front window";
+
+    auto sheet = make(Window::PlacementDefault, Window::Sheet);
+    sheet->ShowWithin(*front);
+    EXPECT_TRUE(centredOver(sheet, front->widget()->frameGeometry())) << "a sheet over its parent";
+    for (auto& w : {sheet, overFront, onScreen, front}) w->Close();
 }

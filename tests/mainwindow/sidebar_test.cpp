@@ -1,4 +1,4 @@
-// The folder sidebar of the main window: its headings, disks, shared folders and places,
+// The folder sidebar of the main window: its headings, disks, shared folder and places,
 // the folders listed when a row opens, and the pick that fills the photo list.
 #include "MainWindowFixture.h"
 #include "core/ResourcePictures.h"
@@ -76,7 +76,7 @@ TEST_F(SidebarTest, TheOpenShowsEachHeadingOnceWithTheDisksThePlacesAndThePhotoL
 
 TEST_F(SidebarTest, APlaceWhoseNameIsTakenIsLeftOutAndTheNextOnesStayUnderTheirHeading) {
     mount({volume("v/docs", "Documents")});
-    folder("data/Photos");
+    folder("Public/Photos");
     open();
     EXPECT_EQ(childrenOf(sidebar(), row("EMPLACEMENTS")),
               QStringList({"1 Applications +", "1 Bureau +", "1 Images +", "1 Home +"}));
@@ -90,22 +90,20 @@ TEST_F(SidebarTest, APlaceWhoseNameIsTakenIsLeftOutAndTheNextOnesStayUnderTheirH
 }
 
 TEST_F(SidebarTest, TheSharedFolderListsVisibleFoldersThatAreNoPackagesLastFirst) {
-    const QString shared = folder("data");
+    const QString shared = folder("Public");
     for (const char* name :
          {"A/.inner", ".hid/Sub", "X.app/Contents", "Trip.b", "2010.12/Y.bundle", "B/Sub", "Summer.2010.app"})
-        folder(QString("data/") + name);
-    root.write("data/C.txt", "not a folder");
+        folder(QString("Public/") + name);
+    root.write("Public/C.txt", "not a folder");
     open();
-    EXPECT_EQ(childrenOf(sidebar(), row("PARTAGE")),
-              QStringList({"1 VemarixPicts", "1 Summer.2010.app", "1 DossierVemarixMacCNT", "1 B +", "1 A",
-                           "1 2010.12"}))
+    EXPECT_EQ(childrenOf(sidebar(), row("PARTAGE")), QStringList({"1 Summer.2010.app", "1 B +", "1 A", "1 2010.12"}))
         << "a folder whose only sub-folder is hidden, or a package, is a plain row";
     EXPECT_EQ(sidebar().GetRepItem(row("B"))->NativePath(), shared + "/B");
     EXPECT_EQ(sidebar().GetItem(row("B"))->NativePath(), shared + "/B");
 
     sidebar().SetExpanded(row("B"), true);
     EXPECT_EQ(childrenOf(sidebar(), row("B")), QStringList({"2 Sub"}));
-    folder("data/B/New");
+    folder("Public/B/New");
     sidebar().SetExpanded(row("B"), false);
     EXPECT_EQ(childrenOf(sidebar(), row("B")), QStringList());
     sidebar().SetExpanded(row("B"), true);
@@ -148,8 +146,8 @@ TEST_F(SidebarTest, ADiskListsItsFoldersAndOneGoneOrAMissingPlaceListsNothingSil
 }
 
 TEST_F(SidebarTest, LinksToFoldersAreListedButNeverOpenedBackIntoTheirOwnAncestors) {
-    const QString shared = folder("data");
-    folder("data/B/Sub");
+    const QString shared = folder("Public");
+    folder("Public/B/Sub");
     folder("elsewhere/Inside");
     ASSERT_TRUE(QFile::link(shared + "/B", shared + "/ToB"));
     ASSERT_TRUE(QFile::link(shared, shared + "/Loop"));
@@ -169,11 +167,11 @@ TEST_F(SidebarTest, LinksToFoldersAreListedButNeverOpenedBackIntoTheirOwnAncesto
 }
 
 TEST_F(SidebarTest, PickingAFolderPutsExactlyItsOwnPicturesInTheList) {
-    const QString pics = folder("data/Pics");
-    root.write("data/Pics/a.jpg", plainJpeg());
-    root.write("data/Pics/b.JPG", plainJpeg());
-    root.write("data/Pics/notes.txt", "text");
-    root.write("data/Pics/More/c.jpg", plainJpeg());
+    const QString pics = folder("Public/Pics");
+    root.write("Public/Pics/a.jpg", plainJpeg());
+    root.write("Public/Pics/b.JPG", plainJpeg());
+    root.write("Public/Pics/notes.txt", "text");
+    root.write("Public/Pics/More/c.jpg", plainJpeg());
     auto w = open();
     addPhotos(3);
     w->ListeIndexSelect = 2;
@@ -195,7 +193,7 @@ TEST_F(SidebarTest, PickingAFolderPutsExactlyItsOwnPicturesInTheList) {
     sidebar().SetExpanded(row("Pics"), true);
     sidebar().SetListIndex(row("More"));
     EXPECT_EQ(list.Count(), 1);
-    folder("data/Empty");
+    folder("Public/Empty");
     sidebar().SetExpanded(row("PARTAGE"), false);
     sidebar().SetExpanded(row("PARTAGE"), true);
     sidebar().SetListIndex(row("Empty"));
@@ -239,8 +237,8 @@ TEST_F(SidebarTest, ASelectedRowShowsTheGradientBlueWhenActiveGreyOtherwiseButNe
 
 TEST_F(SidebarTest, AnOpeningOrAPickThatComesWhileAFolderIsListedIsRefused) {
     for (const char* name : {"Big/1", "Big/2", "Big/3", "A/Sub", "Pics"})
-        folder(QString("data/") + name);
-    root.write("data/Pics/a.jpg", plainJpeg());
+        folder(QString("Public/") + name);
+    root.write("Public/Pics/a.jpg", plainJpeg());
     open();
     addPhotos(2);
     sidebar().SetExpanded(row("A"), true);
@@ -261,4 +259,24 @@ TEST_F(SidebarTest, AnOpeningOrAPickThatComesWhileAFolderIsListedIsRefused) {
     EXPECT_EQ(App().PPListeFichiers->Count(), 2) << "the pick was dropped";
     sidebar().SetExpanded(row("A"), true);
     EXPECT_EQ(childrenOf(sidebar(), row("A")), QStringList({"2 Sub"}));
+}
+
+TEST_F(SidebarTest, TheProgramsOwnFoldersAreNeverListedAndNoSharedFolderListsNothing) {
+    // The data home as a disk, with the data and work folders and a link to each in it.
+    folder("data/Albums");
+    mount({volume("data", "Home data")});
+    open();
+    ASSERT_TRUE(QDir(root.path() + "/data/DossierVemarixMacCNT").exists());
+    folder("data/VemarixPicts");
+    ASSERT_TRUE(QFile::link(root.path() + "/data/VemarixPicts", root.path() + "/data/Work"));
+    EXPECT_EQ(childrenOf(sidebar(), row("PARTAGE")), QStringList()) << "the user has no shared folder";
+
+    sidebar().SetExpanded(row("Home data"), true);
+    EXPECT_EQ(childrenOf(sidebar(), row("Home data")), QStringList({"2 Albums"}));
+
+    folder("Public/Family");
+    ASSERT_TRUE(QFile::link(root.path() + "/data/DossierVemarixMacCNT", root.path() + "/Public/Settings"));
+    sidebar().SetExpanded(row("PARTAGE"), false);
+    sidebar().SetExpanded(row("PARTAGE"), true);
+    EXPECT_EQ(childrenOf(sidebar(), row("PARTAGE")), QStringList({"1 Family"}));
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
@@ -231,6 +232,18 @@ FolderItemPtr Home() {
 }
 FolderItemPtr Applications() {
     return resolve("applications", QStandardPaths::ApplicationsLocation);
+}
+
+FolderItemPtr PublicShare() {
+    QString path;
+    if (!testRoot().isEmpty()) {
+        path = testRoot() + "/Public";
+    } else {
+        path = QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
+        if (path.isEmpty() || QDir(path) == QDir::home()) return nullptr;
+    }
+    if (!QFileInfo(path).isDir()) return nullptr;
+    return FolderItem::FromPath(path);
 }
 
 void SetRootForTesting(const QString& root) {

@@ -83,6 +83,10 @@ FolderItemPtr Pictures();
 FolderItemPtr Temporary();
 FolderItemPtr Home();
 FolderItemPtr Applications(); // the applications of the user's menus (~/.local/share/applications)
+// The folder the user shares with others (XDG "Public", ~/Public); nil when the user has
+// none: it does not exist, or XDG sets it to the home folder, which means "not used".
+// Never made here.
+FolderItemPtr PublicShare();
 // Every special folder becomes a sub-folder of `root` (created on demand); an empty
 // root goes back to the real folders.
 void SetRootForTesting(const QString& root);

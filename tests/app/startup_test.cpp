@@ -360,6 +360,8 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheUploadWindowWhichSendsTheSelectedP
 // ends before it reads or writes anything; a lock left by a copy that died is taken over.
 TEST_F(Startup, ASecondCopySaysSoAndTouchesNoFile) {
     const QString data = root.path() + "/data/DossierVemarixMacCNT";
+    FichierPreference::PrefClef.clear();
+    FichierPreference::PrefValeur.clear();
     root.write("data/DossierVemarixMacCNT/VEmarixMac.Pref", "[-PPRefLang-] English\n");
     root.write("data/VemarixPicts/DSC_0001.jpg", "the first copy's prepared photo");
     {
@@ -439,12 +441,12 @@ TEST_F(Startup, PreferencesAndAboutWorkFromTheMainWindowAndOverTheModalSiteManag
             fw::MenuCommand(*MenuImage::Instance()->Child("MnPreference"));
             auto over = Wpreference::Existing();
             if (!over) return;
-            childOfModal = over->widget()->isVisible() && sites->widget()->isAncestorOf(over->widget());
+            childOfModal = over->widget()->isVisible() && over->widget()->parentWidget() == sites->widget();
             over->PrefListGene->SetCell(0, 1, "Marie");
             over->BtnSortir->Push();
             fw::MenuCommand(*MenuImage::Instance()->Child("MnAPropos"));
             auto about = WHelp::Existing();
-            if (!about || !sites->widget()->isAncestorOf(about->widget())) return;
+            if (!about || about->widget()->parentWidget() != sites->widget()) return;
             about->BtnQuit->Push();
             aboutClosed = about->IsClosed();
             sites->lb->SetListIndex(0);

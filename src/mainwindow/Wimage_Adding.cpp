@@ -82,6 +82,9 @@ void Wimage::MAjouteFolderItem(const fw::FolderItemPtr& item, bool refresh) {
 
 bool Wimage::addingAlone(const std::function<void()>& add) {
     if (adding_) return false;
+    // Buttons, menus, toolbar items and drops take no focus from the panel: what was typed
+    // there is kept before the panel is filled again.
+    Do_SauveSaisie();
     adding_ = true;
     struct Done {
         bool& flag;

@@ -50,6 +50,10 @@ void Wimage::MRedess() {
                 LibSizePhoto->SetText(QString::number(shown->Width()) + "x" +
                                       QString::number(shown->Height()));
                 LibSizeFile->SetText(kilobytes(photo->NodeFolder));
+            } else {
+                // A photo that cannot be read has no sizes: none of the photo shown before.
+                LibSizePhoto->SetText("");
+                LibSizeFile->SetText("");
             }
         } else {
             LibSizePhoto->SetText(photo->Width + " x " + photo->Height);
@@ -63,6 +67,7 @@ void Wimage::MRedess() {
     }
     BtMoins->SetEnabled(ListeIndexSelect > 0);
     CheckWatermark->SetEnabled(BtMoins->Enabled());
+    MEnableSaisie();
     MCalcPhoto();
 }
 

@@ -1,6 +1,8 @@
 #include "app/VemarixProgram.h"
 
 #include "core/FichierPreference.h"
+#include "framework/Application.h"
+#include "framework/base/Testing.h"
 #include "framework/base/Text.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto.h"
@@ -13,6 +15,16 @@ QString orDefault(const QString& value, const QString& fallback) {
 } // namespace
 
 void VemarixProgram::Event_Open() {
+    if (!PRunLock) {
+        auto folder = FichierPreference::GetRepDico();
+        PRunLock = std::make_unique<fw::RunLock>(*folder->Child("VEmarixMac.lock"));
+    }
+    if (!PRunLock->Held()) {
+        // No dictionary is read either: the message is the French text.
+        fw::MsgBox(Dico("KDejaOuvert", "Le programme est déjà ouvert."));
+        fw::Quit(1);
+        return;
+    }
     DicoLang = std::make_shared<fw::Dictionary>();
     PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
     FichierPreference::PrefLecture();
@@ -33,5 +45,6 @@ void VemarixProgram::Event_Open() {
 }
 
 void VemarixProgram::Event_Close() {
-    ModulePrepPhoto::RemoveWorkFolder();
+    // The work folder of another copy is that copy's.
+    if (PRunLock && PRunLock->Held()) ModulePrepPhoto::RemoveWorkFolder();
 }

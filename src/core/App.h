@@ -58,6 +58,11 @@ public:
     // hands itself in, so that no new main window can be made then.
     void MPrefEcritureXuWeb();
     void MPrefEcritureXuWeb(fw::Window& mainWindow);
+    // The write-back as the program ends: a main window still there is read, none is made.
+    void MPrefEcritureEnQuittant();
+    // Rewrites the preferences file from the records in memory; a failed write (the old
+    // file kept as it was) is told to the user. False then.
+    bool MPrefSauvegarde();
 
     // Question boxes: true when the user answered with the Yes button.
     bool MsgQuitAppli();

@@ -7,6 +7,7 @@
 #include "framework/Implicit.h"
 #include "framework/PopupMenu.h"
 #include "framework/ToggleButtons.h"
+#include "framework/base/Testing.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ fw::WindowPtr mainWindow() {
 
 void VemarixApp::MPrefEcritureXuWeb() {
     writeBack(mainWindow);
+}
+
+void VemarixApp::MPrefEcritureEnQuittant() {
+    writeBack([] { return fw::ExistingInstance("Wimage"); });
 }
 
 void VemarixApp::MPrefEcritureXuWeb(fw::Window& mainWindow) {
@@ -61,5 +66,11 @@ void VemarixApp::writeBack(const std::function<fw::WindowPtr()>& mainWindow) {
         PrefItemEcriture(o.key, value);
     }
     PrefItemEcriture("PPWprefAuthor", PPWprefAuthor);
-    PrefEcriture();
+    MPrefSauvegarde();
+}
+
+bool VemarixApp::MPrefSauvegarde() {
+    if (FichierPreference::PrefEcriture()) return true;
+    fw::MsgBox(Dico("KerrSaufOff", "Pb de sauvegarde !"));
+    return false;
 }

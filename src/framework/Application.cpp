@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace fw {
 
@@ -46,6 +47,16 @@ WindowPtr menuWindow() {
         if (w->widget() && w->widget()->isVisible()) return w;
     return FrontWindow();
 }
+// A window closed or hid while the program was starting.
+bool& goneWhileStarting() {
+    static bool g = false;
+    return g;
+}
+bool anyWindowShows() {
+    for (const WindowPtr& w : openWindows())
+        if (w->Visible()) return true;
+    return false;
+}
 } // namespace
 
 Application::Application() { current() = this; }
@@ -63,8 +74,12 @@ int Application::Run(const std::function<void()>& start) {
     // A quit asked for while the program starts (the first window's open event may wait
     // on the network with the loop turning) ends the program once the start is done.
     starting() = true;
+    goneWhileStarting() = false;
     Event_Open();
     if (start && !quitting()) start();
+    // The first window closed before the loop began (its open event waited on the network
+    // meanwhile), and nothing else shows: there is nothing to run for.
+    if (!quitting() && goneWhileStarting() && !anyWindowShows()) Quit(quitCode());
     starting() = false;
     int code = quitCode();
     if (!quitting()) {
@@ -94,6 +109,24 @@ void Quit(int exitCode) {
 }
 
 bool Quitting() { return quitting(); }
+
+namespace detail {
+// Once the event loop has finished what it was doing (a window closed by a handler that
+// then shows another one shows it first), a program with no window left on the screen
+// ends as by Quit. Open but hidden windows, such as a helper kept for its next use, do
+// not keep it running.
+void windowGone() {
+    static bool pending = false;
+    if (starting()) goneWhileStarting() = true;
+    if (!running() || quitting() || pending) return;
+    pending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        pending = false;
+        if (!running() || quitting() || anyWindowShows()) return;
+        Quit();
+    });
+}
+} // namespace detail
 
 int WindowCount() { return int(openWindows().size()); }
 

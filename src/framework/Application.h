@@ -47,7 +47,8 @@ private:
 };
 
 // Quits: every open window is closed (its close event runs), then the event loop ends,
-// nested loops included.
+// nested loops included. The program quits so by itself when its last window on the
+// screen closes or hides while the event loop runs.
 void Quit(int exitCode = 0);
 bool Quitting();
 
@@ -73,6 +74,8 @@ namespace detail {
 void windowOpened(const WindowPtr& w);
 void windowClosed(Window* w);
 void windowActivated(Window* w);
+// A window closed or hid: the program ends when no window shows any more.
+void windowGone();
 } // namespace detail
 
 } // namespace fw

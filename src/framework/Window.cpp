@@ -318,6 +318,7 @@ void Window::Hide() {
     visible_ = false;
     if (widget_) widget_->hide();
     RefreshMenus(); // the menus serve the window now in front
+    detail::windowGone();
 }
 
 void Window::runModal() {
@@ -397,6 +398,13 @@ void Window::ShowOver(Window& owner) {
     showNow();
 }
 
+void Window::ShowFrom(Window& opener) {
+    if (&opener != this && opener.IsOpen() && opener.RunningModal())
+        ShowOver(opener);
+    else
+        Show();
+}
+
 void Window::Close() {
     if (state_ == State::Closing || state_ == State::Closed) return;
     auto keep = keepAlive();
@@ -415,6 +423,7 @@ void Window::Close() {
         WindowPtr w = WindowAt(i);
         if (w && w->sheetParent_ == this) w->Close();
     }
+    detail::windowGone();
 }
 
 void Window::backgroundPressed(int x, int y) {

@@ -90,6 +90,12 @@ public:
     // Shows the window without modality as a child of `owner`: it takes input while the
     // owner runs modally, comes to the front when shown again, and closes with the owner.
     void ShowOver(Window& owner);
+    // Shows a window that `opener` (the window whose command asked for it) opens: over
+    // the opener when the opener runs modally, so that it takes input there; else as
+    // Show does.
+    void ShowFrom(Window& opener);
+    // Whether the window runs modally now (ShowModal, ShowModalWithin).
+    bool RunningModal() const { return inModal_; }
     // Closes the window: its close event runs, then it is gone (a later use of its
     // implicit instance makes a new one).
     void Close();

@@ -195,6 +195,7 @@ public:
     bool _MnAjoute_Action();
     bool _MnOuvreDossier_Action();
     bool _MnGestionnaire_Action();
+    bool _MnPreference_Action();
 
     // ---- methods
     void Do_NbColumn();

@@ -69,8 +69,8 @@ void Wimage::Event_Close() {
     // Read from this very window: asking for the main window now could make a new one.
     App().MPrefEcritureXuWeb(*this);
     MVideRepertoire();
-    if (myProgress) myProgress->Close();                       // the sheet goes with its window
-    if (fw::WindowCount() <= 1 && !fw::Quitting()) fw::Quit(); // this window is the last
+    if (myProgress) myProgress->Close(); // the sheet goes with its window
+    // The program ends once no window shows any more (the framework's rule).
 }
 
 void Wimage::MTitre(bool withSite) {

@@ -72,6 +72,7 @@ void Wimage::AddMenuHandlers() {
     AddMenuHandler("MnAjoute", [this] { return _MnAjoute_Action(); });
     AddMenuHandler("MnOuvreDossier", [this] { return _MnOuvreDossier_Action(); });
     AddMenuHandler("MnGestionnaire", [this] { return _MnGestionnaire_Action(); });
+    AddMenuHandler("MnPreference", [this] { return _MnPreference_Action(); });
 }
 
 void Wimage::Event_EnableMenuItems() {
@@ -82,6 +83,13 @@ void Wimage::Event_EnableMenuItems() {
 
 bool Wimage::_MnAPropos_Action() {
     if (auto about = fw::ImplicitInstance("WHelp")) about->Show();
+    return true;
+}
+
+// The preferences window belongs to the site manager's part of the program: it is
+// reached by name.
+bool Wimage::_MnPreference_Action() {
+    if (auto preferences = fw::ImplicitInstance("Wpreference")) preferences->ShowFrom(*this);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/FichierPreference.h"
 #include "core/PassCodage.h"
+#include "framework/base/Encoding.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Streams.h"
 #include "framework/base/Text.h"
@@ -33,15 +34,26 @@ void fill(xq_LBNode& entry, const QStringList& fields) {
     entry.Port = field(fields, 9);
 }
 
-bool collectLines(const xq_LBNode& parent, QStringList& lines, QString* error) {
+void collectLines(const xq_LBNode& parent, QStringList& lines, QStringList* passwordsLost) {
     for (int i = 1; i <= parent.CountChildren(); ++i) {
         const xq_LBNodePtr entry = parent.GetChild(i);
-        const std::optional<QString> line = Line(*entry, error);
-        if (!line) return false;
-        lines << *line;
-        if (entry->IsContainer() && !collectLines(*entry, lines, error)) return false;
+        bool lost = false;
+        lines << Line(*entry, &lost);
+        if (lost && passwordsLost) *passwordsLost << entry->name;
+        if (entry->IsContainer()) collectLines(*entry, lines, passwordsLost);
     }
-    return true;
+}
+
+// The first of "<name>.bak", "<name>.bak.1", ... that is not there: an older copy kept
+// by an earlier save is never overwritten, and never stops a save.
+fw::FolderItemPtr freeBackupName(const fw::FolderItem& file) {
+    auto folder = file.Parent();
+    if (!folder) return nullptr;
+    for (int n = 0; n < 10000; ++n) {
+        auto candidate = folder->Child(file.Name() + ".bak" + (n == 0 ? QString() : "." + QString::number(n)));
+        if (candidate && !candidate->Exists() && !candidate->IsAlias()) return candidate;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -81,13 +93,24 @@ Content Read(const fw::FolderItem& file) {
     return content;
 }
 
-std::optional<QString> Line(const xq_LBNode& entry, QString* error) {
-    QString reason;
-    const std::optional<QString> password = PassCodage::MEncodePassword(entry.Mdp, &reason);
-    if (!password) {
-        if (error) *error = entry.name + " : " + reason;
-        return std::nullopt;
+bool PasswordStorable(const QString& password) {
+    return PassCodage::MEncodePassword(password).has_value();
+}
+
+QString RefusedPasswordCharacter(const QString& password) {
+    for (qsizetype i = 0; i < password.size(); ++i) {
+        const qsizetype length = password[i].isHighSurrogate() && i + 1 < password.size() ? 2 : 1;
+        const QString character = password.mid(i, length);
+        if (!fw::CanEncode(character, fw::Encoding::MacRoman)) return character;
+        i += length - 1;
     }
+    return {};
+}
+
+QString Line(const xq_LBNode& entry, bool* passwordLost) {
+    std::optional<QString> password = PassCodage::MEncodePassword(entry.Mdp);
+    if (passwordLost) *passwordLost = !password;
+    if (!password) password = PassCodage::MEncodePassword(QString());
     using SiteFields::Written;
     return QStringList{entry.IsContainer() ? "True" : "False",
                        Written(entry.name),
@@ -101,15 +124,15 @@ std::optional<QString> Line(const xq_LBNode& entry, QString* error) {
         .join(kSeparator);
 }
 
-bool Write(const fw::FolderItem& file, const xq_LBNode& root, bool keepOld, QString* error) {
+bool Write(const fw::FolderItem& file, const xq_LBNode& root, bool keepOld, QStringList* passwordsLost) {
     // Every line is made before anything on disk changes.
     QStringList lines;
-    if (!collectLines(root, lines, error)) return false;
+    collectLines(root, lines, passwordsLost);
     // A file that could not be read is moved aside rather than copied: it may not be
     // readable at all, or not even be a file.
     fw::FolderItem old(file.Path());
-    auto kept = file.Parent() ? file.Parent()->Child(file.Name() + ".bak") : nullptr;
-    const bool moved = keepOld && old.Exists();
+    const bool moved = keepOld && (old.Exists() || old.IsAlias());
+    fw::FolderItemPtr kept = moved ? freeBackupName(file) : nullptr;
     if (moved && (!kept || !old.MoveFileTo(*kept))) return false;
     auto putBack = [&] {
         if (moved) fw::FolderItem(kept->Path()).MoveFileTo(file);

@@ -8,7 +8,6 @@
 #include "sites/xq_LBNode.h"
 
 #include <QString>
-#include <optional>
 #include <vector>
 
 namespace SitesFile {
@@ -26,13 +25,23 @@ struct Content {
 
 Content Read(const fw::FolderItem& file);
 
-// The line of one entry; nothing (with the reason in *error) when its password cannot
-// be stored in the scrambled form.
-std::optional<QString> Line(const xq_LBNode& entry, QString* error = nullptr);
+// Whether the scrambled form can hold the password: MacRoman characters only, at most
+// 999 of them.
+bool PasswordStorable(const QString& password);
+// The first character of the password that the scrambled form cannot hold (two code
+// units for a character beyond the basic plane); empty when there is none.
+QString RefusedPasswordCharacter(const QString& password);
+
+// The line of one entry. A password the scrambled form cannot hold is written empty
+// (one password never keeps the rest of the file from being saved); *passwordLost
+// then tells so.
+QString Line(const xq_LBNode& entry, bool* passwordLost = nullptr);
 
 // Rewrites the file from every entry below `root`, the sites of collapsed folders
-// included. With `keepOld`, the file as it stands is first kept as "FichierCompte.bak".
-// False (the file as it was, the reason in *error when there is one) on any failure.
-bool Write(const fw::FolderItem& file, const xq_LBNode& root, bool keepOld, QString* error = nullptr);
+// included. With `keepOld`, the file as it stands is first kept under the first free
+// name of "FichierCompte.bak", "FichierCompte.bak.1", ... False (the file as it was)
+// when the file cannot be written. The names of the sites whose password was written
+// empty go into *passwordsLost.
+bool Write(const fw::FolderItem& file, const xq_LBNode& root, bool keepOld, QStringList* passwordsLost = nullptr);
 
 } // namespace SitesFile

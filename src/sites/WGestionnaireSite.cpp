@@ -57,6 +57,7 @@ void WGestionnaireSite::CreateControls() {
         {.name = "StatPassword", .parent = GrpParam, .at = {338, 165, 119, 20}, .text = "Mot de Passe :"});
     ChMdp = add<fw::TextField>({.name = "ChMdp", .parent = GrpParam, .at = {462, 164, 298, 22}});
     ChMdp->SetPassword(true);
+    ChMdp->SetLimitText(999); // the most the sites file's scrambled form holds
     ChDirectory = add<fw::TextField>(
         {.name = "ChDirectory", .parent = GrpParam, .at = {462, 198, 298, 22}, .visible = false});
     StatRep = add<fw::Label>({.name = "StatRep",
@@ -96,6 +97,9 @@ void WGestionnaireSite::CreateControls() {
     lb->CellBackgroundPaint = [this](fw::Graphics& g, int row, int column) {
         return lb_CellBackgroundPaint(g, row, column);
     };
+    for (fw::TextField* f : {ChHote, ChIdent, ChMdp, ChDirectory, PortField})
+        f->KeyDown = [this, f](const QString& key) { return connectionFieldKeyDown(f, key); };
+    ChMdp->TextChanged = [this] { ChMdp_TextChanged(); };
     ChIdent->LostFocus = [this] { ChIdent_LostFocus(); };
     ChMdp->LostFocus = [this] { ChMdp_LostFocus(); };
     ChDirectory->LostFocus = [this] { ChDirectory_LostFocus(); };
@@ -121,6 +125,7 @@ void WGestionnaireSite::Event_Open() {
     // The last imported site was selected before its record was filled: show it now, so
     // that a Validate stores what the site holds.
     lb_Change();
+    tellLostPasswords();
     // The reply text is the update notice's business. The check lets the event loop turn:
     // a window closed meanwhile shows no notice.
     QString reply;
@@ -133,10 +138,10 @@ void WGestionnaireSite::Event_Open() {
     PNoticeTimer.SetMode(fw::Timer::ModeSingle);
 }
 
-// Closed by its close box while no other window is open, the program has nothing left
-// to show: it ends, saving nothing, as the Quit menu item does.
+// Closed without a validation, by its close box or because the program quits: what the
+// tree holds is kept, as the Quit button keeps it.
 void WGestionnaireSite::Event_Close() {
-    if (!PValidated && !fw::Quitting() && fw::WindowCount() <= 1) fw::Quit();
+    if (!PValidated) saveBeforeQuitting();
 }
 
 void WGestionnaireSite::readSites() {
@@ -156,6 +161,8 @@ void WGestionnaireSite::readSites() {
         lb->SetListIndex(-1);
     }
     for (const xq_LBNodePtr& entry : content.entries) {
+        dropUnstorablePassword(entry);
+        for (int i = 1; i <= entry->CountChildren(); ++i) dropUnstorablePassword(entry->GetChild(i));
         lb->Append(entry);
         if (!entry->IsContainer()) lb->SetRowPicture(lb->GetNodeRow(entry), imgreseau());
         fw::backgroundTask();

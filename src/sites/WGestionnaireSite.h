@@ -7,7 +7,9 @@
 // at every opening and removed once a save holds their sites.
 //
 // An edit of a field reaches the record of the entry the fields show when the field
-// loses the focus (the comment also on Return, the type at once).
+// loses the focus or Return is pressed in it (the type at once). Every way out of the
+// program from here (the Quit button after its question, the Quit menu item and its
+// shortcut, the close box) saves the tree and the preferences.
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
 #include "framework/Menu.h"
@@ -64,6 +66,7 @@ public:
     void ChHote_LostFocus();
     void PortField_LostFocus();
     void TypeSite_Change();
+    void ChMdp_TextChanged();
 
     // ---- naming rows in place, and row painting
     void lb_CellLostFocus(int row, int column);
@@ -128,6 +131,16 @@ private:
     void removeEntry(int row);
     // Shows the refused character in its message; true when the name holds one.
     bool refuseName(const QString& name);
+    void tellRefused(const QString& refused);
+    // Return in a connection field: stores it, and the key goes no further.
+    bool connectionFieldKeyDown(fw::TextField* field, const QString& key);
+    // A password the sites file cannot hold (only an imported one can be such) is
+    // emptied; the site is told once, by tellLostPasswords.
+    void dropUnstorablePassword(const xq_LBNodePtr& site);
+    void tellLostPasswords();
+    // What every way out of the program from this window does: the tree and the
+    // preferences are saved, once.
+    void saveBeforeQuitting();
 
     xq_LBNodePtr PShownNode;     // the entry whose record the fields show
     xq_LBNodePtr PNewNode;       // made by New site or New folder and never named yet
@@ -135,5 +148,8 @@ private:
     bool PReadFailed = false;    // the sites file exists but could not be read
     bool PLegacyImported = true; // every legacy site found is in the tree
     bool PValidated = false;
+    bool PSavedForQuit = false;
+    QString PMdpAccepted;        // the password field's text as last accepted
+    QStringList PLostPasswords;  // sites whose password could not be kept, not told yet
     fw::Timer PNoticeTimer; // shows the update notice once the window shows
 };

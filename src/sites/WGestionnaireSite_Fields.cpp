@@ -2,6 +2,7 @@
 // edit goes back into that record when the field is left.
 #include "core/App.h"
 #include "sites/SiteFields.h"
+#include "sites/SitesFile.h"
 #include "sites/WGestionnaireSite.h"
 
 void WGestionnaireSite::lb_Change() {
@@ -57,18 +58,8 @@ void WGestionnaireSite::storeField(QString xq_LBNode::*field, fw::TextField* fro
 }
 
 void WGestionnaireSite::storeFocusedField() {
-    if (ChHote->HasFocus())
-        ChHote_LostFocus();
-    else if (ChIdent->HasFocus())
-        ChIdent_LostFocus();
-    else if (ChMdp->HasFocus())
-        ChMdp_LostFocus();
-    else if (ChDirectory->HasFocus())
-        ChDirectory_LostFocus();
-    else if (ChCommentaire->HasFocus())
-        ChCommentaire_LostFocus();
-    else if (PortField->HasFocus())
-        PortField_LostFocus();
+    for (fw::TextField* f : {ChHote, ChIdent, ChMdp, ChDirectory, ChCommentaire, PortField})
+        if (f->HasFocus()) connectionFieldKeyDown(f, QString(QChar(13)));
 }
 
 void WGestionnaireSite::ChHote_LostFocus() {
@@ -90,8 +81,33 @@ void WGestionnaireSite::PortField_LostFocus() {
     storeField(&xq_LBNode::Port, PortField);
 }
 
-// Return stores the comment too; the key then has its ordinary effect.
+// Return (or Enter) in a connection field stores that field, as leaving it does, and
+// goes no further: it never presses the window's default button.
+bool WGestionnaireSite::connectionFieldKeyDown(fw::TextField* field, const QString& key) {
+    if (key != QChar(13) && key != QChar(3)) return false;
+    if (field == ChHote) ChHote_LostFocus();
+    else if (field == ChIdent) ChIdent_LostFocus();
+    else if (field == ChMdp) ChMdp_LostFocus();
+    else if (field == ChDirectory) ChDirectory_LostFocus();
+    else if (field == ChCommentaire) ChCommentaire_LostFocus();
+    else if (field == PortField) PortField_LostFocus();
+    return true;
+}
+
 bool WGestionnaireSite::ChCommentaire_KeyDown(const QString& key) {
-    if (key == QChar(13)) ChCommentaire_LostFocus();
-    return false;
+    return connectionFieldKeyDown(ChCommentaire, key);
+}
+
+// The sites file keeps a password only in the scrambled form, which holds MacRoman
+// characters alone: a character typed or pasted beyond them is refused at once, with
+// the message of a refused name, and the field goes back to what it held.
+void WGestionnaireSite::ChMdp_TextChanged() {
+    const QString text = ChMdp->Text();
+    if (SitesFile::PasswordStorable(text)) {
+        PMdpAccepted = text;
+        return;
+    }
+    const QString refused = SitesFile::RefusedPasswordCharacter(text);
+    ChMdp->SetText(PMdpAccepted);
+    if (!refused.isEmpty()) tellRefused(refused);
 }

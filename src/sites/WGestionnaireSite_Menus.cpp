@@ -78,19 +78,20 @@ void WGestionnaireSite::Event_EnableMenuItems() {
     if (const fw::MenuItemPtr about = MnAPropos()) about->Enable();
 }
 
-// Each window is its implicit instance: a second choice brings the open one back.
+// Each window is its implicit instance: a second choice brings the open one back. Shown
+// over this window when it runs modally over the main window, so it takes input.
 bool WGestionnaireSite::_MnAPropos_Action() {
-    WHelp::Instance()->Show();
+    WHelp::Instance()->ShowFrom(*this);
     return true;
 }
 
 // The update notice checks as it opens; nothing is checked here.
 bool WGestionnaireSite::_MNNewVersion_Action() {
-    WNewVersion::Instance()->Show();
+    WNewVersion::Instance()->ShowFrom(*this);
     return true;
 }
 
 bool WGestionnaireSite::_MnPreference_Action() {
-    Wpreference::Instance()->Show();
+    Wpreference::Instance()->ShowFrom(*this);
     return true;
 }

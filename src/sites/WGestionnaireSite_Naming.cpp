@@ -1,9 +1,9 @@
 // Naming rows in place, and painting the rows. New site, New folder and Rename open the
 // editor on a row's first cell; Return or Tab ends the naming (the key handler), and the
 // loss of focus that follows, or a loss of focus alone, ends it too (the focus handler).
-// Both refuse the same characters. A new entry left without a name goes again; an
-// existing entry keeps its name unless the user, having erased it with Return, agrees
-// to delete the entry.
+// Both refuse the same characters. A new entry left without a name goes again, also when
+// Escape ends its naming; an existing entry keeps its name unless the user, having
+// erased it with Return, agrees to delete the entry.
 #include "core/App.h"
 #include "framework/SelectionGradient.h"
 #include "framework/base/Testing.h"
@@ -11,11 +11,15 @@
 #include "sites/SiteFields.h"
 #include "sites/WGestionnaireSite.h"
 
+void WGestionnaireSite::tellRefused(const QString& refused) {
+    fw::MsgBox(App().Dico("KErrCarac", "Caractère invalide") + refused +
+               App().Dico("KErrInUrl", " Dans l'URL"));
+}
+
 bool WGestionnaireSite::refuseName(const QString& name) {
     const QChar refused = SiteFields::RefusedNameCharacter(name);
     if (refused.isNull()) return false;
-    fw::MsgBox(App().Dico("KErrCarac", "Caractère invalide") + refused +
-               App().Dico("KErrInUrl", " Dans l'URL"));
+    tellRefused(refused);
     return true;
 }
 
@@ -27,6 +31,14 @@ void WGestionnaireSite::removeEntry(int row) {
 }
 
 bool WGestionnaireSite::lb_CellKeyDown(int row, int column, const QString& key) {
+    // Escape drops what was typed: a new entry, never named, goes; a renamed one keeps
+    // its name, which the row still shows.
+    if (key == QChar(27)) {
+        PKeyEnded = nullptr;
+        const xq_LBNodePtr node = lb->GetNodeAtRow(row);
+        if (node && node == PNewNode) removeEntry(row);
+        return false;
+    }
     if (key != QChar(13) && key != QChar(9)) return false;
     PKeyEnded = nullptr;
     const xq_LBNodePtr node = lb->GetNodeAtRow(row);

@@ -43,9 +43,16 @@ void WGestionnaireSite::BtnValid_Action() {
 
 void WGestionnaireSite::BtnQuit_Action() {
     if (!App().MsgQuitAppli()) return;
-    SauvegardeListeSite();
-    App().MPrefEcritureXuWeb();
+    saveBeforeQuitting();
     fw::Quit(0);
+}
+
+void WGestionnaireSite::saveBeforeQuitting() {
+    if (std::exchange(PSavedForQuit, true)) return;
+    // What is being typed is kept as leaving the field would keep it.
+    storeFocusedField();
+    SauvegardeListeSite();
+    App().MPrefEcritureEnQuittant();
 }
 
 bool WGestionnaireSite::SauvegardeListeSite() {
@@ -53,13 +60,15 @@ bool WGestionnaireSite::SauvegardeListeSite() {
     // An empty tree over a file that could not be read: that file stays as it is.
     if (root->CountChildren() == 0 && PReadFailed) return false;
     auto file = SitesFile::File();
-    QString reason;
-    if (!file || !SitesFile::Write(*file, *root, PReadFailed, &reason)) {
-        const QString message = App().Dico("KerrSaufOff", "Pb de sauvegarde !");
-        fw::MsgBox(reason.isEmpty() ? message : message + "\r" + reason);
+    QStringList lost;
+    if (!file || !SitesFile::Write(*file, *root, PReadFailed, &lost)) {
+        fw::MsgBox(App().Dico("KerrSaufOff", "Pb de sauvegarde !"));
         return false;
     }
     PReadFailed = false;
+    // Only a password that came in unchecked can be written empty here.
+    PLostPasswords << lost;
+    tellLostPasswords();
     // The legacy folders go only once the file holds all their sites.
     if (PLegacyImported) {
         LegacySites::Remove(LegacySites::Folder(LegacySites::kWebFolder));
@@ -78,6 +87,7 @@ void WGestionnaireSite::RecupOldFile(const QString& folderName, int type) {
         // A folder or an unreadable file is no site: nothing is added for it.
         const xq_LBNodePtr site = LegacySites::ReadSite(*item, type);
         if (!site) continue;
+        dropUnstorablePassword(site);
         lb->SetListIndex(0);
         if (!AddSite(site->name)) {
             PLegacyImported = false; // the folders stay until a tree takes their sites
@@ -91,4 +101,20 @@ void WGestionnaireSite::RecupOldFile(const QString& folderName, int type) {
         added->TypeSite = site->TypeSite;
         fw::backgroundTask();
     }
+}
+
+void WGestionnaireSite::dropUnstorablePassword(const xq_LBNodePtr& site) {
+    if (!site || SitesFile::PasswordStorable(site->Mdp)) return;
+    site->Mdp.clear();
+    if (!PLostPasswords.contains(site->name)) PLostPasswords << site->name;
+    if (site == PShownNode) ChMdp->SetText(QString());
+}
+
+void WGestionnaireSite::tellLostPasswords() {
+    if (PLostPasswords.isEmpty()) return;
+    fw::MsgBox(App().Dico("KMsgMdpEfface",
+                          "Mot de passe effacé : il contenait un caractère qui ne peut pas être enregistré. "
+                          "Site : ") +
+               PLostPasswords.join(", "));
+    PLostPasswords.clear();
 }

@@ -96,5 +96,8 @@ void Wpreference::BtnSortir_Action() {
         fw::MsgBox(App().Dico("KMsgReboot", "Vous devez Redémarrer le logiciel"));
     }
     App().PPWprefAuthor = PrefListGene->Cell(0, 1);
+    // Kept at once: the program may end by any way out after this.
+    FichierPreference::PrefItemEcriture("PPWprefAuthor", App().PPWprefAuthor);
+    App().MPrefSauvegarde();
     Close();
 }

@@ -6,7 +6,10 @@
 #include "app/VemarixProgram.h"
 #include "core/FichierPreference.h"
 #include "core/MenuImage.h"
+#include "dialogs/WHelp.h"
 #include "dialogs/WNewVersion.h"
+#include "dialogs/WinInfoGene.h"
+#include "dialogs/frmCalendar.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Menu.h"
@@ -37,10 +40,13 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QPushButton>
+#include <QLockFile>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 class Startup : public ::testing::Test {
@@ -417,4 +423,108 @@ TEST_F(Startup, TheToolkitsOwnDialogsSpeakFrenchThenEnglishAfterTheSwitch) {
     App().Event_Open();
     EXPECT_EQ(App().PPrefLang, "English");
     EXPECT_EQ(labels(), (QStringList{"Look in:", "File &name:", "Files of type:", "Cancel"}));
+// One copy per user: while another holds the data folder's lock, a start says so and
+// ends before it reads or writes anything; a lock left by a copy that died is taken over.
+TEST_F(Startup, ASecondCopySaysSoAndTouchesNoFile) {
+    const QString data = root.path() + "/data/DossierVemarixMacCNT";
+    FichierPreference::PrefClef.clear();
+    FichierPreference::PrefValeur.clear();
+    root.write("data/DossierVemarixMacCNT/VEmarixMac.Pref", "[-PPRefLang-] English\n");
+    root.write("data/VemarixPicts/DSC_0001.jpg", "the first copy's prepared photo");
+    {
+        QLockFile first(data + "/VEmarixMac.lock"); // the copy that runs
+        ASSERT_TRUE(first.tryLock(0));
+        bool started = false;
+        EXPECT_NE(App().Run([&] { started = true; }), 0);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(messages, QStringList{"Le programme est déjà ouvert."});
+        EXPECT_EQ(App().PPrefLang, "French") << "the preferences were not read";
+        EXPECT_EQ(root.read("data/VemarixPicts/DSC_0001.jpg"), "the first copy's prepared photo");
+    }
+    // A copy that died holding the lock.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QLockFile lock(data + "/VEmarixMac.lock");
+        lock.tryLock(0);
+        ::_exit(0); // the lock file stays behind
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(QFile::exists(data + "/VEmarixMac.lock"));
+    messages.clear();
+    VemarixProgram next;
+    EXPECT_EQ(next.Run([] { QTimer::singleShot(0, [] { fw::Quit(); }); }), 0);
+    EXPECT_FALSE(messages.contains("Le programme est déjà ouvert."));
+    EXPECT_EQ(next.PPrefLang, "English");
+}
+
+// The program ends with its last window on the screen, whatever hidden helper is still
+// open, and its close event removes the work folder.
+TEST_F(Startup, ClosingTheLastWindowShownEndsTheProgramAndRemovesTheWorkFolder) {
+    root.write("data/DossierVemarixMacCNT/FichierCompte", "False;Mon serveur;ftp.example.org;moi;pw;;;1;21\n");
+    RegisterWindows();
+    for (const bool infoLeftOpen : {false, true}) {
+        SCOPED_TRACE(infoLeftOpen ? "the photo information closed last" : "the calendar used");
+        bool workFolderThere = false;
+        whenTheSiteManagerShows([&] {
+            auto main = validateSite(0);
+            ASSERT_NE(main, nullptr);
+            workFolderThere = QDir(root.path() + "/data/VemarixPicts").exists();
+            if (infoLeftOpen) {
+                auto info = WinInfoGene::Instance();
+                main->widget()->close();
+                QTimer::singleShot(0, [info] { info->widget()->close(); });
+            } else {
+                ModalScript cancel([](fw::testing::ModalInfo&) { frmCalendar::Existing()->BtnCancel->Push(); });
+                main->PushButtonCalendar_Action();
+                ASSERT_TRUE(frmCalendar::Existing()) << "the calendar stays, hidden";
+                main->widget()->close();
+            }
+        });
+        EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+        EXPECT_TRUE(workFolderThere);
+        EXPECT_FALSE(QDir(root.path() + "/data/VemarixPicts").exists());
+        EXPECT_EQ(fw::WindowCount(), 0);
+    }
+}
+
+// The preferences open from the main window's menu, and from the site manager shown
+// modally over it, where they take input as its child; About closes with its button.
+TEST_F(Startup, PreferencesAndAboutWorkFromTheMainWindowAndOverTheModalSiteManager) {
+    root.write("data/DossierVemarixMacCNT/FichierCompte", "False;Mon serveur;ftp.example.org;moi;pw;;;1;21\n");
+    RegisterWindows();
+    bool fromMain = false, childOfModal = false, aboutClosed = false;
+    whenTheSiteManagerShows([&] {
+        auto main = validateSite(0);
+        ASSERT_NE(main, nullptr);
+        main->Activate();
+        fw::MenuCommand(*MenuImage::Instance()->Child("MnPreference"));
+        auto prefs = Wpreference::Existing();
+        fromMain = prefs && prefs->widget()->isVisible();
+        if (prefs) prefs->BtnSortir->Push();
+        ModalScript inside([&](fw::testing::ModalInfo& info) {
+            auto sites = WGestionnaireSite::Existing();
+            if (!sites || info.Widget != sites->widget()) return;
+            fw::MenuCommand(*MenuImage::Instance()->Child("MnPreference"));
+            auto over = Wpreference::Existing();
+            if (!over) return;
+            childOfModal = over->widget()->isVisible() && over->widget()->parentWidget() == sites->widget();
+            over->PrefListGene->SetCell(0, 1, "Marie");
+            over->BtnSortir->Push();
+            fw::MenuCommand(*MenuImage::Instance()->Child("MnAPropos"));
+            auto about = WHelp::Existing();
+            if (!about || about->widget()->parentWidget() != sites->widget()) return;
+            about->BtnQuit->Push();
+            aboutClosed = about->IsClosed();
+            sites->lb->SetListIndex(0);
+            sites->BtnValid->Push();
+        });
+        main->Do_GestionnaireSite();
+        main->widget()->close();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(fromMain);
+    EXPECT_TRUE(childOfModal);
+    EXPECT_TRUE(aboutClosed);
+    EXPECT_TRUE(root.read("data/DossierVemarixMacCNT/VEmarixMac.Pref").contains("[-PPWprefAuthor-] Marie\n"));
 }

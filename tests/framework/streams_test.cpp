@@ -1,7 +1,10 @@
+#include "framework/base/Picture.h"
 #include "framework/base/Streams.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempRoot.h"
 #include "support/Unprivileged.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -75,4 +78,45 @@ TEST(TextOutputStream, AReadOnlyFolderKeepsTheOldFile) {
     });
     EXPECT_EQ(failures, 2);
     EXPECT_EQ(root.read("ro/p.txt"), "old");
+}
+
+// A disk that fills up during the write: the old file stays byte for byte, no stray
+// file is left beside it, and the next save with room again succeeds.
+TEST(SaveWholeFile, AFullDiskKeepsTheOldFileAndTheNextSaveSucceeds) {
+    TempRoot root;
+    const QByteArray old(1540, 'o');
+    auto file = FolderItem::FromPath(root.write("data/p.txt", old));
+    const QByteArray bigger(4000, 'n');
+    const auto saveText = [&] {
+        auto out = TextOutputStream::Create(*file, true);
+        if (!out) return false;
+        out->Write(QString::fromLatin1(bigger));
+        return out->Close();
+    };
+    {
+        FileSizeLimit full(2048);
+        EXPECT_FALSE(saveText());
+        EXPECT_FALSE(SaveWholeFile(*file, bigger));
+        Picture picture(200, 200); // noise: far more than 2 KB as a JPEG
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) picture.image().setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, (x * y) % 256));
+        EXPECT_FALSE(picture.SaveAsJPEG(*file, 1024));
+    }
+    EXPECT_EQ(root.read("data/p.txt"), old);
+    EXPECT_EQ(QDir(root.path() + "/data").entryList(QDir::Files | QDir::Hidden), QStringList{"p.txt"});
+    EXPECT_TRUE(saveText());
+    EXPECT_EQ(root.read("data/p.txt"), bigger);
+}
+
+// A replaced file keeps its permissions; a new one is made as any new file is.
+TEST(SaveWholeFile, KeepsTheModeOfTheFileItReplaces) {
+    TempRoot root;
+    auto file = FolderItem::FromPath(root.write("m.txt", "old"));
+    QFile::setPermissions(file->NativePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup);
+    ASSERT_TRUE(SaveWholeFile(*file, "new"));
+    struct stat st {};
+    ::stat(file->NativePath().toUtf8().constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(root.read("m.txt"), "new");
 }

@@ -274,15 +274,17 @@ TEST_F(MainWindowTest, EmptyingTheWorkFolderSkipsWhatCannotGoAndEnds) {
     EXPECT_TRUE(QDir(root.path() + "/data").exists()) << "the link was not followed";
 }
 
-TEST_F(MainWindowTest, MenusHandleFourCommandsAndEnableTheirItems) {
+TEST_F(MainWindowTest, MenusHandleFiveCommandsAndEnableTheirItems) {
     auto w = open();
     QStringList& opened = StandIn<1>::registerAs("WHelp");
     EXPECT_TRUE(w->HandleMenu("MnAPropos"));
     EXPECT_EQ(opened, QStringList{"opened"}) << "the About window";
+    QStringList& preferences = StandIn<2>::registerAs("Wpreference");
+    EXPECT_TRUE(w->HandleMenu("MnPreference"));
+    EXPECT_EQ(preferences, QStringList{"opened"}) << "the preferences window";
     for (const char* item : {"MnAjoute", "MnOuvreDossier", "MnGestionnaire"})
         EXPECT_TRUE(w->HandleMenu(item)) << item;
-    for (const char* item :
-         {"MnPreference", "MnNewVersion", "MnTuto", "MnUndo", "MnCut", "MnCopy", "MnPastePicture"})
+    for (const char* item : {"MnNewVersion", "MnTuto", "MnUndo", "MnCut", "MnCopy", "MnPastePicture"})
         EXPECT_FALSE(w->HandlesMenu(item)) << item;
     for (const auto& item : {w->MnAjoute(), w->MnOuvreDossier(), w->MnAPropos(), w->MnAide(),
                              w->MnGestionnaire(), w->MnPreference()}) {

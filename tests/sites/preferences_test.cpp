@@ -5,6 +5,7 @@
 #include "core/FichierPreference.h"
 #include "framework/base/Testing.h"
 #include "sites/Wpreference.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
 
@@ -159,4 +160,29 @@ TEST_F(Preferences, EveryEvenRowIsTintedAndTheListStillDrawsItsOwn) {
     w->PrefListGene->bAlternateRows = true;
     w->PrefListGene->SetListIndex(2);
     EXPECT_NE(at(2), tint) << "the selection is drawn over the tint";
+}
+
+// "Sortir" keeps the language and the author in the preferences file at once, whatever
+// way the program then ends; a file that cannot be written stays as it was and says so.
+TEST_F(Preferences, SortirWritesThePreferencesFileAtOnce) {
+    files({"VemarixMac_English.lng", "VemarixMac_French.lng"});
+    root.write(kData + "VEmarixMac.Pref", "[-PPRedTail-] 128\n");
+    FichierPreference::PrefLecture();
+    open();
+    w->PopLang->SetListIndex(int(languages().indexOf("English")));
+    w->PrefListGene->SetCell(0, 1, "Marie");
+    w->BtnSortir->Push();
+    EXPECT_EQ(root.read(kData + "VEmarixMac.Pref"),
+              "[-PPRedTail-] 128\n[-PPRefLang-] English\n[-PPWprefAuthor-] Marie\n");
+
+    messages.clear();
+    open();
+    w->PrefListGene->SetCell(0, 1, "Someone with a much longer name than Marie");
+    {
+        FileSizeLimit full(16);
+        w->BtnSortir->Push();
+    }
+    EXPECT_EQ(messages, QStringList{"Pb de sauvegarde !"});
+    EXPECT_EQ(root.read(kData + "VEmarixMac.Pref"),
+              "[-PPRedTail-] 128\n[-PPRefLang-] English\n[-PPWprefAuthor-] Marie\n");
 }

@@ -3,18 +3,24 @@
 // legacy site folders.
 #include "core/App.h"
 #include "core/FichierPreference.h"
+#include "core/MenuImage.h"
 #include "core/PassCodage.h"
 #include "framework/Application.h"
+#include "framework/Menu.h"
 #include "framework/Implicit.h"
 #include "framework/base/Testing.h"
 #include "framework/base/Text.h"
 #include "sites/WGestionnaireSite.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempRoot.h"
 #include "support/Unprivileged.h"
 #include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -85,7 +91,7 @@ struct SiteManager : ::testing::Test {
 
 } // namespace
 
-TEST_F(SiteManager, WithoutASitesFileItShowsOneFolderAndWritesNothing) {
+TEST_F(SiteManager, WithoutASitesFileItShowsOneFolderAndWritesItOnClosing) {
     open();
     EXPECT_EQ(w->Title(), "Gestionnaire de Sites - " + FichierPreference::AppliComposeTitre());
     EXPECT_EQ(rows(), QStringList{"Mes Sites"});
@@ -103,8 +109,9 @@ TEST_F(SiteManager, WithoutASitesFileItShowsOneFolderAndWritesNothing) {
     EXPECT_EQ(w->StatSel->Text(), "Sélectionnez un Site : ");
     EXPECT_EQ(w->TypeSite->List(1), "FTP - File Transfert Protocole");
     EXPECT_EQ(w->DefaultButton(), w->BtnRen);
-    w->Close();
-    EXPECT_FALSE(QFile::exists(root.path() + "/" + kSites));
+    w->Close(); // as the close box: the tree is kept, as Quit keeps it
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_TRUE(lines().value(0).startsWith("True;Mes Sites;"));
 }
 
 TEST_F(SiteManager, AnEmptyFileShowsNothingAndAnUnreadableOneIsReported) {
@@ -319,7 +326,7 @@ TEST_F(SiteManager, LegacySitesAreImportedOnceAndTheirFoldersGoAfterASave) {
     EXPECT_EQ(w->ChMdp->Text(), "clear");
     EXPECT_EQ(w->ChDirectory->Text(), "/www");
     EXPECT_EQ(w->TypeSite->ListIndex(), 1);
-    w->Close(); // nothing saved: the folders stay, and the next opening imports the same sites
+    w->Close(); // closing keeps the tree, as Quit does: the folders go, and nothing is imported twice
 
     open();
     EXPECT_EQ(rows(), (QStringList{"Mes Sites", "Galerie", "Serveur"}));
@@ -386,4 +393,178 @@ TEST_F(SiteManager, TheGrabbedListShowsTheGradientOfTheSelectedRow) {
     w->lb->SetEnabled(false);
     EXPECT_EQ(pixel(0, 0), QColor(145, 145, 145));
     EXPECT_EQ(pixel(1, 10), QColor(214, 221, 229));
+}
+
+// The three ways out of the program besides the Quit button: each keeps the new, the
+// changed and the deleted site, and only those changes.
+TEST_F(SiteManager, EveryWayOutSavesTheTreeAsTheQuitButtonDoes) {
+    struct Way {
+        const char* name;
+        std::function<void(WGestionnaireSite&)> leave;
+    };
+    const auto quitItem = [] { return MenuImage::Instance()->Child("MnQuit"); };
+    for (const Way& way : {Way{"File > Quit", [&](WGestionnaireSite&) { fw::MenuCommand(*quitItem()); }},
+                           Way{"Ctrl+Q",
+                               [&](WGestionnaireSite& m) {
+                                   ASSERT_EQ(quitItem()->action()->shortcut(), QKeySequence("Ctrl+Q"));
+                                   quitItem()->action()->trigger(); // what the shortcut does
+                                   EXPECT_TRUE(m.IsClosed());
+                               }},
+                           Way{"close box", [](WGestionnaireSite& m) { m.widget()->close(); }}}) {
+        SCOPED_TRACE(way.name);
+        root.write(kSites, "True;F\nFalse;Edited;old.org\nFalse;Gone;g.org\n");
+        open();
+        selectRow("Gone");
+        {
+            ModalScript yes([](fw::testing::ModalInfo& i) { i.Press("Oui"); });
+            w->BtnDel_Action();
+        }
+        w->Activate(); // back from the question
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()));
+        selectRow("Edited");
+        type(w->ChHote, "new.org");
+        w->BtnNewSite_Action();
+        name("Neuf");
+        w->ChIdent->SetFocus();
+        w->ChIdent->SetText("typed, not left"); // still in the field when the program ends
+        way.leave(*w);
+        EXPECT_TRUE(w->IsClosed());
+        const QStringList file = lines();
+        ASSERT_EQ(file.size(), 3);
+        EXPECT_TRUE(file[0].startsWith("True;F;"));
+        EXPECT_TRUE(file[1].startsWith("False;Edited;new.org;")) << file[1].toStdString();
+        EXPECT_TRUE(file[2].startsWith("False;Neuf;;typed, not left;")) << file[2].toStdString();
+    }
+}
+
+// A full disk: the sites and preferences files stay byte for byte, the user is told, and
+// with room again the next save succeeds.
+TEST_F(SiteManager, AFullDiskKeepsBothFilesAndSaysSo) {
+    const QString kPrefs = "data/DossierVemarixMacCNT/VEmarixMac.Pref";
+    fw::RegisterImplicit<MainStandIn>("Wimage");
+    const QByteArray sites = "True;F\nFalse;s;old.org\n";
+    QByteArray prefs;
+    for (int i = 0; prefs.size() < 1540; ++i) prefs += "[-Key" + QByteArray::number(i) + "-] value\n";
+    root.write(kSites, sites);
+    root.write(kPrefs, prefs);
+    FichierPreference::PrefClef.clear();
+    FichierPreference::PrefValeur.clear();
+    FichierPreference::PrefLecture();
+    open();
+    selectRow("s");
+    type(w->ChHote, "a-longer-host-name-than-before.example.org");
+    {
+        FileSizeLimit full(16);
+        w->BtnValid->Push();
+    }
+    EXPECT_EQ(messages, (QStringList{"Pb de sauvegarde !", "Pb de sauvegarde !"}));
+    EXPECT_EQ(root.read(kSites), sites);
+    EXPECT_EQ(root.read(kPrefs), prefs);
+    EXPECT_EQ(QDir(root.path() + "/data/DossierVemarixMacCNT").entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no part-written file is left beside them";
+    MainStandIn::Existing()->Close();
+
+    messages.clear();
+    open();
+    selectRow("s");
+    type(w->ChHote, "a-longer-host-name-than-before.example.org");
+    w->BtnValid->Push();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(lines().value(1).startsWith("False;s;a-longer-host-name-than-before.example.org;"));
+    EXPECT_TRUE(root.read(kPrefs).startsWith(prefs)) << "the records read, then those set";
+    MainStandIn::Existing()->Close();
+}
+
+// Only what the scrambled form holds goes into the password: a character beyond MacRoman
+// is refused as it is typed or pasted, and the field keeps what it held.
+TEST_F(SiteManager, ThePasswordFieldRefusesWhatCannotBeStored) {
+    root.write(kSites, "True;F\nFalse;s;h.org;me;pw\n");
+    open();
+    selectRow("s");
+    auto* edit = qobject_cast<QLineEdit*>(w->ChMdp->widget());
+    ASSERT_TRUE(edit);
+    w->ChMdp->SetFocus();
+    edit->end(false);
+    // Typed as the keyboard gives a character: a key press carrying its text.
+    const auto typeKeys = [edit](const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    };
+    typeKeys(QString::fromUtf8("é1"));
+    EXPECT_EQ(w->ChMdp->Text(), QString::fromUtf8("pwé1"));
+    EXPECT_TRUE(messages.isEmpty());
+    typeKeys(QString::fromUtf8("п"));
+    EXPECT_EQ(w->ChMdp->Text(), QString::fromUtf8("pwé1"));
+    QApplication::clipboard()->setText(QString::fromUtf8("zażółć"));
+    edit->paste();
+    EXPECT_EQ(w->ChMdp->Text(), QString::fromUtf8("pwé1"));
+    EXPECT_EQ(messages, (QStringList{QString::fromUtf8("Caractère invalideп Dans l'URL"),
+                                     QString::fromUtf8("Caractère invalideż Dans l'URL")}));
+    QApplication::clipboard()->setText(QString(1200, 'x'));
+    edit->selectAll();
+    edit->paste();
+    EXPECT_EQ(w->ChMdp->Text().size(), 999);
+    w->lb->SetFocus();
+    EXPECT_EQ(selected()->Mdp, QString(999, 'x'));
+}
+
+// A legacy site whose password the sites file cannot hold comes in without it; the user
+// is told once which site, and every site is saved.
+TEST_F(SiteManager, AnImportedPasswordThatCannotBeStoredIsDroppedAndTold) {
+    root.write(kWeb + "Russe", QString::fromUtf8("me\nhttp://r.org\nпароль").toUtf8());
+    root.write(kWeb + "Simple", "me\nhttp://s.org\nclear");
+    open();
+    EXPECT_EQ(rows(), (QStringList{"Mes Sites", "Russe", "Simple"}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith("Russe")) << messages[0].toStdString();
+    EXPECT_EQ(w->lb->GetNodeAtRow(1)->Mdp, "");
+    ModalScript yes([](fw::testing::ModalInfo& i) { i.Press("Oui"); });
+    w->BtnQuit->Push();
+    EXPECT_EQ(messages.size(), 1);
+    const QStringList file = lines();
+    ASSERT_EQ(file.size(), 3);
+    EXPECT_EQ(PassCodage::MDecodePassword(fw::NthField(file[1], ";", 5)), "");
+    EXPECT_EQ(PassCodage::MDecodePassword(fw::NthField(file[2], ";", 5)), "clear");
+}
+
+// Escape ends a naming as if it never began: a new entry goes, a renamed one keeps its name.
+TEST_F(SiteManager, EscapeWhileNamingLeavesNoNamelessEntry) {
+    root.write(kSites, "True;F\nFalse;s;h.org\n");
+    open();
+    selectRow("s");
+    w->BtnNewSite_Action();
+    name("half typed", Qt::Key_Escape);
+    EXPECT_EQ(rows(), (QStringList{"F", "s"}));
+    w->BtnNewDossier_Action();
+    name("", Qt::Key_Escape);
+    EXPECT_EQ(rows(), (QStringList{"F", "s"}));
+    selectRow("s");
+    w->BtnRen_Action();
+    name("other", Qt::Key_Escape);
+    EXPECT_EQ(rows(), (QStringList{"F", "s"}));
+    EXPECT_EQ(w->lb->GetNodeAtRow(1)->name, "s");
+    w->Close();
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_TRUE(lines().value(1).startsWith("False;s;h.org;"));
+}
+
+// Return in a connection field stores that field and goes no further: the default
+// button (Rename) is not pressed.
+TEST_F(SiteManager, ReturnInAConnectionFieldStoresItAndPressesNothing) {
+    root.write(kSites, "True;F\nFalse;s;h.org\n");
+    open();
+    selectRow("s");
+    for (fw::TextField* field : {w->ChCommentaire, w->ChHote}) {
+        field->SetFocus();
+        field->SetText("typed " + field->Name());
+        QTest::keyClick(field->widget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(w->lb->Editing()) << field->Name().toStdString();
+        EXPECT_TRUE(field->HasFocus());
+    }
+    EXPECT_EQ(selected()->name, "s");
+    EXPECT_EQ(selected()->Commentaire, "typed ChCommentaire");
+    EXPECT_EQ(selected()->baseUrl, "typed ChHote");
 }

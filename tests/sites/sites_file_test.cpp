@@ -119,22 +119,44 @@ TEST_F(SitesFileTest, ATreeWrittenReadsBackTrimmedExceptThePassword) {
 TEST_F(SitesFileTest, NoTextBreaksItsLine) {
     auto n = site("a;b\nc", "h;\r\nx");
     n->Commentaire = "one\ntwo";
-    const QString line = *SitesFile::Line(*n);
+    const QString line = SitesFile::Line(*n);
     EXPECT_EQ(line.count(';'), 8);
     EXPECT_FALSE(line.contains('\n') || line.contains('\r'));
     EXPECT_TRUE(line.startsWith("False;a,b c;h,  x;;-EncodTavun-")) << line.toStdString();
     EXPECT_TRUE(line.endsWith(";;one two;0;")) << line.toStdString();
 }
 
-TEST_F(SitesFileTest, APasswordThatCannotBeStoredFailsTheWholeWrite) {
+TEST_F(SitesFileTest, APasswordThatCannotBeStoredIsWrittenEmptyAndTheRestIsSaved) {
     root.write(kFile, "True;Old\n");
     xq_LBNode top;
     top.Constructor("root", true);
     top.AppendChild(site("Chinese", "h", "密码"));
-    QString error;
-    EXPECT_FALSE(SitesFile::Write(*file(), top, false, &error));
-    EXPECT_TRUE(error.startsWith("Chinese : ")) << error.toStdString();
-    EXPECT_EQ(root.read(kFile), "True;Old\n");
+    top.AppendChild(site("Long", "h", QString(1000, 'x')));
+    top.AppendChild(site("Fine", "h", "pw"));
+    QStringList lost;
+    ASSERT_TRUE(SitesFile::Write(*file(), top, false, &lost));
+    EXPECT_EQ(lost, (QStringList{"Chinese", "Long"}));
+    EXPECT_EQ(describe(SitesFile::Read(*file()).entries, true),
+              "Chinese(h|||||0|) Long(h|||||0|) Fine(h||pw|||0|)");
+    EXPECT_EQ(SitesFile::RefusedPasswordCharacter(QString::fromUtf8("é密码")), QString::fromUtf8("密"));
+    EXPECT_EQ(SitesFile::RefusedPasswordCharacter(QString::fromUtf8("a😀")), QString::fromUtf8("😀"));
+    EXPECT_EQ(SitesFile::RefusedPasswordCharacter(QString::fromUtf8("éàü")), "");
+}
+
+// An older copy is never overwritten: each unreadable file goes to the next free name.
+TEST_F(SitesFileTest, EveryUnreadableFileIsKeptUnderTheFirstFreeName) {
+    root.write(kFile + ".bak", "oldest");
+    root.write(kFile, "older");
+    xq_LBNode top;
+    top.Constructor("root", true);
+    top.AppendChild(NewSiteNode("New", true));
+    ASSERT_TRUE(SitesFile::Write(*file(), top, true));
+    EXPECT_EQ(root.read(kFile + ".bak"), "oldest");
+    EXPECT_EQ(root.read(kFile + ".bak.1"), "older");
+    root.write(kFile, "old");
+    ASSERT_TRUE(SitesFile::Write(*file(), top, true));
+    EXPECT_EQ(root.read(kFile + ".bak.2"), "old");
+    EXPECT_TRUE(root.read(kFile).startsWith("True;New;"));
 }
 
 TEST_F(SitesFileTest, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {

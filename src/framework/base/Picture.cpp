@@ -1,11 +1,11 @@
 #include "framework/base/Picture.h"
 
 #include "framework/base/Graphics.h"
+#include "framework/base/Streams.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 
 namespace fw {
 
@@ -185,20 +185,13 @@ int Picture::QtQuality(int q) {
 }
 
 bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {
-    // Encoded in memory first: the encoder does not report a short write, so the file is
-    // written in one piece whose every byte is checked, and replaces nothing unless whole.
+    // Encoded in memory first: the encoder does not report a short write, so the bytes
+    // are saved whole by the one routine that checks them and replaces nothing unless whole.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image_.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", QtQuality(quality))) return false;
-    QSaveFile out(file.NativePath());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        out.commit();
-        return false;
-    }
-    return out.commit();
+    return SaveWholeFile(file, bytes);
 }
 
 } // namespace fw

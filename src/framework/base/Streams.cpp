@@ -1,7 +1,11 @@
 #include "framework/base/Streams.h"
 
 #include <QtEndian>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -86,14 +90,12 @@ QString TextInputStream::ReadAll() {
 }
 
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file, bool ownerOnly) {
+    // Nothing can be saved where there is no folder to hold the file.
+    auto parent = file.Parent();
+    if (file.Directory() || !parent || !parent->Directory()) return nullptr;
     auto s = std::make_unique<TextOutputStream>();
-    s->file_ = std::make_unique<QSaveFile>(file.NativePath());
-    if (!s->file_->open(QIODevice::WriteOnly)) return nullptr;
-    // The temporary file is made owner-only before a byte is written into it.
-    if (ownerOnly && ::fchmod(s->file_->handle(), S_IRUSR | S_IWUSR) != 0) {
-        s->Cancel(); // going out of scope would commit the empty file otherwise
-        return nullptr;
-    }
+    s->path_ = file.NativePath();
+    s->ownerOnly_ = ownerOnly;
     return s;
 }
 
@@ -102,9 +104,7 @@ TextOutputStream::~TextOutputStream() {
 }
 
 void TextOutputStream::Write(const QString& text) {
-    if (failed_) return;
-    QByteArray bytes = ConvertEncoding(text, TextEncoding);
-    if (file_->write(bytes) != bytes.size()) failed_ = true;
+    if (!failed_ && !closed_) content_ += ConvertEncoding(text, TextEncoding);
 }
 
 void TextOutputStream::WriteLine(const QString& text) {
@@ -119,25 +119,69 @@ void TextOutputStream::Cancel() {
 bool TextOutputStream::Close() {
     if (closed_) return !failed_;
     closed_ = true;
-    if (failed_) {
-        file_->cancelWriting();
-        file_->commit();
-        return false;
-    }
-    if (!file_->commit()) failed_ = true;
+    if (!failed_ && !SaveWholeFile(*FolderItem::FromPath(path_), content_, ownerOnly_)) failed_ = true;
+    content_.clear();
     return !failed_;
 }
 
+namespace {
+
+bool writeAll(int fd, const QByteArray& content) {
+    const char* data = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false; // a full disk or a size limit: a short write, or an error
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// A new file beside `target`, never one that exists: its descriptor, -1 when none.
+int createBeside(const QByteArray& target, mode_t mode, QByteArray& made) {
+    static std::atomic<unsigned> serial{0};
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = target.left(slash + 1), name = target.mid(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = folder + '.' + name + ".part-" + QByteArray::number(qint64(::getpid())) + '-' +
+               QByteArray::number(serial++);
+        const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
 bool SaveWholeFile(const FolderItem& file, const QByteArray& content, bool ownerOnly) {
-    QSaveFile f(file.NativePath());
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (ownerOnly && ::fchmod(f.handle(), S_IRUSR | S_IWUSR) != 0) return false;
-    if (f.write(content) != content.size()) {
-        f.cancelWriting();
-        f.commit();
+    const QByteArray target = QFile::encodeName(file.NativePath());
+    if (target.isEmpty() || file.Directory()) return false;
+    QByteArray temp;
+    const int fd = createBeside(target, ownerOnly ? S_IRUSR | S_IWUSR : 0666, temp);
+    if (fd < 0) return false;
+    bool ok = true;
+    struct stat old {};
+    if (ownerOnly)
+        ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    else if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
         return false;
     }
-    return f.commit();
+    // The rename itself reaches the disk with its folder.
+    const QByteArray folder = target.left(std::max<qsizetype>(target.lastIndexOf('/'), 1));
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 } // namespace fw

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
@@ -55,9 +54,9 @@ private:
     qsizetype pos_ = 0;
 };
 
-// A text file written whole: the content goes to a temporary file beside the target,
-// which replaces the target only when Close succeeds, so the old file stays intact on
-// any failure. Files that hold settings or passwords are made owner-only.
+// A text file written whole: the content is gathered in memory and saved by
+// SaveWholeFile when Close is called, so the old file stays intact on any failure.
+// Files that hold settings or passwords are made owner-only.
 class TextOutputStream {
 public:
     static std::unique_ptr<TextOutputStream> Create(const FolderItem& file, bool ownerOnly = false);
@@ -70,12 +69,19 @@ public:
     Encoding TextEncoding = Encoding::UTF8;
 
 private:
-    std::unique_ptr<QSaveFile> file_;
+    QString path_;
+    bool ownerOnly_ = false;
+    QByteArray content_;
     bool failed_ = false;
     bool closed_ = false;
 };
 
-// Replaces a file's whole content atomically; false (old file intact) on failure.
+// The one way a stored file is written. The content goes into a new file beside the
+// target, every byte checked (a full disk or a file-size limit shows as a short
+// write), is flushed to the disk, and only then renamed over the target; on any
+// failure the new file is removed and the target stays byte for byte as it was.
+// A new file is owner-only when asked, else made as any new file; a replaced file
+// keeps its permissions unless asked to be owner-only. False on any failure.
 bool SaveWholeFile(const FolderItem& file, const QByteArray& content, bool ownerOnly = false);
 
 } // namespace fw

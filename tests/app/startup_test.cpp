@@ -423,6 +423,8 @@ TEST_F(Startup, TheToolkitsOwnDialogsSpeakFrenchThenEnglishAfterTheSwitch) {
     App().Event_Open();
     EXPECT_EQ(App().PPrefLang, "English");
     EXPECT_EQ(labels(), (QStringList{"Look in:", "File &name:", "Files of type:", "Cancel"}));
+}
+
 // One copy per user: while another holds the data folder's lock, a start says so and
 // ends before it reads or writes anything; a lock left by a copy that died is taken over.
 TEST_F(Startup, ASecondCopySaysSoAndTouchesNoFile) {

@@ -5,7 +5,8 @@
 namespace fw {
 
 WorkQueue::WorkQueue() : receiver_(new QObject), alive_(std::make_shared<bool>(true)) {
-    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    // One core left to the interface thread, so that it answers at once.
+    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 }
 
 WorkQueue::~WorkQueue() {

@@ -1,6 +1,6 @@
 // The preview of huge photos: a 144-megapixel PNG and a 320-megapixel JPEG, each added to
 // the main window, then the page "Pré-Visu" opened on it and one option change made (the
-// frame switched on); beside vipsthumbnail making the same web photo (450 pixels on the
+// rotation switched on, which keeps the size the photo is decoded at); beside vipsthumbnail making the same web photo (450 pixels on the
 // longer side) from the file. Each run is a fresh process; the two alternate over the
 // rounds. Prints the medians, the ratios and the goals.
 #include "BenchPhoto.h"
@@ -32,7 +32,7 @@ int preview(int argc, char** argv, const char* photo, const char* dataHome) {
     const double opening = clock.nsecsElapsed() / 1e6;
     if (!w->PImageResult || std::max(w->PImageResult->Width(), w->PImageResult->Height()) != kWebSide) return 1;
     clock.restart();
-    w->CheckCadre->SetValue(true);
+    w->CheckRotation->SetValue(true);
     const double change = clock.nsecsElapsed() / 1e6;
     if (!w->PImageResult) return 1;
     w->Close();

@@ -121,7 +121,9 @@ void Wimage::addInBackground(const std::vector<fw::FolderItemPtr>& items, bool c
         photos, ModulePrepPhoto::PChildRep,
         [this, counted, photos](const MyFile_LBNodePtr& photo, const PhotoAdding::Made& made, int done, int total) {
             takeMade(*photo, made);
-            LBLIST->Refresh();
+            // Only its own cell is drawn again: each cell drawn reads its thumbnail file.
+            const int cols = std::max(1, LBLIST->ColumnCount());
+            LBLIST->InvalidateCell((done - 1) / cols, (done - 1) % cols);
             // The count of photos done before the one named: the last of three reads 2 of 3.
             if (counted && done < total) {
                 myProgress->Update("Transfert", photos[size_t(done)]->NodeFolder->Name());

@@ -1,7 +1,7 @@
 #pragma once
 // Work that needs no window (decoding, scaling, writing files) run on a pool of threads,
-// one per core but the interface thread's, each result handed back on the interface thread by a queued event, so
-// the interface keeps running while the work is done.
+// one per core but the interface thread's, each result handed back on the interface
+// thread by a queued event, so the interface keeps running while the work is done.
 #include <QObject>
 #include <QThreadPool>
 #include <functional>

@@ -254,8 +254,9 @@ private:
     void previewShownPhoto();
     // The shown photo's file as the panel and the preview start from it: the picture whole
     // when its web picture is not smaller, else a stand-in decoded at the web picture's
-    // size, which the preview then reuses; nil when it cannot be opened.
-    fw::PicturePtr openShownPhoto(const fw::FolderItemPtr& file);
+    // size, which the preview then reuses; nil when it cannot be opened, or when it is
+    // larger than its web picture and `decodeLarge` is off.
+    fw::PicturePtr openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge = true);
     ModulePrepPhoto::DecodedPhoto previewDecode_; // the shown photo decoded for its preview
     std::shared_ptr<WinProgress> myProgress; // the progress sheet shown while dropped files are added
     bool adding_ = false; // a pick, folder or drop is being added: another one waits its turn

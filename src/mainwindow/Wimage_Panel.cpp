@@ -47,11 +47,13 @@ void Wimage::MRedess() {
         if (photo->Width.isEmpty()) {
             // No size in the metadata: the file's header tells it, and the page "Pré-Visu"
             // shows the photo unprocessed until a preview is computed.
-            PImage = openShownPhoto(photo->NodeFolder);
+            // A large photo is decoded only where its preview is seen: on the page
+            // "Pré-Visu", below; elsewhere a click on it costs no decoding.
+            PImage = openShownPhoto(photo->NodeFolder, TabPanel1->Value() == PagePreVisu);
             PImageTemp = PImage;
             ChImage->MOuvrir(PImage);
             const QSize size = photo->NodeFolder ? previewDecode_.FullSize(*photo->NodeFolder) : QSize();
-            if (ChImage->MRecupImage() || tooLarge) {
+            if (!size.isEmpty()) {
                 LibSizePhoto->SetText(pixelSize(size) + tooLargeNote);
                 LibSizeFile->SetText(kilobytes(photo->NodeFolder));
             }

@@ -36,7 +36,7 @@ void Wimage::previewShownPhoto() {
     mPrevisu();
 }
 
-fw::PicturePtr Wimage::openShownPhoto(const fw::FolderItemPtr& file) {
+fw::PicturePtr Wimage::openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge) {
     if (!file) return nullptr;
     const QSize full = previewDecode_.FullSize(*file);
     if (full.isEmpty() || fw::Picture::TooLarge(*file)) return nullptr;
@@ -44,6 +44,7 @@ fw::PicturePtr Wimage::openShownPhoto(const fw::FolderItemPtr& file) {
     const QSize web = ModulePrepPhoto::WebSize(full, options);
     if (web.width() >= full.width() && web.height() >= full.height()) return fw::Picture::Open(*file);
     // A large photo is never held whole: what the preview needs of it stands for it.
+    if (!decodeLarge) return nullptr;
     return fw::Picture::StandIn(previewDecode_.At(*file, web), *file, full);
 }
 

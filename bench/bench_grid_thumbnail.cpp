@@ -4,8 +4,8 @@
 // rounds, and the CPU time (user + system) of each process is taken from the kernel.
 // Prints the CPU seconds per photo of each, and their ratio.
 #include "BenchPhoto.h"
-#include "ProcessCpu.h"
 #include "MainWindowChild.h"
+#include "ProcessCpu.h"
 
 #include <QApplication>
 #include <QDir>

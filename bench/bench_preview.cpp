@@ -1,8 +1,8 @@
 // The preview of huge photos: a 144-megapixel PNG and a 320-megapixel JPEG, each added to
 // the main window, then the page "Pré-Visu" opened on it and one option change made (the
-// rotation switched on, which keeps the size the photo is decoded at); beside vipsthumbnail making the same web photo (450 pixels on the
-// longer side) from the file. Each run is a fresh process; the two alternate over the
-// rounds. Prints the medians, the ratios and the goals.
+// rotation switched on, which keeps the size the photo is decoded at); beside vipsthumbnail making the same
+// web photo (450 pixels on the longer side) from the file. Each run is a fresh process; the two alternate
+// over the rounds. Prints the medians, the ratios and the goals.
 #include "BenchPhoto.h"
 #include "MainWindowChild.h"
 #include "TimedProcess.h"
@@ -30,7 +30,8 @@ int preview(int argc, char** argv, const char* photo, const char* dataHome) {
     clock.start();
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
     const double opening = clock.nsecsElapsed() / 1e6;
-    if (!w->PImageResult || std::max(w->PImageResult->Width(), w->PImageResult->Height()) != kWebSide) return 1;
+    if (!w->PImageResult || std::max(w->PImageResult->Width(), w->PImageResult->Height()) != kWebSide)
+        return 1;
     clock.restart();
     w->CheckRotation->SetValue(true);
     const double change = clock.nsecsElapsed() / 1e6;
@@ -59,8 +60,8 @@ bool run(Case& c, const QString& dir, bool keep, bool vipsFirst) {
         return true;
     };
     const auto vips = [&] {
-        const double ms = runTimed("vipsthumbnail", {c.file, "--size", QString::number(kWebSide), "-o",
-                                                     dir + "/vips.jpg[Q=95]"});
+        const double ms = runTimed(
+            "vipsthumbnail", {c.file, "--size", QString::number(kWebSide), "-o", dir + "/vips.jpg[Q=95]"});
         if (ms < 0) return false;
         if (keep) c.vips.push_back(ms);
         return true;

@@ -18,7 +18,8 @@ QSize fittedInBox(const QSize& full) {
 }
 } // namespace
 
-fw::FolderItemPtr PhotoAdding::MakeGridThumbnail(const fw::FolderItem& photo, const fw::FolderItem& workFolder) {
+fw::FolderItemPtr PhotoAdding::MakeGridThumbnail(const fw::FolderItem& photo,
+                                                 const fw::FolderItem& workFolder) {
     // Opened straight at the size it takes in the grid: a large JPEG is decoded at a
     // fraction of its size rather than whole.
     const QSize full = fw::Picture::SizeOf(photo);

@@ -258,7 +258,7 @@ private:
     // larger than its web picture and `decodeLarge` is off.
     fw::PicturePtr openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge = true);
     ModulePrepPhoto::DecodedPhoto previewDecode_; // the shown photo decoded for its preview
-    std::shared_ptr<WinProgress> myProgress; // the progress sheet shown while dropped files are added
+    std::shared_ptr<WinProgress> myProgress;      // the progress sheet shown while dropped files are added
     bool adding_ = false; // a pick, folder or drop is being added: another one waits its turn
     // Runs one adding of photos unless one is under way; false when refused.
     bool addingAlone(const std::function<void()>& add);

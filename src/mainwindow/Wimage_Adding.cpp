@@ -119,7 +119,8 @@ void Wimage::addInBackground(const std::vector<fw::FolderItemPtr>& items, bool c
     }
     adder_->Start(
         photos, ModulePrepPhoto::PChildRep,
-        [this, counted, photos](const MyFile_LBNodePtr& photo, const PhotoAdding::Made& made, int done, int total) {
+        [this, counted, photos](const MyFile_LBNodePtr& photo, const PhotoAdding::Made& made, int done,
+                                int total) {
             takeMade(*photo, made);
             // Only its own cell is drawn again: each cell drawn reads its thumbnail file.
             const int cols = std::max(1, LBLIST->ColumnCount());

@@ -40,7 +40,8 @@ fw::PicturePtr Wimage::openShownPhoto(const fw::FolderItemPtr& file, bool decode
     if (!file) return nullptr;
     const QSize full = previewDecode_.FullSize(*file);
     if (full.isEmpty() || fw::Picture::TooLarge(*file)) return nullptr;
-    const ModulePrepPhoto::WindowOptionControls options(std::shared_ptr<fw::Window>(std::shared_ptr<fw::Window>(), this));
+    const ModulePrepPhoto::WindowOptionControls options(
+        std::shared_ptr<fw::Window>(std::shared_ptr<fw::Window>(), this));
     const QSize web = ModulePrepPhoto::WebSize(full, options);
     if (web.width() >= full.width() && web.height() >= full.height()) return fw::Picture::Open(*file);
     // A large photo is never held whole: what the preview needs of it stands for it.

@@ -12,6 +12,7 @@ void Wimage::Do_ComposeMiniature(const QString& name) {
     if (index < 1) return;
     const MyFile_LBNodePtr photo = list.GetNode(index);
     if (!photo || !photo->NodeFolder || !ModulePrepPhoto::PChildRep) return;
-    if (fw::FolderItemPtr thumbnail = PhotoAdding::MakeGridThumbnail(*photo->NodeFolder, *ModulePrepPhoto::PChildRep))
+    if (fw::FolderItemPtr thumbnail =
+            PhotoAdding::MakeGridThumbnail(*photo->NodeFolder, *ModulePrepPhoto::PChildRep))
         photo->NodeMinia = thumbnail;
 }

@@ -136,7 +136,8 @@ TEST_F(PhotosTest, ADropCountsItsFilesOnTheSheetAndKeepsADamagedOneWithoutThumbn
     EXPECT_EQ(counts.first(), "0 of 3");
     QStringList expected = {"0 of 3", "1 of 3", "2 of 3"};
     for (const QString& count : counts) {
-        while (!expected.isEmpty() && expected.first() != count) expected.removeFirst();
+        while (!expected.isEmpty() && expected.first() != count)
+            expected.removeFirst();
         EXPECT_FALSE(expected.isEmpty()) << count.toStdString() << " out of order";
     }
     EXPECT_TRUE(!tasks.isEmpty() && tasks.count("Transfert") == tasks.size());
@@ -324,7 +325,8 @@ protected:
     // How many photos from the first have their thumbnail, and whether any later one has.
     std::pair<int, bool> thumbnailsDone() {
         int prefix = 0;
-        while (prefix < list().Count() && list().GetNode(prefix + 1)->NodeMinia) ++prefix;
+        while (prefix < list().Count() && list().GetNode(prefix + 1)->NodeMinia)
+            ++prefix;
         bool later = false;
         for (int i = prefix + 1; i <= list().Count(); ++i)
             later = later || list().GetNode(i)->NodeMinia != nullptr;

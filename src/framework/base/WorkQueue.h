@@ -20,8 +20,7 @@ public:
 
     // Runs `work` on a thread of the pool, then `done` with its result on the thread that
     // owns this queue, from the event loop. Work starts in the order it is queued.
-    template <class Result>
-    void Run(std::function<Result()> work, std::function<void(Result)> done) {
+    template <class Result> void Run(std::function<Result()> work, std::function<void(Result)> done) {
         auto result = std::make_shared<Result>();
         post([work = std::move(work), result] { *result = work(); },
              [done = std::move(done), result] { done(std::move(*result)); });
@@ -36,8 +35,8 @@ public:
 private:
     void post(std::function<void()> work, std::function<void()> done);
     QThreadPool pool_;
-    QObject* receiver_;                  // lives on the owner's thread, takes the results' calls
-    std::shared_ptr<bool> alive_;        // false once the results queued so far are to be dropped
+    QObject* receiver_;           // lives on the owner's thread, takes the results' calls
+    std::shared_ptr<bool> alive_; // false once the results queued so far are to be dropped
     int pending_ = 0;
 };
 

@@ -63,11 +63,14 @@ public:
     bool MsgQuitAppli();
     bool MyMessageBox(const QString& question);
 
-    // Update check: true when the update server lists a newer version; it gives up after
-    // `idleSeconds` (15 unless a test lowers it) in which nothing arrives.
-    bool MTestNewVersion(QString& reply);
-    static void SetUpdateServerForTesting(const QString& host, int port, int idleSeconds = 15);
-    // While set, the check gives what `check` gives, and asks no server (nil: the server again).
+    // Update check: true when the update server lists a newer version. The whole check
+    // ends within `seconds` (15 unless a test lowers it), however the server answers.
+    // `answered`, when given, tells whether a valid answer came: the whole file, with the
+    // HTTP status 200; without one the check is False and the reply empty.
+    bool MTestNewVersion(QString& reply, bool* answered = nullptr);
+    static void SetUpdateServerForTesting(const QString& host, int port, int seconds = 15);
+    // While set, the check gives what `check` gives, and asks no server (nil: the server
+    // again); an empty reply counts as no answer.
     static void SetUpdateCheckForTesting(std::function<bool(QString& reply)> check);
 
     // Interface translation.

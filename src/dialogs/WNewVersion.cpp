@@ -86,10 +86,14 @@ void WNewVersion::MOuvrir() {
 
 void WNewVersion::MContrlDerVersion() {
     QString reply;
-    const bool newer = App().MTestNewVersion(reply);
+    bool answered = false;
+    const bool newer = App().MTestNewVersion(reply, &answered);
     // The window may have been closed while the check waited.
     if (!IsOpen()) return;
-    if (newer) {
+    if (!answered) {
+        ChMess->SetTextColor(QColor(0, 0, 0));
+        ChMess->SetText(App().Dico("KErrVersion", "Impossible de vérifier la version") + QChar(13));
+    } else if (newer) {
         ChMess->SetTextColor(QColor(255, 0, 0));
         ChMess->SetText(App().Dico("KMsgNewVer", "UNE NOUVELLE VERSION EST DISPONIBLE : ") + QChar(13));
     } else {

@@ -88,7 +88,6 @@ FolderItemPtr FileDialog::run(int mode) {
     } else if (mode == 1) {
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        if (!SuggestedFileName.isEmpty()) dialog.selectFile(SuggestedFileName);
     } else {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -103,6 +102,9 @@ FolderItemPtr FileDialog::run(int mode) {
         }
         dialog.setNameFilters(filters);
     }
+    // The name goes in after the filters: setting a filter swaps the suffix of a name
+    // already there for the filter's first pattern ("IMG_0001.jpg" would become ".jfif").
+    if (mode == 1 && !SuggestedFileName.isEmpty()) dialog.selectFile(SuggestedFileName);
     if (!ActionButtonCaption.isEmpty()) dialog.setLabelText(QFileDialog::Accept, ActionButtonCaption);
     if (!CancelButtonCaption.isEmpty()) dialog.setLabelText(QFileDialog::Reject, CancelButtonCaption);
     if (!PromptText.isEmpty()) dialog.setLabelText(QFileDialog::FileName, PromptText);

@@ -40,6 +40,8 @@ ListBox::ListBox()
                      [this] { selectionChanged(); });
     QObject::connect(view_->header(), &QHeaderView::sectionClicked, guard(),
                      [this](int c) { headerClicked(c); });
+    // The scroll bar comes and goes with the rows: the columns share what it leaves.
+    QObject::connect(view_->verticalScrollBar(), &QScrollBar::rangeChanged, guard(), [this] { applyWidths(); });
 }
 
 ListBox::~ListBox() {
@@ -256,8 +258,22 @@ void ListBox::applyFont() {
     view_->relayout();
 }
 
+int ListBox::ColumnsAreaWidth(bool withScrollBar) const {
+    const int bar = withScrollBar ? view_->verticalScrollBar()->sizeHint().width() : 0;
+    return std::max(0, Width() - 4 - bar);
+}
+
+bool ListBox::RowsOverflow(int rows) const {
+    if (view_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) return false;
+    // From the list's own size, which is right also before the list is first shown.
+    const int heading = hasHeading_ ? view_->header()->sizeHint().height() : 0;
+    return qint64(rows) * std::max(1, rowHeight()) > Height() - 4 - heading;
+}
+
 void ListBox::applyWidths() {
-    const int total = std::max(0, Width() - 4);
+    const bool scrollBar =
+        view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && view_->verticalScrollBar()->maximum() > 0;
+    const int total = ColumnsAreaWidth(scrollBar);
     const QStringList parts = columnWidths_.split(',');
     int fixed = 0, stars = 0;
     std::vector<int> w(size_t(ColumnCount()), -1);

@@ -63,6 +63,13 @@ public:
     QString ColumnWidths() const { return columnWidths_; }
     void SetColumnWidths(const QString& widths);
     int ColumnWidth(int column) const; // in pixels as shown; 0 for a hidden column
+    // The width the columns share: the inside of the list, less the vertical scroll bar
+    // when it shows (`withScrollBar`). Columns without a width of their own share it
+    // equally, so none lies under the scroll bar.
+    int ColumnsAreaWidth(bool withScrollBar) const;
+    // Whether that many rows of the default height overflow the visible part, so that
+    // the vertical scroll bar shows.
+    bool RowsOverflow(int rows) const;
     void SetColumnsResizable(bool on);
     int ColumnType(int column) const;
     void SetColumnType(int column, int type);

@@ -1,8 +1,12 @@
 #include "framework/PopupMenu.h"
 
+#include "framework/Application.h"
+#include "framework/base/Text.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QValidator>
 
 namespace fw {
 
@@ -104,6 +108,22 @@ void PopupMenu::SetInitialValue(const QString& text) {
     if (selected >= 0 && selected < now.size() && now.size() == old.size()) SetListIndex(selected);
 }
 
+// Holds what the user puts into a combo box to its largest number; the program's own
+// texts pass.
+class NumberBound : public QValidator {
+public:
+    explicit NumberBound(ComboBox* box) : box_(box) {}
+    State validate(QString& input, int&) const override {
+        if (box_->settingByCode_ || box_->largest_ <= 0) return Acceptable;
+        if (WholeNumber(input) <= box_->largest_) return Acceptable;
+        Beep();
+        return Invalid;
+    }
+
+private:
+    ComboBox* box_;
+};
+
 ComboBox::ComboBox() : PopupMenu(true) {
     QObject::connect(combo_, &QComboBox::editTextChanged, guard(),
                      [this] { fire([this] { Event_TextChanged(); }); });
@@ -111,6 +131,18 @@ ComboBox::ComboBox() : PopupMenu(true) {
 
 QString ComboBox::Text() const { return combo_->currentText(); }
 
-void ComboBox::SetText(const QString& t) { combo_->setEditText(t); }
+void ComboBox::SetText(const QString& t) {
+    settingByCode_ = true;
+    combo_->setEditText(t);
+    settingByCode_ = false;
+}
+
+void ComboBox::SetLargestNumber(int n) {
+    largest_ = n;
+    if (combo_->validator()) return;
+    auto* bound = new NumberBound(this);
+    bound->setParent(combo_);
+    combo_->setValidator(bound);
+}
 
 } // namespace fw

@@ -45,15 +45,26 @@ private:
     QString initialValue_;
 };
 
+class NumberBound;
+
 class ComboBox : public PopupMenu {
 public:
     ComboBox();
     QString Text() const override;
-    void SetText(const QString& t);
+    void SetText(const QString& t); // never refused
+    // The largest whole number the user may type, paste or drop (0: no bound): text whose
+    // whole number would go above it is refused with the system beep.
+    int LargestNumber() const { return largest_; }
+    void SetLargestNumber(int n);
     std::function<void()> TextChanged;
 
 protected:
     virtual void Event_TextChanged() { raise(TextChanged); }
+
+private:
+    friend class NumberBound;
+    int largest_ = 0;
+    bool settingByCode_ = false;
 };
 
 } // namespace fw

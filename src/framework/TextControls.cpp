@@ -9,13 +9,16 @@
 
 namespace fw {
 
-// Binds typing and pasting to the field's limit; text set by the program passes whole.
+// Binds typing, pasting and dropping to the field's filter and limit; text set by the
+// program passes whole.
 class LimitValidator : public QValidator {
 public:
     explicit LimitValidator(TextField* f) : field_(f) {}
     State validate(QString& input, int& pos) const override {
+        if (field_->settingByCode_) return Acceptable;
+        filterInserted(input, pos);
         const int limit = field_->limit_;
-        if (field_->settingByCode_ || limit <= 0 || input.size() <= limit) return Acceptable;
+        if (limit <= 0 || input.size() <= limit) return Acceptable;
         const int allowed = std::max(limit, int(field_->lastText_.size()));
         if (input.size() <= allowed) return Acceptable;
         // Cut what was just inserted (the characters before the cursor) to fit.
@@ -26,6 +29,30 @@ public:
         pos = from;
         return input.size() <= allowed ? Acceptable : Invalid;
     }
+
+    // What changed from the text before is the inserted part: the rest is the text as it
+    // stood, before and after it.
+    void filterInserted(QString& input, int& pos) const {
+        const QString& before = field_->lastText_;
+        const qsizetype shorter = std::min(input.size(), before.size());
+        qsizetype head = 0;
+        while (head < shorter && input[head] == before[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head && input[input.size() - 1 - tail] == before[before.size() - 1 - tail])
+            ++tail;
+        const qsizetype end = input.size() - tail;
+        if (end <= head) return;
+        const QString inserted = input.mid(head, end - head);
+        const QString kept = field_->FilterInsertedText(inserted);
+        if (kept == inserted) return;
+        input.replace(head, end - head, kept);
+        if (pos >= end)
+            pos -= int(inserted.size() - kept.size());
+        else if (pos > head)
+            pos = int(std::min(head + kept.size(), qsizetype(pos)));
+    }
+
     TextField* field_;
 };
 

@@ -39,6 +39,10 @@ public:
 protected:
     virtual void Event_TextChanged() { raise(TextChanged); }
     void applyText(const QString& text) override { SetText(text); }
+    // The text the user puts in at once (pasted, dropped or typed), as it is to go in: a
+    // field that refuses some typed keys keeps the same characters out of it here. The
+    // default takes it whole.
+    virtual QString FilterInsertedText(const QString& inserted) { return inserted; }
 
 private:
     friend class LimitValidator;

@@ -18,15 +18,20 @@ void CURL::Login(const QString& user, const QString& password) {
     SetOptionLowSpeedTime(PStallTimeout);
     YieldTime = true;
     MyUser = user;
+    MyPassword = password;
+    sessionLost_ = false;
     Post(QStringLiteral("pwg.session.login"),
-         {{QStringLiteral("username"), MyUser}, {QStringLiteral("password"), password}});
+         {{QStringLiteral("username"), MyUser}, {QStringLiteral("password"), MyPassword}});
     HttpLog_ = VerifStatRecept();
-    if (!HttpLog_) MyUser.clear();
+    if (HttpLog_) return;
+    MyUser.clear();
+    MyPassword.clear();
 }
 
 void CURL::Logout() {
     if (!HttpLog_ || !Post(QStringLiteral("pwg.session.logout"))) return;
     MyUser.clear();
+    MyPassword.clear();
     HttpLog_ = false;
 }
 
@@ -34,7 +39,7 @@ void CURL::SendCommande() {
     MyBuff.clear();
     MyLastError = Perform();
     EraseHeader();
-    if (MyLastError > 0)
+    if (MyLastError > 0 && !quietTransfers_)
         ShowHttpError(App().Dico(QStringLiteral("KErrRecept"), QStringLiteral("Erreur de Réception N°:")) +
                       QString::number(MyLastError));
 }
@@ -49,18 +54,85 @@ bool CURL::VerifStatRecept() {
 }
 
 int CURL::Event_Write(const QByteArray& data) {
+    if (replyTooLarge_) return 0;
+    if (MyBuff.size() + data.size() > PMaxReplyBytes) {
+        // Any other count than the piece's size ends the transfer as failed.
+        replyTooLarge_ = true;
+        MyBuff = QByteArray();
+        return 0;
+    }
     MyBuff += data;
     return int(data.size());
 }
 
 bool CURL::Post(const QString& method, const Fields& fields) {
     if (Busy()) return false;
+    PostOnce(method, fields);
+    const bool session =
+        method != QStringLiteral("pwg.session.login") && method != QStringLiteral("pwg.session.logout");
+    if (!session || !HttpLog_ || !NotLoggedIn()) return true;
+    // The gallery drops a session left idle: log in again once and repeat the request.
+    const QString user = MyUser, password = MyPassword;
+    Login(user, password);
+    if (HttpLog_) PostOnce(method, fields);
+    if (HttpLog_ && !NotLoggedIn()) return true;
+    HttpLog_ = false;
+    MyUser.clear();
+    MyPassword.clear();
+    sessionLost_ = true;
+    return true;
+}
+
+void CURL::PostOnce(const QString& method, const Fields& fields) {
     FormAdd(kFormCopyName, QStringLiteral("method"), kFormCopyContents, method);
     for (const Field& field : fields)
         FormAddBytes(field.name, field.value);
     FormFinish();
+    replyTooLarge_ = false;
     SendCommande();
-    return true;
+}
+
+// The gallery answers a request outside a session with the HTTP status 401, and its
+// error 401 "Access denied".
+bool CURL::NotLoggedIn() const {
+    if (MyLastError > 0) return false;
+    if (ResponseCode() == 401) return true;
+    if (!MyBuff.contains("401")) return false;
+    const fw::DictionaryPtr reply = ReplyObject();
+    try {
+        return reply && reply->HasKey(QStringLiteral("err")) &&
+               JSON::text(reply->Value(QStringLiteral("err"))) == QStringLiteral("401");
+    } catch (const fw::UnsupportedFormatException&) {
+        return false;
+    }
+}
+
+CURL::Failure CURL::LastFailure() const {
+    if (MyLastError > 0)
+        return {App().Dico(QStringLiteral("KErrRecept"), QStringLiteral("Erreur de Réception N°:")) +
+                    QString::number(MyLastError),
+                {}};
+    Failure failure;
+    if (const fw::DictionaryPtr reply = ReplyObject()) {
+        for (auto [key, text] : {std::pair{QStringLiteral("err"), &failure.code},
+                                 std::pair{QStringLiteral("message"), &failure.message}}) {
+            try {
+                if (reply->HasKey(key)) *text = ShownText(JSON::text(reply->Value(key)));
+            } catch (const fw::UnsupportedFormatException&) {
+            }
+        }
+    }
+    if (failure.code.isEmpty() && failure.message.isEmpty())
+        failure.code = QStringLiteral("HTTP ") + QString::number(ResponseCode());
+    return failure;
+}
+
+QString CURL::ShownText(const QString& text) {
+    constexpr int kShown = 300;
+    if (text.size() <= kShown) return text;
+    int cut = kShown;
+    if (text[cut - 1].isHighSurrogate()) --cut;
+    return text.left(cut) + QStringLiteral("…");
 }
 
 fw::DictionaryPtr CURL::ReplyObject() const {

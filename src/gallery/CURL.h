@@ -31,6 +31,9 @@ public:
     // second for this long fails; both apply from the next login.
     long PConnectTimeout = 30;
     long PStallTimeout = 60;
+    // A reply longer than this is refused as a failed request: reading stops there, and
+    // nothing of it is kept. Real replies stay far below it.
+    qint64 PMaxReplyBytes = 16 * 1024 * 1024;
     // The windows the image upload reads and drives. Without choices no high-resolution
     // copy and no category is sent; without a progress window none is shown.
     std::shared_ptr<UploadChoices> PChoices;
@@ -38,11 +41,16 @@ public:
 
     // Session and framing.
     // Sets the handle up, starts a fresh cookie session and sends the login; HttpLog then
-    // tells whether it succeeded. The password goes into the request and is not kept.
+    // tells whether it succeeded. The login is kept, in memory only, for as long as the
+    // session: a request that the gallery answers "not logged in" (its session expired)
+    // logs in again once with it and is repeated. When that fails too, the client is
+    // logged out and SessionLost tells so.
     void Login(const QString& user, const QString& password);
     // Ends the session when one is open.
     void Logout();
     bool HttpLog() const { return HttpLog_; }
+    // True when the last request found the session expired and logging in again failed.
+    bool SessionLost() const { return sessionLost_; }
     // Performs the request whose form was finished; a transfer failure shows the error
     // window with libcurl's code.
     void SendCommande();
@@ -52,6 +60,15 @@ public:
     // "stat" is "ok".
     bool VerifStatRecept();
     QByteArray RetBuff() const { return MyBuff; }
+    // Why the last request failed, as the user is told: the gallery's error number and its
+    // message (cut), or the transfer's error, or the HTTP status when the reply says
+    // neither.
+    struct Failure {
+        QString code, message;
+    };
+    Failure LastFailure() const;
+    // A text of the server cut to a length a message box shows at once.
+    static QString ShownText(const QString& text);
 
     // Categories and tags.
     // The reply to the category or tag list, as UTF-8 text; empty after a failure.
@@ -66,18 +83,23 @@ public:
     int SendCreatCat(const QString& name, const QString& parent);
 
     // Image upload.
+    // What became of a photo: sent (or updated), failed and reported in one message, or
+    // not sent because the session is lost (nothing reported: the batch stops and says so).
+    enum class Outcome { Sent, Failed, SessionLost };
     // Uploads one prepared photo, or only adds categories, tags and comment to a photo the
-    // gallery already holds (known by the MD5 sum of the high-resolution copy).
-    void SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
-                   const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                   const QString& comment, const QString& author, const QString& date);
+    // gallery already holds (known by the MD5 sum of the high-resolution copy). A new photo
+    // is registered only when every chunk of its files was accepted. Without a chosen
+    // category nothing is sent.
+    Outcome SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                      const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                      const QString& comment, const QString& author, const QString& date);
     // One chunk (its Base64 text, sent as the bytes it is); 0 when the gallery took it,
-    // -1 otherwise.
+    // -1 otherwise. The caller reports a refusal.
     int SendChunkPart(const QByteArray& data, const QString& sum, const QString& position,
                       const QString& type);
-    // The file as a series of chunks; the first refused chunk ends the series. False only
-    // when the file could not be read.
-    bool SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum);
+    // The file as a series of chunks; the first refused chunk ends the series.
+    enum class Chunks { Accepted, Refused, Unreadable };
+    Chunks SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum);
     // 32 lower-case hexadecimal digits; empty when the file cannot be read.
     QString CalMD5File(const fw::FolderItem& file);
     // The id of the photo of that sum when the gallery holds it, else empty.
@@ -87,7 +109,8 @@ public:
     // the reply stays in MyBuff.
     void ServeurSetImageInfo(const QString& id, const QString& categories, const QString& tagIds,
                              const QString& comment);
-    // The ids of the chosen categories, joined by ";" in row order.
+    // The ids of the chosen categories, joined by ";" in row order. Only real categories
+    // count: the root row (id 0) is no album.
     QString FindListIDSelected();
 
     // Handlers of the plug-in's events: the received body; the progress of a transfer,
@@ -106,16 +129,35 @@ private:
     };
     using Fields = QList<Field>;
     // Sends a request: "method", then the fields in order; false, with nothing sent,
-    // while a transfer of this client waits.
+    // while a transfer of this client waits. A reply "not logged in" to a request of a
+    // logged-in session logs in again once and repeats the request.
     bool Post(const QString& method, const Fields& fields = {});
+    void PostOnce(const QString& method, const Fields& fields);
+    bool NotLoggedIn() const;
     // The reply as a JSON object; nil when it is not one.
     fw::DictionaryPtr ReplyObject() const;
     bool ReplyOK(const fw::DictionaryPtr& reply) const;
     QString GetList(const QString& method, const QString& errorKey, const QString& errorText);
-    void UpdateImage(const QString& id, const QString& tagIds, const QString& comment);
+    // The tag's id by its name as the gallery compares names; 0 when none, `failed` set
+    // when the list could not be read (and that was reported).
+    int LookUpTag(const QString& name, bool& failed);
+    Outcome UpdateImage(const QString& id, const QString& categories, const QString& tagIds,
+                        const QString& comment, const QString& photo);
+    Outcome NewImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                     const fw::FolderItemPtr& thumbnail, const QString& sum, const QString& categories,
+                     const QString& name, const QString& tagIds, const QString& comment,
+                     const QString& author, const QString& date);
+    // The one message of a photo that failed: `headline`, the cause's code, the photo,
+    // the cause's message.
+    void ReportPhotoFailure(const QString& headline, const QString& photo);
     void ReportUnreadable(const fw::FolderItem& file);
     void ShowHttpError(const QString& message);
 
     bool HttpLog_ = false;
+    bool sessionLost_ = false;
+    // While a photo is sent, a transfer failure is told in the photo's one message.
+    bool quietTransfers_ = false;
+    bool replyTooLarge_ = false;
     QString MyUser;
+    QString MyPassword;
 };

@@ -27,41 +27,79 @@ QString sourceFileName(const fw::FolderItem& highResolution) {
     return name.startsWith(QStringLiteral("ORG_")) ? name.mid(4) : name;
 }
 
-// A member's text, empty when the reply lacks it or holds no scalar there.
-QString memberText(const fw::DictionaryPtr& reply, const QString& key) {
-    try {
-        return JSON::text(JSON::member(reply, key));
-    } catch (const fw::UnsupportedFormatException&) {
-        return {};
-    }
-}
-
 } // namespace
 
-void CURL::SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
-                     const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                     const QString& comment, const QString& author, const QString& date) {
-    if (Busy()) return;
-    const QString sum = CalMD5File(*highResolution);
-    if (sum.isEmpty()) return ReportUnreadable(*highResolution);
-    const QString id = ServeurVerifFile(sum);
-    if (!id.isEmpty()) return UpdateImage(id, tagIds, comment);
+CURL::Outcome CURL::SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                              const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
+                              const QString& comment, const QString& author, const QString& date) {
+    if (Busy()) return Outcome::Failed;
+    // The photo's one message tells a failed transfer too.
+    const bool wasQuiet = quietTransfers_;
+    quietTransfers_ = true;
+    const struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{quietTransfers_, wasQuiet};
 
-    if (!SendChunks(*webPhoto, QStringLiteral("file"), sum)) return ReportUnreadable(*webPhoto);
-    const QString webSum = CalMD5File(*webPhoto);
-    if (webSum.isEmpty()) return ReportUnreadable(*webPhoto);
-    if (!SendChunks(*thumbnail, QStringLiteral("thumb"), sum)) return ReportUnreadable(*thumbnail);
-    const QString thumbnailSum = CalMD5File(*thumbnail);
-    if (thumbnailSum.isEmpty()) return ReportUnreadable(*thumbnail);
+    // A photo in no category would be in no album: invisible to visitors.
+    const QString categories = FindListIDSelected();
+    if (categories.isEmpty()) {
+        fw::MsgBox(App().Dico(QStringLiteral("KErrNoCategory"),
+                              QStringLiteral("Sélectionnez au moins une catégorie")));
+        return Outcome::Failed;
+    }
+    const QString sum = CalMD5File(*highResolution);
+    if (sum.isEmpty()) {
+        ReportUnreadable(*highResolution);
+        return Outcome::Failed;
+    }
+    const QString id = ServeurVerifFile(sum);
+    if (sessionLost_) return Outcome::SessionLost;
+    if (MyLastError > 0) {
+        ReportPhotoFailure(App().Dico(QStringLiteral("KErrLectImageExist"),
+                                      QStringLiteral("Erreur de lecture fonction image existe")) +
+                               QStringLiteral(" : "),
+                           webPhoto->Name());
+        return Outcome::Failed;
+    }
+    if (!id.isEmpty()) return UpdateImage(id, categories, tagIds, comment, webPhoto->Name());
+    return NewImage(highResolution, webPhoto, thumbnail, sum, categories, name, tagIds, comment, author,
+                    date);
+}
+
+CURL::Outcome CURL::NewImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
+                             const fw::FolderItemPtr& thumbnail, const QString& sum,
+                             const QString& categories, const QString& name, const QString& tagIds,
+                             const QString& comment, const QString& author, const QString& date) {
     // Read once, so that the "high" chunks and "high_sum" agree.
     const bool withHigh = PChoices && PChoices->CheckHighResol();
-    if (withHigh && !SendChunks(*highResolution, QStringLiteral("high"), sum))
-        return ReportUnreadable(*highResolution);
-    const QString categories = FindListIDSelected();
+    QList<std::pair<fw::FolderItemPtr, QString>> files{{webPhoto, QStringLiteral("file")},
+                                                       {thumbnail, QStringLiteral("thumb")}};
+    if (withHigh) files.append({highResolution, QStringLiteral("high")});
+    QStringList sums;
+    // A photo whose chunks did not all arrive is not registered: the gallery would keep
+    // it with a cut file, and sending it again would only update it.
+    for (const auto& [file, type] : files) {
+        const Chunks sent = SendChunks(*file, type, sum);
+        if (sent == Chunks::Refused) {
+            if (sessionLost_) return Outcome::SessionLost;
+            ReportPhotoFailure(
+                App().Dico(QStringLiteral("KErrTransmit"), QStringLiteral("Erreur de transmission")) +
+                    QStringLiteral(" : "),
+                webPhoto->Name());
+            return Outcome::Failed;
+        }
+        sums << (sent == Chunks::Accepted ? CalMD5File(*file) : QString());
+        if (sums.last().isEmpty()) {
+            ReportUnreadable(*file);
+            return Outcome::Failed;
+        }
+    }
 
     Fields fields{{QStringLiteral("original_sum"), sum},
-                  {QStringLiteral("file_sum"), webSum},
-                  {QStringLiteral("thumbnail_sum"), thumbnailSum}};
+                  {QStringLiteral("file_sum"), sums.at(0)},
+                  {QStringLiteral("thumbnail_sum"), sums.at(1)}};
     if (withHigh) fields.append({QStringLiteral("high_sum"), sum});
     for (const auto& [key, value] : Fields{{QStringLiteral("tag_ids"), tagIds},
                                            {QStringLiteral("comment"), comment},
@@ -73,24 +111,35 @@ void CURL::SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderIt
     // The name of the file whose bytes the gallery keeps: the "high" chunks or the "file" ones.
     fields.append(
         {QStringLiteral("original_filename"), withHigh ? sourceFileName(*highResolution) : webPhoto->Name()});
-    if (!Post(QStringLiteral("pwg.images.add"), fields)) return;
+    if (!Post(QStringLiteral("pwg.images.add"), fields)) return Outcome::Failed;
+    if (sessionLost_) return Outcome::SessionLost;
+    if (VerifStatRecept()) return Outcome::Sent;
 
-    const fw::DictionaryPtr reply = ReplyObject();
-    if (ReplyOK(reply)) return;
-    const QString err = memberText(reply, QStringLiteral("err"));
-    const QString message = memberText(reply, QStringLiteral("message"));
-    fw::MsgBox(
-        App().Dico(QStringLiteral("KMsgError"), QStringLiteral("Erreur : ")) + err + QStringLiteral("  ") +
-        webPhoto->Name() + QStringLiteral(" ") +
-        (err == QStringLiteral("500") ? App().Dico(QStringLiteral("KMsgFileExist"), message) : message));
+    ReportPhotoFailure(App().Dico(QStringLiteral("KMsgError"), QStringLiteral("Erreur : ")),
+                       webPhoto->Name());
+    return Outcome::Failed;
 }
 
-void CURL::UpdateImage(const QString& id, const QString& tagIds, const QString& comment) {
-    const QString categories = FindListIDSelected();
+CURL::Outcome CURL::UpdateImage(const QString& id, const QString& categories, const QString& tagIds,
+                                const QString& comment, const QString& photo) {
     ServeurSetImageInfo(id, categories, tagIds, comment);
-    if (!VerifStatRecept())
-        fw::MsgBox(App().Dico(QStringLiteral("KErrSetImageInfo"),
-                              QStringLiteral("Erreur de mise à jour Informations image")));
+    if (sessionLost_) return Outcome::SessionLost;
+    if (VerifStatRecept()) return Outcome::Sent;
+    ReportPhotoFailure(App().Dico(QStringLiteral("KErrSetImageInfo"),
+                                  QStringLiteral("Erreur de mise à jour Informations image")) +
+                           QStringLiteral(" : "),
+                       photo);
+    return Outcome::Failed;
+}
+
+void CURL::ReportPhotoFailure(const QString& headline, const QString& photo) {
+    Failure failure = LastFailure();
+    // A dictionary entry may replace the gallery's text for its error 500.
+    if (failure.code == QStringLiteral("500"))
+        failure.message = ShownText(App().Dico(QStringLiteral("KMsgFileExist"), failure.message));
+    QString text = headline + failure.code + QStringLiteral("  ") + photo;
+    if (!failure.message.isEmpty()) text += QStringLiteral(" ") + failure.message;
+    fw::MsgBox(text);
 }
 
 void CURL::ReportUnreadable(const fw::FolderItem& file) {
@@ -123,25 +172,31 @@ QString CURL::ServeurVerifFile(const QString& sum) {
             return JSON::text(JSON::member(JSON::object(JSON::member(reply, QStringLiteral("result"))), sum));
     } catch (const fw::UnsupportedFormatException&) {
     }
+    // A failed transfer or a lost session ends the photo: its caller says so.
+    if (MyLastError > 0 || sessionLost_) return {};
+    const Failure failure = LastFailure();
     fw::MsgBox(App().Dico(QStringLiteral("KErrLectImageExist"),
-                          QStringLiteral("Erreur de lecture fonction image existe")));
+                          QStringLiteral("Erreur de lecture fonction image existe")) +
+               QStringLiteral(" : ") + failure.code +
+               (failure.message.isEmpty() ? QString() : QStringLiteral(" ") + failure.message));
     return {};
 }
 
-bool CURL::SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum) {
+CURL::Chunks CURL::SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum) {
     auto stream = fw::BinaryStream::Open(file);
-    if (!stream) return false;
+    if (!stream) return Chunks::Unreadable;
     const qint64 length = stream->Length();
     int position = 1;
     for (qint64 done = 0; done < length; ++position) {
         const qint64 size = std::min(kChunkBytes, length - done);
         const QByteArray block = stream->Read(size);
-        if (block.size() != size) return false;
+        if (block.size() != size) return Chunks::Unreadable;
         done += size;
-        if (SendChunkPart(fw::EncodeBase64(block), sum, QString::number(position), type) < 0) break;
+        if (SendChunkPart(fw::EncodeBase64(block), sum, QString::number(position), type) < 0)
+            return Chunks::Refused;
         fw::yieldToEventLoop();
     }
-    return true;
+    return Chunks::Accepted;
 }
 
 int CURL::SendChunkPart(const QByteArray& data, const QString& sum, const QString& position,
@@ -155,9 +210,7 @@ int CURL::SendChunkPart(const QByteArray& data, const QString& sum, const QStrin
                                                  {QStringLiteral("type"), type},
                                                  {QStringLiteral("position"), position}});
     if (PProgress && PProgress->IsOpen()) PProgress->Close();
-    if (VerifStatRecept()) return 0;
-    fw::MsgBox(App().Dico(QStringLiteral("KErrTransmit"), QStringLiteral("Erreur de transmission")));
-    return -1;
+    return VerifStatRecept() ? 0 : -1;
 }
 
 void CURL::ServeurSetImageInfo(const QString& id, const QString& categories, const QString& tagIds,
@@ -178,7 +231,8 @@ void CURL::ServeurGetImageInfo(const QString& id) {
 QString CURL::FindListIDSelected() {
     QString ids;
     for (int row = 0; PChoices && row < PChoices->CategoryListCount(); ++row) {
-        if (PChoices->CategorySelected(row)) {
+        bool number = false;
+        if (PChoices->CategorySelected(row) && PChoices->CategoryTag(row).toLongLong(&number) > 0 && number) {
             if (!ids.isEmpty()) ids += QStringLiteral(";");
             ids += PChoices->CategoryTag(row);
         }

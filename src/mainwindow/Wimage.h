@@ -201,6 +201,8 @@ public:
 
     // ---- methods
     void Do_NbColumn();
+    // The grid's column count for the window's width and that many photos.
+    int MNbColonnes(int photos) const;
     void mPrevisu();
     void MMessage(const QString& text, int x, int y);
     void MOuvrirFich(const fw::FolderItemPtr& file);
@@ -209,6 +211,9 @@ public:
     void MAjouteFolderItem(const fw::FolderItemPtr& item, bool refresh);
     bool MFichIsPicture(const fw::FolderItemPtr& file);
     void MCalculPos();
+    // Enables the four per-photo fields and the calendar while they hold a shown photo's
+    // values (never on an FTP site).
+    void MEnableSaisie();
     void MRedess();
     fw::PicturePtr MakeImgWatermark() override;
     int RetPosXWatermark(const fw::Picture& target) override;

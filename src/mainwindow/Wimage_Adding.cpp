@@ -146,6 +146,9 @@ bool Wimage::Adding() const {
 
 bool Wimage::addingAlone(const std::function<void()>& add) {
     if (Adding()) return false;
+    // Buttons, menus, toolbar items and drops take no focus from the panel: what was typed
+    // there is kept before the panel is filled again.
+    Do_SauveSaisie();
     adding_ = true;
     struct Done {
         bool& flag;

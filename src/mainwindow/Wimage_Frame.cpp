@@ -31,14 +31,20 @@ void Wimage::Event_Open() {
         case MainWindowOption::Radio:
             control<fw::RadioButton>(o.control)->SetValue(ModulePrepPhoto::MText2Bool(value, false));
             break;
-        case MainWindowOption::Text:
-            control<fw::ComboBox>(o.control)->SetText(value);
+        case MainWindowOption::Text: {
+            // A size stored beyond what may be typed (by an older run) is not brought back.
+            fw::ComboBox* box = control<fw::ComboBox>(o.control);
+            const bool beyond = box->LargestNumber() > 0 && fw::WholeNumber(value) > box->LargestNumber();
+            box->SetText(beyond ? QString(o.byDefault) : value);
             break;
+        }
         case MainWindowOption::Index:
             control<fw::PopupMenu>(o.control)->SetListIndex(fw::WholeNumber(value));
             break;
         }
     }
+    // The three size rules are one choice: with none stored as on, the first is.
+    if (!RadioLargHaut->Value() && !RadioLargeur->Value() && !RadioHauteur->Value()) RadioLargHaut->SetValue(true);
     // Whatever was stored, every run starts without a frame and with the resize on.
     CheckCadre->SetValue(false);
     ChCadre->SetVisible(false);

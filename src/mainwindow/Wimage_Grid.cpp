@@ -7,23 +7,48 @@
 #include "mainwindow/Wimage.h"
 #include "plugins/GMImageMBS.h"
 
+#include <algorithm>
+
 namespace {
 const QColor kSelectionFrame(0xFD, 0x85, 0x00);
 constexpr int kFrameWidth = 5;
 constexpr int kThumbnailSide = 128; // where a cell without a thumbnail puts its name
+// The narrowest column beside a scroll bar: a thumbnail with the selection frame on both sides.
+constexpr int kCellMini = kThumbnailSide + 2 * kFrameWidth;
 } // namespace
 
-void Wimage::Do_NbColumn() {
+int Wimage::MNbColonnes(int photos) const {
     // The grid takes the width the tab panel's grey panel leaves, one column per
     // KLargColum pixels, the fraction cut off.
-    LBLIST->SetColumnCount(int(double(Width() - Rectangle1->Width()) / KLargColum));
-    LBLIST->Refresh();
+    int cols = std::max(1, int(double(Width() - Rectangle1->Width()) / KLargColum));
+    // With a scroll bar, no more columns than leave each cell room for a thumbnail inside
+    // the selection frame.
+    if (LBLIST->RowsOverflow(photos / cols + 1))
+        cols = std::clamp(LBLIST->ColumnsAreaWidth(true) / kCellMini, 1, cols);
+    return cols;
+}
+
+void Wimage::Do_NbColumn() {
+    const int photos = App().PPListeFichiers ? App().PPListeFichiers->Count() : 0;
+    const int cols = MNbColonnes(photos);
+    if (cols == LBLIST->ColumnCount()) {
+        LBLIST->Refresh();
+        return;
+    }
+    LBLIST->SetColumnCount(cols);
+    // The photos placed again, so that each stands in a cell the grid shows.
+    if (photos > 0)
+        Do_ArrayToListe();
+    else
+        LBLIST->Refresh();
 }
 
 void Wimage::Do_ArrayToListe() {
     LBLIST->DeleteAllRows();
     const MyFile_LBNodeArray& list = *App().PPListeFichiers;
     const int n = list.Count();
+    // As many photos as the grid now takes may bring or take away its scroll bar.
+    LBLIST->SetColumnCount(MNbColonnes(n));
     if (n > 0) {
         const int cols = std::max(1, LBLIST->ColumnCount());
         // One row more than the photos need when they fill the last row exactly.

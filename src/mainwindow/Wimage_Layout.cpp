@@ -8,6 +8,7 @@
 #include "mainwindow/Toolbar1.h"
 #include "mainwindow/VolumeBrowser.h"
 #include "mainwindow/Wimage.h"
+#include "preparation/ModulePrepPhoto_Image.h"
 
 Wimage::Wimage() : adder_(std::make_unique<PhotoAdding>()) {}
 Wimage::~Wimage() = default; // waits for thumbnails being made
@@ -228,6 +229,7 @@ void Wimage::_CreateControls1() {
     StatSizeCadre = add<fw::Label>(
         {.name = "StatSizeCadre", .parent = ChCadre, .at = {824, 177, 108, 20}, .text = "Taille du cadre :"});
     ChTailCadre = add<fw::ComboBox>({.name = "ChTailCadre", .parent = ChCadre, .at = {937, 177, 68, 25}});
+    ChTailCadre->SetLargestNumber(ModulePrepPhoto::kCadreMaxi);
     ChTailCadre->Open = [this] { ChTailCadre_Open(); };
     ChTailCadre->TextChanged = [this] { ChTailCadre_TextChanged(); };
     ChCouleurCadre =
@@ -269,6 +271,7 @@ void Wimage::_CreateControls1() {
                                 .parent = ChRetaillage,
                                 .at = {835, 268, 80, 25},
                                 .text = "450\r500\r550\r600\r800\r1024\r1280\r1600"});
+    ChTail->SetLargestNumber(ModulePrepPhoto::kCoteMaxi);
     ChTail->TextChanged = [this] { ChTail_TextChanged(); };
     BtnThumbOptions = add<fw::PushButton>({.name = "BtnThumbOptions",
                                            .parent = GrpOptions,

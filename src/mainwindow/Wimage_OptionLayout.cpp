@@ -39,15 +39,21 @@ void Wimage::MCalculPos() {
         if (CheckRotation->Value())
             GroupBoxRot->SetTop(CheckRotation->Top() + CheckRotation->Height() + kGap);
     }
-    const bool photoFields = !ftp && ListeIndexSelect >= 0;
-    for (fw::Control* c : std::initializer_list<fw::Control*>{ChNewName, FieldAuthor, FieldCreateDate,
-                                                              ChNewComment, PushButtonCalendar})
-        c->SetEnabled(photoFields);
+    MEnableSaisie();
     ChNewTag->SetEnabled(!ftp);
     ListboxTag->SetEnabled(ChNewTag->Enabled());
     BtnAppliquer->SetEnabled(ChNewTag->Enabled());
     StatQual->SetEnabled(LBLIST->ListCount() > 0);
     SLQualite->SetEnabled(StatQual->Enabled());
+}
+
+void Wimage::MEnableSaisie() {
+    // Typing goes into the photo the fields were filled from; with none (no photo shown,
+    // or the fields emptied by "Sélectionner Tout") there is nothing to type into.
+    const bool photoFields = App().PPBase_TypeSite != 1 && ListeIndexSelect >= 0 && PanelIndex > 0;
+    for (fw::Control* c : std::initializer_list<fw::Control*>{ChNewName, FieldAuthor, FieldCreateDate,
+                                                              ChNewComment, PushButtonCalendar})
+        c->SetEnabled(photoFields);
 }
 
 void Wimage::MMessage(const QString& text, int x, int y) {

@@ -56,6 +56,10 @@ void Wimage::MRedess() {
             if (!size.isEmpty()) {
                 LibSizePhoto->SetText(pixelSize(size) + tooLargeNote);
                 LibSizeFile->SetText(kilobytes(photo->NodeFolder));
+            } else {
+                // A photo that cannot be read has no sizes: none of the photo shown before.
+                LibSizePhoto->SetText("");
+                LibSizeFile->SetText("");
             }
         } else {
             LibSizePhoto->SetText(photo->Width + " x " + photo->Height + tooLargeNote);
@@ -69,6 +73,7 @@ void Wimage::MRedess() {
     }
     BtMoins->SetEnabled(ListeIndexSelect > 0);
     CheckWatermark->SetEnabled(BtMoins->Enabled());
+    MEnableSaisie();
     MCalcPhoto();
 }
 

@@ -58,6 +58,7 @@ void Wimage::BtnSelect_Action() {
     LBLIST->InvalidateCell(-1, -1);
     ListeIndexSelect = LBLIST->CellTag(0, 0).toInt();
     PanelIndex = -1; // the emptied fields are nobody's: nothing is saved from them
+    MEnableSaisie();
 }
 
 void Wimage::BtnUnselect_Action() {

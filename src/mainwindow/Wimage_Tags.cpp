@@ -91,8 +91,17 @@ void Wimage::Do_AddTag() {
     const QString name = fw::Trim(ChNewTag->Text());
     const int id = MyHTTPsock1->SendTags(name);
     if (id > 0) {
-        ListboxTag->AddRow(name);
-        ListboxTag->SetCell(ListboxTag->LastIndex(), ColumnId, QString::number(id));
+        // A tag the gallery held already (its name typed in another case or without its
+        // accents) is shown by its own row rather than by a second one.
+        int row = ListboxTag->ListCount() - 1;
+        while (row >= 0 && ListboxTag->Cell(row, ColumnId) != QString::number(id))
+            --row;
+        if (row >= 0) {
+            ListboxTag->SetListIndex(row);
+        } else {
+            ListboxTag->AddRow(name);
+            ListboxTag->SetCell(ListboxTag->LastIndex(), ColumnId, QString::number(id));
+        }
     }
     ChNewTag->SetText(QString());
 }

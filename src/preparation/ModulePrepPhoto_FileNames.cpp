@@ -1,5 +1,6 @@
 #include "preparation/ModulePrepPhoto_FileNames.h"
 
+#include "framework/base/PictureFormat.h"
 #include "framework/base/Text.h"
 
 #include <filesystem>
@@ -9,6 +10,18 @@ namespace ModulePrepPhoto {
 QString BaseName(const QString& name) {
     const QString trimmed = fw::Trim(name);
     return fw::InStr(name, ".jpg") >= 2 ? trimmed : trimmed + ".jpg";
+}
+
+QString HighResolutionBase(const QString& baseName, const QString& extension) {
+    if (extension.isEmpty() || extension == "jpg") return baseName;
+    QString stem = baseName;
+    if (stem.endsWith(".jpg", Qt::CaseInsensitive)) stem.chop(4);
+    // The names the same format goes by.
+    QStringList known{extension};
+    if (extension == "tif") known << "tiff";
+    for (const QString& ext : known)
+        if (stem.endsWith("." + ext, Qt::CaseInsensitive) && stem.size() > ext.size() + 1) return stem;
+    return stem + "." + extension;
 }
 
 namespace {
@@ -62,9 +75,10 @@ fw::FolderItemPtr fileIn(const fw::FolderItemPtr& folder, const QString& name) {
 } // namespace
 
 PreparedFiles PreparedFilesOf(const fw::FolderItemPtr& folder, const QString& name,
-                              const QString& thumbnailPrefix) {
+                              const QString& thumbnailPrefix, const fw::FolderItemPtr& photo) {
     const QString base = BaseName(name);
-    const QString copyName = SafeFileName("ORG_" + base);
+    const QString extension = photo ? fw::PictureExtension(*photo) : QString();
+    const QString copyName = SafeFileName("ORG_" + HighResolutionBase(base, extension));
     const QString webName = SafeFileName(base);
     const QString thumbName = SafeFileName(thumbnailPrefix + base);
     PreparedFiles files;

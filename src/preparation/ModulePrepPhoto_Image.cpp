@@ -45,7 +45,7 @@ QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeig
                    bool thumbnail) {
     const Surround around = surroundOf(thumbnail);
     // 64-bit arithmetic: a typed size or frame width can be any 32-bit number.
-    const qint64 limit = (size < 8 ? 9999 : qint64(size)) - 2 * around.frame - around.shadow;
+    const qint64 limit = (size < 8 ? kCoteMaxi : qint64(size)) - 2 * around.frame - around.shadow;
     const qint64 w0 = std::max(width, 1), h0 = std::max(height, 1);
     qint64 w = w0, h = h0;
     if (fitLarger) {

@@ -19,6 +19,13 @@ extern bool PTopBordure; // border lines on (drawn only with the frame)
 extern bool PTopOmbre;   // shadow on (drawn only with the frame)
 extern int PTailleCadre; // frame width in pixels
 
+// The largest side MTraitImage reduces to, its limit for a size below 8 ("no limit"): the
+// most a typed size may ask for.
+constexpr int kCoteMaxi = 9999;
+// The widest frame a typed width may ask for, a tenth of that side: framed photos stay
+// pictures of a few tens of megabytes, which are made at once.
+constexpr int kCadreMaxi = kCoteMaxi / 10;
+
 // Stores the frame settings that MTraitImage reads.
 void MReglagCadre(bool cadre, bool bordure, bool ombre, int tailleCadre);
 

@@ -85,7 +85,7 @@ std::shared_ptr<PhotoSender> senderOfTheChosenSite() {
 void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const QString& tagIds,
                       const QString& comment, const QString& author, const QString& date) {
     const std::shared_ptr<OptionControls> options = mainWindowOptions();
-    const PreparedFiles files = PreparedFilesOf(PChildRep, name, App().PPRedPrefix);
+    const PreparedFiles files = PreparedFilesOf(PChildRep, name, App().PPRedPrefix, photo);
     bool webWritten = false, thumbnailWritten = false;
     if (photo && clearTarget(files.highResolution, *photo) && clearTarget(files.webPhoto, *photo) &&
         clearTarget(files.thumbnail, *photo) && copyPhoto(*photo, files.highResolution)) {

@@ -62,8 +62,11 @@ public:
     void AppendCat(const QString& name);
 
     // ---- the batch
-    // Prepares and sends every selected photo of the photo list, counting them in the
-    // transfer button's caption and in PGExec, and ends with a message.
+    // Prepares and sends every selected photo of the photo list into the chosen
+    // categories, counting them in the transfer button's caption and in PGExec. It ends
+    // with "Opération de transfert des Photos Terminée" when every photo was sent, and
+    // otherwise with one message naming the photos not sent; a session the gallery
+    // dropped and that cannot be opened again stops it.
     void Do_TraitePaquet();
     // Places PGExec, GroupBox2 and the height of Listbox1 above the button group.
     void DoCalcPos();
@@ -89,4 +92,7 @@ private:
     class Choices;
     class WorkScope;
     int myWork = 0;
+    // What became of the photo the batch hands to the preparation now; a photo the
+    // preparation could not make never reaches the sender and stays failed.
+    int myOutcome = 0;
 };

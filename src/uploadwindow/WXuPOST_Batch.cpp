@@ -4,6 +4,7 @@
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
+#include "framework/base/Text.h"
 #include "gallery/CURL.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
@@ -21,6 +22,14 @@ QString galleryDate(const QString& date) {
     return m.hasMatch() ? m.captured(3) + "-" + m.captured(2) + "-" + m.captured(1) : QString();
 }
 
+// The list of photos not sent, as the closing message names them; a long list is cut.
+QString photoList(const QStringList& names) {
+    constexpr int kNamed = 30;
+    QString list = QStringList(names.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (names.size() > kNamed) list += QStringLiteral(", … (%1)").arg(names.size());
+    return list;
+}
+
 } // namespace
 
 void WXuPOST::Do_TraitePaquet() {
@@ -31,30 +40,57 @@ void WXuPOST::Do_TraitePaquet() {
         fw::MsgBox(App().Dico("KNoFiles", "Pas de fichier à traiter !"));
         return;
     }
+    // The root row is no album: a photo sent into no category is invisible to visitors.
+    if (MyHTTPsock->FindListIDSelected().isEmpty()) {
+        fw::MsgBox(App().Dico("KErrNoCategory", "Sélectionnez au moins une catégorie"));
+        return;
+    }
+    QStringList notSent;
+    bool sessionLost = false;
     {
         WorkScope work(*this, true);
+        // A session lost by an earlier batch is opened again first.
+        if (!MyHTTPsock->HttpLog()) MyHTTPsock->Login(App().PPBase_User, App().PPBase_Password);
+        sessionLost = !MyHTTPsock->HttpLog();
         PGExec->SetValue(1);
         PGExec->SetMaximum(n);
         // The list is read anew at each pass: the main window stays live meanwhile. A
         // window closed by the program's end stops the batch.
         for (int p = 1; p <= photos->Count() && IsOpen(); ++p) {
             const MyFile_LBNodePtr photo = photos->CellSelected(p) ? photos->GetNode(p) : nullptr;
-            if (photo) {
-                BtnTransfertFile->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
-                                             QString::number(PGExec->Value()) + " / " + QString::number(n) +
-                                             " " + App().Dico("KMsgPhotos", " Photo") + "s");
-                BtnTransfertFile->Refresh();
-                const QString tagIds = DoComposeListeIdTags();
-                ModulePrepPhoto::Do_TraiteFichier(photo->NodeFolder, photo->NewName, tagIds,
-                                                  photo->NewComment, photo->NewAuthor,
-                                                  galleryDate(photo->NewDate));
-                PGExec->SetValue(PGExec->Value() + 1);
-                PGExec->Refresh();
+            if (!photo) {
+                fw::backgroundTask();
+                continue;
             }
+            const QString shownName =
+                photo->NodeFolder ? photo->NodeFolder->Name() : fw::Trim(photo->NewName);
+            if (sessionLost) {
+                notSent << shownName;
+                continue;
+            }
+            BtnTransfertFile->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
+                                         QString::number(PGExec->Value()) + " / " + QString::number(n) + " " +
+                                         App().Dico("KMsgPhotos", " Photo") + "s");
+            BtnTransfertFile->Refresh();
+            const QString tagIds = DoComposeListeIdTags();
+            myOutcome = int(CURL::Outcome::Failed);
+            ModulePrepPhoto::Do_TraiteFichier(photo->NodeFolder, photo->NewName, tagIds, photo->NewComment,
+                                              photo->NewAuthor, galleryDate(photo->NewDate));
+            if (myOutcome != int(CURL::Outcome::Sent)) notSent << shownName;
+            sessionLost = myOutcome == int(CURL::Outcome::SessionLost);
+            PGExec->SetValue(PGExec->Value() + 1);
+            PGExec->Refresh();
             fw::backgroundTask();
         }
     }
-    if (IsOpen()) fw::MsgBox(App().Dico("KSendOK", "Opération de transfert des Photos Terminée"));
+    if (!IsOpen()) return;
+    if (notSent.isEmpty()) {
+        fw::MsgBox(App().Dico("KSendOK", "Opération de transfert des Photos Terminée"));
+        return;
+    }
+    QString text = App().Dico("KSendPartial", "Photos non transférées :") + " " + photoList(notSent);
+    if (sessionLost) text = QStringLiteral("Erreur des paramètres de Connexion") + "\n" + text;
+    fw::MsgBox(text);
 }
 
 QString WXuPOST::DoComposeListeIdTags() {
@@ -75,7 +111,8 @@ QString WXuPOST::DoComposeListeIdTags() {
 void WXuPOST::DoSendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                           const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
                           const QString& comment, const QString& author, const QString& date) {
-    MyHTTPsock->SendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date);
+    myOutcome =
+        int(MyHTTPsock->SendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date));
 }
 
 void WXuPOST::SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,

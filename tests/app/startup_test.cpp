@@ -313,7 +313,7 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheFTPWindowLoggedInToTheChosenSite) 
 TEST_F(Startup, TheMainWindowsTransferOpensTheUploadWindowWhichSendsTheSelectedPhotos) {
     auto peer = GalleryPeer::Start();
     ASSERT_TRUE(peer);
-    peer->addCategory("Voyages");
+    const int voyages = peer->addCategory("Voyages");
     root.write("data/DossierVemarixMacCNT/FichierCompte",
                ("False;Ma galerie;" + peer->url() + ";admin;secret;;;0;\n").toUtf8());
     QImage picture(80, 60, QImage::Format_RGB32);
@@ -335,6 +335,7 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheUploadWindowWhichSendsTheSelectedP
         ASSERT_NE(upload, nullptr);
         for (int r = 0; r < upload->Listbox1->ListCount(); ++r)
             rows << upload->Listbox1->Cell(r, 0);
+        upload->Listbox1->SetListIndex(1);
         upload->BtnTransfertFile->Push();
         upload->BtnRetour->Push();
         main->widget()->close();
@@ -344,7 +345,7 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheUploadWindowWhichSendsTheSelectedP
     const QJsonArray images = peer->images();
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images[0].toObject()["name"].toString(), "vacances");
-    EXPECT_EQ(images[0].toObject()["categories"].toArray(), QJsonArray{0}) << "the root row was selected";
+    EXPECT_EQ(images[0].toObject()["categories"].toArray(), QJsonArray{voyages});
     EXPECT_TRUE(peer->methods().contains("pwg.session.logout"));
     EXPECT_TRUE(messages.contains("Opération de transfert des Photos Terminée"));
 }

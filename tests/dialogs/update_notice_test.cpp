@@ -6,6 +6,7 @@
 #include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -52,14 +53,16 @@ TEST_F(UpdateNotice, ANewerVersionGivesTheRedMessageAndTheListedRows) {
     EXPECT_TRUE(w->BtnNewControle->Enabled());
 }
 
-TEST_F(UpdateNotice, NoNewerVersionAndNoReplyGiveTheBlackMessageAndAnEmptyList) {
+TEST_F(UpdateNotice, NoNewerVersionGivesTheBlackMessageAndNoReplySaysSo) {
     text = "A;1\r";
-    w = WNewVersion::Instance();
     newer = false;
-    text.clear();
-    w->BtnNewControle->Push(); // the rows of the earlier check go
+    w = WNewVersion::Instance();
     EXPECT_EQ(w->ChMess->Text(), "VOUS AVEZ LA DERNIERE VERSION !\r");
     EXPECT_EQ(w->ChMess->TextColor(), QColor(0, 0, 0));
+    EXPECT_EQ(w->LBApplic->ListCount(), 1);
+    text.clear();
+    w->BtnNewControle->Push(); // the rows of the earlier check go
+    EXPECT_EQ(w->ChMess->Text(), "Impossible de vérifier la version\r");
     EXPECT_EQ(w->LBApplic->ListCount(), 0);
 }
 
@@ -114,6 +117,29 @@ TEST_F(UpdateNotice, TheTimerClosesTheWindowOnlyWhileItIsHidden) {
     w->Timer1->SetMode(fw::Timer::ModeSingle);
     ASSERT_TRUE(waitFor([&] { return fired; }));
     EXPECT_TRUE(w->IsClosed());
+}
+
+TEST_F(UpdateNotice, AServerThatCannotBeReachedOrTricklesGivesTheFailureMessageInTime) {
+    VemarixApp::SetUpdateCheckForTesting(nullptr);
+    UpdateServer::Unreachable();
+    w = WNewVersion::Instance();
+    EXPECT_EQ(w->ChMess->Text(), "Impossible de vérifier la version\r");
+    EXPECT_EQ(w->LBApplic->ListCount(), 0);
+
+    // A byte now and then never lets an idle time-out end: the check has a deadline.
+    UpdateServer slow(UpdateServer::NewVersion(), 1);
+    slow.Trickle(1, 200);
+    QElapsedTimer clock;
+    clock.start();
+    w->BtnNewControle->Push();
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(w->ChMess->Text(), "Impossible de vérifier la version\r") << "half a file says nothing";
+
+    // An error page is no answer either.
+    UpdateServer broken(UpdateServer::NewVersion());
+    broken.server.reply = "HTTP/1.0 404 Not Found\r\n\r\nMac;99\r\n";
+    w->BtnNewControle->Push();
+    EXPECT_EQ(w->ChMess->Text(), "Impossible de vérifier la version\r");
 }
 
 TEST_F(UpdateNotice, TheRealCheckAsksTheLocalServer) {

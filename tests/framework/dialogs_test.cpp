@@ -8,6 +8,8 @@
 #include "support/TempRoot.h"
 
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
@@ -85,6 +87,31 @@ TEST(Dialogs, FileDialogsOfferTheFilterListsTypes) {
     }
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->Name(), "photos");
+    FileTypes::ClearForTesting();
+}
+
+TEST(Dialogs, TheSaveDialogProposesTheSuggestedNameAsItStandsAndWritesIt) {
+    TempRoot root;
+    FileTypes::ClearForTesting();
+    FileTypes::Register("jpeg", ".jfif;.jpe;.jpeg;.jpg", "JPEG", "????"); // ".jfif" first, as registered
+    for (const QString name : {"IMG_0001.jpg", "IMG_0002.JPG", "vue.png", "Vue du port"}) {
+        QString proposed;
+        ModalScript script([&](fw::testing::ModalInfo& info) {
+            auto* dialog = qobject_cast<QFileDialog*>(info.Widget);
+            ASSERT_TRUE(dialog);
+            proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+            dialog->setDirectory(root.path()); // the name typed stays
+            info.Press("Exporter");
+        });
+        FileDialog d;
+        d.Filter = "jpeg";
+        d.ActionButtonCaption = "Exporter";
+        d.SuggestedFileName = name;
+        const FolderItemPtr file = d.ShowSave();
+        EXPECT_EQ(proposed, name);
+        ASSERT_NE(file, nullptr) << name.toStdString();
+        EXPECT_EQ(file->NativePath(), root.path() + "/" + name);
+    }
     FileTypes::ClearForTesting();
 }
 

@@ -6,6 +6,7 @@
 #include "framework/base/System.h"
 #include "framework/base/Timer.h"
 
+#include <QAbstractSocket>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,22 @@ TEST(HTTPSocket, ArrivingDataRestartsTheTimeOut) {
     HTTPSocket http;
     http.Yield = true;
     EXPECT_EQ(http.Get(server.url("/"), 1), "0123456789");
+}
+
+TEST(HTTPSocket, TheWholeGetEndsAtItsDeadlineHoweverTheDataComes) {
+    LocalHTTPServer server;
+    server.reply = "HTTP/1.0 200 OK\r\n\r\n0123456789";
+    server.chunk = 3;
+    server.intervalMs = 300; // never 1 s without data, 2.4 s in all
+    HTTPSocket http;
+    http.Yield = true;
+    http.TotalTimeoutSeconds = 1;
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray page = http.Get(server.url("/"), 1);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_NE(page, "0123456789");
+    EXPECT_EQ(http.ErrorCode(), int(QAbstractSocket::SocketTimeoutError) + 1) << "cut, not complete";
 }
 
 TEST(HTTPSocket, RepliesAreCappedAndRefusedConnectionsGiveNothing) {

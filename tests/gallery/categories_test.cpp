@@ -33,6 +33,7 @@ TEST_F(GalleryTest, TheCategoryListArrivesEscapedAndReadsDecoded) {
 TEST_F(GalleryTest, ATagIsCreatedOrTheOneOfThatNameFound) {
     const int vacances = peer->addTag("Vacances");
     const int ete = peer->addTag("Été");
+    const int noel = peer->addTag("Été à Noël");
     struct Case {
         QString name;
         int id;
@@ -40,10 +41,13 @@ TEST_F(GalleryTest, ATagIsCreatedOrTheOneOfThatNameFound) {
     };
     const QStringList addThenFind{"pwg.tags.add", "pwg.tags.getAdminList"};
     const QList<Case> cases = {
-        {"Montagne", ete + 1, {"pwg.tags.add"}}, // a new one
+        {"Montagne", noel + 1, {"pwg.tags.add"}}, // a new one
         {"Vacances", vacances, addThenFind},
         {"VACANCES", vacances, addThenFind},
         {"été", ete, addThenFind},
+        // The gallery compares names without accents: so does the look-up.
+        {"Ete a Noel", noel, addThenFind},
+        {"ÉTÉ À NOËL", noel, addThenFind},
     };
     login();
     for (const Case& c : cases) {
@@ -52,7 +56,7 @@ TEST_F(GalleryTest, ATagIsCreatedOrTheOneOfThatNameFound) {
         EXPECT_EQ(id, c.id) << c.name.toStdString();
         EXPECT_EQ(peer->methods(), c.methods) << c.name.toStdString();
     }
-    EXPECT_EQ(field(requests("pwg.tags.getAdminList").value(0), "name"), "été");
+    EXPECT_EQ(field(requests("pwg.tags.getAdminList").value(0), "name"), "ÉTÉ À NOËL");
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -66,6 +70,18 @@ TEST_F(GalleryTest, TagLookUpsThatFindNothingOrFail) {
 
     peer->misbehave("no-brace", "pwg.tags.getAdminList");
     EXPECT_EQ(client.FindIdTags("Vacances"), 0);
+    EXPECT_EQ(errors, QStringList{"Module HTTP / Erreur de Lecture des TAGS "});
+
+    // A name the gallery says it holds but that no tag of its list matches: the creation
+    // failed, and says so once; a failed look-up said so already.
+    errors.clear();
+    peer->misbehave("exists", "pwg.tags.add");
+    EXPECT_EQ(client.SendTags("Mer"), 0);
+    EXPECT_EQ(messages, QStringList{"Erreur de création du tag"});
+    peer->misbehave("exists", "pwg.tags.add");
+    peer->misbehave("no-brace", "pwg.tags.getAdminList");
+    EXPECT_EQ(client.SendTags("Mer"), 0);
+    EXPECT_EQ(messages, QStringList{"Erreur de création du tag"});
     EXPECT_EQ(errors, QStringList{"Module HTTP / Erreur de Lecture des TAGS "});
 }
 

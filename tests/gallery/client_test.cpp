@@ -158,3 +158,29 @@ TEST_F(GalleryTest, TheSuccessTestReadsTheBodyAsJSON) {
         EXPECT_EQ(client.VerifStatRecept(), c.ok) << c.received.constData();
     }
 }
+
+TEST_F(GalleryTest, AReplyAboveTheBoundIsAFailedRequestAndIsNotKept) {
+    login();
+    // 200 MB announced and sent while the client reads: it stops at the bound.
+    peer->misbehave("huge", "pwg.categories.getAdminList", 1, {{"size", 200 * 1024 * 1024}});
+    EXPECT_EQ(client.GetCategories(), "");
+    EXPECT_EQ(client.MyLastError, 23);
+    EXPECT_EQ(client.MyBuff.size(), 0);
+    EXPECT_EQ(errors, QStringList{"Module HTTP / Erreur de Réception N°:23"});
+    EXPECT_EQ(messages, QStringList{"Erreur lecture Catégories sur le serveur"});
+
+    // A reply within the bound is read whole, and the next request is as good as ever.
+    client.PMaxReplyBytes = 1000;
+    EXPECT_FALSE(client.GetTags().isEmpty());
+    for (int i = 0; i < 40; ++i)
+        peer->addTag(QString("tag%1").arg(i));
+    EXPECT_EQ(client.GetTags(), "");
+    EXPECT_EQ(client.MyLastError, 23);
+}
+
+TEST_F(GalleryTest, ServerTextsShownAreCutOnWholeCharacters) {
+    EXPECT_EQ(CURL::ShownText(QString(1000000, 'x')), QString(300, 'x') + "…");
+    EXPECT_EQ(CURL::ShownText("court"), "court");
+    const QString emoji = QString(299, 'x') + QString::fromUtf8("😀");
+    EXPECT_EQ(CURL::ShownText(emoji + "y"), QString(299, 'x') + "…") << "no character cut in two";
+}

@@ -26,11 +26,11 @@ protected:
     fw::FolderItemPtr item(const QString& name, const QByteArray& bytes) {
         return fw::FolderItem::FromPath(temp.write("VemarixPicts/" + name, bytes));
     }
-    void send(const QString& name = "IMG_0042.JPG", const QString& tagIds = {}, const QString& comment = {},
-              const QString& author = {}, const QString& date = {}) {
+    CURL::Outcome send(const QString& name = "IMG_0042.JPG", const QString& tagIds = {},
+                       const QString& comment = {}, const QString& author = {}, const QString& date = {}) {
         peer->forgetRecords();
         messages.clear();
-        client.SendImage(high, web, thumb, name, tagIds, comment, author, date);
+        return client.SendImage(high, web, thumb, name, tagIds, comment, author, date);
     }
     // The chunks sent, as "type position length".
     QStringList chunks() {
@@ -94,7 +94,8 @@ TEST_F(Upload, ANewPhotoGoesInChunksAndIsRegisteredWithItsSums) {
 TEST_F(Upload, WithoutTheHighResolutionCopyOnlyWhatIsGivenIsSent) {
     webBytes = patternBytes(150000, 3);
     web = item("photo.jpg", webBytes);
-    send(" Mon  nom ");
+    choices->rows = {{"0", true}, {"5", true}};
+    EXPECT_EQ(send(" Mon  nom "), CURL::Outcome::Sent);
 
     EXPECT_EQ(chunks(), QStringList{"file 1 200000"}) << "exactly 200000 characters make one chunk";
     const QJsonObject add = requests("pwg.images.add").value(0);
@@ -102,7 +103,7 @@ TEST_F(Upload, WithoutTheHighResolutionCopyOnlyWhatIsGivenIsSent) {
                                             "categories", "name", "original_filename"}));
     EXPECT_EQ(field(add, "original_sum"), md5Hex(highBytes))
         << "the photo is still known by its high-resolution copy";
-    EXPECT_EQ(field(add, "categories"), "");
+    EXPECT_EQ(field(add, "categories"), "5") << "the root row is no album";
     EXPECT_EQ(field(add, "name"), "Mon  nom");
     EXPECT_EQ(field(add, "original_filename"), "photo.jpg");
     EXPECT_EQ(peer->images().at(0).toObject()["kept_md5"].toString(), md5Hex(webBytes));
@@ -130,14 +131,21 @@ TEST_F(Upload, APhotoTheGalleryHoldsGetsItsCategoriesTagsAndCommentOnly) {
     EXPECT_TRUE(messages.isEmpty());
 
     // Without a comment none is sent to replace the gallery's.
-    choices->rows.clear();
     send();
     const QJsonObject bare = requests("pwg.images.setInfo").value(0);
     EXPECT_EQ(fieldNames(bare), (QStringList{"method", "image_id", "categories", "comment"}));
     EXPECT_EQ(peer->images().at(0).toObject()["comment"].toString(), "Nouveau");
+
+    // Without a real category nothing is sent: the root row alone is no album.
+    for (const auto& rows : {QList<std::pair<QString, bool>>{}, {{"0", true}, {"5", false}}}) {
+        choices->rows = rows;
+        EXPECT_EQ(send(), CURL::Outcome::Failed);
+        EXPECT_EQ(messages, QStringList{"Sélectionnez au moins une catégorie"});
+        EXPECT_TRUE(peer->methods().isEmpty());
+    }
 }
 
-TEST_F(Upload, EveryFailureIsReportedAndThePhotoEndsThere) {
+TEST_F(Upload, EveryFailureIsReportedOnceAndThePhotoEndsThere) {
     struct Case {
         QString what;
         std::function<void()> arrange;
@@ -154,27 +162,36 @@ TEST_F(Upload, EveryFailureIsReportedAndThePhotoEndsThere) {
          [this] { thumb = fw::FolderItem::FromPath(temp.path() + "/nothing.jpg"); },
          {"Lecture impossible du fichier <thumb>"},
          {exist, chunk, chunk}},
-        {"a refused chunk",
-         [this] {
+        {"a refused chunk: the photo is not registered",
+         [&] {
              choices->highResolution = true;
-             peer->misbehave("no-brace", "pwg.images.addChunk");
+             peer->misbehave("refuse", chunk, 1,
+                             {{"fields", QJsonObject{{"type", "high"}, {"position", "2"}}}});
          },
-         {"Erreur de transmission"},
-         {exist, chunk, chunk, chunk, chunk, add}},
+         {"Erreur de transmission : 1002  IMG_0042.JPG Invalid parameters"},
+         {exist, chunk, chunk, chunk, chunk}},
+        {"a reply that is no reply",
+         [&] { peer->misbehave("no-brace", chunk); },
+         {"Erreur de transmission : HTTP 200  IMG_0042.JPG"},
+         {exist, chunk}},
         {"a failed look-up, then a photo the gallery holds",
-         [this] {
+         [&] {
              peer->addImage(md5Hex(highBytes));
-             peer->misbehave("no-brace", "pwg.images.exist");
+             peer->misbehave("no-brace", exist);
          },
-         {"Erreur de lecture fonction image existe",
+         {"Erreur de lecture fonction image existe : HTTP 200",
           "Erreur : 500  IMG_0042.JPG [ws_images_add] file already exists"},
          {exist, chunk, chunk, add}},
+        {"a registration answered with an error status and no error",
+         [&] { peer->misbehave("error-status", add); },
+         {"Erreur : HTTP 500  IMG_0042.JPG"},
+         {exist, chunk, chunk, add}},
         {"a failed update",
-         [this] {
+         [&] {
              peer->addImage(md5Hex(highBytes));
              peer->misbehave("cut", "pwg.images.setInfo");
          },
-         {"Erreur de mise à jour Informations image"},
+         {"Erreur de mise à jour Informations image : HTTP 200  IMG_0042.JPG"},
          {exist, "pwg.images.setInfo"}},
     };
     const fw::FolderItemPtr goodHigh = high, goodThumb = thumb;
@@ -182,14 +199,70 @@ TEST_F(Upload, EveryFailureIsReportedAndThePhotoEndsThere) {
         high = goodHigh;
         thumb = goodThumb;
         choices->highResolution = false;
+        choices->rows = {{"5", true}};
         peer->forget();
         c.arrange();
-        send();
+        EXPECT_EQ(send(), CURL::Outcome::Failed) << c.what.toStdString();
         QStringList expected = c.messages;
         expected.replaceInStrings("<high>", high->NativePath())
             .replaceInStrings("<thumb>", thumb->NativePath());
         EXPECT_EQ(messages, expected) << c.what.toStdString();
         EXPECT_EQ(peer->methods(), c.methods) << c.what.toStdString();
         EXPECT_TRUE(errors.isEmpty());
+        if (c.methods.endsWith(chunk)) {
+            EXPECT_TRUE(peer->images().isEmpty()) << c.what.toStdString();
+        }
     }
+}
+
+TEST_F(Upload, AConnectionDroppedOnAChunkLeavesThePhotoUnregisteredWithOneMessage) {
+    choices->rows = {{"5", true}};
+    // libcurl sends a request again once when a connection it reused closes without a
+    // reply: the peer closes twice.
+    peer->misbehave("close", "pwg.images.addChunk", 2, {{"fields", QJsonObject{{"position", "2"}}}});
+    EXPECT_EQ(send(), CURL::Outcome::Failed);
+    EXPECT_EQ(messages, QStringList{"Erreur de transmission : Erreur de Réception N°:52  IMG_0042.JPG"});
+    EXPECT_TRUE(errors.isEmpty()) << "the photo's message says it all";
+    EXPECT_FALSE(peer->methods().contains("pwg.images.add"));
+    EXPECT_TRUE(peer->images().isEmpty());
+
+    // Sent again, the photo arrives whole: it was never registered half.
+    EXPECT_EQ(send(), CURL::Outcome::Sent);
+    EXPECT_EQ(peer->images().at(0).toObject()["kept_md5"].toString(), md5Hex(webBytes));
+}
+
+TEST_F(Upload, AnExpiredSessionIsOpenedAgainOnceAndTheRequestRepeated) {
+    choices->rows = {{"5", true}};
+    peer->expireSessions();
+    EXPECT_EQ(send(), CURL::Outcome::Sent);
+    EXPECT_EQ(peer->methods().mid(0, 3),
+              (QStringList{"pwg.images.exist", "pwg.session.login", "pwg.images.exist"}));
+    EXPECT_EQ(peer->methods().count("pwg.session.login"), 1);
+    EXPECT_EQ(peer->images().size(), 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+
+    // A session that cannot be opened again loses the photo without a message: the
+    // batch stops and says so once.
+    peer->forget();
+    peer->expireSessions();
+    peer->misbehave("refuse", "pwg.session.login");
+    EXPECT_EQ(send(), CURL::Outcome::SessionLost);
+    EXPECT_EQ(peer->methods(), (QStringList{"pwg.images.exist", "pwg.session.login"}));
+    EXPECT_TRUE(client.SessionLost());
+    EXPECT_FALSE(client.HttpLog());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+    client.Logout();
+    EXPECT_EQ(peer->methods().size(), 2) << "logged out already";
+}
+
+TEST_F(Upload, AServerTextShownIsCut) {
+    choices->rows = {{"5", true}};
+    peer->misbehave("long-message", "pwg.images.add", 1, {{"size", 1000000}});
+    EXPECT_EQ(send(), CURL::Outcome::Failed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Erreur : 1002  IMG_0042.JPG xxx"));
+    EXPECT_LT(messages[0].size(), 400);
+    EXPECT_TRUE(messages[0].endsWith("…"));
 }

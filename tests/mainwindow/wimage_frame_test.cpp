@@ -11,7 +11,12 @@
 #include "support/Unprivileged.h"
 #include "support/WindowTesting.h"
 
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QFileInfo>
 #include <QWidget>
 #include <sys/stat.h>
@@ -102,6 +107,58 @@ TEST_F(MainWindowTest, StoredOptionsAreRestoredThenTheFrameIsForcedOffAndTheClos
               "[-PPRedPrefix-] TN-\n[-PPRedTail-] 128\n[-PPRedDossier-] thumbnail\n"
               "[-PPRedBtRadio-] 1\n[-PPBtPreview-] False\n[-PPWImgBtOmbre-] Non\n"
               "[-PPWImgBtLargeur-] Non\n[-PPWprefAuthor-] Ann\n");
+}
+
+TEST_F(MainWindowTest, ThreeSizeRulesStoredOffLeaveTheFirstOnAndThePhotoResized) {
+    root.write(kPrefs, "[-PPWImgBtLargHaut-] Non\n[-PPWImgBtLargeur-] Non\n[-PPWImgBtHauteur-] Non\n");
+    auto w = open();
+    EXPECT_TRUE(w->RadioLargHaut->Value());
+    EXPECT_FALSE(w->RadioLargeur->Value());
+    EXPECT_FALSE(w->RadioHauteur->Value());
+    auto photo = std::make_shared<MyFile_LBNode>();
+    photo->Constructor("p.jpg", false);
+    photo->NodeFolder = fw::FolderItem::FromPath(writePhoto(root.path() + "/p.jpg", 640, 480));
+    App().PPListeFichiers->Append(photo);
+    w->ListeIndexSelect = 1;
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    ASSERT_TRUE(w->PImageResult);
+    EXPECT_EQ(w->PImageResult->image().size(), QSize(450, 337)) << "resized on the larger side";
+    w->widget()->close();
+    EXPECT_TRUE(root.read(kPrefs).contains("[-PPWImgBtLargHaut-] Oui\n"));
+}
+
+TEST_F(MainWindowTest, TypedSizesStopAtWhatAPictureCanHold) {
+    root.write(kPrefs, "[-PPWImgChTailCadre-] 5000\n[-PPWImgChTail-] 120000\n");
+    auto w = open();
+    EXPECT_EQ(w->ChTailCadre->Text(), "20") << "a stored width beyond the bound is not brought back";
+    EXPECT_EQ(w->ChTail->Text(), "450");
+    w->Show();
+    w->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()));
+    const auto edit = [](fw::ComboBox* box) { return static_cast<QComboBox*>(box->widget())->lineEdit(); };
+    const struct {
+        fw::ComboBox* box;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{w->ChTailCadre, "5000", "500"}, {w->ChTailCadre, "999", "999"}, {w->ChTail, "99999", "9999"},
+                 {w->ChTail, "1600", "1600"}};
+    for (const auto& c : cases) {
+        c.box->SetText("");
+        edit(c.box)->setFocus();
+        QTest::keyClicks(edit(c.box), c.typed);
+        EXPECT_EQ(c.box->Text(), c.kept) << c.typed;
+    }
+    // Pasted text beyond the bound is refused whole.
+    QGuiApplication::clipboard()->setText("123456");
+    w->ChTail->SetText("800");
+    edit(w->ChTail)->selectAll();
+    QTest::keyClick(edit(w->ChTail), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->ChTail->Text(), "800");
+    QGuiApplication::clipboard()->setText("15");
+    edit(w->ChTailCadre)->selectAll();
+    QTest::keyClick(edit(w->ChTailCadre), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->ChTailCadre->Text(), "15");
+    QTest::keyRelease(edit(w->ChTailCadre), Qt::Key_Control); // no Control held for the tests after
 }
 
 TEST_F(MainWindowTest, AWriteBackBeforeTheMainWindowExistsOpensItAndWritesTheForcedValues) {

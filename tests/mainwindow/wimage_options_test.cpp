@@ -57,7 +57,9 @@ TEST_F(MainWindowTest, PhotoFieldsAreUsableOnAGallerySiteWithAPhotoShown) {
                    Case{1, -1, false, false}}) {
         SCOPED_TRACE(::testing::Message() << "site " << c.site << " shown " << c.shown);
         auto w = open(c.site);
+        if (App().PPListeFichiers->Count() == 0) addPhotos(1);
         w->ListeIndexSelect = c.shown;
+        w->MRedess(); // the panel holds the shown photo's values, or none
         w->MCalculPos(); // on the page "Infos": enabled states only
         for (Control* f : std::initializer_list<Control*>{w->ChNewName, w->FieldAuthor, w->FieldCreateDate,
                                                           w->ChNewComment, w->PushButtonCalendar})

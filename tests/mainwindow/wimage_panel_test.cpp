@@ -8,7 +8,11 @@
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
 
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -82,15 +86,18 @@ TEST_F(PanelTest, TheFileSizeIsInKilobytesOf1000RoundedUp) {
     }
 }
 
-TEST_F(PanelTest, AnUnreadableFileWithoutSizeKeepsTheSizeTexts) {
+TEST_F(PanelTest, APhotoThatCannotBeReadShowsNoSizesNotThoseOfThePhotoBefore) {
+    writePhoto(root.path() + "/photos/good.jpg", 640, 480);
+    root.write("photos/bad.jpg", "\xFF\xD8\xFF\xE0 not really a photo");
     auto w = open();
-    addPhotos(1);
-    root.write(photo(1).name, "not a picture");
-    w->LibSizePhoto->SetText("earlier");
-    w->LibSizeFile->SetText("earlier ko");
-    showPhoto(*w, 1);
-    EXPECT_EQ(w->LibSizePhoto->Text(), "earlier");
-    EXPECT_EQ(w->LibSizeFile->Text(), "earlier ko");
+    w->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    ASSERT_EQ(list().Count(), 2);
+    showPhoto(*w, list().FindByName("good.jpg"));
+    ASSERT_EQ(w->LibSizePhoto->Text(), "640x480");
+    ASSERT_FALSE(w->LibSizeFile->Text().isEmpty());
+    showPhoto(*w, list().FindByName("bad.jpg"));
+    EXPECT_EQ(w->LibSizePhoto->Text(), "");
+    EXPECT_EQ(w->LibSizeFile->Text(), "");
     EXPECT_FALSE(w->ChImage->MRecupImage());
 }
 
@@ -256,4 +263,66 @@ TEST_F(PanelTest, TextsFromTheMetadataShowAsPlainText) {
     auto* comment = qobject_cast<QPlainTextEdit*>(w->ChNewComment->widget());
     ASSERT_TRUE(comment) << "an area that holds plain text only";
     EXPECT_EQ(comment->toPlainText(), "<i>soir</i>");
+}
+
+TEST_F(PanelTest, AfterSelectAllTheFieldsTakeNoTypingUntilAPhotoIsShown) {
+    auto w = openWithTexts(3);
+    w->LBLIST_CellClick(0, 1, 5, 5);
+    const auto fieldsEnabled = [&] {
+        QList<bool> on;
+        for (fw::Control* c : std::initializer_list<fw::Control*>{w->ChNewName, w->FieldAuthor, w->FieldCreateDate,
+                                                                  w->ChNewComment, w->PushButtonCalendar})
+            on << c->Enabled();
+        return on;
+    };
+    EXPECT_EQ(fieldsEnabled(), QList<bool>(5, true));
+    QTest::mouseClick(w->BtnSelect->widget(), Qt::LeftButton);
+    EXPECT_EQ(w->ListeIndexSelect, 1);
+    EXPECT_EQ(fieldsEnabled(), QList<bool>(5, false));
+    w->TabPanel1->SetValue(Wimage::PageModifications); // lays the option panel out again
+    EXPECT_EQ(fieldsEnabled(), QList<bool>(5, false));
+    w->TabPanel1->SetValue(Wimage::PageInfos);
+    w->LBLIST_CellClick(0, 2, 5, 5);
+    EXPECT_EQ(fieldsEnabled(), QList<bool>(5, true));
+    EXPECT_EQ(w->ChNewName->Text(), "nom3");
+}
+
+// Pasted and dropped text goes through the filter of typed keys: only letters, digits,
+// blanks, "+" and "-" reach the field and the photo's record.
+TEST_F(PanelTest, PastedAndDroppedTextIsFilteredAsTypedTextIs) {
+    auto w = openWithTexts(1);
+    w->Show();
+    w->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()));
+    w->LBLIST_CellClick(0, 0, 5, 5);
+    for (ChampFichier* field : {w->ChNewName, w->FieldAuthor}) {
+        QWidget* edit = field->widget();
+        field->SetFocus();
+        ASSERT_TRUE(waitFor([&] { return field->HasFocus(); }));
+        // The field's limit still holds: 40 pasted characters leave 32.
+        field->SetText("");
+        QGuiApplication::clipboard()->setText(QString(40, 'x'));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->Text(), QString(32, 'x'));
+
+        field->SetText("");
+        QMimeData data;
+        data.setText("a_b.jpg");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+        QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &move);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &drop);
+        EXPECT_EQ(field->Text(), "abjpg");
+
+        field->SetText("Le ");
+        QTest::keyClick(edit, Qt::Key_End);
+        QGuiApplication::clipboard()->setText("port/de:nuit_2\nété+1\t-b");
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->Text(), "Le portdenuit2t+1-b");
+    }
+    QTest::keyClick(w->FieldAuthor->widget(), Qt::Key_Return);
+    EXPECT_EQ(photo(1).NewName, "Le portdenuit2t+1-b");
+    EXPECT_EQ(photo(1).NewAuthor, "Le portdenuit2t+1-b");
 }

@@ -2,12 +2,19 @@
 // grid's columns, cells and drawing, and selecting and removing photos.
 #include "MainWindowFixture.h"
 
+#include "core/FileTypeSets.h"
 #include "dialogs/WinProgress.h"
 #include "mainwindow/ChampFichier.h"
+#include "mainwindow/Toolbar1.h"
 #include "metadata/JpegFixtures.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
+#include <QSet>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -449,4 +456,101 @@ TEST_F(AddingTest, APhotoTooLargeToDecodeIsAddedByNameAndThePanelSaysSo) {
     EXPECT_EQ(w->LibSizePhoto->Text(), "30000x20000 (trop grande pour être ouverte)");
     EXPECT_FALSE(w->PImageResult);
     EXPECT_FALSE(w->BtnExport->Enabled());
+}
+
+// A name typed without Return, then photos added by a path that takes no focus from the
+// field: the shown photo's record holds the typed name, and the panel shows it again.
+TEST_F(PhotosTest, ANameTypedBeforeAnAddIsKeptWhicheverWayThePhotosCome) {
+    RegisterFileTypeSets(); // the window takes drops of its photo types
+    auto w = open(0, "galerie.example.org");
+    w->Show();
+    w->Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()));
+    w->MAjouteFichier(fw::FolderItem::FromPath(writePhoto(root.path() + "/shown.jpg", 40, 30)), true);
+    w->LBLIST_CellClick(0, 0, 5, 5);
+    w->Event_EnableMenuItems(); // as when a menu of the bar has been opened
+    int made = 0;
+    // Each dialog is answered with a new photo, or a folder holding one.
+    fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) {
+        const QString folder = root.path() + QString("/new%1").arg(++made);
+        const QString photo = writePhoto(folder + QString("/photo%1.jpg").arg(made), 20, 20);
+        info.Choose(info.Kind == "folder" ? folder : photo);
+    });
+    const auto drop = [&] {
+        const QString photo = writePhoto(root.path() + QString("/dropped%1.jpg").arg(++made), 20, 20);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(photo)});
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->widget(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent e(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->widget(), &e);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+        {"the + button", [&] { QTest::mouseClick(w->BtPlusFile->widget(), Qt::LeftButton); }},
+        {"the toolbar's add file", [&] { w->Toolbar11->Press("ToolItem3"); }},
+        {"the toolbar's add folder", [&] { w->Toolbar11->Press("ToolItem2"); }},
+        {"Ctrl+O", [&] { QTest::keyClick(w->widget(), Qt::Key_O, Qt::ControlModifier); }},
+        {"Ctrl+D",
+         [&] {
+             QTest::keyClick(w->widget(), Qt::Key_D, Qt::ControlModifier);
+             QTest::keyRelease(w->widget(), Qt::Key_Control); // no Control held afterwards
+         }},
+        {"a drop", drop},
+    };
+    int count = list().Count();
+    for (const auto& [path, add] : paths) {
+        SCOPED_TRACE(path);
+        w->Activate(); // back from the dialog of the path before
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()));
+        w->ChNewName->SetFocus();
+        ASSERT_TRUE(waitFor([&] { return w->ChNewName->HasFocus(); }));
+        w->ChNewName->SetText("");
+        const QString typed = QString("Nom %1").arg(count);
+        QTest::keyClicks(w->ChNewName->widget(), typed);
+        add();
+        EXPECT_EQ(list().Count(), count + 1) << "the photo was added";
+        count = list().Count();
+        EXPECT_EQ(list().GetNode(1)->NewName, typed);
+        EXPECT_EQ(w->ChNewName->Text(), typed);
+    }
+    fw::FileTypes::ClearForTesting();
+}
+
+// 200 photos, the window narrowed then widened: each time every photo stands in a cell the
+// grid shows, and beside the scroll bar each column holds a thumbnail inside the selection
+// frame.
+TEST_F(PhotosTest, AtEachWidthEveryPhotoStandsInAVisibleCell) {
+    auto w = open();
+    w->Show();
+    addPhotos(200);
+    w->Do_ArrayToListe();
+    auto* view = static_cast<QAbstractScrollArea*>(w->LBLIST->widget());
+    int lastColumns = 0;
+    for (int width : {1099, 1000, 1250}) {
+        SCOPED_TRACE(width);
+        w->SetWidth(width);
+        QCoreApplication::processEvents();
+        const int columns = w->LBLIST->ColumnCount();
+        EXPECT_NE(columns, lastColumns) << "each width here changes the count";
+        lastColumns = columns;
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0) << "the grid scrolls";
+        QSet<int> placed;
+        for (int row = 0; row < w->LBLIST->ListCount(); ++row)
+            for (int column = 0; column < columns; ++column) {
+                const QVariant tag = w->LBLIST->CellTag(row, column);
+                if (tag.isValid()) placed.insert(tag.toInt());
+            }
+        EXPECT_EQ(placed.size(), 200);
+        for (int column = 0; column < columns; ++column)
+            EXPECT_GE(w->LBLIST->ColumnWidth(column), 128 + 2 * 5) << "column " << column;
+        EXPECT_LE(columns * w->LBLIST->ColumnWidth(0), w->LBLIST->ColumnsAreaWidth(true)) << "none under the scroll bar";
+    }
+    // Few photos, no scroll bar: the columns the width gives, as before.
+    list().SelectAll();
+    list().RemoveSelect();
+    addPhotos(5);
+    w->SetWidth(1099);
+    w->Do_ArrayToListe();
+    EXPECT_EQ(w->LBLIST->ColumnCount(), 4);
 }

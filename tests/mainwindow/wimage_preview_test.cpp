@@ -2,6 +2,7 @@
 // watermark's picture and place.
 #include "MainWindowFixture.h"
 
+#include "core/FileTypeSets.h"
 #include "framework/Dialogs.h"
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/ClChampImage.h"
@@ -271,6 +272,29 @@ TEST_F(PreviewTest, TheExportWritesThePreviewAtTheSlidersQuality) {
     fw::testing::SetModalHandler([](fw::testing::ModalInfo&) {});
     w->Do_Export();
     EXPECT_EQ(QDir(root.path()).entryList({"*.jpg"}).size(), 5);
+}
+
+TEST_F(PreviewTest, TheExportKeepsTheProposedNameWithTheProgramsFileTypes) {
+    RegisterFileTypeSets();
+    auto w = open();
+    preview(*w, writeQuadrantPhoto(root.path() + "/photos/IMG_0001.jpg", 64, 48));
+    const QString folder = root.path() + "/out";
+    QDir().mkpath(folder);
+    for (const QString name : {"IMG_0001.jpg", "IMG_0001.JPEG", "Vue du port"}) {
+        w->ChNewName->SetText(name);
+        QString proposed;
+        fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) {
+            auto* d = qobject_cast<QFileDialog*>(info.Widget);
+            proposed = QFileInfo(d->selectedFiles().value(0)).fileName();
+            d->setDirectory(folder);
+            info.Press("Exporter"); // the name as proposed
+        });
+        w->Do_Export();
+        EXPECT_EQ(proposed, name);
+        EXPECT_EQ(QImage(folder + "/" + name).size(), QSize(64, 48)) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << QDir(folder).entryList().join(",").toStdString();
+    fw::FileTypes::ClearForTesting();
 }
 
 TEST_F(PreviewTest, WithoutAPreviewTheExportOpensNoDialog) {

@@ -121,13 +121,14 @@ TEST_F(TagsPageTest, TheListIsReadFromTheRepliesTagsByKey) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(TagsPageTest, ATypedNameIsCreatedTrimmedAndAnExistingOneGivesItsId) {
+TEST_F(TagsPageTest, ATypedNameIsCreatedTrimmedAndAnExistingOneShowsItsRow) {
     // Older galleries answer 500 for a name already taken, current ones 1003.
     for (const QString err : {"1003", "500"}) {
         SCOPED_TRACE(err.toStdString());
         auto peer = GalleryPeer::Start({"--tag-exists-err", err});
         ASSERT_TRUE(peer);
         const int paris = peer->addTag("Paris");
+        const int noel = peer->addTag("Été à Noël");
         auto w = openOn(*peer);
         w->TabPanel1->SetValue(Wimage::PageTags);
         peer->forgetRecords();
@@ -140,15 +141,20 @@ TEST_F(TagsPageTest, ATypedNameIsCreatedTrimmedAndAnExistingOneGivesItsId) {
         EXPECT_EQ(field(add, "name"), "Nouveau");
         EXPECT_EQ(w->ChNewTag->Text(), "");
 
-        peer->forgetRecords();
-        w->ChNewTag->SetText("paris");
-        w->BtnAppliquer->Push();
-        EXPECT_EQ(peer->methods(), (QStringList{"pwg.tags.add", "pwg.tags.getAdminList"}));
-        EXPECT_EQ(rows(*w->ListboxTag),
-                  (QStringList{QString("Paris/%1/paris").arg(paris), QString("Nouveau/%1/").arg(paris + 1),
-                               QString("paris/%1/").arg(paris)}))
-            << "the row shows the name as typed, beside the gallery's own";
-        EXPECT_EQ(w->ChNewTag->Text(), "");
+        // The gallery compares names ignoring case and accents: the tag it holds is the
+        // one meant, and its own row shows it.
+        const QStringList expected{QString("Paris/%1/paris").arg(paris),
+                                   QString("Été à Noël/%1/%2").arg(noel).arg(w->ListboxTag->Cell(1, 2)),
+                                   QString("Nouveau/%1/").arg(noel + 1)};
+        for (const QString typed : {"paris", "Ete a Noel"}) {
+            peer->forgetRecords();
+            w->ChNewTag->SetText(typed);
+            w->BtnAppliquer->Push();
+            EXPECT_EQ(peer->methods(), (QStringList{"pwg.tags.add", "pwg.tags.getAdminList"}));
+            EXPECT_EQ(rows(*w->ListboxTag), expected) << typed.toStdString();
+            EXPECT_EQ(w->ListboxTag->ListIndex(), typed == "paris" ? 0 : 1);
+            EXPECT_EQ(w->ChNewTag->Text(), "");
+        }
         EXPECT_TRUE(messages.isEmpty());
         w->Close(); // the next gallery gets a window of its own
     }

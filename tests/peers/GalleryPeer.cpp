@@ -49,10 +49,17 @@ int GalleryPeer::addImage(const QString& md5, const QJsonObject& values) {
     return command(c).value("id").toInt();
 }
 
-void GalleryPeer::misbehave(const QString& mode, const QString& method, int times) {
-    QJsonObject c{{"do", "misbehave"}, {"mode", mode}, {"times", times}};
+void GalleryPeer::misbehave(const QString& mode, const QString& method, int times, const QJsonObject& more) {
+    QJsonObject c = more;
+    c["do"] = "misbehave";
+    c["mode"] = mode;
+    c["times"] = times;
     if (!method.isEmpty()) c["method"] = method;
     command(c);
+}
+
+void GalleryPeer::expireSessions() {
+    command({{"do", "expire"}});
 }
 
 void GalleryPeer::forget() {

@@ -22,8 +22,13 @@ public:
     int addCategory(const QString& name, int parent = 0);
     int addTag(const QString& name);
     int addImage(const QString& md5, const QJsonObject& values = {});
-    // The next `times` requests of `method` (any method when empty) misbehave so.
-    void misbehave(const QString& mode, const QString& method = {}, int times = 1);
+    // The next `times` requests of `method` (any method when empty) misbehave so; with
+    // `more`, only those whose fields hold the values of its "fields", and the "size" of
+    // a huge reply or a long message.
+    void misbehave(const QString& mode, const QString& method = {}, int times = 1,
+                   const QJsonObject& more = {});
+    // The gallery drops every session, as it does with sessions left idle.
+    void expireSessions();
     // Drops images, chunks and records; or the records only.
     void forget();
     void forgetRecords();

@@ -12,16 +12,29 @@ answers each with one JSON line:
   {"do": "category", "name": ..., "parent": id}      -> {"id": N}
   {"do": "tag", "name": ...}                         -> {"id": N}
   {"do": "image", "md5": ..., "comment": ..., "categories": [..], "tags": [..]} -> {"id": N}
-  {"do": "misbehave", "mode": M, "method": name or absent for any, "times": n}
+  {"do": "misbehave", "mode": M, "method": name or absent for any, "times": n,
+   "fields": {name: value, ...} (only requests whose fields hold these values),
+   "size": n (for "huge" and "long-message")}
         M: "no-brace" (a body without "{"), "header-brace" (a header holding "{"),
            "cut" (the reply cut after 11 characters), "close" (the connection closed
            without a reply), "stall" (no reply ever), "error-status" (the HTTP status
-           500 whatever the body says)
+           500 whatever the body says), "refuse" (the request refused with the error
+           1002), "huge" (a reply of "size" bytes, sent while the client reads),
+           "long-message" (a refusal whose message is "size" characters long), "exists"
+           (the refusal of a tag name taken, whatever the tags are)
+  {"do": "expire"}   -> {"ok": true}: every session is dropped, as the gallery drops idle ones
   {"do": "records"}  -> {"records": [{"method", "fields": [[name, value]...], "cookies", "path"}]}
   {"do": "images"}   -> {"images": [...]}: each image with the MD5 of every chunk type
                         joined and decoded ("chunk_md5") beside the sums sent ("sums")
   {"do": "forget"}   -> drops images, chunks and records; with "what": "records" the
                         records only
+
+As the real gallery does, it answers a request outside a session with the HTTP status 401
+and the error 401 "Access denied"; it files a photo sent with "categories" 0 (the root) in
+no album, and with 0 beside a category also in no album, with the HTTP status 500 and
+"stat" "ok"; it compares tag names ignoring letter case and accents; with "--version 17.0"
+it refuses a photo whose original_filename's extension does not match the format of the
+bytes it keeps (415).
 """
 import argparse
 import base64
@@ -34,6 +47,7 @@ import socket
 import ssl
 import sys
 import threading
+import unicodedata
 from email import policy
 from email.parser import BytesParser
 
@@ -47,8 +61,28 @@ class Failure(Exception):
         self.message = message
 
 
+def comparable(name):
+    """A tag name as the gallery's database compares it: without accents or letter case."""
+    decomposed = unicodedata.normalize("NFD", name)
+    return "".join(ch for ch in decomposed if unicodedata.category(ch) != "Mn").casefold()
+
+
+SIGNATURES = [(0, b"\xff\xd8\xff", "image/jpeg"), (0, b"\x89PNG\r\n\x1a\n", "image/png"),
+              (0, b"GIF8", "image/gif"), (0, b"II*\x00", "image/tiff"), (0, b"MM\x00*", "image/tiff"),
+              (0, b"BM", "image/bmp"), (8, b"WEBP", "image/webp")]
+EXTENSIONS = {"jpg": "image/jpeg", "jpeg": "image/jpeg", "png": "image/png", "gif": "image/gif",
+              "tif": "image/tiff", "tiff": "image/tiff", "bmp": "image/bmp", "webp": "image/webp"}
+
+
+def mime_of(data):
+    for at, signature, mime in SIGNATURES:
+        if data[at:at + len(signature)] == signature:
+            return mime
+    return "application/octet-stream"
+
+
 class Gallery:
-    def __init__(self, user, password, nb_images_text, tag_exists_err=1003):
+    def __init__(self, user, password, nb_images_text, tag_exists_err=1003, version="16.4"):
         self.lock = threading.Lock()
         self.users = {user: password}
         self.sessions = set()
@@ -60,6 +94,8 @@ class Gallery:
         self.misbehaviour = []
         self.nb_images_text = nb_images_text
         self.tag_exists_err = tag_exists_err
+        self.version = tuple(int(part) for part in version.split("."))
+        self.status_override = None  # an HTTP status the last call answers with
         self.next_id = {"category": 1, "tag": 1, "image": 1}
 
     def new_id(self, kind):
@@ -91,7 +127,7 @@ class Gallery:
 
     def add_tag(self, name):
         for t in self.tags:
-            if t["name"].lower() == name.lower():
+            if comparable(t["name"]) == comparable(name):
                 raise Failure(self.tag_exists_err, "This tag already exists")
         tid = self.new_id("tag")
         url_name = "".join(ch if ch.isalnum() else "_" for ch in name.lower())
@@ -109,13 +145,15 @@ class Gallery:
     def image(self, iid):
         return by_id(self.images, iid)
 
-    def take_misbehaviour(self, method):
+    def take_misbehaviour(self, method, fields):
+        values = dict(fields)
         for m in self.misbehaviour:
-            if m.get("method") in (None, method):
+            wanted = m.get("fields") or {}
+            if m.get("method") in (None, method) and all(values.get(k) == v for k, v in wanted.items()):
                 m["times"] -= 1
                 if m["times"] <= 0:
                     self.misbehaviour.remove(m)
-                return m["mode"]
+                return m
         return None
 
     # ---- the web service
@@ -209,6 +247,17 @@ class Gallery:
             elif kind != "high":
                 chunk_md5[kind] = hashlib.md5(b"").hexdigest()
         kept = self.joined(md5, "high" if "high_sum" in values else "file")
+        extension = values["original_filename"].rsplit(".", 1)[-1].lower() if "." in values["original_filename"] else ""
+        mime = mime_of(kept)
+        if self.version >= (17, 0) and EXTENSIONS.get(extension) != mime:
+            raise Failure(415, 'The file extension "%s" does not match its MIME type "%s"' % (extension, mime))
+        categories = id_list(values.get("categories", ""), ";")
+        if 0 in categories:
+            # The root is no album; beside a real category the gallery fails half-way,
+            # linking no album either, and says "ok" with the HTTP status 500.
+            if len(categories) > 1:
+                self.status_override = 500
+            categories = []
         iid = self.add_image(
             md5,
             name=values.get("name", ""),
@@ -216,7 +265,7 @@ class Gallery:
             author=values.get("author", ""),
             date_creation=values.get("date_creation", ""),
             file=values["original_filename"],
-            categories=id_list(values.get("categories", ""), ";"),
+            categories=categories,
             tags=id_list(values.get("tag_ids", ""), ","),
             chunk_md5=chunk_md5,
             sums={kind: values[key] for kind, key in kinds.items() if key in values},
@@ -326,11 +375,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with g.lock:
             g.records.append({"method": method, "fields": fields, "cookies": cookies,
                               "path": self.requestline.split(" ")[1]})
-            mode = g.take_misbehaviour(method)
-            if mode not in ("close", "stall"):
+            misbehaviour = g.take_misbehaviour(method, fields[1:]) or {}
+            mode = misbehaviour.get("mode")
+            size = misbehaviour.get("size", 0)
+            token = None
+            if mode not in ("close", "stall", "huge"):
                 try:
+                    if mode == "refuse":
+                        raise Failure(1002, "Invalid parameters")
+                    if mode == "exists":
+                        raise Failure(g.tag_exists_err, "This tag already exists")
+                    if mode == "long-message":
+                        raise Failure(1002, "x" * size)
+                    g.status_override = None
                     result, token = g.call(method, fields[1:], cookies.get("pwg_id"))
-                    status, payload = 200, {"stat": "ok", "result": result}
+                    status, payload = g.status_override or 200, {"stat": "ok", "result": result}
                 except Failure as f:
                     token = None
                     status = f.err if 400 <= f.err < 600 else 200
@@ -343,6 +402,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if mode == "stall":
             self.stalls.wait()
+            return
+        if mode == "huge":
+            self.send_huge(size)
             return
         headers = []
         if token:
@@ -366,6 +428,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         self.reply(status, data, "application/json", headers)
+
+    def send_huge(self, size):
+        """A category list of `size` bytes, written while the client takes it."""
+        head = b'{"stat":"ok","result":{"categories":['
+        entry = b'{"id":"1","name":"' + b"x" * 1000 + b'","uppercats":"1"},'
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(size))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            self.wfile.write(head)
+            sent = len(head)
+            block = entry * 1000
+            while sent < size:
+                piece = block[:size - sent]
+                self.wfile.write(piece)
+                sent += len(piece)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client stopped reading
 
     def reply(self, status, data, content_type, headers=()):
         self.send_response(status)
@@ -392,12 +475,16 @@ def command(gallery, line):
         except Failure as f:
             return {"error": f.message}
         if what == "misbehave":
-            gallery.misbehaviour.append({"mode": c["mode"], "method": c.get("method"), "times": c.get("times", 1)})
+            gallery.misbehaviour.append({"mode": c["mode"], "method": c.get("method"), "times": c.get("times", 1),
+                                         "fields": c.get("fields"), "size": c.get("size", 0)})
             return {"ok": True}
         if what == "records":
             return {"records": gallery.records}
         if what == "images":
             return {"images": gallery.images}
+        if what == "expire":
+            gallery.sessions.clear()
+            return {"ok": True}
         if what == "forget":
             if c.get("what") != "records":
                 gallery.images.clear()
@@ -415,12 +502,14 @@ def main():
                         help='send "nb_images" as a string, as some galleries do')
     parser.add_argument("--tag-exists-err", type=int, default=1003,
                         help="the error for a tag name already taken: older galleries answer 500")
+    parser.add_argument("--version", default="16.4",
+                        help="the gallery's version: from 17.0 on a photo's extension must match its bytes")
     parser.add_argument("--cert", help="speak TLS with this certificate (PEM)")
     parser.add_argument("--key", help="and this key (PEM)")
     args = parser.parse_args()
     peer_common.die_with_parent()
 
-    Handler.gallery = Gallery(args.user, args.password, args.nb_images_text, args.tag_exists_err)
+    Handler.gallery = Gallery(args.user, args.password, args.nb_images_text, args.tag_exists_err, args.version)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     if args.cert:

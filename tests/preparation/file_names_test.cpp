@@ -68,3 +68,48 @@ TEST(PreparedFileNames, TheThumbnailNeverTakesTheNameOfAnotherFile) {
     const PreparedFiles nowhere = PreparedFilesOf(nullptr, "Plage", "TN-");
     EXPECT_FALSE(nowhere.highResolution || nowhere.webPhoto || nowhere.thumbnail);
 }
+
+TEST(PreparedFileNames, TheCopyCarriesTheExtensionOfItsBytesFormat) {
+    const struct {
+        const char* name;
+        const char* extension;
+        const char* copy;
+    } cases[] = {
+        {"Plage.jpg", "jpg", "Plage.jpg"},
+        {"photo.jpeg.jpg", "jpg", "photo.jpeg.jpg"}, // a JPEG keeps its name
+        {"dessin.png.jpg", "png", "dessin.png"},
+        {"Dessin.PNG.jpg", "png", "Dessin.PNG"},
+        {"dessin.jpg", "png", "dessin.png"}, // the content decides, not the name
+        {"scan.tiff.jpg", "tif", "scan.tiff"},
+        {"anim.gif.jpg", "gif", "anim.gif"},
+        {"a.jpg.x", "png", "a.jpg.x.png"},
+        {"vue.jpg", "", "vue.jpg"}, // not a picture the readers know
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HighResolutionBase(c.name, c.extension), c.copy) << c.name << " " << c.extension;
+}
+
+TEST(PreparedFileNames, ThePhotosContentNamesTheCopy) {
+    TempRoot root;
+    const auto folder = root.folder();
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        const char* name;
+        const char* copy;
+    } cases[] = {
+        {"a.png", QByteArray("\x89PNG\r\n\x1A\n....", 12), "dessin.png", "ORG_dessin.png"},
+        {"b.jpg", QByteArray("\x89PNG\r\n\x1A\n....", 12), "b.jpg", "ORG_b.png"},
+        {"c.png", QByteArray("\xFF\xD8\xFF\xE0....", 8), "c.png", "ORG_c.png.jpg"},
+        {"d.gif", "GIF89a....", "d.gif", "ORG_d.gif"},
+        {"e.webp", "RIFF....WEBPVP8 ", "e.webp", "ORG_e.webp"},
+        {"f.bmp", "BM......", "f", "ORG_f.bmp"},
+        {"g.tif", QByteArray("MM\0*....", 8), "g.tif", "ORG_g.tif"},
+    };
+    for (const auto& c : cases) {
+        const auto photo = fw::FolderItem::FromPath(root.write(QString("photos/") + c.file, c.bytes));
+        const PreparedFiles files = PreparedFilesOf(folder, c.name, "TN-", photo);
+        EXPECT_EQ(files.highResolution->Name(), c.copy) << c.file;
+        EXPECT_EQ(files.webPhoto->Name(), BaseName(c.name)) << "the web photo is a JPEG";
+    }
+}

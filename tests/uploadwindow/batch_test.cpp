@@ -45,6 +45,8 @@ struct Sent {
 struct RecordingSender : ModulePrepPhoto::PhotoSender {
     bool forward = true;
     QList<Sent> sent;
+    // Runs as each photo is handed over, before it is sent.
+    std::function<void(int photo)> before;
     void SendPhoto(const fw::FolderItemPtr& high, const fw::FolderItemPtr& web,
                    const fw::FolderItemPtr& thumb, const QString& name, const QString& tagIds,
                    const QString& comment, const QString& author, const QString& date) override {
@@ -66,6 +68,7 @@ struct RecordingSender : ModulePrepPhoto::PhotoSender {
             s.closeRefused = w->IsOpen();
         }
         sent << s;
+        if (before) before(int(sent.size()));
         if (forward && w) w->DoSendImage(high, web, thumb, name, tagIds, comment, author, date);
     }
 };
@@ -143,6 +146,29 @@ protected:
         App().PPListeFichiers->Append(photo);
     }
     fw::FolderItemPtr workFile(const QString& name) const { return ModulePrepPhoto::PChildRep->Child(name); }
+    // A photo of the list made of noise: its file takes several chunks.
+    QString addLargePhoto(int n) {
+        QImage image(480, 400, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(
+                    x, y, qRgb((x * 7919 + y * 104729 + n) % 251, (x * 31 + y * 17) % 253, (x ^ y) % 255));
+        const QString path = temp.path() + QString("/photos/DSC_%1.jpg").arg(n);
+        QDir().mkpath(temp.path() + "/photos");
+        EXPECT_TRUE(image.save(path, "JPEG", 100));
+        auto photo = std::make_shared<MyFile_LBNode>();
+        photo->NodeFolder = fw::FolderItem::FromPath(path);
+        photo->NewName = QString("photo%1").arg(n);
+        photo->Selected = true;
+        App().PPListeFichiers->Append(photo);
+        return path;
+    }
+    // Opens the window and chooses the category of this id.
+    std::shared_ptr<WXuPOST> openWithCategory(int category) {
+        auto w = WXuPOST::Instance();
+        w->Listbox1->SetListIndex(rowOf(*w, QString::number(category)));
+        return w;
+    }
 };
 
 } // namespace
@@ -233,7 +259,7 @@ TEST_F(UploadBatch, TheDateGoesOnlyInTheGallerysFormAndTheTagsAreReadForEachPhot
         addPhoto(i + 1, true, dates[i]);
     main->addTag("tag4", 4, true);
     main->addTag("tag9", 9, false);
-    auto w = WXuPOST::Instance();
+    auto w = openWithCategory(peer->addCategory("Voyages"));
     w->BtnTransfertFile->Push();
     ASSERT_EQ(sender->sent.size(), dates.size());
     EXPECT_EQ(sender->sent[0].date, "2009-12-25");
@@ -268,14 +294,152 @@ TEST_F(UploadBatch, NoSelectedPhotoBeepsWithAMessageAndSendsNothing) {
 TEST_F(UploadBatch, AFailedChunkIsReportedAndTheWindowIsRestoredAfterTheBatch) {
     addPhoto(1, true);
     addPhoto(2, true);
-    auto w = WXuPOST::Instance();
+    auto w = openWithCategory(peer->addCategory("Voyages"));
     peer->misbehave("error-status", "pwg.images.addChunk");
     w->BtnTransfertFile->Push();
     ASSERT_EQ(sender->sent.size(), 2) << "the batch goes on with the next photo";
-    EXPECT_EQ(messages.first(), "Erreur de transmission");
-    EXPECT_EQ(messages.last(), "Opération de transfert des Photos Terminée");
+    EXPECT_EQ(messages, (QStringList{"Erreur de transmission : HTTP 500  photo1.jpg",
+                                     "Photos non transférées : DSC_1.jpg"}));
+    EXPECT_EQ(peer->images().size(), 1);
     EXPECT_EQ(w->PGExec->Value(), 0);
     EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
     EXPECT_EQ(buttons(*w), "1 1 1");
     EXPECT_TRUE(w->IsOpen());
+}
+
+TEST_F(UploadBatch, OnlyRealCategoriesAreTargetsAndWithoutOneNothingIsSent) {
+    addPhoto(1, true);
+    const int seven = peer->addCategory("Sept");
+    auto w = WXuPOST::Instance();
+    ASSERT_EQ(w->Listbox1->ListIndex(), 0) << "the window opens on the root row";
+    peer->forgetRecords();
+    w->BtnTransfertFile->Push();
+    EXPECT_EQ(messages, QStringList{"Sélectionnez au moins une catégorie"});
+    EXPECT_TRUE(peer->methods().isEmpty());
+    EXPECT_TRUE(sender->sent.isEmpty()) << "nothing is prepared either";
+    EXPECT_EQ(buttons(*w), "1 1 1");
+
+    messages.clear();
+    w->Listbox1->SetSelected(rowOf(*w, QString::number(seven)), true);
+    ASSERT_TRUE(w->Listbox1->Selected(0));
+    w->BtnTransfertFile->Push();
+    EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
+    EXPECT_EQ(field(requests("pwg.images.add").value(0), "categories"), QString::number(seven));
+    ASSERT_EQ(peer->images().size(), 1);
+    EXPECT_EQ(peer->images()[0].toObject()["categories"].toArray(), QJsonArray{seven});
+}
+
+TEST_F(UploadBatch, APhotoWhoseChunkWasDroppedIsNotRegisteredAndTheLastMessageNamesIt) {
+    main->CheckHighResol->SetValue(true);
+    addPhoto(1, true);
+    const QString second = addLargePhoto(2);
+    addPhoto(3, true);
+    QFile file(second);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_GT(file.size(), 150000) << "two chunks at least";
+    const QString sum = md5Hex(file.readAll());
+    auto w = openWithCategory(peer->addCategory("Voyages"));
+    // libcurl sends a request again once when a connection it reused closes without a
+    // reply: the peer closes twice.
+    peer->misbehave("close", "pwg.images.addChunk", 2,
+                    {{"fields", QJsonObject{{"original_sum", sum}, {"position", "2"}}}});
+    w->BtnTransfertFile->Push();
+
+    ASSERT_EQ(sender->sent.size(), 3);
+    EXPECT_EQ(messages, (QStringList{"Erreur de transmission : Erreur de Réception N°:52  photo2.jpg",
+                                     "Photos non transférées : DSC_2.jpg"}));
+    EXPECT_TRUE(errors.isEmpty());
+    const QJsonArray images = peer->images();
+    ASSERT_EQ(images.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject image = images[i].toObject();
+        const QString name = QString("photo%1.jpg").arg(i == 0 ? 1 : 3);
+        EXPECT_EQ(image["kept_md5"].toString(), md5Of(workFile("ORG_" + name))) << "the whole file";
+        EXPECT_EQ(image["chunk_md5"].toObject()["file"].toString(), md5Of(workFile(name)));
+        EXPECT_NE(image["md5"].toString(), sum);
+    }
+}
+
+TEST_F(UploadBatch, ASessionTheGalleryDroppedBetweenTwoPhotosIsOpenedAgainSilently) {
+    addPhoto(1, true);
+    addPhoto(2, true);
+    auto w = openWithCategory(peer->addCategory("Voyages"));
+    sender->before = [this](int photo) {
+        if (photo == 2) peer->expireSessions();
+    };
+    peer->forgetRecords();
+    w->BtnTransfertFile->Push();
+    EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(peer->images().size(), 2);
+    EXPECT_EQ(peer->methods().count("pwg.session.login"), 1);
+}
+
+TEST_F(UploadBatch, ASessionThatCannotBeOpenedAgainStopsTheBatchWithOneMessage) {
+    addPhoto(1, true);
+    addPhoto(2, true);
+    addPhoto(3, true);
+    auto w = openWithCategory(peer->addCategory("Voyages"));
+    sender->before = [this](int photo) {
+        if (photo != 2) return;
+        peer->expireSessions();
+        peer->misbehave("refuse", "pwg.session.login");
+    };
+    w->BtnTransfertFile->Push();
+    EXPECT_EQ(sender->sent.size(), 2) << "the third photo is not even prepared";
+    EXPECT_EQ(messages, QStringList{"Erreur des paramètres de Connexion\n"
+                                    "Photos non transférées : DSC_2.jpg, DSC_3.jpg"});
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(peer->images().size(), 1);
+    EXPECT_EQ(buttons(*w), "1 1 1");
+
+    // The next batch logs in first.
+    messages.clear();
+    for (int p = 1; p <= 3; ++p)
+        App().PPListeFichiers->GetNode(p)->Selected = p == 3;
+    sender->before = nullptr;
+    w->BtnTransfertFile->Push();
+    EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
+    EXPECT_EQ(peer->images().size(), 2);
+}
+
+TEST_F(UploadBatch, APhotoThePreparationCouldNotMakeIsNamedInTheLastMessage) {
+    addPhoto(1, true);
+    addPhoto(2, true);
+    QFile broken(App().PPListeFichiers->GetNode(1)->NodeFolder->NativePath());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not a picture");
+    broken.close();
+    auto w = openWithCategory(peer->addCategory("Voyages"));
+    w->BtnTransfertFile->Push();
+    EXPECT_EQ(sender->sent.size(), 1);
+    EXPECT_EQ(messages.last(), "Photos non transférées : DSC_1.jpg");
+    EXPECT_EQ(peer->images().size(), 1);
+}
+
+TEST_F(UploadBatch, APNGPhotoWithItsHighResolutionCopyIsKeptAsAPNG) {
+    peer = GalleryPeer::Start({"--version", "17.0"});
+    ASSERT_TRUE(peer);
+    App().PPbase_BaseUrl = peer->url();
+    main->CheckHighResol->SetValue(true);
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30, 128));
+    const QString path = temp.path() + "/photos/dessin.png";
+    QDir().mkpath(temp.path() + "/photos");
+    ASSERT_TRUE(image.save(path, "PNG"));
+    auto photo = std::make_shared<MyFile_LBNode>();
+    photo->NodeFolder = fw::FolderItem::FromPath(path);
+    photo->NewName = "dessin.png";
+    photo->Selected = true;
+    App().PPListeFichiers->Append(photo);
+
+    auto w = openWithCategory(peer->addCategory("Dessins"));
+    w->BtnTransfertFile->Push();
+    EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
+    ASSERT_EQ(peer->images().size(), 1);
+    const QJsonObject stored = peer->images()[0].toObject();
+    EXPECT_EQ(stored["file"].toString(), "dessin.png");
+    EXPECT_EQ(stored["kept_md5"].toString(), md5Of(photo->NodeFolder)) << "the source's bytes";
+    EXPECT_TRUE(workFile("ORG_dessin.png")->Exists());
+    EXPECT_TRUE(workFile("dessin.png.jpg")->Exists()) << "the web photo is a JPEG";
 }

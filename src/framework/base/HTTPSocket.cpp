@@ -1,5 +1,6 @@
 #include "framework/base/HTTPSocket.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
@@ -69,14 +70,30 @@ QByteArray HTTPSocket::Get(const QString& url, int timeoutSeconds) {
     QTcpSocket socket;
     Reply reply;
     const int idleMs = std::max(timeoutSeconds, 0) * 1000;
+    const QDeadlineTimer deadline = TotalTimeoutSeconds > 0 ? QDeadlineTimer(TotalTimeoutSeconds * 1000LL)
+                                                            : QDeadlineTimer(QDeadlineTimer::Forever);
+    const int timedOut = int(QAbstractSocket::SocketTimeoutError) + 1;
+    // The idle time-out, never beyond the deadline.
+    auto wait = [&] {
+        return deadline.isForever() ? idleMs : int(std::min<qint64>(idleMs, deadline.remainingTime()));
+    };
     const QByteArray request = "GET " + path.toUtf8() + " HTTP/1.0\r\nHost: " + host.toUtf8() +
                                "\r\nConnection: close\r\nUser-Agent: vemarix\r\n\r\n";
 
     if (Yield) {
         QEventLoop loop;
-        QTimer idle;
+        QTimer idle, total;
         idle.setSingleShot(true);
-        QObject::connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
+        total.setSingleShot(true);
+        QObject::connect(&idle, &QTimer::timeout, [&] {
+            error_ = timedOut;
+            loop.quit();
+        });
+        QObject::connect(&total, &QTimer::timeout, [&] {
+            error_ = timedOut;
+            loop.quit();
+        });
+        if (!deadline.isForever()) total.start(int(deadline.remainingTime()));
         QObject::connect(&socket, &QTcpSocket::connected, [&] {
             idle.start(idleMs);
             socket.write(request);
@@ -98,10 +115,13 @@ QByteArray HTTPSocket::Get(const QString& url, int timeoutSeconds) {
         if (socket.bytesAvailable() > 0) reply.add(socket.readAll(), MaxReplyBytes);
     } else {
         socket.connectToHost(host, quint16(port));
-        if (socket.waitForConnected(idleMs)) {
+        if (socket.waitForConnected(wait())) {
             socket.write(request);
-            socket.waitForBytesWritten(idleMs);
-            while (!reply.full && socket.waitForReadyRead(idleMs)) reply.add(socket.readAll(), MaxReplyBytes);
+            socket.waitForBytesWritten(wait());
+            while (!reply.full && !deadline.hasExpired() && socket.waitForReadyRead(wait()))
+                reply.add(socket.readAll(), MaxReplyBytes);
+            if (!reply.full && (deadline.hasExpired() || socket.error() == QAbstractSocket::SocketTimeoutError))
+                error_ = timedOut;
         } else {
             error_ = int(socket.error()) + 1;
         }

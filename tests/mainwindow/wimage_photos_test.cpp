@@ -140,8 +140,9 @@ TEST_F(PhotosTest, ADropCountsItsFilesOnTheSheetAndRefusesADamagedOneByName) {
 
     // The photos done before the one named; turns may pass several at once.
     ASSERT_FALSE(counts.isEmpty());
-    EXPECT_EQ(counts.first(), "0 of 3");
-    QStringList expected = {"0 of 3", "1 of 3", "2 of 3"};
+    // The damaged file is refused before the count: two photos are counted.
+    EXPECT_EQ(counts.first(), "0 of 2");
+    QStringList expected = {"0 of 2", "1 of 2"};
     for (const QString& count : counts) {
         while (!expected.isEmpty() && expected.first() != count)
             expected.removeFirst();

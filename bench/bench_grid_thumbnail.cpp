@@ -4,13 +4,8 @@
 // rounds, and the CPU time (user + system) of each process is taken from the kernel.
 // Prints the CPU seconds per photo of each, and their ratio.
 #include "BenchPhoto.h"
+#include "MainWindowChild.h"
 #include "ProcessCpu.h"
-#include "core/App.h"
-#include "framework/Implicit.h"
-#include "framework/base/Dictionary.h"
-#include "mainwindow/MyFile_LBNodeArray.h"
-#include "mainwindow/Wimage.h"
-#include "preparation/ModulePrepPhoto.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,20 +23,9 @@ constexpr int kPhotos = 50;
 // The child's side: the main window adds the folder of photos as the add-folder command
 // does, into the work folder of the data home it is given.
 int addFolder(int argc, char** argv, const char* folder, const char* dataHome) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_DATA_HOME", dataHome);
-    qputenv("XDG_CONFIG_HOME", QByteArray(dataHome) + "/config");
-    const QString runtime = QString::fromLocal8Bit(dataHome) + "/run";
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    redirectUserFolders(dataHome);
     QApplication app(argc, argv);
-    fw::RegisterImplicit<Wimage>("Wimage");
-    App().DicoLang = std::make_shared<fw::Dictionary>();
-    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-    ModulePrepPhoto::Do_InitPChildRep();
-    App().PPBase_TypeSite = 1;
-    auto w = Wimage::Instance();
+    auto w = openMainWindow();
     w->MAjouteFolderItem(fw::FolderItem::FromPath(QString::fromLocal8Bit(folder)), true);
     const bool all = App().PPListeFichiers->Count() == kPhotos &&
                      App().PPListeFichiers->GetNode(kPhotos)->NodeMinia != nullptr;

@@ -6,12 +6,15 @@
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
 #include "framework/Menu.h"
+#include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 
 #include <memory>
 
 class ChampFichier;
 class ClChampImage;
+class MyFile_LBNode;
+class PhotoAdding;
 class CURL;
 class Toolbar1;
 class VolumeBrowser;
@@ -237,6 +240,10 @@ public:
     void SelectGradient(fw::Graphics& g);
     void Do_AddTag();
 
+    // Photos are being added: a dialog of an adding command is up, or the added photos'
+    // thumbnails are still being made. Another adding, a removal or a transfer waits.
+    bool Adding() const;
+
     // The preparation keeps the watermark it drew last in PimageWaterMark.
     void SetPimageWaterMark(const fw::PicturePtr& picture) override { PimageWaterMark = picture; }
 
@@ -251,13 +258,29 @@ private:
     fw::FolderItemPtr shownPhotoFile() const;
     // Opens the shown photo for the preview and computes it, unless it is what was previewed.
     void previewShownPhoto();
-    std::shared_ptr<WinProgress> myProgress; // the progress sheet shown while dropped files are added
+    // The shown photo's file as the panel and the preview start from it: the picture whole
+    // when its web picture is not smaller, else a stand-in decoded at the web picture's
+    // size, which the preview then reuses; nil when it cannot be opened, or when it is
+    // larger than its web picture and `decodeLarge` is off.
+    fw::PicturePtr openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge = true);
+    ModulePrepPhoto::DecodedPhoto previewDecode_; // the shown photo decoded for its preview
+    std::shared_ptr<WinProgress> myProgress;      // the progress sheet shown while dropped files are added
     bool adding_ = false; // a pick, folder or drop is being added: another one waits its turn
     // Runs one adding of photos unless one is under way; false when refused.
     bool addingAlone(const std::function<void()>& add);
     // Refills the grid and the panel after an adding, and names the files it refused.
     void refreshAfterAdding();
     QStringList refusedFiles_; // files of the adding under way that no reader can show
+    std::unique_ptr<PhotoAdding> adder_; // makes the thumbnails of the photos being added
+    // The record of a new picture file appended to the photo list, without its thumbnail
+    // and metadata; nil when the file is no picture or its name is in the list already.
+    std::shared_ptr<MyFile_LBNode> appendRecord(const fw::FolderItemPtr& file);
+    // Appends the records of the items (files, and the files directly inside folders) at
+    // once, then has their thumbnails made in the background; the grid fills as they
+    // arrive, the drop's sheet counts them when `counted`, and the panel and the counters
+    // follow at the end.
+    void addInBackground(const std::vector<fw::FolderItemPtr>& items, bool counted);
+    void finishAdding(bool counted);
     void _CreateControls0();
     void _CreateControls1();
     void _CreateControls2();

@@ -1,6 +1,8 @@
 // Photos entering the main window: one file from the open dialog, the content of a
 // folder, and files dropped on the window, each tested by its name, made into a record
 // with its grid thumbnail and the values of its EXIF record, and appended to the list.
+// The commands append the records at once and have the thumbnails made in the
+// background, so the window answers while a large folder comes in.
 #include "core/App.h"
 #include "core/FileTypeSets.h"
 #include "dialogs/WinProgress.h"
@@ -9,8 +11,9 @@
 #include "framework/base/Picture.h"
 #include "framework/base/Testing.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
+#include "mainwindow/PhotoAdding.h"
 #include "mainwindow/Wimage.h"
-#include "metadata/IPTCpicture.h"
+#include "preparation/ModulePrepPhoto.h"
 
 #include <filesystem>
 
@@ -47,6 +50,15 @@ void sizesUpright(MyFile_LBNode& photo, const QSize& opened) {
         number(photo.Height) == opened.width())
         std::swap(photo.Width, photo.Height);
 }
+
+// A file the decoders cannot read keeps no thumbnail, but its name and metadata.
+void takeMade(MyFile_LBNode& photo, const PhotoAdding::Made& made) {
+    if (made.thumbnail) photo.NodeMinia = made.thumbnail;
+    if (made.exif) {
+        takeExifValues(*made.exif, photo);
+        sizesUpright(photo, made.opened);
+    }
+}
 } // namespace
 
 bool Wimage::MFichIsPicture(const fw::FolderItemPtr& file) {
@@ -55,18 +67,18 @@ bool Wimage::MFichIsPicture(const fw::FolderItemPtr& file) {
     return dot >= 0 && pictureExtensions().contains(name.mid(dot + 1).toLower());
 }
 
-void Wimage::MAjouteFichier(const fw::FolderItemPtr& file, bool refresh) {
-    if (!file || !MFichIsPicture(file)) return;
+std::shared_ptr<MyFile_LBNode> Wimage::appendRecord(const fw::FolderItemPtr& file) {
+    if (!file || !MFichIsPicture(file)) return nullptr;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file->Path(), error)) return; // a folder named "x.jpg"
+    if (!std::filesystem::is_regular_file(file->Path(), error)) return nullptr; // a folder named "x.jpg"
     MyFile_LBNodeArray& list = *App().PPListeFichiers;
-    if (list.FindByName(file->Name()) != -1) return;
+    if (list.FindByName(file->Name()) != -1) return nullptr;
     // A file that no reader can show would be listed as if it could be sent: it is left
     // out, and named when the adding ends.
     const QSize opened = fw::Picture::SizeOf(*file);
     if (opened.isEmpty()) {
         refusedFiles_.append(file->Name());
-        return;
+        return nullptr;
     }
 
     auto photo = std::make_shared<MyFile_LBNode>();
@@ -74,14 +86,14 @@ void Wimage::MAjouteFichier(const fw::FolderItemPtr& file, bool refresh) {
     photo->NodeFolder = file;
     photo->Selected = false;
     list.Append(photo);
-    Do_ComposeMiniature(photo->name);
     photo->NewName = file->Name();
-    IPTCpicture reader;
-    reader.ProcessHeader(photo->NodeFolder);
-    if (reader.imgEXIF) {
-        takeExifValues(*reader.imgEXIF, *photo);
-        sizesUpright(*photo, opened);
-    }
+    return photo;
+}
+
+void Wimage::MAjouteFichier(const fw::FolderItemPtr& file, bool refresh) {
+    const MyFile_LBNodePtr photo = appendRecord(file);
+    if (!photo) return;
+    takeMade(*photo, PhotoAdding::Make(photo->NodeFolder, ModulePrepPhoto::PChildRep));
     if (refresh) refreshAfterAdding();
 }
 
@@ -100,8 +112,61 @@ void Wimage::MAjouteFolderItem(const fw::FolderItemPtr& item, bool refresh) {
     if (refresh) refreshAfterAdding();
 }
 
+void Wimage::addInBackground(const std::vector<fw::FolderItemPtr>& items, bool counted) {
+    std::vector<MyFile_LBNodePtr> photos;
+    const auto append = [&](const fw::FolderItemPtr& file) {
+        if (MyFile_LBNodePtr photo = appendRecord(file)) photos.push_back(photo);
+    };
+    for (const fw::FolderItemPtr& item : items) {
+        if (!item) continue;
+        if (!item->Directory()) {
+            append(item);
+            continue;
+        }
+        const int count = item->Count(); // the folder's own items, sub-folders not entered
+        for (int i = 1; i <= count; ++i)
+            append(item->Item(i));
+    }
+    // The new cells show their names at once, their thumbnails as they come.
+    Do_ArrayToListe();
+    if (photos.empty()) {
+        finishAdding(counted);
+        return;
+    }
+    SetMouseCursor(WaitCursor);
+    if (counted) {
+        myProgress->Update("Transfert", photos.front()->NodeFolder->Name());
+        myProgress->Transfer(0, double(photos.size()), 1.0);
+    }
+    adder_->Start(
+        photos, ModulePrepPhoto::PChildRep,
+        [this, counted, photos](const MyFile_LBNodePtr& photo, const PhotoAdding::Made& made, int done,
+                                int total) {
+            takeMade(*photo, made);
+            // Only its own cell is drawn again: each cell drawn reads its thumbnail file.
+            const int cols = std::max(1, LBLIST->ColumnCount());
+            LBLIST->InvalidateCell((done - 1) / cols, (done - 1) % cols);
+            // The count of photos done before the one named: the last of three reads 2 of 3.
+            if (counted && done < total) {
+                myProgress->Update("Transfert", photos[size_t(done)]->NodeFolder->Name());
+                myProgress->Transfer(done, total, 1.0);
+            }
+        },
+        [this, counted] { finishAdding(counted); });
+}
+
+void Wimage::finishAdding(bool counted) {
+    if (counted) myProgress->Hide();
+    SetMouseCursor(StandardPointer);
+    refreshAfterAdding();
+}
+
+bool Wimage::Adding() const {
+    return adding_ || adder_->Running();
+}
+
 bool Wimage::addingAlone(const std::function<void()>& add) {
-    if (adding_) return false;
+    if (Adding()) return false;
     // Buttons, menus, toolbar items and drops take no focus from the panel: what was typed
     // there is kept before the panel is filled again.
     Do_SauveSaisie();
@@ -134,8 +199,7 @@ void Wimage::Do_AjouteFile() {
         dialog.Title = App().Dico("KAppendPicture", "Ajouter une Image");
         const fw::FolderItemPtr file = dialog.ShowOpen();
         if (!file) return;
-        MAjouteFolderItem(file, false);
-        refreshAfterAdding();
+        addInBackground({file}, false);
     });
 }
 
@@ -146,8 +210,7 @@ void Wimage::Do_AppendFolder() {
         dialog.Title = App().Dico("KMsgAppendFolder", "Ajouter le contenu d'un dossier");
         const fw::FolderItemPtr folder = dialog.ShowSelectFolder();
         if (!folder) return;
-        MAjouteFolderItem(folder, false);
-        refreshAfterAdding();
+        addInBackground({folder}, false);
     });
 }
 
@@ -162,15 +225,7 @@ void Wimage::Event_DropObject(const std::vector<fw::FolderItemPtr>& items) {
             if (item) files.push_back(item);
             fw::backgroundTask();
         }
-        const int count = int(files.size());
-        for (int i = 0; i < count; ++i) {
-            myProgress->Update("Transfert", files[size_t(i)]->Name());
-            MAjouteFolderItem(files[size_t(i)], false);
-            // The count of items done before this one: the last of three reads 2 of 3.
-            myProgress->Transfer(i, count, 1.0);
-            fw::yieldToEventLoop();
-        }
-        myProgress->Hide();
-        refreshAfterAdding();
+        // The sheet counts the photos as their thumbnails are made, a dropped folder's too.
+        addInBackground(files, true);
     });
 }

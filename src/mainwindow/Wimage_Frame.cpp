@@ -10,6 +10,7 @@
 #include "framework/base/Text.h"
 #include "gallery/CURL.h"
 #include "mainwindow/ChampFichier.h"
+#include "mainwindow/PhotoAdding.h"
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto.h"
 
@@ -68,6 +69,11 @@ void Wimage::Event_Close() {
     if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
     // Read from this very window: asking for the main window now could make a new one.
     App().MPrefEcritureXuWeb(*this);
+    // Thumbnails still to be made are dropped, those being made waited for, before the
+    // work folder they go into is emptied.
+    adder_->Cancel();
+    adding_ = false;
+    SetMouseCursor(StandardPointer);
     MVideRepertoire();
     if (myProgress) myProgress->Close(); // the sheet goes with its window
     // The program ends once no window shows any more (the framework's rule).
@@ -141,6 +147,10 @@ void Wimage::Do_GestionnaireSite() {
 void Wimage::Do_Transfert() {
     // The toolbar's buttons take no focus: what was typed in the panel is saved here.
     Do_SauveSaisie();
+    if (Adding()) { // the photos being added are not ready to be sent
+        fw::Beep();
+        return;
+    }
     if (App().PPBase_TypeSite == 0) {
         if (auto upload = fw::ImplicitInstance("WXuPOST")) upload->Show();
     } else if (fw::Equals(ChNewName->Text(), "A Changer")) {

@@ -4,13 +4,14 @@
 #include "gallery/CURL.h"
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/ClChampImage.h"
+#include "mainwindow/PhotoAdding.h"
 #include "mainwindow/Toolbar1.h"
 #include "mainwindow/VolumeBrowser.h"
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto_Image.h"
 
-Wimage::Wimage() = default;
-Wimage::~Wimage() = default;
+Wimage::Wimage() : adder_(std::make_unique<PhotoAdding>()) {}
+Wimage::~Wimage() = default; // waits for thumbnails being made
 
 void Wimage::Layout() {
     SetMenuBar(MenuImage::Instance());

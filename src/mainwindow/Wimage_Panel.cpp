@@ -15,8 +15,8 @@ QString kilobytes(const fw::FolderItemPtr& file) {
     return QString::number((bytes + 999) / 1000) + " ko";
 }
 
-fw::PicturePtr openPicture(const fw::FolderItemPtr& file) {
-    return file ? fw::Picture::Open(*file) : nullptr;
+QString pixelSize(const QSize& size) {
+    return QString::number(size.width()) + "x" + QString::number(size.height());
 }
 } // namespace
 
@@ -40,15 +40,21 @@ void Wimage::MRedess() {
         FieldAuthor->SetText(photo->NewAuthor);
         FieldCreateDate->SetText(photo->NewDate);
         LibModel->SetText(photo->Model);
+        // A photo too large to be decoded at all still has its size in its header.
+        const bool tooLarge = photo->NodeFolder && fw::Picture::TooLarge(*photo->NodeFolder);
+        const QString tooLargeNote =
+            tooLarge ? " " + App().Dico("KPhotoTropGrande", "(trop grande pour être ouverte)") : QString();
         if (photo->Width.isEmpty()) {
-            // No size in the metadata: the picture itself tells it, and the page
-            // "Pré-Visu" shows it unprocessed until a preview is computed.
-            PImage = openPicture(photo->NodeFolder);
+            // No size in the metadata: the file's header tells it, and the page "Pré-Visu"
+            // shows the photo unprocessed until a preview is computed.
+            // A large photo is decoded only where its preview is seen: on the page
+            // "Pré-Visu", below; elsewhere a click on it costs no decoding.
+            PImage = openShownPhoto(photo->NodeFolder, TabPanel1->Value() == PagePreVisu);
             PImageTemp = PImage;
             ChImage->MOuvrir(PImage);
-            if (const fw::PicturePtr shown = ChImage->MRecupImage()) {
-                LibSizePhoto->SetText(QString::number(shown->Width()) + "x" +
-                                      QString::number(shown->Height()));
+            const QSize size = photo->NodeFolder ? previewDecode_.FullSize(*photo->NodeFolder) : QSize();
+            if (!size.isEmpty()) {
+                LibSizePhoto->SetText(pixelSize(size) + tooLargeNote);
                 LibSizeFile->SetText(kilobytes(photo->NodeFolder));
             } else {
                 // A photo that cannot be read has no sizes: none of the photo shown before.
@@ -56,11 +62,11 @@ void Wimage::MRedess() {
                 LibSizeFile->SetText("");
             }
         } else {
-            LibSizePhoto->SetText(photo->Width + " x " + photo->Height);
+            LibSizePhoto->SetText(photo->Width + " x " + photo->Height + tooLargeNote);
             LibSizeFile->SetText(kilobytes(photo->NodeFolder));
         }
         if (TabPanel1->Value() == PagePreVisu) {
-            PImage = openPicture(photo->NodeFolder);
+            PImage = openShownPhoto(photo->NodeFolder); // the decode just made is reused
             PImageTemp = PImage;
             mPrevisu();
         }

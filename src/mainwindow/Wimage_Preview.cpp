@@ -15,7 +15,7 @@ void Wimage::mPrevisu() {
         // The options are this window's own controls, read by name; the window outlives the call.
         const ModulePrepPhoto::WindowOptionControls options(
             std::shared_ptr<fw::Window>(std::shared_ptr<fw::Window>(), this));
-        PImageResult = ModulePrepPhoto::MImageWeb(PImageTemp, options, this);
+        PImageResult = ModulePrepPhoto::MImageWeb(PImageTemp, options, this, &previewDecode_);
     }
     previewedFile_ = PImageResult && PImageTemp ? PImageTemp->SourceFile() : nullptr;
     ChImage->MOuvrir(PImageResult);
@@ -31,9 +31,22 @@ void Wimage::previewShownPhoto() {
     const fw::FolderItemPtr shown = shownPhotoFile();
     if (!shown) return;
     if (PImageResult && previewedFile_ && previewedFile_->Path() == shown->Path()) return;
-    PImage = fw::Picture::Open(*shown);
+    PImage = openShownPhoto(shown);
     PImageTemp = PImage;
     mPrevisu();
+}
+
+fw::PicturePtr Wimage::openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge) {
+    if (!file) return nullptr;
+    const QSize full = previewDecode_.FullSize(*file);
+    if (full.isEmpty() || fw::Picture::TooLarge(*file)) return nullptr;
+    const ModulePrepPhoto::WindowOptionControls options(
+        std::shared_ptr<fw::Window>(std::shared_ptr<fw::Window>(), this));
+    const QSize web = ModulePrepPhoto::WebSize(full, options);
+    if (web.width() >= full.width() && web.height() >= full.height()) return fw::Picture::Open(*file);
+    // A large photo is never held whole: what the preview needs of it stands for it.
+    if (!decodeLarge) return nullptr;
+    return fw::Picture::StandIn(previewDecode_.At(*file, web), *file, full);
 }
 
 // A picture shown as a photo: its size in the panel, and its preview.

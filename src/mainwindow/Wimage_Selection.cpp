@@ -2,6 +2,7 @@
 // shows a photo (adding to the selection with Control or Command), the buttons below the
 // grid select or deselect every photo, add a file or remove the selection.
 #include "core/App.h"
+#include "framework/Application.h"
 #include "framework/Keyboard.h"
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
@@ -81,6 +82,10 @@ void Wimage::BtMoins_Action() {
 
 void Wimage::Do_SupFileInListe() {
     if (ListeIndexSelect <= 0) return;
+    if (Adding()) { // the photos being added keep their places until their thumbnails are in
+        fw::Beep();
+        return;
+    }
     App().PPListeFichiers->RemoveSelect();
     ListeIndexSelect = -1;
     PanelIndex = -1; // the photo the fields came from may be gone, its place another's

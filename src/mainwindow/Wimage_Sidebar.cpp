@@ -1,7 +1,6 @@
 // The folder sidebar's events in the main window: picking a folder replaces the photo
 // list with the pictures found directly in it.
 #include "core/App.h"
-#include "framework/base/EventLoop.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/VolumeBrowser.h"
 #include "mainwindow/Wimage.h"
@@ -16,18 +15,13 @@ void Wimage::ListFichiers_Change() {
     // for nothing and is dropped: two fills never mix.
     if (ListFichiers->Filling()) return;
     addingAlone([this] {
-        SetMouseCursor(WaitCursor);
         const fw::FolderItemPtr folder = ListFichiers->GetRepItem(ListFichiers->ListIndex());
         if (folder && folder->Directory()) {
             App().PPListeFichiers->Clear();
             ListeIndexSelect = -1;
-            const int count = folder->Count();
-            for (int i = 1; i <= count; ++i) {
-                MAjouteFichier(folder->Item(i), false); // pictures only, sub-folders not entered
-                fw::yieldToEventLoop();
-            }
+            addInBackground({folder}, false); // pictures only, sub-folders not entered
+        } else {
+            refreshAfterAdding();
         }
-        refreshAfterAdding();
-        SetMouseCursor(StandardPointer);
     });
 }

@@ -38,7 +38,7 @@ fw::PicturePtr Wimage::MakeImgWatermark() {
     int w = s.TextWidth + 10;
     const int h = s.TextHeight + 4;
     // No narrower than the shown photo; with no photo shown there is nothing to measure.
-    if (PImage && PImage->Width() < w) w = PImage->Width() - 10;
+    if (PImage && PImage->FullSize().width() < w) w = PImage->FullSize().width() - 10;
     if (h < 1 || w < 1) return nullptr;
     fw::PicturePtr mark = fw::Picture::New(w, h);
     fw::PicturePtr mask = fw::Picture::New(w, h);

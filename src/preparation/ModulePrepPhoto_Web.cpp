@@ -56,20 +56,54 @@ fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const Option
 
 } // namespace
 
-fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,
-                         WatermarkSource* watermark) {
+bool DecodedPhoto::sameFile(const fw::FolderItem& file) const {
+    return file.NativePath() == path_ && file.ModificationDate() == modified_ && file.Length() == length_;
+}
+
+void DecodedPhoto::take(const fw::FolderItem& file) {
+    if (sameFile(file)) return;
+    path_ = file.NativePath();
+    modified_ = file.ModificationDate();
+    length_ = file.Length();
+    full_ = fw::Picture::SizeOf(file);
+    size_ = QSize();
+    picture_ = nullptr;
+}
+
+QSize DecodedPhoto::FullSize(const fw::FolderItem& file) {
+    take(file);
+    return full_;
+}
+
+fw::PicturePtr DecodedPhoto::At(const fw::FolderItem& file, const QSize& size) {
+    take(file);
+    if (size != size_ || !picture_) {
+        picture_ = nullptr; // the old one goes before the new one is decoded
+        picture_ = fw::Picture::Open(file, size);
+        size_ = size;
+    }
+    return picture_;
+}
+
+QSize WebSize(const QSize& full, const OptionControls& options) {
     const Resize r = settingsOf(options);
-    const QSize full = fw::Picture::SizeOf(photo);
+    return MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
+}
+
+fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,
+                         WatermarkSource* watermark, DecodedPhoto* kept) {
+    const Resize r = settingsOf(options);
+    const QSize full = kept ? kept->FullSize(photo) : fw::Picture::SizeOf(photo);
     if (full.isEmpty()) return nullptr;
     // Opened at the size the photo takes, MTraitImage then keeps that size.
     const QSize size = MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
-    return finish(fw::Picture::Open(photo, size), r, options, watermark);
+    return finish(kept ? kept->At(photo, size) : fw::Picture::Open(photo, size), r, options, watermark);
 }
 
 fw::PicturePtr MImageWeb(const fw::PicturePtr& photo, const OptionControls& options,
-                         WatermarkSource* watermark) {
+                         WatermarkSource* watermark, DecodedPhoto* kept) {
     if (!photo) return nullptr;
-    if (fw::FolderItemPtr file = photo->SourceFile()) return MImageWeb(*file, options, watermark);
+    if (fw::FolderItemPtr file = photo->SourceFile()) return MImageWeb(*file, options, watermark, kept);
     return finish(photo, settingsOf(options), options, watermark);
 }
 

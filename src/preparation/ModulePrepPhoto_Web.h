@@ -8,16 +8,42 @@
 
 namespace ModulePrepPhoto {
 
+// A photo file decoded at the size its web picture takes, kept for the next web picture of
+// the same file at the same size: the preview makes one at each option change, and only a
+// change of that size, or of the file, decodes the file again.
+class DecodedPhoto {
+public:
+    // The file's size from its header; empty when it is no picture.
+    QSize FullSize(const fw::FolderItem& file);
+    // The file decoded at `size`, as fw::Picture::Open(file, size) gives it; nil when it
+    // cannot be. Never drawn into: the web picture is always a new picture.
+    fw::PicturePtr At(const fw::FolderItem& file, const QSize& size);
+
+private:
+    bool sameFile(const fw::FolderItem& file) const;
+    void take(const fw::FolderItem& file);
+    QString path_;
+    QDateTime modified_;
+    qint64 length_ = -1;
+    QSize full_;
+    QSize size_;
+    fw::PicturePtr picture_;
+};
+
+// The size a photo of `full` size takes in its web picture with the options of this moment.
+QSize WebSize(const QSize& full, const OptionControls& options);
+
 // The web picture of a photo file. The file is decoded straight at the size the photo
 // takes in the web picture, so a large photo is never held whole. The watermark is drawn
 // when CheckWatermark is on and `watermark` is given; the picture it made is kept there.
 // Nil when the file does not open as a picture or a picture cannot be made.
+// With `kept`, the decoded photo is taken from there when it holds it, and left there.
 fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,
-                         WatermarkSource* watermark);
+                         WatermarkSource* watermark, DecodedPhoto* kept = nullptr);
 
 // The same from a picture. A picture still as its file gave it is made from that file as
 // above, so it comes out as the web photo of that file does; any other is reduced itself.
 fw::PicturePtr MImageWeb(const fw::PicturePtr& photo, const OptionControls& options,
-                         WatermarkSource* watermark);
+                         WatermarkSource* watermark, DecodedPhoto* kept = nullptr);
 
 } // namespace ModulePrepPhoto

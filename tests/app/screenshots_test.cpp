@@ -72,6 +72,10 @@ void ForgetPhotosAndSite() {
     App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
     App().PPBase_TypeSite = 0;
     App().PPbase_BaseUrl.clear();
+    App().PPBase_User.clear();
+    App().PPBase_Password.clear();
+    App().PPBase_Port.clear();
+    App().PPBase_Directory.clear();
 }
 } // namespace
 
@@ -493,7 +497,13 @@ TEST(Screenshots, FTPWindowAfterABatch) {
     main->CheckHighResol->SetValue(true);
     auto peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work");
     ASSERT_TRUE(peer);
-    auto w = WXuFTP::OpenFor({"127.0.0.1", "user", "secret", QString::number(peer->port()), ""});
+    // The peer is the chosen site: the batch sends to the window open for it.
+    App().PPbase_BaseUrl = "127.0.0.1";
+    App().PPBase_User = "user";
+    App().PPBase_Password = "secret";
+    App().PPBase_Port = QString::number(peer->port());
+    App().PPBase_Directory = "";
+    auto w = WXuFTP::Instance();
     ASSERT_TRUE(waitFor([&] { return w->FileList->ListCount() > 0 && w->MyFTPSocket->IsIdle(); }));
     w->FileList->SetListIndex(0);
     w->FileList_DoubleClick();

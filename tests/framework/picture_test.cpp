@@ -112,3 +112,22 @@ TEST(Picture, KnowsItsFileOnlyWhileBothAreAsOpened) {
     ASSERT_TRUE(other.save(file->NativePath()));
     EXPECT_FALSE(kept->SourceFile()) << "the file changed since";
 }
+
+TEST(Picture, AStandInGivesItsFileAndTheWholeSizeUntilDrawnInto) {
+    TempRoot root;
+    auto file = root.folder()->Child("p.png");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(file->NativePath()));
+    EXPECT_FALSE(Picture::TooLarge(*file));
+
+    auto standIn = Picture::StandIn(Picture::Open(*file, QSize(8, 6)), *file, QSize(40, 30));
+    ASSERT_TRUE(standIn && standIn->SourceFile());
+    EXPECT_EQ(standIn->SourceFile()->NativePath(), file->NativePath());
+    EXPECT_EQ(QSize(standIn->Width(), standIn->Height()), QSize(8, 6));
+    EXPECT_EQ(standIn->FullSize(), QSize(40, 30));
+    EXPECT_EQ(Picture::Open(*file)->FullSize(), QSize(40, 30)) << "a picture's own size otherwise";
+    standIn->graphics().FillRect(0, 0, 1, 1);
+    EXPECT_FALSE(standIn->SourceFile());
+    EXPECT_EQ(standIn->FullSize(), QSize(8, 6));
+}

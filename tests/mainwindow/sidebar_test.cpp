@@ -179,6 +179,8 @@ TEST_F(SidebarTest, PickingAFolderPutsExactlyItsOwnPicturesInTheList) {
     sidebar().SetListIndex(row("Pics"));
     MyFile_LBNodeArray& list = *App().PPListeFichiers;
     ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(w->MouseCursor(), fw::Window::WaitCursor) << "while the thumbnails are made";
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
     EXPECT_EQ(list.GetNode(1)->NodeFolder->NativePath(), pics + "/a.jpg");
     EXPECT_EQ(list.GetNode(2)->NodeFolder->NativePath(), pics + "/b.JPG");
     EXPECT_EQ(w->ListeIndexSelect, -1) << "no photo shown";
@@ -193,6 +195,7 @@ TEST_F(SidebarTest, PickingAFolderPutsExactlyItsOwnPicturesInTheList) {
     sidebar().SetExpanded(row("Pics"), true);
     sidebar().SetListIndex(row("More"));
     EXPECT_EQ(list.Count(), 1);
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
     folder("Public/Empty");
     sidebar().SetExpanded(row("PARTAGE"), false);
     sidebar().SetExpanded(row("PARTAGE"), true);

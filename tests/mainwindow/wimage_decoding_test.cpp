@@ -76,6 +76,7 @@ protected:
         else
             w.Do_AjouteFile();
         fw::testing::SetModalHandler([](fw::testing::ModalInfo&) {});
+        ASSERT_TRUE(waitFor([&] { return !w.Adding(); })); // the thumbnails are made apart
     }
     // Shows photo `index` on the page "Pré-Visu" and gives the preview.
     QImage previewOf(Wimage& w, int index) {

@@ -10,6 +10,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <QSet>
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 // The drop's progress sheet, once the main window made it.
@@ -72,6 +74,8 @@ TEST_F(PhotosTest, AFolderGivesItsOwnPicturesWithThumbnailsFittedInto128) {
     auto w = open();
     choose(folder);
     w->Do_AppendFolder();
+    EXPECT_EQ(w->LBLIST->CellTag(0, 1).toInt(), 2) << "the grid is filled at once";
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
 
     EXPECT_EQ(dialogTitles, QStringList{"Ajouter le contenu d'un dossier"});
     ASSERT_EQ(names(), (QStringList{"a.jpg", "b.png"}));
@@ -83,7 +87,6 @@ TEST_F(PhotosTest, AFolderGivesItsOwnPicturesWithThumbnailsFittedInto128) {
     EXPECT_TRUE(root.read(a->NodeMinia->NativePath().mid(root.path().size() + 1)).startsWith("\x89PNG"))
         << "PNG bytes under the photo's own extension";
     EXPECT_EQ(list().GetNode(1)->NewName, "a.jpg");
-    EXPECT_EQ(w->LBLIST->CellTag(0, 1).toInt(), 2) << "the grid is filled at once";
 
     // The same name in another letter case, from another folder, adds nothing.
     choose(writePhoto(root.path() + "/other/A.JPG", 10, 10));
@@ -98,6 +101,7 @@ TEST_F(PhotosTest, TheExifRecordGivesTheDateAndTheCamera) {
     auto w = open();
     choose(path);
     w->Do_AjouteFile();
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
     EXPECT_EQ(dialogTitles, QStringList{"Ajouter une Image"});
     ASSERT_EQ(list().Count(), 1);
     const auto photo = list().GetNode(1);
@@ -131,10 +135,20 @@ TEST_F(PhotosTest, ADropCountsItsFilesOnTheSheetAndRefusesADamagedOneByName) {
     watch.start();
     w->Event_DropObject({fw::FolderItem::FromPath(first), fw::FolderItem::FromPath(damaged),
                          fw::FolderItem::FromPath(third)});
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
     watch.stop();
 
-    EXPECT_EQ(counts, (QStringList{"0 of 3", "1 of 3", "2 of 3"}));
-    EXPECT_TRUE(tasks.size() >= 3 && tasks.count("Transfert") == tasks.size());
+    // The photos done before the one named; turns may pass several at once.
+    ASSERT_FALSE(counts.isEmpty());
+    // The damaged file is refused before the count: two photos are counted.
+    EXPECT_EQ(counts.first(), "0 of 2");
+    QStringList expected = {"0 of 2", "1 of 2"};
+    for (const QString& count : counts) {
+        while (!expected.isEmpty() && expected.first() != count)
+            expected.removeFirst();
+        EXPECT_FALSE(expected.isEmpty()) << count.toStdString() << " out of order";
+    }
+    EXPECT_TRUE(!tasks.isEmpty() && tasks.count("Transfert") == tasks.size());
     auto sheet = progressSheet();
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->Visible());
@@ -306,6 +320,146 @@ TEST_F(PhotosTest, AClickWithControlAddsToTheSelectionAndNeverTakesOut) {
     EXPECT_EQ(list().CompteSelect(), 2);
 }
 
+// Adding in the background: the photos of a folder large enough that their thumbnails
+// take several turns of the event loop to come.
+class AddingTest : public PhotosTest {
+protected:
+    QString folderOf(int count, const QString& name = "many") {
+        const QString folder = root.path() + "/" + name;
+        const QString first = writePhoto(folder + "/p00.jpg", 2400, 1800);
+        for (int i = 1; i < count; ++i)
+            QFile::copy(first, folder + QString("/p%1.jpg").arg(i, 2, 10, QChar('0')));
+        return folder;
+    }
+    // How many photos from the first have their thumbnail, and whether any later one has.
+    std::pair<int, bool> thumbnailsDone() {
+        int prefix = 0;
+        while (prefix < list().Count() && list().GetNode(prefix + 1)->NodeMinia)
+            ++prefix;
+        bool later = false;
+        for (int i = prefix + 1; i <= list().Count(); ++i)
+            later = later || list().GetNode(i)->NodeMinia != nullptr;
+        return {prefix, later};
+    }
+};
+
+TEST_F(AddingTest, AFolderComesInItsOrderWithTheWaitCursorWhileTheLoopRuns) {
+    const QString folder = folderOf(24);
+    auto w = open();
+    choose(folder);
+    int turnsWhileAdding = 0;
+    std::vector<int> seen;
+    QTimer watch; // runs at each turn of the event loop
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!w->Adding()) return;
+        ++turnsWhileAdding;
+        const auto [prefix, later] = thumbnailsDone();
+        EXPECT_FALSE(later) << "a thumbnail came before one above it";
+        seen.push_back(prefix);
+    });
+    watch.start();
+    w->Do_AppendFolder();
+    EXPECT_EQ(list().Count(), 24) << "the records are there at once, in the folder's order";
+    EXPECT_EQ(list().GetNode(1)->name, "p00.jpg");
+    EXPECT_EQ(list().GetNode(24)->name, "p23.jpg");
+    EXPECT_TRUE(w->Adding());
+    EXPECT_EQ(w->MouseCursor(), fw::Window::WaitCursor);
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
+    watch.stop();
+
+    EXPECT_GT(turnsWhileAdding, 0) << "the event loop ran while the thumbnails were made";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(thumbnailsDone(), std::make_pair(24, false));
+    EXPECT_EQ(pictureSize(list().GetNode(24)->NodeMinia), QSize(128, 96));
+    EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
+}
+
+TEST_F(AddingTest, ASecondAddARemovalOrATransferAskedMeanwhileIsRefused) {
+    const QString folder = folderOf(24);
+    const QString single = writePhoto(root.path() + "/single.jpg", 20, 20);
+    QStringList& ftp = StandIn<1>::registerAs("WXuFTP");
+    auto w = open();
+    choose(folder);
+    w->Do_AppendFolder();
+    ASSERT_TRUE(w->Adding());
+
+    choose(single);
+    w->Do_AjouteFile();
+    w->Event_DropObject({fw::FolderItem::FromPath(single)});
+    list().GetNode(1)->Selected = true;
+    w->ListeIndexSelect = 1;
+    w->Do_SupFileInListe();
+    w->Do_Transfert();
+    EXPECT_EQ(dialogTitles, QStringList{"Ajouter le contenu d'un dossier"}) << "no second dialog";
+    EXPECT_EQ(list().Count(), 24);
+    EXPECT_TRUE(ftp.isEmpty());
+
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
+    w->Do_SupFileInListe();
+    EXPECT_EQ(list().Count(), 23) << "once the photos are in, the removal goes through";
+}
+
+TEST_F(AddingTest, ClosingTheWindowMidwayDropsTheRestAndLeavesTheWorkFolderEmpty) {
+    const QString folder = folderOf(40);
+    auto w = open();
+    choose(folder);
+    w->Do_AppendFolder();
+    ASSERT_TRUE(w->Adding());
+    w->Close();
+    EXPECT_FALSE(w->Adding());
+    EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
+    bool turned = false; // results made before the close must not come in after it
+    QTimer::singleShot(50, [&] { turned = true; });
+    ASSERT_TRUE(waitFor([&] { return turned; }));
+    const QDir work(ModulePrepPhoto::PChildRep->NativePath());
+    EXPECT_TRUE(work.entryList({"MINIA-*"}, QDir::Files).isEmpty());
+}
+
+namespace {
+// A PNG whose header gives a size no decoder may allocate; hardly any pixel data follows.
+void writeHugePngHeader(const QString& path, quint32 width, quint32 height) {
+    auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (char c : bytes) {
+            crc ^= quint8(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto be32 = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        return be32(quint32(data.size())) + type + data + be32(crc32(type + data));
+    };
+    QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray emptyDeflate("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", emptyDeflate) +
+               chunk("IEND", {}));
+}
+} // namespace
+
+TEST_F(AddingTest, APhotoTooLargeToDecodeIsAddedByNameAndThePanelSaysSo) {
+    writeHugePngHeader(root.path() + "/huge/vast.png", 30000, 20000);
+    auto w = open();
+    choose(root.path() + "/huge");
+    w->Do_AppendFolder();
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
+    ASSERT_EQ(names(), QStringList{"vast.png"});
+    EXPECT_FALSE(list().GetNode(1)->NodeMinia);
+    w->ListeIndexSelect = 1;
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    EXPECT_EQ(w->LibSizePhoto->Text(), "30000x20000 (trop grande pour être ouverte)");
+    EXPECT_FALSE(w->PImageResult);
+    EXPECT_FALSE(w->BtnExport->Enabled());
+}
+
 // A name typed without Return, then photos added by a path that takes no focus from the
 // field: the shown photo's record holds the typed name, and the panel shows it again.
 TEST_F(PhotosTest, ANameTypedBeforeAnAddIsKeptWhicheverWayThePhotosCome) {
@@ -357,6 +511,7 @@ TEST_F(PhotosTest, ANameTypedBeforeAnAddIsKeptWhicheverWayThePhotosCome) {
         const QString typed = QString("Nom %1").arg(count);
         QTest::keyClicks(w->ChNewName->widget(), typed);
         add();
+        ASSERT_TRUE(waitFor([&] { return !w->Adding(); })); // its thumbnail made
         EXPECT_EQ(list().Count(), count + 1) << "the photo was added";
         count = list().Count();
         EXPECT_EQ(list().GetNode(1)->NewName, typed);

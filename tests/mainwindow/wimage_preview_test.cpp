@@ -410,3 +410,27 @@ TEST_F(PreviewTest, APictureFileOpensWithAProposedName) {
         ASSERT_TRUE(w->PImageResult);
     }
 }
+
+// A photo larger than its web photo is never held whole: the panel shows its size from the
+// header, and the preview, decoded once at the web photo's size for the option changes
+// that keep that size, stays the web photo pixel for pixel.
+TEST_F(PreviewTest, ALargePhotoIsPreviewedFromOneDecodeAtTheWebPhotosSize) {
+    auto w = open();
+    const auto photo = writeQuadrantPhoto(root.path() + "/photos/Grand.jpg", 1600, 1200);
+    w->MAjouteFichier(photo, true);
+    w->ListeIndexSelect = 1;
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    EXPECT_EQ(w->LibSizePhoto->Text(), "1600x1200");
+    ASSERT_TRUE(w->PImage);
+    EXPECT_EQ(w->PImage->FullSize(), QSize(1600, 1200));
+    EXPECT_EQ(w->PImage->Width(), 450) << "what the preview needs stands for the photo";
+    const ModulePrepPhoto::WindowOptionControls options(w);
+    const auto web = [&] { return ModulePrepPhoto::MImageWeb(*photo, options, w.get())->image(); };
+    ASSERT_TRUE(w->PImageResult);
+    EXPECT_EQ(w->PImageResult->image(), web());
+    w->CheckCadre->SetValue(true);
+    EXPECT_EQ(w->PImageResult->image(), web()) << "an option change, from the decode kept";
+    w->ChTail->SetText("800");
+    EXPECT_GT(w->PImageResult->Width(), 700);
+    EXPECT_EQ(w->PImageResult->image(), web()) << "a new size decodes the file anew";
+}

@@ -103,12 +103,33 @@ void Picture::SetExtraDecoder(ExtraDecoder decoder) {
 
 PicturePtr Picture::Open(const FolderItem& file) {
     PicturePtr picture = pictureOf(decodeWhole(file));
-    if (picture) {
-        picture->source_ = std::make_shared<FolderItem>(file);
-        picture->sourceModified_ = file.ModificationDate();
-        picture->sourceLength_ = file.Length();
-    }
+    if (picture) picture->rememberSource(file);
     return picture;
+}
+
+void Picture::rememberSource(const FolderItem& file) {
+    source_ = std::make_shared<FolderItem>(file);
+    sourceModified_ = file.ModificationDate();
+    sourceLength_ = file.Length();
+}
+
+PicturePtr Picture::StandIn(const PicturePtr& reduced, const FolderItem& file, const QSize& full) {
+    if (!reduced) return nullptr;
+    auto picture = std::make_shared<Picture>(reduced->image_); // the pixels shared, not copied
+    picture->rememberSource(file);
+    picture->fullSize_ = full;
+    return picture;
+}
+
+bool Picture::TooLarge(const FolderItem& file) {
+    auto reader = readerOf(file);
+    if (!reader) return false;
+    const QSize full = reader->size();
+    if (full.isEmpty()) return false;
+    // A JPEG decodes at an eighth of each side at the least; other formats whole.
+    const qint64 divisor = (reader->reader.format() == "jpeg" || reader->reader.format() == "jpg") ? 8 : 1;
+    const qint64 w = (full.width() + divisor - 1) / divisor, h = (full.height() + divisor - 1) / divisor;
+    return w * h * 4 > MaxBytes;
 }
 
 FolderItemPtr Picture::SourceFile() const {

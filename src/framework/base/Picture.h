@@ -43,6 +43,17 @@ public:
     using ExtraDecoder = std::function<QImage(const QByteArray& bytes, const QString& extension)>;
     static void SetExtraDecoder(ExtraDecoder decoder);
 
+    // True when the file is a picture whose header reads but which cannot be decoded within
+    // MaxBytes even at the smallest size its format decodes at.
+    static bool TooLarge(const FolderItem& file);
+
+    // A picture that stands for a file's picture whole without holding it: `reduced` is the
+    // file decoded at a smaller size. Its SourceFile is the file, so whoever needs the
+    // picture at some size opens the file at that size, and FullSize is the file's size.
+    static PicturePtr StandIn(const PicturePtr& reduced, const FolderItem& file, const QSize& full);
+    // The size of the picture this one stands for: its own, but for a stand-in.
+    QSize FullSize() const { return fullSize_.isValid() ? fullSize_ : image_.size(); }
+
     // The file a picture was opened from whole, while the picture is still as the file gave
     // it (nothing drawn into it, no mask) and the file has not changed since; nil otherwise.
     // Whoever needs the picture smaller can then open that file straight at the smaller size
@@ -77,11 +88,16 @@ public:
     const QImage& image() const { return image_; }
 
 private:
-    void forgetSource() { source_.reset(); }
+    void forgetSource() {
+        source_.reset();
+        fullSize_ = QSize();
+    }
+    void rememberSource(const FolderItem& file);
     QImage image_;
     FolderItemPtr source_;     // the file opened whole, nil when none or drawn into since
     QDateTime sourceModified_; // the file's state when it was opened
     qint64 sourceLength_ = -1;
+    QSize fullSize_; // valid for a stand-in only
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<Picture> mask_;
 };

@@ -1,0 +1,34 @@
+#pragma once
+// The child side of the benchmarks that time the main window in a fresh process: the
+// user's folders redirected into the data home given, and the main window opened as the
+// site manager leaves it, with an empty photo list and the work folder made.
+#include "core/App.h"
+#include "framework/Implicit.h"
+#include "framework/base/Dictionary.h"
+#include "mainwindow/MyFile_LBNodeArray.h"
+#include "mainwindow/Wimage.h"
+#include "preparation/ModulePrepPhoto.h"
+
+#include <QDir>
+#include <QFile>
+
+// Before the QApplication: the platform and the user's folders.
+inline void redirectUserFolders(const char* dataHome) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", dataHome);
+    qputenv("XDG_CONFIG_HOME", QByteArray(dataHome) + "/config");
+    const QString runtime = QString::fromLocal8Bit(dataHome) + "/run";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+}
+
+// After the QApplication: the main window of an FTP site.
+inline std::shared_ptr<Wimage> openMainWindow() {
+    fw::RegisterImplicit<Wimage>("Wimage");
+    App().DicoLang = std::make_shared<fw::Dictionary>();
+    App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
+    ModulePrepPhoto::Do_InitPChildRep();
+    App().PPBase_TypeSite = 1;
+    return Wimage::Instance();
+}

@@ -1,0 +1,112 @@
+// The preview of huge photos: a 144-megapixel PNG and a 320-megapixel JPEG, each added to
+// the main window, then the page "Pré-Visu" opened on it and one option change made (the
+// rotation switched on, which keeps the size the photo is decoded at); beside vipsthumbnail making the same
+// web photo (450 pixels on the longer side) from the file. Each run is a fresh process; the two alternate
+// over the rounds. Prints the medians, the ratios and the goals.
+#include "BenchPhoto.h"
+#include "MainWindowChild.h"
+#include "TimedProcess.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr int kWebSide = 450; // the size the window opens with, both sides
+
+// The child's side: prints "<opening ms> <option change ms>".
+int preview(int argc, char** argv, const char* photo, const char* dataHome) {
+    redirectUserFolders(dataHome);
+    QApplication app(argc, argv);
+    auto w = openMainWindow();
+    w->MAjouteFichier(fw::FolderItem::FromPath(QString::fromLocal8Bit(photo)), true);
+    if (App().PPListeFichiers->Count() != 1) return 1;
+    w->ListeIndexSelect = 1;
+    QElapsedTimer clock;
+    clock.start();
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    const double opening = clock.nsecsElapsed() / 1e6;
+    if (!w->PImageResult || std::max(w->PImageResult->Width(), w->PImageResult->Height()) != kWebSide)
+        return 1;
+    clock.restart();
+    w->CheckRotation->SetValue(true);
+    const double change = clock.nsecsElapsed() / 1e6;
+    if (!w->PImageResult) return 1;
+    w->Close();
+    std::printf("%.1f %.1f\n", opening, change);
+    return 0;
+}
+
+struct Case {
+    const char* name;
+    QString file;
+    std::vector<double> opening, change, vips;
+};
+
+bool run(Case& c, const QString& dir, bool keep, bool vipsFirst) {
+    const auto mine = [&] {
+        QByteArray out;
+        if (runTimed("/proc/self/exe", {"--preview", c.file, dir + "/data"}, &out) < 0) return false;
+        double o = 0, ch = 0;
+        if (std::sscanf(out.constData(), "%lf %lf", &o, &ch) != 2) return false;
+        if (keep) {
+            c.opening.push_back(o);
+            c.change.push_back(ch);
+        }
+        return true;
+    };
+    const auto vips = [&] {
+        const double ms = runTimed(
+            "vipsthumbnail", {c.file, "--size", QString::number(kWebSide), "-o", dir + "/vips.jpg[Q=95]"});
+        if (ms < 0) return false;
+        if (keep) c.vips.push_back(ms);
+        return true;
+    };
+    const bool ok = vipsFirst ? (vips() && mine()) : (mine() && vips());
+    if (!ok) std::fprintf(stderr, "%s: a run failed\n", c.name);
+    return ok;
+}
+
+// A photo-like picture enlarged by vips to the size wanted, in the format of the name.
+bool makeHuge(const QString& dir, const QString& name, int w, int h, int factor, const QString& options) {
+    const QString small = dir + "/small-" + name + ".jpg";
+    return makePhoto(small, w, h) &&
+           runTimed("vips", {"resize", small, dir + "/" + name + options, QString::number(factor)}) >= 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--preview") == 0) return preview(argc, argv, argv[2], argv[3]);
+
+    QTemporaryDir temp;
+    const QString dir = temp.path();
+    // 12000 x 12000 and 20000 x 16000.
+    if (!makeHuge(dir, "huge.png", 3000, 3000, 4, "[compression=1]") ||
+        !makeHuge(dir, "huge.jpg", 4000, 3200, 5, "[Q=90]")) {
+        std::fprintf(stderr, "the photos could not be made\n");
+        return 1;
+    }
+    std::vector<Case> cases = {{"PNG 12000 x 12000", dir + "/huge.png", {}, {}, {}},
+                               {"JPEG 20000 x 16000", dir + "/huge.jpg", {}, {}, {}}};
+    std::printf("web photo %d pixels on the longer side; %d rounds, each run a fresh process\n", kWebSide,
+                kRounds);
+    for (Case& c : cases) {
+        if (!run(c, dir, false, false)) return 1; // files and programs in the cache
+        for (int round = 0; round < kRounds; ++round)
+            if (!run(c, dir, true, round % 2)) return 1;
+    }
+    std::printf("\n%-20s %14s %14s %14s\n", "", "open Pré-Visu", "option change", "vipsthumbnail");
+    for (const Case& c : cases)
+        std::printf("%-20s %11.0f ms %11.0f ms %11.0f ms\n", c.name, median(c.opening), median(c.change),
+                    median(c.vips));
+    std::printf("\n");
+    for (const Case& c : cases)
+        std::printf("%-20s open / vips: %.2f, change / vips: %.2f (each at most 1.5)\n", c.name,
+                    median(c.opening) / median(c.vips), median(c.change) / median(c.vips));
+    return 0;
+}

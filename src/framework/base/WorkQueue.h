@@ -1,0 +1,43 @@
+#pragma once
+// Work that needs no window (decoding, scaling, writing files) run on a pool of threads,
+// one per core but the interface thread's, each result handed back on the interface
+// thread by a queued event, so the interface keeps running while the work is done.
+#include <QObject>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
+
+namespace fw {
+
+class WorkQueue {
+public:
+    WorkQueue();
+    // Cancels: what has not started is dropped, what runs is waited for, nothing more
+    // is handed back.
+    ~WorkQueue();
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+
+    // Runs `work` on a thread of the pool, then `done` with its result on the thread that
+    // owns this queue, from the event loop. Work starts in the order it is queued.
+    template <class Result> void Run(std::function<Result()> work, std::function<void(Result)> done) {
+        auto result = std::make_shared<Result>();
+        post([work = std::move(work), result] { *result = work(); },
+             [done = std::move(done), result] { done(std::move(*result)); });
+    }
+
+    // Drops the work that has not started and waits for the work that runs; results not
+    // yet handed back never are. The queue can be used again afterwards.
+    void Cancel();
+    // Work queued whose result has not been handed back yet.
+    int Pending() const { return pending_; }
+
+private:
+    void post(std::function<void()> work, std::function<void()> done);
+    QThreadPool pool_;
+    QObject* receiver_;           // lives on the owner's thread, takes the results' calls
+    std::shared_ptr<bool> alive_; // false once the results queued so far are to be dropped
+    int pending_ = 0;
+};
+
+} // namespace fw

@@ -1,0 +1,61 @@
+// Work run on the pool and its results handed back on the owner's thread, from the loop.
+#include "framework/base/WorkQueue.h"
+#include "support/EventWait.h"
+
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+
+using fw::WorkQueue;
+
+TEST(WorkQueue, WorkRunsOnThePoolAndResultsComeBackOnTheOwnersThreadFromTheLoop) {
+    WorkQueue queue;
+    std::mutex lock;
+    std::set<QThread*> workers;
+    std::vector<int> results;
+    for (int i = 0; i < 16; ++i)
+        queue.Run<int>(
+            [&, i] {
+                std::lock_guard guard(lock);
+                workers.insert(QThread::currentThread());
+                return i * i;
+            },
+            [&](int r) {
+                EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+                results.push_back(r);
+            });
+    EXPECT_TRUE(results.empty()) << "nothing comes back before the loop turns";
+    EXPECT_EQ(queue.Pending(), 16);
+    ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
+    EXPECT_EQ(results.size(), 16u);
+    EXPECT_FALSE(workers.count(QCoreApplication::instance()->thread()));
+}
+
+TEST(WorkQueue, CancelDropsWhatHasNotStartedAndNothingMoreComesBack) {
+    std::atomic<int> ran = 0;
+    int handed = 0;
+    {
+        WorkQueue queue;
+        for (int i = 0; i < 200; ++i)
+            queue.Run<int>(
+                [&] {
+                    QThread::msleep(2); // work that takes a while, so most of it waits its turn
+                    return ++ran;
+                },
+                [&](int) { ++handed; });
+        queue.Cancel();
+        EXPECT_LT(ran.load(), 200);
+        EXPECT_EQ(queue.Pending(), 0);
+        queue.Run<int>([] { return 1; }, [&](int) { handed += 1000; });
+        ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
+        EXPECT_EQ(handed, 1000) << "only the work queued after the cancel";
+        queue.Run<int>([] { return 1; }, [&](int) { handed += 1; });
+    } // gone with work queued: it is waited for and its result dropped
+    bool turned = false;
+    QTimer::singleShot(20, [&] { turned = true; });
+    ASSERT_TRUE(waitFor([&] { return turned; }));
+    EXPECT_EQ(handed, 1000);
+}

@@ -73,13 +73,25 @@ void placeOverActiveWindow(QDialog& dialog) {
 }
 } // namespace
 
+QPointer<QWidget> WindowUnderModal() { return activeWindowWidget(); }
+
+void GiveActivationBack(const QPointer<QWidget>& window) {
+    // A window that the modal's work brought up keeps its place in front.
+    if (!window || !window->isVisible()) return;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return;
+    window->activateWindow();
+}
+
 int ExecDialog(QDialog& dialog, testing::ModalInfo info) {
+    QPointer<QWidget> over = WindowUnderModal();
     placeOverActiveWindow(dialog);
     info.Widget = &dialog;
     QPointer<QDialog> d = &dialog;
     HandToModalHandler(
         info, [d] { return d && d->isVisible(); }, [d] { if (d) d->reject(); });
-    return dialog.exec();
+    const int result = dialog.exec();
+    GiveActivationBack(over);
+    return result;
 }
 
 } // namespace fw

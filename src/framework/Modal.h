@@ -2,6 +2,7 @@
 // Every modal interaction (message boxes and dialogs, file dialogs, windows shown
 // modally) passes through here, so that a test can read its texts and answer it
 // instead of blocking.
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,6 +41,11 @@ const ModalHandler& GetModalHandler();
 // Runs a dialog modally, handing it to the test handler when there is one; returns
 // QDialog::exec()'s result.
 int ExecDialog(QDialog& dialog, testing::ModalInfo info);
+
+// The window a modal shows over, and the activation given back to it when the modal ends:
+// its keyboard shortcuts work at once, whether or not the platform reactivates it itself.
+QPointer<QWidget> WindowUnderModal();
+void GiveActivationBack(const QPointer<QWidget>& window);
 
 // Schedules the test handler for a modal window; `stillOpen` tells whether it waits
 // yet and `cancel` ends it when the handler left it open.

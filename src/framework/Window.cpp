@@ -323,6 +323,7 @@ void Window::Hide() {
 
 void Window::runModal() {
     auto keep = keepAlive();
+    QPointer<QWidget> over = WindowUnderModal();
     inModal_ = true;
     visible_ = true;
     showNow();
@@ -349,6 +350,7 @@ void Window::runModal() {
     if (state_ == State::Open && widget_->isVisible()) loop.exec();
     if (w) w->removeEventFilter(&watch);
     inModal_ = false;
+    GiveActivationBack(over);
 }
 
 void Window::openDeferred() {

@@ -365,9 +365,9 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheUploadWindowWhichSendsTheSelectedP
     EXPECT_TRUE(messages.contains("Opération de transfert des Photos Terminée"));
 }
 
-// Not yet passing: the items are enabled and the main window is active, yet Ctrl+O with the
-// focus in the window's list reaches no menu command.
-TEST_F(Startup, DISABLED_TheMainWindowsShortcutsWorkRightAfterASiteIsValidated) {
+// Right after a site is validated the main window's shortcuts reach its menu commands,
+// before any menu has been opened, and again once a dialog they opened has closed.
+TEST_F(Startup, TheMainWindowsShortcutsWorkRightAfterASiteIsValidated) {
     root.write("data/DossierVemarixMacCNT/FichierCompte", "False;Mon serveur;ftp.example.org;moi;secret;/www;;1;21\n");
     RegisterWindows();
     QStringList dialogs;
@@ -383,6 +383,8 @@ TEST_F(Startup, DISABLED_TheMainWindowsShortcutsWorkRightAfterASiteIsValidated) 
         ModalScript seen([&](fw::testing::ModalInfo& info) { dialogs << info.Kind; });
         waitFor([&] { return QApplication::activeWindow() == main->widget(); });
         QTest::keyClick(main->widget(), Qt::Key_O, Qt::ControlModifier);
+        // The add dialog gone, the main window is active again and its shortcuts work.
+        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == main->widget(); }, 2000));
         QTest::keyClick(main->widget(), Qt::Key_D, Qt::ControlModifier);
         main->widget()->close();
     });

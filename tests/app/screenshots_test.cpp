@@ -468,6 +468,7 @@ TEST(Screenshots, MainWindowSidebar) {
     sidebar.SetExpanded(sidebar.WhatRow("Images"), true);
     sidebar.SetExpanded(sidebar.WhatRow("2025"), true);
     sidebar.SetListIndex(sidebar.WhatRow("Bretagne"));
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); })); // the thumbnails are made apart
     ASSERT_EQ(App().PPListeFichiers->Count(), 3);
     GrabAndSave(w->widget(), "Wimage-Sidebar");
     w->Close();

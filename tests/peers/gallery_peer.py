@@ -424,6 +424,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     token = None
                     status, payload = 500, {"stat": "fail", "err": 500, "message": str(e)}
         if mode in ("stop", "down"):
+            # Before any reply goes out: the client's next request finds the port closed.
             self.stop_server()
             self.close_connection = True
         if mode == "down":

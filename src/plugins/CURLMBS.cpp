@@ -21,6 +21,23 @@ namespace {
 constexpr int kFormMemory = 1;
 constexpr int kFormUnknownOption = 4;
 
+// Whether a transfer's result means that no server answered: every later request to the
+// same address would most likely fail the same way.
+bool meansNoServer(CURLcode result, bool replied) {
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return true;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return !replied;
+    default:
+        return false;
+    }
+}
+
 void initLibrary() {
     static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)once;
@@ -40,6 +57,7 @@ struct CURLMBS::Impl {
     bool post = false;
     bool busy = false;
     long responseCode = 0;
+    bool unreachable = false;
 
     // What libcurl waits for on each of its sockets, and the notifiers that watch them.
     struct Watch {
@@ -319,6 +337,9 @@ int CURLMBS::Perform() {
         curl_multi_remove_handle(d->multi, d->easy);
     }
     curl_easy_getinfo(d->easy, CURLINFO_RESPONSE_CODE, &d->responseCode);
+    long replyBytes = 0;
+    curl_easy_getinfo(d->easy, CURLINFO_HEADER_SIZE, &replyBytes);
+    d->unreachable = meansNoServer(d->result, replyBytes > 0);
     // The form is spent: the next transfer posts the next form.
     curl_easy_setopt(d->easy, CURLOPT_MIMEPOST, static_cast<curl_mime*>(nullptr));
     curl_mime_free(d->finished);
@@ -333,4 +354,8 @@ bool CURLMBS::Busy() const {
 
 long CURLMBS::ResponseCode() const {
     return d->responseCode;
+}
+
+bool CURLMBS::ServerUnreachable() const {
+    return d->unreachable;
 }

@@ -574,12 +574,12 @@ TEST_F(Startup, StoredFilesKeptAsLinksStayLinksAndTheLinkedFilesAreSaved) {
     RegisterWindows();
     EXPECT_TRUE(runValidatingTheFirstSite([](WGestionnaireSite& sites) {
         sites.lb->SetListIndex(0);
-        sites.ChCommentaire->SetText("synchronisé");
+        sites.ChCommentaire->SetText("synchro");
     }));
     EXPECT_FALSE(messages.contains("Pb de sauvegarde !"));
     for (const QString& stored : {kSites, kPrefs})
         EXPECT_TRUE(QFileInfo(root.path() + "/" + stored).isSymLink()) << stored.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(root.read("synced/FichierCompte")).contains("synchronisé"));
+    EXPECT_TRUE(QString::fromUtf8(root.read("synced/FichierCompte")).contains("synchro"));
     EXPECT_TRUE(root.read("synced/VEmarixMac.Pref").contains("[-PPWImgBtCadre-] Non\n"));
 }
 

@@ -66,6 +66,9 @@ struct CURLMBS::Impl {
         QSocketNotifier* write = nullptr;
     };
     std::map<curl_socket_t, Watch> sockets;
+    // The parent of the notifiers and the timer: a notifier given up while its signal runs
+    // is deleted later, and goes with this object at the latest when no loop turns again.
+    QObject notifiers;
     QTimer* timer = nullptr;
     QEventLoop* loop = nullptr;
     bool done = false;
@@ -95,7 +98,7 @@ CURLMBS::Impl::Impl(CURLMBS* o) : owner(o) {
     curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, onTimer);
     curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     if (QCoreApplication::instance()) {
-        timer = new QTimer;
+        timer = new QTimer(&notifiers);
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
     }
@@ -124,11 +127,7 @@ CURLMBS::Impl::~Impl() {
     curl_mime_free(finished);
     if (easy) curl_easy_cleanup(easy);
     if (multi) curl_multi_cleanup(multi); // may still report sockets it closes
-    for (auto& [s, w] : sockets) {
-        delete w.read;
-        delete w.write;
-    }
-    delete timer;
+    // The notifiers and the timer go with their parent, those waiting for deletion too.
 }
 
 void CURLMBS::Impl::watch(curl_socket_t s, int what) {
@@ -136,7 +135,7 @@ void CURLMBS::Impl::watch(curl_socket_t s, int what) {
     w.what = what;
     if (!QCoreApplication::instance()) return;
     auto notifier = [&](QSocketNotifier::Type type, int events) {
-        auto* n = new QSocketNotifier(qintptr(s), type);
+        auto* n = new QSocketNotifier(qintptr(s), type, &notifiers);
         QObject::connect(n, &QSocketNotifier::activated, [this, s, events] { act(s, events); });
         return n;
     };

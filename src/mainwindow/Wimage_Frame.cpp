@@ -4,6 +4,7 @@
 #include "core/FichierPreference.h"
 #include "core/FileTypeSets.h"
 #include "core/MainWindowOptions.h"
+#include "core/SiteBound.h"
 #include "dialogs/WinProgress.h"
 #include "framework/Application.h"
 #include "framework/base/Testing.h"
@@ -44,7 +45,8 @@ void Wimage::Event_Open() {
         }
     }
     // The three size rules are one choice: with none stored as on, the first is.
-    if (!RadioLargHaut->Value() && !RadioLargeur->Value() && !RadioHauteur->Value()) RadioLargHaut->SetValue(true);
+    if (!RadioLargHaut->Value() && !RadioLargeur->Value() && !RadioHauteur->Value())
+        RadioLargHaut->SetValue(true);
     // Whatever was stored, every run starts without a frame and with the resize on.
     CheckCadre->SetValue(false);
     ChCadre->SetVisible(false);
@@ -132,12 +134,17 @@ void Wimage::Do_GestionnaireSite() {
     if (auto manager = fw::ImplicitInstance("WGestionnaireSite")) manager->ShowModal();
     // Another site: the old session ends, and a client that knows nothing of it (also
     // when the old site did not answer the logout) makes the next tag request log in to
-    // the new one. An FTP window logged in to the old site closes as its close box
-    // closes it; the next transfer opens it for the new one.
+    // the new one. An FTP window logged in to the old site lets it go, at once or once
+    // its batch has ended there; the next transfer opens it for the new one.
     if (site() != before) {
         if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
         MyHTTPsock1 = std::make_unique<CURL>();
-        if (auto ftp = fw::ExistingInstance("WXuFTP")) ftp->Close();
+        if (auto ftp = fw::ExistingInstance("WXuFTP")) {
+            if (auto bound = std::dynamic_pointer_cast<SiteBound>(ftp))
+                bound->LeaveSite();
+            else
+                ftp->Close();
+        }
     }
     MTitre(false);
     if (App().PPBase_TypeSite != 1 && TabPanel1->Value() == PageTags) Do_GetTags();
@@ -157,6 +164,11 @@ void Wimage::Do_Transfert() {
         fw::Beep();
         fw::MsgBox(App().Dico("KChangeName", "IMPOSSIBLE, il faut changer le nom de l'image !"));
     } else if (auto ftp = fw::ImplicitInstance("WXuFTP")) {
+        // A window still sending a batch to the site chosen before takes nothing new.
+        if (auto bound = std::dynamic_pointer_cast<SiteBound>(ftp); bound && bound->LeavingSite()) {
+            fw::Beep();
+            return;
+        }
         ftp->Show();
     }
 }

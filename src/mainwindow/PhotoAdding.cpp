@@ -1,6 +1,7 @@
 #include "mainwindow/PhotoAdding.h"
 
 #include "framework/base/Picture.h"
+#include "framework/base/Streams.h"
 #include "metadata/IPTCpicture.h"
 #include "plugins/GMImageMBS.h"
 
@@ -46,7 +47,14 @@ PhotoAdding::Made PhotoAdding::Make(const fw::FolderItemPtr& photo, const fw::Fo
     // The grid thumbnail: the photo fitted into 128 by 128, written as PNG bytes into the
     // work folder under "MINIA-" and the photo's name.
     const fw::FolderItemPtr thumbnail = workFolder->Child("MINIA-" + photo->Name());
-    if (thumbnail && !cancelled && image.write(*thumbnail, "PNG")) made.thumbnail = thumbnail;
+    const QByteArray png = image.writeBlob("PNG");
+    if (!thumbnail || png.isEmpty() || cancelled || !fw::SaveWholeFile(*thumbnail, png)) return made;
+    // The flag is set before the work folder is emptied: a file written after both goes
+    // here, one written before is emptied with the folder.
+    if (cancelled)
+        thumbnail->Delete();
+    else
+        made.thumbnail = thumbnail;
     return made;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Photos added to the main window as the user adds them: a file or a folder chosen in the
 // open dialog, the adding in the background waited for.
+#include "framework/Modal.h"
 #include "framework/base/Testing.h"
 #include "mainwindow/Wimage.h"
 #include "support/EventWait.h"

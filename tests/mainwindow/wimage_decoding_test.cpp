@@ -6,6 +6,7 @@
 
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
+#include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
@@ -305,15 +306,19 @@ TEST_F(DecodingTest, ClosingTheWindowDuringADecodeReturnsWithoutWaitingForIt) {
         bool entered = false, released = false;
     };
     auto gate = std::make_shared<Gate>();
-    fw::Picture::SetDecoder(fw::PictureFormat::TIFF, {[gate](const QByteArray&) {
-                                                          std::unique_lock lock(gate->mutex);
-                                                          gate->entered = true;
-                                                          gate->changed.notify_all();
-                                                          gate->changed.wait(lock,
-                                                                             [&] { return gate->released; });
-                                                          return QImage();
-                                                      },
-                                                      12});
+    // The program's TIFF reader, held at a gate on its first call. It stays installed:
+    // a decoder is never replaced while it may run.
+    fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
+                            {[gate](const QByteArray& bytes) {
+                                 {
+                                     std::unique_lock lock(gate->mutex);
+                                     gate->entered = true;
+                                     gate->changed.notify_all();
+                                     gate->changed.wait(lock, [&] { return gate->released; });
+                                 }
+                                 return GMDecodePicture(bytes, fw::PictureFormat::TIFF);
+                             },
+                             GMImageMBS::kBytesPerPixel});
     root.write("slow/scan.tif", tiffFile(kTiffKinds[0], 60, 40));
     auto w = openWithSender();
     fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) { info.Choose(root.path() + "/slow"); });
@@ -330,7 +335,6 @@ TEST_F(DecodingTest, ClosingTheWindowDuringADecodeReturnsWithoutWaitingForIt) {
         gate->released = true;
     }
     gate->changed.notify_all();
-    InstallPictureDecoders();
 }
 
 // A PNG under a Latin-1 name and a PICT are sent with copies named by their bytes' format.

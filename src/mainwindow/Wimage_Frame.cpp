@@ -71,8 +71,8 @@ void Wimage::Event_Close() {
     if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
     // Read from this very window: asking for the main window now could make a new one.
     App().MPrefEcritureXuWeb(*this);
-    // Thumbnails still to be made are dropped, those being made waited for, before the
-    // work folder they go into is emptied.
+    // Thumbnails still to be made are dropped, and one being made is not written, before
+    // the work folder they go into is emptied; the window closes without waiting for it.
     adder_->Cancel();
     adding_ = false;
     SetMouseCursor(StandardPointer);
@@ -176,6 +176,8 @@ void Wimage::Do_Transfert() {
 void Wimage::Do_Quit() {
     if (!App().MsgQuitAppli()) return;
     App().MPrefEcritureXuWeb(*this);
+    // The adding stops before the work folder its thumbnails go into is emptied.
+    adder_->Cancel();
     MVideRepertoire();
     fw::Quit();
 }

@@ -21,6 +21,7 @@
 #include "ftpwindow/WValider.h"
 #include "ftpwindow/WXuFTP.h"
 #include "gallery/UploadProgress.h"
+#include "mainwindow/AddingPhotos.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/VolumeBrowser.h"
@@ -135,7 +136,7 @@ TEST(Screenshots, MainWindow) {
                                   colour.darker(160));
         photo.save(root.path() + "/photos/" + name);
     }
-    w->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    EXPECT_TRUE(addThroughDialog(*w, root.path() + "/photos"));
     w->LBLIST_CellClick(0, 1, 5, 5);
     GrabAndSave(w->widget(), "Wimage");
     EXPECT_EQ(w->contentWidget()->size(), QSize(1099, 725)) << "below the menu bar and the toolbar";
@@ -186,7 +187,7 @@ TEST(Screenshots, MainWindowPreview) {
     p.end();
     const QString file = root.path() + "/photos/coucher.jpg";
     photo.save(file, "JPEG", 92);
-    w->MAjouteFichier(fw::FolderItem::FromPath(file), true);
+    EXPECT_TRUE(addThroughDialog(*w, file));
     w->LBLIST_CellClick(0, 0, 5, 5);
     w->CheckCadre->SetValue(true);
     w->CheckBordure->SetValue(true);
@@ -426,7 +427,7 @@ TEST(Screenshots, PhotoInformation) {
          "-ExposureTime=1/250", "-FNumber=8", "-FocalLength=35", "-ExifImageWidth=640",
          "-ExifImageHeight=480", "-IPTC:City=Biarritz", "-IPTC:Keywords=plage", "-IPTC:By-line=Marie"}));
     auto main = Wimage::Instance();
-    main->MAjouteFolderItem(fw::FolderItem::FromPath(path), true);
+    EXPECT_TRUE(addThroughDialog(*main, path));
     main->LBLIST_CellClick(0, 0, 5, 5);
     main->BtnInfoGene_Action();
     auto w = WinInfoGene::Existing();
@@ -496,7 +497,7 @@ std::shared_ptr<WXuFTP> RunTwoPhotoBatch(const TempRoot& root, std::unique_ptr<F
         photo.save(root.path() + "/photos/" + name);
     }
     auto main = Wimage::Instance();
-    main->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    EXPECT_TRUE(addThroughDialog(*main, root.path() + "/photos"));
     App().PPListeFichiers->SelectAll();
     main->CheckHighResol->SetValue(true);
     peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work", {}, {}, perm);

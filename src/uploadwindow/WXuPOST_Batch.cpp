@@ -30,6 +30,13 @@ QString photoList(const QStringList& names) {
     return list;
 }
 
+// The decision after each photo: the gallery cannot be reached, or the session cannot be
+// opened again, so every later photo would fail the same way: the batch stops, tries none
+// of them, and its closing message names them.
+bool StopsTheBatch(CURL::Outcome outcome) {
+    return outcome == CURL::Outcome::Unreachable || outcome == CURL::Outcome::SessionLost;
+}
+
 } // namespace
 
 void WXuPOST::Do_TraitePaquet() {
@@ -46,12 +53,17 @@ void WXuPOST::Do_TraitePaquet() {
         return;
     }
     QStringList notSent;
-    bool sessionLost = false;
+    // What stopped the batch before its end; Sent while it goes on.
+    CURL::Outcome stop = CURL::Outcome::Sent;
     {
         WorkScope work(*this, true);
         // A session lost by an earlier batch is opened again first.
-        if (!MyHTTPsock->HttpLog()) MyHTTPsock->Login(App().PPBase_User, App().PPBase_Password);
-        sessionLost = !MyHTTPsock->HttpLog();
+        if (!MyHTTPsock->HttpLog()) {
+            MyHTTPsock->Login(App().PPBase_User, App().PPBase_Password);
+            if (!MyHTTPsock->HttpLog())
+                stop =
+                    MyHTTPsock->ServerUnreachable() ? CURL::Outcome::Unreachable : CURL::Outcome::SessionLost;
+        }
         PGExec->SetValue(1);
         PGExec->SetMaximum(n);
         // The list is read anew at each pass: the main window stays live meanwhile. A
@@ -64,7 +76,7 @@ void WXuPOST::Do_TraitePaquet() {
             }
             const QString shownName =
                 photo->NodeFolder ? photo->NodeFolder->Name() : fw::Trim(photo->NewName);
-            if (sessionLost) {
+            if (StopsTheBatch(stop)) {
                 notSent << shownName;
                 continue;
             }
@@ -76,8 +88,9 @@ void WXuPOST::Do_TraitePaquet() {
             myOutcome = int(CURL::Outcome::Failed);
             ModulePrepPhoto::Do_TraiteFichier(photo->NodeFolder, photo->NewName, tagIds, photo->NewComment,
                                               photo->NewAuthor, galleryDate(photo->NewDate));
-            if (myOutcome != int(CURL::Outcome::Sent)) notSent << shownName;
-            sessionLost = myOutcome == int(CURL::Outcome::SessionLost);
+            const auto outcome = CURL::Outcome(myOutcome);
+            if (outcome != CURL::Outcome::Sent) notSent << shownName;
+            if (StopsTheBatch(outcome)) stop = outcome;
             PGExec->SetValue(PGExec->Value() + 1);
             PGExec->Refresh();
             fw::backgroundTask();
@@ -89,7 +102,8 @@ void WXuPOST::Do_TraitePaquet() {
         return;
     }
     QString text = App().Dico("KSendPartial", "Photos non transférées :") + " " + photoList(notSent);
-    if (sessionLost) text = QStringLiteral("Erreur des paramètres de Connexion") + "\n" + text;
+    if (stop == CURL::Outcome::SessionLost)
+        text = QStringLiteral("Erreur des paramètres de Connexion") + "\n" + text;
     fw::MsgBox(text);
 }
 

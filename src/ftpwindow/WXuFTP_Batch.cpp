@@ -1,31 +1,25 @@
 // The photo batch: every selected photo of the main window is prepared into its three
 // files, whose uploads the photo sender queues on the batch's own queue; the queue goes
 // to the socket only once every photo is prepared. After a queue has run, the failures it
-// recorded are shown together.
+// recorded are shown together; however a batch ends, its last message names the photos
+// that were not sent.
 #include "core/App.h"
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
-#include "ftp/FTPAction.h"
+#include "framework/base/Text.h"
 #include "ftp/FTPQueue.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
+#include "ftpwindow/FTPPhotoBatch.h"
 #include "ftpwindow/WXuFTP.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 
 #include <QSet>
+#include <QTimer>
 
 namespace {
-
-// A make-folder entry of the batch and the upload queued into that folder after it.
-struct FolderEntry {
-    FTPActionPtr make, upload;
-};
-
-FTPActionPtr lastQueued(const FTPQueue& queue) {
-    return queue.Count() > 0 ? std::dynamic_pointer_cast<FTPAction>(queue.Item(queue.Count() - 1)) : nullptr;
-}
 
 // The main window's "Transfert Photo HD", read by name as each photo is queued.
 bool highResolutionTicked() {
@@ -35,33 +29,6 @@ bool highResolutionTicked() {
 }
 
 } // namespace
-
-struct WXuFTP::PhotoBatch {
-    std::shared_ptr<FTPQueue> queue = FTPSequence::New<FTPQueue>();
-    bool preparing = true;
-    std::vector<FolderEntry> folders;
-    // The two buttons whose state the selection does not give, as the batch found them.
-    bool transferEnabled = true, createEnabled = true;
-
-    // Queues the making of the sub-folder `name` and the upload of `file` into `folder`.
-    void Into(const QString& name, const fw::FolderItemPtr& file, const QString& folder) {
-        queue->CreateDirectory(name);
-        FolderEntry entry{lastQueued(*queue), nullptr};
-        queue->UploadFile(file, folder, file ? file->Name() : QString(), TransferMode::ByExtension);
-        entry.upload = lastQueued(*queue);
-        folders.push_back(entry);
-    }
-
-    // The replies of make-folder entries refused although the upload after them went into
-    // the folder: the folder was there already, as it is for every photo after the first.
-    QSet<const FTPResponse*> FoldersThatExisted() const {
-        QSet<const FTPResponse*> existed;
-        for (const FolderEntry& entry : folders)
-            if (entry.make && entry.make->Failed() && entry.upload && !entry.upload->Failed())
-                existed.insert(entry.make->LastResponse().get());
-        return existed;
-    }
-};
 
 void WXuFTP::BtnTransfertPict_Action() {
     MTraiterToutLePaquet();
@@ -80,7 +47,7 @@ void WXuFTP::MTraiterToutLePaquet() {
     if (!CheckSessionReady()) return;
 
     const auto keep = keepAlive();
-    auto batch = std::make_shared<PhotoBatch>();
+    auto batch = std::make_shared<FTPPhotoBatch>();
     myBatch = batch;
     Queue = batch->queue;
     PGExec->SetValue(1);
@@ -89,11 +56,13 @@ void WXuFTP::MTraiterToutLePaquet() {
     SetMouseCursor(WaitCursor);
     batch->transferEnabled = BtnTransfertPict->Enabled();
     batch->createEnabled = BtnCreerFolder->Enabled();
+    batch->caption = BtnTransfertPict->Caption();
     DisableBatchCommands();
 
     for (int i = 1; i <= photos->Count(); ++i) {
         if (photos->CellSelected(i)) {
             const MyFile_LBNodePtr node = photos->GetNode(i);
+            batch->Begin(node->NodeFolder ? node->NodeFolder->Name() : fw::Trim(node->NewName));
             BtnTransfertPict->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
                                          QString::number(PGExec->Value()) + " / " + QString::number(n) + " " +
                                          App().Dico("KMsgPhotos", " Photo") + "s");
@@ -103,21 +72,27 @@ void WXuFTP::MTraiterToutLePaquet() {
             PGExec->SetValue(PGExec->Value() + 1);
         }
         fw::yieldToEventLoop();
-        if (IsClosed()) return;
+        if (IsClosed() || myBatch != batch) return;
     }
 
     batch->preparing = false;
     RestoreBatchCommands();
-    if (batch->queue->Count() == 0) {
-        // Every photo failed and said so: there is nothing to send.
-        PG_Progess = false;
-    } else if (CheckSessionReady()) {
-        MyFTPSocket->Perform(batch->queue);
-    } else {
-        PG_Progess = false; // the connection went while the photos were prepared
-    }
     SetMouseCursor(StandardPointer);
     PGExec->SetValue(0);
+    StartUploads();
+}
+
+void WXuFTP::StartUploads() {
+    if (!myBatch || myBatch->preparing || myBatch->handed) return;
+    if (myBatch->queue->Count() > 0 && SessionReady()) {
+        myBatch->handed = true;
+        MyFTPSocket->Perform(myBatch->queue);
+        return;
+    }
+    // Nothing was prepared, or the connection went while the photos were: the account
+    // says so. Else the socket first finishes what the user started meanwhile, and its
+    // end (EndBatch) hands the queue over.
+    if (myBatch->queue->Count() == 0 || !MyFTPSocket->LoggedIn()) EndBatch();
 }
 
 void WXuFTP::SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
@@ -135,18 +110,10 @@ void WXuFTP::SendImage(const fw::FolderItemPtr& highResolution, const fw::Folder
     }
     // Only a batch of this window that is preparing its photos takes them.
     if (!myBatch || !myBatch->preparing) return;
-    PhotoBatch& batch = *myBatch;
-    batch.queue->UploadFile(webPhoto, myPath, webPhoto->Name(), TransferMode::ByExtension);
-    // The sub-folders are made where the server stands, which every upload that changes
-    // folder comes back to: the folder current when the photo is queued.
-    if (thumbnail && thumbnail->Exists()) {
-        const QString folder = MyFTPSocket->CurrentDirectory() + "/" + App().PPRedDossier;
-        batch.Into(App().PPRedDossier, thumbnail, folder);
-    }
-    if (highResolutionTicked()) {
-        const QString folder = MyFTPSocket->CurrentDirectory() + "/" + "pwg_high";
-        batch.Into("pwg_high", highResolution, folder);
-    }
+    // Every folder is the one the list shows: wherever an interrupted command left the
+    // connection, nothing lands elsewhere.
+    myBatch->Queue(webPhoto, thumbnail, highResolutionTicked() ? highResolution : nullptr, myPath,
+                   App().PPRedDossier);
 }
 
 void WXuFTP::DisableBatchCommands() {
@@ -167,20 +134,42 @@ bool WXuFTP::Preparing() const {
     return myBatch && myBatch->preparing;
 }
 
+bool WXuFTP::BatchRunning() const {
+    return myBatch != nullptr;
+}
+
 void WXuFTP::EndBatch() {
     // While the photos are prepared the batch's own loop ends it.
     if (Preparing()) return;
+    if (myBatch && !myBatch->handed && myBatch->queue->Count() > 0 && MyFTPSocket->LoggedIn()) {
+        // Prepared, and waiting for the socket to finish what the user started meanwhile.
+        if (MyFTPSocket->IsIdle()) StartUploads();
+        return;
+    }
     PG_Progess = false;
     FollowSelection();
+    FinishBatch();
+}
+
+void WXuFTP::FinishBatch() {
+    if (!myBatch || myBatch->preparing) return;
+    const std::shared_ptr<FTPPhotoBatch> batch = std::move(myBatch);
+    BtnTransfertPict->SetCaption(batch->caption);
+    // Shown once the socket's event that ended the batch is over.
+    if (const QString message = batch->ClosingMessage(); !message.isEmpty())
+        QTimer::singleShot(0, [message] { fw::MsgBox(message); });
+    if (myLeaving && !IsClosed()) {
+        std::weak_ptr<WXuFTP> window = Self();
+        QTimer::singleShot(0, [window] {
+            if (auto w = window.lock()) w->Close();
+        });
+    }
 }
 
 void WXuFTP::ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue) {
     if (!queue) return;
     QSet<const FTPResponse*> existed;
-    if (myBatch && myBatch->queue == queue) {
-        existed = myBatch->FoldersThatExisted();
-        myBatch.reset();
-    }
+    if (myBatch && myBatch->queue == queue) existed = myBatch->FoldersThatExisted();
     // Each line names the remote item first, then the server's reply about it.
     QStringList texts;
     const std::vector<FTPResponsePtr>& replies = queue->Errors();

@@ -38,9 +38,9 @@ void WXuFTP::MyFTPSocket_FileComplete(const QString&, const fw::FolderItemPtr&, 
 }
 
 void WXuFTP::MyFTPSocket_QueueCompleted(const std::shared_ptr<FTPQueue>& queue) {
-    EndBatch();
     ListAgain();
     ShowQueueFailures(queue);
+    EndBatch();
 }
 
 // Each item goes into the folder shown, under its own name, whatever row lies under the

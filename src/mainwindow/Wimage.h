@@ -208,8 +208,6 @@ public:
     void MMessage(const QString& text, int x, int y);
     void MOuvrirFich(const fw::FolderItemPtr& file);
     void MOuvrirPict(const fw::PicturePtr& picture);
-    void MAjouteFichier(const fw::FolderItemPtr& file, bool refresh);
-    void MAjouteFolderItem(const fw::FolderItemPtr& item, bool refresh);
     bool MFichIsPicture(const fw::FolderItemPtr& file);
     void MCalculPos();
     // Enables the four per-photo fields and the calendar while they hold a shown photo's
@@ -230,7 +228,6 @@ public:
     void Do_Transfert();
     void Do_Quit();
     void Do_PaintInfo(fw::Graphics& g, int row, int column);
-    void Do_ComposeMiniature(const QString& name);
     int FirstFreeCell();
     void Do_ArrayToListe();
     void Do_SauveSaisie();
@@ -270,7 +267,7 @@ private:
     bool addingAlone(const std::function<void()>& add);
     // Refills the grid and the panel after an adding, and names the files it refused.
     void refreshAfterAdding();
-    QStringList refusedFiles_; // files of the adding under way that no reader can show
+    QStringList refusedFiles_;           // files of the adding under way that no reader can show
     std::unique_ptr<PhotoAdding> adder_; // makes the thumbnails of the photos being added
     // The record of a new picture file appended to the photo list, without its thumbnail
     // and metadata; nil when the file is no picture or its name is in the list already.

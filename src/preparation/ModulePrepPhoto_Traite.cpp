@@ -87,8 +87,10 @@ void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const
     const std::shared_ptr<OptionControls> options = mainWindowOptions();
     const PreparedFiles files = PreparedFilesOf(PChildRep, name, App().PPRedPrefix, photo);
     bool webWritten = false, thumbnailWritten = false;
-    if (photo && clearTarget(files.highResolution, *photo) && clearTarget(files.webPhoto, *photo) &&
-        clearTarget(files.thumbnail, *photo) && copyPhoto(*photo, files.highResolution)) {
+    // A photo too large to be opened is not sent, and no copy of it is left.
+    if (photo && !fw::Picture::TooLarge(*photo) && clearTarget(files.highResolution, *photo) &&
+        clearTarget(files.webPhoto, *photo) && clearTarget(files.thumbnail, *photo) &&
+        copyPhoto(*photo, files.highResolution)) {
         if (fw::PicturePtr web = MImageWeb(*files.highResolution, *options, watermarkOf(*options).get())) {
             webWritten = writeJpeg(*web, files.webPhoto, *options);
             // The thumbnail is the finished web picture reduced, without a frame of its own.

@@ -1,6 +1,7 @@
 // The upload batch: every selected photo of the photo list prepared and sent, one after
 // the other, with the checked gallery tags and the photo's date as the gallery writes it.
 #include "core/App.h"
+#include "core/BatchAccount.h"
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
@@ -20,14 +21,6 @@ QString galleryDate(const QString& date) {
     static const QRegularExpression form(QStringLiteral("^([0-9]{2})/([0-9]{2})/([0-9]{4})$"));
     const QRegularExpressionMatch m = form.match(date);
     return m.hasMatch() ? m.captured(3) + "-" + m.captured(2) + "-" + m.captured(1) : QString();
-}
-
-// The list of photos not sent, as the closing message names them; a long list is cut.
-QString photoList(const QStringList& names) {
-    constexpr int kNamed = 30;
-    QString list = QStringList(names.mid(0, kNamed)).join(QStringLiteral(", "));
-    if (names.size() > kNamed) list += QStringLiteral(", … (%1)").arg(names.size());
-    return list;
 }
 
 // The decision after each photo: the gallery cannot be reached, or the session cannot be
@@ -101,7 +94,7 @@ void WXuPOST::Do_TraitePaquet() {
         fw::MsgBox(App().Dico("KSendOK", "Opération de transfert des Photos Terminée"));
         return;
     }
-    QString text = App().Dico("KSendPartial", "Photos non transférées :") + " " + photoList(notSent);
+    QString text = BatchAccount::NotSentMessage(notSent);
     if (stop == CURL::Outcome::SessionLost)
         text = QStringLiteral("Erreur des paramètres de Connexion") + "\n" + text;
     fw::MsgBox(text);

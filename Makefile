@@ -29,7 +29,9 @@ build: configure
 run: build
 	@bash scripts/run-app $(BUILD)
 
-# The leaks of libraries outside the program, for the tests run one by one as well.
+# Memory errors and undefined behaviour fail the run; objects still held when a test process
+# ends (windows kept by their implicit instances, Qt's own) are not looked for.
+test: export ASAN_OPTIONS = detect_leaks=0
 test: export LSAN_OPTIONS = suppressions=$(CURDIR)/scripts/sanitizer-suppressions/lsan.supp:print_suppressions=0
 test: export UBSAN_OPTIONS = print_stacktrace=1
 test: configure-test

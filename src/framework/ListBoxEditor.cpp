@@ -38,7 +38,10 @@ void ListBoxEditor::begin(int row, int column) {
 }
 
 bool ListBoxEditor::eventFilter(QObject* obj, QEvent* e) {
-    if (obj != edit_) return false;
+    // A line edit whose list is being destroyed while it is edited still gets its focus
+    // events, but is no longer a line edit by then: nothing can be read from it.
+    auto* line = qobject_cast<QLineEdit*>(obj);
+    if (!line || line != edit_.data()) return false;
     if (e->type() == QEvent::KeyPress) {
         const QString k = Control::KeyText(static_cast<QKeyEvent*>(e));
         return !k.isEmpty() && key(k);

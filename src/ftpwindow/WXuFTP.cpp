@@ -160,6 +160,8 @@ void WXuFTP::Event_Open() {
 // Whatever runs stops here: the session is aborted and closed, and the socket reports
 // nothing more to a window that is gone.
 void WXuFTP::Event_Close() {
+    StopPreparing();
+    myPacing.Drop();
     if (myProgress) {
         myProgress->Close();
         myProgress.reset();
@@ -186,6 +188,7 @@ void WXuFTP::ShowProgress() {
 }
 
 void WXuFTP::CloseProgress() {
+    myPacing.Drop();
     if (myProgress) myProgress->Hide();
     if (!Preparing()) PGExec->SetValue(0);
 }
@@ -201,9 +204,14 @@ void WXuFTP::MyFTPSocket_ProgressChange(const QString& task, const QString& stat
 }
 
 void WXuFTP::MyFTPSocket_TransferProgress(double done, double total, double last) {
+    myPacing.Report(done, total, last);
+}
+
+void WXuFTP::DrawTransfer(double done, double total, double last) {
     if (!myProgress) ShowProgress();
     myProgress->Transfer(done, total, last);
-    ShowTransferBytes(done, total);
+    // While a batch prepares its photos the bar counts them.
+    if (!Preparing()) ShowTransferBytes(done, total);
 }
 
 // A fixed scale: byte counts beyond a 32-bit bar still show, and a transfer whose size is
@@ -220,7 +228,8 @@ void WXuFTP::MyFTPSocket_OperationCompleted(const FTPObjectPtr&) {
         LoginEnded();
         return;
     }
-    if (!MyFTPSocket->IsIdle()) return;
+    // Between two photos of a batch the sheet stays, with its "Annuler".
+    if (!MyFTPSocket->IsIdle() || Preparing()) return;
     CloseProgress();
     EndBatch();
 }
@@ -231,6 +240,7 @@ void WXuFTP::MyFTPSocket_AbortSuccess() {
 }
 
 void WXuFTP::AbortTransfer() {
+    StopPreparing();
     if (!MyFTPSocket->LoggedIn()) {
         CloseProgress();
         MyFTPSocket->Disconnect();
@@ -246,6 +256,7 @@ void WXuFTP::ShowError(const QString& title, const QString& message) {
 }
 
 void WXuFTP::MyFTPSocket_ProtocolError(const FTPResponsePtr& reply) {
+    myPacing.Drop();
     if (myProgress) {
         myProgress->Close();
         myProgress.reset();

@@ -9,9 +9,10 @@
 //
 // The login first secures the control connection (AUTH TLS, the server's certificate
 // verified for the host); only a server that refuses AUTH gets a plain login.
+#include "dialogs/ProgressPacing.h"
 #include "framework/Controls.h"
-#include "framework/base/TCPSocket.h"
 #include "framework/Implicit.h"
+#include "framework/base/TCPSocket.h"
 #include "ftp/FTPForward.h"
 #include "ftpwindow/FTPSite.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
@@ -160,6 +161,8 @@ private:
     void EndBatch();
     // A batch is preparing its photos: the bar counts them, the commands wait.
     bool Preparing() const;
+    // A batch whose queue is this one still prepares photos.
+    bool PreparingWith(const std::shared_ptr<FTPQueue>& queue) const;
     // The item buttons as the selection gives them: on while a row is selected; "Copier
     // sur Bureau" also before the selection first changed, as the window opens.
     void FollowSelection();
@@ -167,10 +170,18 @@ private:
     void ShowTransferBytes(double done, double total);
 
     std::shared_ptr<ProgressWin> myProgress;
+    // The transfer figures, drawn on the sheet and the bar at a pace a person can read.
+    ProgressPacing myPacing{
+        [this](double done, double total, double last) { DrawTransfer(done, total, last); }};
+    void DrawTransfer(double done, double total, double last);
     bool mySelectionChanged = false;
     // The photo batch being prepared, or the last one handed to the socket.
     struct PhotoBatch;
     std::shared_ptr<PhotoBatch> myBatch;
+    // The last message of a batch that did not send every photo.
+    void ShowNotSent(const PhotoBatch& batch);
+    // Stops the photos of the batch still to be prepared.
+    void StopPreparing();
     QString myPath;
     FTPSite mySite;
     // The login under way: over TLS first, then plain; the failed login's reply until

@@ -1,7 +1,8 @@
-// The photo batch: every selected photo of the main window is prepared into its three
-// files, whose uploads the photo sender queues on the batch's own queue; the queue goes
-// to the socket only once every photo is prepared. After a queue has run, the failures it
-// recorded are shown together.
+// The photo batch: the selected photos of the main window are prepared into their three
+// files on the work queue, several at once, and taken back in their order; the photo
+// sender queues each photo's uploads on the batch's own queue, which goes to the socket as
+// soon as it holds work, so the first photo is sent while the next ones are prepared. After
+// the queue has run, the failures it recorded are shown together.
 #include "core/App.h"
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
@@ -13,6 +14,8 @@
 #include "ftpwindow/WXuFTP.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/NotSentList.h"
+#include "preparation/PhotoPipeline.h"
 
 #include <QSet>
 
@@ -40,6 +43,26 @@ struct WXuFTP::PhotoBatch {
     std::shared_ptr<FTPQueue> queue = FTPSequence::New<FTPQueue>();
     bool preparing = true;
     std::vector<FolderEntry> folders;
+    std::unique_ptr<ModulePrepPhoto::PhotoPipeline> pipeline;
+    // "Annuler" was pressed while the photos were prepared.
+    bool aborted = false;
+    // The photos in the batch's order, as the last message names them, and the last upload
+    // queued for each: nil for a photo not prepared, or not yet.
+    QStringList shown;
+    std::vector<FTPActionPtr> lastUploads;
+
+    // The photos not prepared and, after "Annuler", those of which not every file arrived.
+    // A refused upload of a batch that ran to its end is in the failures' sheet already.
+    QStringList NotSent() const {
+        QStringList names;
+        for (int i = 0; i < shown.size(); ++i) {
+            const FTPActionPtr& upload = lastUploads[size_t(i)];
+            const FTPResponsePtr reply = upload ? upload->LastResponse() : nullptr;
+            if (!upload || (aborted && (upload->Failed() || !reply || reply->Code() / 100 != 2)))
+                names << shown.at(i);
+        }
+        return names;
+    }
     // The two buttons whose state the selection does not give, as the batch found them.
     bool transferEnabled = true, createEnabled = true;
 
@@ -83,41 +106,89 @@ void WXuFTP::MTraiterToutLePaquet() {
     auto batch = std::make_shared<PhotoBatch>();
     myBatch = batch;
     Queue = batch->queue;
-    PGExec->SetValue(1);
     PG_Progess = true;
+    PGExec->SetValue(0);
     PGExec->SetMaximum(n);
     SetMouseCursor(WaitCursor);
     batch->transferEnabled = BtnTransfertPict->Enabled();
     batch->createEnabled = BtnCreerFolder->Enabled();
     DisableBatchCommands();
 
+    // The photos as the list has them now: the main window stays live meanwhile.
+    std::vector<ModulePrepPhoto::PhotoPipeline::Photo> chosen;
     for (int i = 1; i <= photos->Count(); ++i) {
-        if (photos->CellSelected(i)) {
-            const MyFile_LBNodePtr node = photos->GetNode(i);
-            BtnTransfertPict->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
-                                         QString::number(PGExec->Value()) + " / " + QString::number(n) + " " +
-                                         App().Dico("KMsgPhotos", " Photo") + "s");
-            BtnTransfertPict->Refresh();
-            // FTP publishes no tags, comment, author or date.
-            ModulePrepPhoto::Do_TraiteFichier(node->NodeFolder, node->NewName, {}, {}, {}, {});
-            PGExec->SetValue(PGExec->Value() + 1);
-        }
-        fw::yieldToEventLoop();
-        if (IsClosed()) return;
+        const MyFile_LBNodePtr node = photos->CellSelected(i) ? photos->GetNode(i) : nullptr;
+        if (!node) continue;
+        chosen.push_back({node->NodeFolder ? node->NodeFolder->NativePath() : QString(), node->NewName});
+        batch->shown << (node->NodeFolder ? node->NodeFolder->Name() : node->NewName.trimmed());
     }
+    const int count = int(chosen.size());
+    batch->lastUploads.resize(chosen.size());
+    const std::vector<ModulePrepPhoto::PhotoPipeline::Photo> names = chosen;
+    batch->pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
+        std::move(chosen), ModulePrepPhoto::PreparationSettings::Now());
+    // Shown from the start, so that "Annuler" also stops the photos still to be prepared.
+    ShowProgress();
+
+    for (int i = 0; i < count; ++i) {
+        BtnTransfertPict->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
+                                     QString::number(i + 1) + " / " + QString::number(n) + " " +
+                                     App().Dico("KMsgPhotos", " Photo") + "s");
+        const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = batch->pipeline->Take(i);
+        if (IsClosed()) {
+            ModulePrepPhoto::PhotoPipeline::Release(std::move(batch->pipeline));
+            return;
+        }
+        if (!prepared) break;
+        if (prepared->ready) {
+            const int before = batch->queue->Count();
+            // FTP publishes no tags, comment, author or date.
+            ModulePrepPhoto::SendPrepared(prepared->files, names[size_t(i)].name, {}, {}, {}, {});
+            if (batch->queue->Count() > before) batch->lastUploads[size_t(i)] = lastQueued(*batch->queue);
+            if (!batch->aborted && MyFTPSocket->IsIdle() && batch->queue->Count() > 0 && SessionReady())
+                MyFTPSocket->Perform(batch->queue);
+        }
+        PGExec->SetValue(i + 1);
+    }
+    ModulePrepPhoto::PhotoPipeline::Release(std::move(batch->pipeline));
 
     batch->preparing = false;
     RestoreBatchCommands();
-    if (batch->queue->Count() == 0) {
-        // Every photo failed and said so: there is nothing to send.
-        PG_Progess = false;
-    } else if (CheckSessionReady()) {
-        MyFTPSocket->Perform(batch->queue);
-    } else {
-        PG_Progess = false; // the connection went while the photos were prepared
-    }
     SetMouseCursor(StandardPointer);
     PGExec->SetValue(0);
+    if (batch->aborted) {
+        // The abort ends the batch when it has gone through.
+        if (MyFTPSocket->IsIdle()) EndBatch();
+        ShowNotSent(*batch);
+        return;
+    }
+    if (MyFTPSocket->IsBusy()) return; // the queue runs on; its end ends the batch
+
+    if (batch->queue->Count() > 0 && CheckSessionReady()) {
+        MyFTPSocket->Perform(batch->queue);
+        return;
+    }
+    if (batch->queue->HasStarted() && SessionReady()) {
+        // The last uploads ended while the last photos were prepared.
+        MyFTPSocket_QueueCompleted(batch->queue);
+        return;
+    }
+    PG_Progess = false;
+    CloseProgress();
+    FollowSelection();
+    ShowNotSent(*batch);
+}
+
+void WXuFTP::ShowNotSent(const PhotoBatch& batch) {
+    const QStringList notSent = batch.NotSent();
+    if (!notSent.isEmpty()) fw::MsgBox(ModulePrepPhoto::NotSentMessage(notSent));
+}
+
+// "Annuler" during the batch also stops the photos still to be prepared.
+void WXuFTP::StopPreparing() {
+    if (!myBatch || !myBatch->preparing) return;
+    myBatch->aborted = true;
+    if (myBatch->pipeline) myBatch->pipeline->Cancel();
 }
 
 void WXuFTP::SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
@@ -167,6 +238,10 @@ bool WXuFTP::Preparing() const {
     return myBatch && myBatch->preparing;
 }
 
+bool WXuFTP::PreparingWith(const std::shared_ptr<FTPQueue>& queue) const {
+    return Preparing() && myBatch->queue == queue;
+}
+
 void WXuFTP::EndBatch() {
     // While the photos are prepared the batch's own loop ends it.
     if (Preparing()) return;
@@ -177,9 +252,10 @@ void WXuFTP::EndBatch() {
 void WXuFTP::ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue) {
     if (!queue) return;
     QSet<const FTPResponse*> existed;
+    std::shared_ptr<PhotoBatch> batch;
     if (myBatch && myBatch->queue == queue) {
         existed = myBatch->FoldersThatExisted();
-        myBatch.reset();
+        batch = std::move(myBatch);
     }
     // Each line names the remote item first, then the server's reply about it.
     QStringList texts;
@@ -192,4 +268,5 @@ void WXuFTP::ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue) {
         texts << (item.isEmpty() ? reply->Text() : item + " : " + reply->Text());
     }
     if (!texts.isEmpty()) ShowError("Protocol Error", texts.join('\n'));
+    if (batch) ShowNotSent(*batch);
 }

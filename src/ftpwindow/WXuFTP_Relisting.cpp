@@ -38,6 +38,9 @@ void WXuFTP::MyFTPSocket_FileComplete(const QString&, const fw::FolderItemPtr&, 
 }
 
 void WXuFTP::MyFTPSocket_QueueCompleted(const std::shared_ptr<FTPQueue>& queue) {
+    // The batch's queue ran dry while photos are still being prepared: it runs again with
+    // the next ones.
+    if (PreparingWith(queue)) return;
     EndBatch();
     ListAgain();
     ShowQueueFailures(queue);

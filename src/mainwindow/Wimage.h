@@ -219,6 +219,7 @@ public:
     fw::PicturePtr MakeImgWatermark() override;
     int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) override;
     int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
+    ModulePrepPhoto::WatermarkSource::Placement PlacementNow() override;
     void MCalcPhoto();
     void MVideRepertoire();
     void Do_AjouteFile();
@@ -270,7 +271,7 @@ private:
     bool addingAlone(const std::function<void()>& add);
     // Refills the grid and the panel after an adding, and names the files it refused.
     void refreshAfterAdding();
-    QStringList refusedFiles_; // files of the adding under way that no reader can show
+    QStringList refusedFiles_;           // files of the adding under way that no reader can show
     std::unique_ptr<PhotoAdding> adder_; // makes the thumbnails of the photos being added
     // The record of a new picture file appended to the photo list, without its thumbnail
     // and metadata; nil when the file is no picture or its name is in the list already.

@@ -8,6 +8,8 @@
 #include "gallery/CURL.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/NotSentList.h"
+#include "preparation/PhotoPipeline.h"
 #include "uploadwindow/WXuPOST.h"
 #include "uploadwindow/WXuPOST_WorkScope.h"
 
@@ -20,14 +22,6 @@ QString galleryDate(const QString& date) {
     static const QRegularExpression form(QStringLiteral("^([0-9]{2})/([0-9]{2})/([0-9]{4})$"));
     const QRegularExpressionMatch m = form.match(date);
     return m.hasMatch() ? m.captured(3) + "-" + m.captured(2) + "-" + m.captured(1) : QString();
-}
-
-// The list of photos not sent, as the closing message names them; a long list is cut.
-QString photoList(const QStringList& names) {
-    constexpr int kNamed = 30;
-    QString list = QStringList(names.mid(0, kNamed)).join(QStringLiteral(", "));
-    if (names.size() > kNamed) list += QStringLiteral(", … (%1)").arg(names.size());
-    return list;
 }
 
 } // namespace
@@ -54,14 +48,23 @@ void WXuPOST::Do_TraitePaquet() {
         sessionLost = !MyHTTPsock->HttpLog();
         PGExec->SetValue(1);
         PGExec->SetMaximum(n);
-        // The list is read anew at each pass: the main window stays live meanwhile. A
-        // window closed by the program's end stops the batch.
-        for (int p = 1; p <= photos->Count() && IsOpen(); ++p) {
+        // The photos as the list has them now, prepared on the work queue while the ones
+        // before them are sent; the main window stays live meanwhile.
+        std::vector<ModulePrepPhoto::PhotoPipeline::Photo> chosen;
+        std::vector<MyFile_LBNodePtr> nodes;
+        for (int p = 1; p <= photos->Count(); ++p) {
             const MyFile_LBNodePtr photo = photos->CellSelected(p) ? photos->GetNode(p) : nullptr;
-            if (!photo) {
-                fw::backgroundTask();
-                continue;
-            }
+            if (!photo) continue;
+            nodes.push_back(photo);
+            chosen.push_back(
+                {photo->NodeFolder ? photo->NodeFolder->NativePath() : QString(), photo->NewName});
+        }
+        auto pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
+            sessionLost ? decltype(chosen){} : std::move(chosen),
+            ModulePrepPhoto::PreparationSettings::Now());
+        // A window closed by the program's end stops the batch.
+        for (size_t p = 0; p < nodes.size() && IsOpen(); ++p) {
+            const MyFile_LBNodePtr& photo = nodes[p];
             const QString shownName =
                 photo->NodeFolder ? photo->NodeFolder->Name() : fw::Trim(photo->NewName);
             if (sessionLost) {
@@ -72,23 +75,27 @@ void WXuPOST::Do_TraitePaquet() {
                                          QString::number(PGExec->Value()) + " / " + QString::number(n) + " " +
                                          App().Dico("KMsgPhotos", " Photo") + "s");
             BtnTransfertFile->Refresh();
-            const QString tagIds = DoComposeListeIdTags();
+            const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = pipeline->Take(int(p));
+            if (!prepared || !IsOpen()) break;
             myOutcome = int(CURL::Outcome::Failed);
-            ModulePrepPhoto::Do_TraiteFichier(photo->NodeFolder, photo->NewName, tagIds, photo->NewComment,
-                                              photo->NewAuthor, galleryDate(photo->NewDate));
+            if (prepared->ready)
+                ModulePrepPhoto::SendPrepared(prepared->files, photo->NewName, DoComposeListeIdTags(),
+                                              photo->NewComment, photo->NewAuthor,
+                                              galleryDate(photo->NewDate));
             if (myOutcome != int(CURL::Outcome::Sent)) notSent << shownName;
             sessionLost = myOutcome == int(CURL::Outcome::SessionLost);
+            if (sessionLost) pipeline->Cancel();
             PGExec->SetValue(PGExec->Value() + 1);
             PGExec->Refresh();
-            fw::backgroundTask();
         }
+        ModulePrepPhoto::PhotoPipeline::Release(std::move(pipeline));
     }
     if (!IsOpen()) return;
     if (notSent.isEmpty()) {
         fw::MsgBox(App().Dico("KSendOK", "Opération de transfert des Photos Terminée"));
         return;
     }
-    QString text = App().Dico("KSendPartial", "Photos non transférées :") + " " + photoList(notSent);
+    QString text = ModulePrepPhoto::NotSentMessage(notSent);
     if (sessionLost) text = QStringLiteral("Erreur des paramètres de Connexion") + "\n" + text;
     fw::MsgBox(text);
 }

@@ -2,6 +2,7 @@
 
 #include "core/FichierPreference.h"
 #include "framework/Application.h"
+#include "framework/base/Streams.h"
 #include "framework/base/Testing.h"
 #include "framework/base/Text.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
@@ -19,12 +20,16 @@ void VemarixProgram::Event_Open() {
         auto folder = FichierPreference::GetRepDico();
         PRunLock = std::make_unique<fw::RunLock>(*folder->Child("VEmarixMac.lock"));
     }
-    if (!PRunLock->Held()) {
+    if (PRunLock->HeldByAnother()) {
         // No dictionary is read either: the message is the French text.
         fw::MsgBox(Dico("KDejaOuvert", "Le programme est déjà ouvert."));
         fw::Quit(1);
         return;
     }
+    // A lock that cannot be had (a data folder the user may not write, a full disk) does
+    // not stop the program: it starts as it would without one, and its saves tell when
+    // they fail. Only with the lock held may what an earlier run left unfinished go.
+    if (PRunLock->Held()) fw::RemoveUnfinishedFiles(*FichierPreference::GetRepDico());
     DicoLang = std::make_shared<fw::Dictionary>();
     PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
     FichierPreference::PrefLecture();
@@ -41,10 +46,11 @@ void VemarixProgram::Event_Open() {
     ChangeMenuItemLang("MnEdit");
     ChangeMenuItemLang("MnAide");
     PPWprefAuthor = FichierPreference::PrefItemLecture("PPWprefAuthor", "");
-    ModulePrepPhoto::Do_InitPChildRep();
+    PMadeWorkFolder = ModulePrepPhoto::Do_InitPChildRep();
 }
 
 void VemarixProgram::Event_Close() {
-    // The work folder of another copy is that copy's.
-    if (PRunLock && PRunLock->Held()) ModulePrepPhoto::RemoveWorkFolder();
+    // Without the lock, a work folder this run did not make may be another copy's.
+    if (PRunLock && (PRunLock->Held() || (!PRunLock->HeldByAnother() && PMadeWorkFolder)))
+        ModulePrepPhoto::RemoveWorkFolder();
 }

@@ -18,4 +18,5 @@ private:
     // One copy per user: a second one tells so and ends before it reads or writes any
     // file, so the two never share the sites, the preferences or the work folder.
     std::unique_ptr<fw::RunLock> PRunLock;
+    bool PMadeWorkFolder = false; // this run made the work folder
 };

@@ -74,6 +74,7 @@ Control::~Control() {
 void Control::detach() {
     if (auto* f = static_cast<ControlFilter*>(guard_.get())) f->control_ = nullptr;
     window_ = nullptr;
+    detached_ = true;
 }
 
 void Control::setWidget(QWidget* w) {

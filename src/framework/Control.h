@@ -138,7 +138,9 @@ protected:
     }
     // Runs an event hook with the window kept alive across it, even when the handler
     // closes the window or waits in a nested event loop; returns what the hook returns.
+    // A control whose window is gone raises nothing: its handlers were the window's.
     template <class F> auto fire(F&& hook) const -> decltype(hook()) {
+        if (detached_) return decltype(hook())();
         const auto keep = keepWindowAlive();
         return hook();
     }
@@ -190,7 +192,8 @@ private:
     std::unique_ptr<QObject> guard_;
     bool inMouse_ = false;
     bool tabStop_ = true;
-    bool docked_ = false; // a window's toolbar, placed by the window rather than by its bounds
+    bool docked_ = false;   // a window's toolbar, placed by the window rather than by its bounds
+    bool detached_ = false; // its window is gone
 };
 
 } // namespace fw

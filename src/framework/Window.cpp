@@ -23,14 +23,37 @@ namespace fw {
 
 Window::Window() = default;
 
+namespace {
+// Holds a closed window's controls until its widget goes: the widgets' validators,
+// models, delegates and filters point back to their controls, and a widget deleted later
+// still gets events (a focus change when another window is activated). As the widget's
+// last child it is deleted after every other child, so no widget outlives its control.
+class ControlsOfAClosedWindow : public QObject {
+public:
+    ControlsOfAClosedWindow(std::vector<std::unique_ptr<Control>> controls, QObject* widget)
+        : QObject(widget), controls_(std::move(controls)) {}
+    ~ControlsOfAClosedWindow() override {
+        // Children before the group boxes and panels they lie in.
+        while (!controls_.empty())
+            controls_.pop_back();
+    }
+
+private:
+    std::vector<std::unique_ptr<Control>> controls_;
+};
+} // namespace
+
 Window::~Window() {
-    for (auto& c : controls_) c->detach();
-    controls_.clear();
+    // Detached controls raise no more events: their handlers belong to this window.
+    for (auto& c : controls_)
+        c->detach();
     if (widget_) {
         widget_->owner = nullptr;
         widget_->hide();
+        new ControlsOfAClosedWindow(std::move(controls_), widget_);
         widget_->deleteLater(); // a Qt event of it may still be on the stack
     }
+    controls_.clear();
 }
 
 std::shared_ptr<Window> Window::keepAlive() {

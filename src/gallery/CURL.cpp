@@ -39,9 +39,12 @@ void CURL::SendCommande() {
     MyBuff.clear();
     MyLastError = Perform();
     EraseHeader();
-    if (MyLastError > 0 && !quietTransfers_)
-        ShowHttpError(App().Dico(QStringLiteral("KErrRecept"), QStringLiteral("Erreur de Réception N°:")) +
-                      QString::number(MyLastError));
+    if (MyLastError > 0 && !quietTransfers_) ShowHttpError(ReceptionError());
+}
+
+QString CURL::ReceptionError() const {
+    return App().Dico(QStringLiteral("KErrRecept"), QStringLiteral("Erreur de Réception N°:")) +
+           QString::number(MyLastError);
 }
 
 void CURL::EraseHeader() {
@@ -108,10 +111,7 @@ bool CURL::NotLoggedIn() const {
 }
 
 CURL::Failure CURL::LastFailure() const {
-    if (MyLastError > 0)
-        return {App().Dico(QStringLiteral("KErrRecept"), QStringLiteral("Erreur de Réception N°:")) +
-                    QString::number(MyLastError),
-                {}};
+    if (MyLastError > 0) return {ReceptionError(), {}};
     Failure failure;
     if (const fw::DictionaryPtr reply = ReplyObject()) {
         for (auto [key, text] : {std::pair{QStringLiteral("err"), &failure.code},

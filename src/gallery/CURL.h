@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class UploadChoices;
@@ -83,9 +84,11 @@ public:
     int SendCreatCat(const QString& name, const QString& parent);
 
     // Image upload.
-    // What became of a photo: sent (or updated), failed and reported in one message, or
-    // not sent because the session is lost (nothing reported: the batch stops and says so).
-    enum class Outcome { Sent, Failed, SessionLost };
+    // What became of a photo: sent (or updated), failed and reported in one message, not
+    // sent because the session is lost (nothing reported: the batch stops and says so), or
+    // not sent because the gallery cannot be reached (the transfer's error window shown:
+    // the batch stops and names the photos).
+    enum class Outcome { Sent, Failed, SessionLost, Unreachable };
     // Uploads one prepared photo, or only adds categories, tags and comment to a photo the
     // gallery already holds (known by the MD5 sum of the high-resolution copy). A new photo
     // is registered only when every chunk of its files was accepted. Without a chosen
@@ -147,11 +150,16 @@ private:
                      const fw::FolderItemPtr& thumbnail, const QString& sum, const QString& categories,
                      const QString& name, const QString& tagIds, const QString& comment,
                      const QString& author, const QString& date);
+    // What ends a photo at once, whatever its request's reply: a gallery that cannot be
+    // reached (its transfer's error window shown here, once), or the session lost.
+    std::optional<Outcome> Interruption();
     // The one message of a photo that failed: `headline`, the cause's code, the photo,
     // the cause's message.
     void ReportPhotoFailure(const QString& headline, const QString& photo);
     void ReportUnreadable(const fw::FolderItem& file);
     void ShowHttpError(const QString& message);
+    // "Erreur de Réception N°:" and libcurl's result of the last transfer.
+    QString ReceptionError() const;
 
     bool HttpLog_ = false;
     bool sessionLost_ = false;

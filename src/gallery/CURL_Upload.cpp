@@ -55,7 +55,7 @@ CURL::Outcome CURL::SendImage(const fw::FolderItemPtr& highResolution, const fw:
         return Outcome::Failed;
     }
     const QString id = ServeurVerifFile(sum);
-    if (sessionLost_) return Outcome::SessionLost;
+    if (const auto stop = Interruption()) return *stop;
     if (MyLastError > 0) {
         ReportPhotoFailure(App().Dico(QStringLiteral("KErrLectImageExist"),
                                       QStringLiteral("Erreur de lecture fonction image existe")) +
@@ -83,7 +83,7 @@ CURL::Outcome CURL::NewImage(const fw::FolderItemPtr& highResolution, const fw::
     for (const auto& [file, type] : files) {
         const Chunks sent = SendChunks(*file, type, sum);
         if (sent == Chunks::Refused) {
-            if (sessionLost_) return Outcome::SessionLost;
+            if (const auto stop = Interruption()) return *stop;
             ReportPhotoFailure(
                 App().Dico(QStringLiteral("KErrTransmit"), QStringLiteral("Erreur de transmission")) +
                     QStringLiteral(" : "),
@@ -112,7 +112,7 @@ CURL::Outcome CURL::NewImage(const fw::FolderItemPtr& highResolution, const fw::
     fields.append(
         {QStringLiteral("original_filename"), withHigh ? sourceFileName(*highResolution) : webPhoto->Name()});
     if (!Post(QStringLiteral("pwg.images.add"), fields)) return Outcome::Failed;
-    if (sessionLost_) return Outcome::SessionLost;
+    if (const auto stop = Interruption()) return *stop;
     if (VerifStatRecept()) return Outcome::Sent;
 
     ReportPhotoFailure(App().Dico(QStringLiteral("KMsgError"), QStringLiteral("Erreur : ")),
@@ -123,13 +123,25 @@ CURL::Outcome CURL::NewImage(const fw::FolderItemPtr& highResolution, const fw::
 CURL::Outcome CURL::UpdateImage(const QString& id, const QString& categories, const QString& tagIds,
                                 const QString& comment, const QString& photo) {
     ServeurSetImageInfo(id, categories, tagIds, comment);
-    if (sessionLost_) return Outcome::SessionLost;
+    if (const auto stop = Interruption()) return *stop;
     if (VerifStatRecept()) return Outcome::Sent;
     ReportPhotoFailure(App().Dico(QStringLiteral("KErrSetImageInfo"),
                                   QStringLiteral("Erreur de mise à jour Informations image")) +
                            QStringLiteral(" : "),
                        photo);
     return Outcome::Failed;
+}
+
+std::optional<CURL::Outcome> CURL::Interruption() {
+    // A gallery out of reach fails every later request the same way: said once, not once
+    // a photo. It comes first: a session the gallery could not open again because it
+    // could not be reached is not the login's fault.
+    if (ServerUnreachable()) {
+        ShowHttpError(ReceptionError());
+        return Outcome::Unreachable;
+    }
+    if (sessionLost_) return Outcome::SessionLost;
+    return std::nullopt;
 }
 
 void CURL::ReportPhotoFailure(const QString& headline, const QString& photo) {

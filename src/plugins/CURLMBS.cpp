@@ -21,6 +21,23 @@ namespace {
 constexpr int kFormMemory = 1;
 constexpr int kFormUnknownOption = 4;
 
+// Whether a transfer's result means that no server answered: every later request to the
+// same address would most likely fail the same way.
+bool meansNoServer(CURLcode result, bool replied) {
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return true;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return !replied;
+    default:
+        return false;
+    }
+}
+
 void initLibrary() {
     static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)once;
@@ -40,6 +57,7 @@ struct CURLMBS::Impl {
     bool post = false;
     bool busy = false;
     long responseCode = 0;
+    bool unreachable = false;
 
     // What libcurl waits for on each of its sockets, and the notifiers that watch them.
     struct Watch {
@@ -48,6 +66,9 @@ struct CURLMBS::Impl {
         QSocketNotifier* write = nullptr;
     };
     std::map<curl_socket_t, Watch> sockets;
+    // The parent of the notifiers and the timer: a notifier given up while its signal runs
+    // is deleted later, and goes with this object at the latest when no loop turns again.
+    QObject notifiers;
     QTimer* timer = nullptr;
     QEventLoop* loop = nullptr;
     bool done = false;
@@ -77,7 +98,7 @@ CURLMBS::Impl::Impl(CURLMBS* o) : owner(o) {
     curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, onTimer);
     curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     if (QCoreApplication::instance()) {
-        timer = new QTimer;
+        timer = new QTimer(&notifiers);
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
     }
@@ -106,11 +127,7 @@ CURLMBS::Impl::~Impl() {
     curl_mime_free(finished);
     if (easy) curl_easy_cleanup(easy);
     if (multi) curl_multi_cleanup(multi); // may still report sockets it closes
-    for (auto& [s, w] : sockets) {
-        delete w.read;
-        delete w.write;
-    }
-    delete timer;
+    // The notifiers and the timer go with their parent, those waiting for deletion too.
 }
 
 void CURLMBS::Impl::watch(curl_socket_t s, int what) {
@@ -118,7 +135,7 @@ void CURLMBS::Impl::watch(curl_socket_t s, int what) {
     w.what = what;
     if (!QCoreApplication::instance()) return;
     auto notifier = [&](QSocketNotifier::Type type, int events) {
-        auto* n = new QSocketNotifier(qintptr(s), type);
+        auto* n = new QSocketNotifier(qintptr(s), type, &notifiers);
         QObject::connect(n, &QSocketNotifier::activated, [this, s, events] { act(s, events); });
         return n;
     };
@@ -319,6 +336,9 @@ int CURLMBS::Perform() {
         curl_multi_remove_handle(d->multi, d->easy);
     }
     curl_easy_getinfo(d->easy, CURLINFO_RESPONSE_CODE, &d->responseCode);
+    long replyBytes = 0;
+    curl_easy_getinfo(d->easy, CURLINFO_HEADER_SIZE, &replyBytes);
+    d->unreachable = meansNoServer(d->result, replyBytes > 0);
     // The form is spent: the next transfer posts the next form.
     curl_easy_setopt(d->easy, CURLOPT_MIMEPOST, static_cast<curl_mime*>(nullptr));
     curl_mime_free(d->finished);
@@ -333,4 +353,8 @@ bool CURLMBS::Busy() const {
 
 long CURLMBS::ResponseCode() const {
     return d->responseCode;
+}
+
+bool CURLMBS::ServerUnreachable() const {
+    return d->unreachable;
 }

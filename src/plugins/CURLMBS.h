@@ -56,6 +56,11 @@ public:
     bool Busy() const;
     // The HTTP status of the last transfer, 0 when no status line came.
     long ResponseCode() const;
+    // True when the last transfer found no server to answer it: the host could not be
+    // resolved or connected to, the transfer timed out, or the connection broke before a
+    // byte of the reply came. A server that answers, even with an error, or that closes
+    // the connection without a word, is there.
+    bool ServerUnreachable() const;
 
 protected:
     // The received body, piece by piece; the answer is the count of bytes taken, and

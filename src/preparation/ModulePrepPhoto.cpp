@@ -14,13 +14,14 @@ namespace ModulePrepPhoto {
 fw::FolderItemPtr PChildRep;
 thread_local QColor PCouleurCadre = QColor(255, 255, 255);
 
-void Do_InitPChildRep() {
+bool Do_InitPChildRep() {
     auto data = fw::SpecialFolder::ApplicationData();
     PChildRep = data ? data->Child("VemarixPicts") : nullptr;
-    bool ready = PChildRep && PChildRep->Directory();
+    bool ready = PChildRep && PChildRep->Directory(), made = false;
     // Owner-only, like the data folder: it holds copies of the user's photos.
-    if (PChildRep && !PChildRep->Exists()) ready = PChildRep->CreateAsFolder(true);
+    if (PChildRep && !PChildRep->Exists()) ready = made = PChildRep->CreateAsFolder(true);
     if (!ready) fw::MsgBox(App().Dico("KErrCreatFolder", "ERREUR CREATION REPERTOIRE..."));
+    return made;
 }
 
 bool MText2Bool(const QString& text, bool fallback) {

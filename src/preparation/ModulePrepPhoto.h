@@ -16,8 +16,9 @@ extern fw::FolderItemPtr PChildRep;
 // from the main window when its batch started.
 extern thread_local QColor PCouleurCadre;
 
-// Makes the work folder ready (creates it when missing); reports when it cannot.
-void Do_InitPChildRep();
+// Makes the work folder ready (creates it when missing); reports when it cannot. True
+// when this call made it.
+bool Do_InitPChildRep();
 // "Oui" is true, "Non" false (ignoring case); any other text gives the fallback.
 bool MText2Bool(const QString& text, bool fallback);
 

@@ -66,7 +66,8 @@ public:
     // categories, counting them in the transfer button's caption and in PGExec. It ends
     // with "Opération de transfert des Photos Terminée" when every photo was sent, and
     // otherwise with one message naming the photos not sent; a session the gallery
-    // dropped and that cannot be opened again stops it.
+    // dropped and that cannot be opened again, or a gallery that cannot be reached, stops
+    // it.
     void Do_TraitePaquet();
     // Places PGExec, GroupBox2 and the height of Listbox1 above the button group.
     void DoCalcPos();

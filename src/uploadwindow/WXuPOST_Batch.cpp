@@ -24,6 +24,13 @@ QString galleryDate(const QString& date) {
     return m.hasMatch() ? m.captured(3) + "-" + m.captured(2) + "-" + m.captured(1) : QString();
 }
 
+// The decision after each photo: the gallery cannot be reached, or the session cannot be
+// opened again, so every later photo would fail the same way: the batch stops, tries none
+// of them, and its closing message names them.
+bool StopsTheBatch(CURL::Outcome outcome) {
+    return outcome == CURL::Outcome::Unreachable || outcome == CURL::Outcome::SessionLost;
+}
+
 } // namespace
 
 void WXuPOST::Do_TraitePaquet() {
@@ -40,12 +47,17 @@ void WXuPOST::Do_TraitePaquet() {
         return;
     }
     QStringList notSent;
-    bool sessionLost = false;
+    // What stopped the batch before its end; Sent while it goes on.
+    CURL::Outcome stop = CURL::Outcome::Sent;
     {
         WorkScope work(*this, true);
         // A session lost by an earlier batch is opened again first.
-        if (!MyHTTPsock->HttpLog()) MyHTTPsock->Login(App().PPBase_User, App().PPBase_Password);
-        sessionLost = !MyHTTPsock->HttpLog();
+        if (!MyHTTPsock->HttpLog()) {
+            MyHTTPsock->Login(App().PPBase_User, App().PPBase_Password);
+            if (!MyHTTPsock->HttpLog())
+                stop =
+                    MyHTTPsock->ServerUnreachable() ? CURL::Outcome::Unreachable : CURL::Outcome::SessionLost;
+        }
         PGExec->SetValue(1);
         PGExec->SetMaximum(n);
         // The photos as the list has them now, prepared on the work queue while the ones
@@ -60,14 +72,14 @@ void WXuPOST::Do_TraitePaquet() {
                 {photo->NodeFolder ? photo->NodeFolder->NativePath() : QString(), photo->NewName});
         }
         auto pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
-            sessionLost ? decltype(chosen){} : std::move(chosen),
+            StopsTheBatch(stop) ? decltype(chosen){} : std::move(chosen),
             ModulePrepPhoto::PreparationSettings::Now());
         // A window closed by the program's end stops the batch.
         for (size_t p = 0; p < nodes.size() && IsOpen(); ++p) {
             const MyFile_LBNodePtr& photo = nodes[p];
             const QString shownName =
                 photo->NodeFolder ? photo->NodeFolder->Name() : fw::Trim(photo->NewName);
-            if (sessionLost) {
+            if (StopsTheBatch(stop)) {
                 notSent << shownName;
                 continue;
             }
@@ -82,9 +94,10 @@ void WXuPOST::Do_TraitePaquet() {
                 ModulePrepPhoto::SendPrepared(prepared->files, photo->NewName, DoComposeListeIdTags(),
                                               photo->NewComment, photo->NewAuthor,
                                               galleryDate(photo->NewDate));
-            if (myOutcome != int(CURL::Outcome::Sent)) notSent << shownName;
-            sessionLost = myOutcome == int(CURL::Outcome::SessionLost);
-            if (sessionLost) pipeline->Cancel();
+            const auto outcome = CURL::Outcome(myOutcome);
+            if (outcome != CURL::Outcome::Sent) notSent << shownName;
+            if (StopsTheBatch(outcome)) stop = outcome;
+            if (StopsTheBatch(outcome)) pipeline->Cancel();
             PGExec->SetValue(PGExec->Value() + 1);
             PGExec->Refresh();
         }
@@ -96,7 +109,8 @@ void WXuPOST::Do_TraitePaquet() {
         return;
     }
     QString text = ModulePrepPhoto::NotSentMessage(notSent);
-    if (sessionLost) text = QStringLiteral("Erreur des paramètres de Connexion") + "\n" + text;
+    if (stop == CURL::Outcome::SessionLost)
+        text = QStringLiteral("Erreur des paramètres de Connexion") + "\n" + text;
     fw::MsgBox(text);
 }
 

@@ -25,7 +25,9 @@
 #include "preparation/ModulePrepPhoto.h"
 #include "sites/WGestionnaireSite.h"
 #include "sites/Wpreference.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempRoot.h"
+#include "support/Unprivileged.h"
 #include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 #include "uploadwindow/WXuPOST.h"
@@ -34,13 +36,16 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLockFile>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTest>
 #include <QPushButton>
-#include <QLockFile>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -96,6 +101,43 @@ template <class W> int windowsOf() {
 int modeOf(const QString& path) {
     struct stat st {};
     return ::stat(path.toUtf8().constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// Every entry below `folder` with what it holds: a file its bytes and mode, a link where
+// it points, a folder its mode.
+QMap<QString, QByteArray> entriesBelow(const QString& folder) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        QByteArray& what = entries[info.filePath().mid(folder.size())];
+        what = "mode " + QByteArray::number(modeOf(info.filePath()), 8) + " ";
+        if (info.isSymLink()) {
+            what = "link to " + info.symLinkTarget().toUtf8();
+        } else if (info.isFile()) {
+            QFile f(info.filePath());
+            what += f.open(QIODevice::ReadOnly) ? f.readAll() : "(unreadable)";
+        }
+    }
+    return entries;
+}
+
+const QString kSites = "data/DossierVemarixMacCNT/FichierCompte";
+const QString kPrefs = "data/DossierVemarixMacCNT/VEmarixMac.Pref";
+
+// A start as a user makes it: the site manager, the first site validated, its main window
+// closed, which ends the program. True when the main window showed.
+bool runValidatingTheFirstSite(const std::function<void(WGestionnaireSite&)>& beforeValidating = {}) {
+    bool shown = false;
+    whenTheSiteManagerShows([&] {
+        if (beforeValidating) beforeValidating(*WGestionnaireSite::Existing());
+        auto main = validateSite(0);
+        if (!main) return fw::Quit();
+        shown = main->widget()->isVisible();
+        main->widget()->close();
+    });
+    return App().Run(OpenDefaultWindow) == 0 && shown;
 }
 } // namespace
 
@@ -435,15 +477,18 @@ TEST_F(Startup, ASecondCopySaysSoAndTouchesNoFile) {
     FichierPreference::PrefValeur.clear();
     root.write("data/DossierVemarixMacCNT/VEmarixMac.Pref", "[-PPRefLang-] English\n");
     root.write("data/VemarixPicts/DSC_0001.jpg", "the first copy's prepared photo");
+    // The first copy in the middle of a save.
+    root.write("data/DossierVemarixMacCNT/.VEmarixMac.Pref.part-1-0", "[-PPRefLang-] Engl");
     {
         QLockFile first(data + "/VEmarixMac.lock"); // the copy that runs
         ASSERT_TRUE(first.tryLock(0));
+        const auto before = entriesBelow(root.path());
         bool started = false;
         EXPECT_NE(App().Run([&] { started = true; }), 0);
         EXPECT_FALSE(started);
         EXPECT_EQ(messages, QStringList{"Le programme est déjà ouvert."});
         EXPECT_EQ(App().PPrefLang, "French") << "the preferences were not read";
-        EXPECT_EQ(root.read("data/VemarixPicts/DSC_0001.jpg"), "the first copy's prepared photo");
+        EXPECT_EQ(entriesBelow(root.path()), before);
     }
     // A copy that died holding the lock.
     const pid_t child = ::fork();
@@ -460,6 +505,82 @@ TEST_F(Startup, ASecondCopySaysSoAndTouchesNoFile) {
     EXPECT_EQ(next.Run([] { QTimer::singleShot(0, [] { fw::Quit(); }); }), 0);
     EXPECT_FALSE(messages.contains("Le programme est déjà ouvert."));
     EXPECT_EQ(next.PPrefLang, "English");
+    EXPECT_FALSE(QFile::exists(data + "/.VEmarixMac.Pref.part-1-0")) << "what the copy left unfinished went";
+    EXPECT_TRUE(QFile::exists(data + "/VEmarixMac.Pref"));
+}
+
+// A data folder where nothing can be written, full or read-only: the lock cannot be had,
+// and the program starts without it, as it would without a lock, shows its windows, tells
+// of each save that fails and leaves every file as it was; no second copy is claimed.
+TEST_F(Startup, AFullOrReadOnlyDataFolderStartsAndLeavesEveryFileAsItWas) {
+    root.write(kSites, "False;Mon serveur;ftp.example.org;moi;pw;;;1;21\n");
+    root.write(kPrefs, "[-PPRefLang-] French\n");
+    RegisterWindows();
+    const auto before = entriesBelow(root.path() + "/data");
+    // What a run gives as an exit code: 0 when it went as it should.
+    const auto run = [&] {
+        messages.clear();
+        const bool shown = runValidatingTheFirstSite();
+        const bool told = messages.contains("Pb de sauvegarde !");
+        return (shown ? 0 : 1) | (told ? 0 : 2) |
+               (messages.contains("Le programme est déjà ouvert.") ? 4 : 0);
+    };
+    {
+        SCOPED_TRACE("a full disk");
+        int code = 0;
+        {
+            FileSizeLimit full(0);
+            code = run();
+        }
+        EXPECT_EQ(code, 0) << messages.join(" | ").toStdString();
+        EXPECT_EQ(entriesBelow(root.path() + "/data"), before);
+    }
+    {
+        SCOPED_TRACE("a data folder the user may read but not write");
+        root.shareDataFolderReadOnly(kSites);
+        const auto shared = entriesBelow(root.path() + "/data");
+        EXPECT_EQ(runUnprivileged(run), 0);
+        EXPECT_EQ(entriesBelow(root.path() + "/data"), shared);
+    }
+}
+
+// A preferences file the user made read-only is neither read nor replaced: the defaults
+// apply, and the run that writes the preferences tells it could not.
+TEST_F(Startup, AReadOnlyPreferencesFileIsNotReadAndStaysAsItWas) {
+    FichierPreference::PrefClef.clear();
+    FichierPreference::PrefValeur.clear();
+    root.write(kSites, "False;Mon serveur;ftp.example.org;moi;pw;;;1;21\n");
+    const QByteArray kept = "[-PPRefLang-] English\n[-PPRedPrefix-] X-\n";
+    root.write(kPrefs, kept);
+    QFile::setPermissions(root.path() + "/" + kPrefs, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    RegisterWindows();
+    EXPECT_TRUE(runValidatingTheFirstSite());
+    EXPECT_EQ(App().PPrefLang, "French");
+    EXPECT_EQ(App().PPRedPrefix, "TN-");
+    EXPECT_TRUE(messages.contains("Pb de sauvegarde !"));
+    EXPECT_EQ(root.read(kPrefs), kept);
+    EXPECT_EQ(modeOf(root.path() + "/" + kPrefs), 0440);
+}
+
+// The sites and preferences files kept as links into a synced folder stay links, and
+// the linked files receive what the run saved.
+TEST_F(Startup, StoredFilesKeptAsLinksStayLinksAndTheLinkedFilesAreSaved) {
+    root.write("synced/FichierCompte", "False;Mon serveur;ftp.example.org;moi;pw;;;1;21\n");
+    root.write("synced/VEmarixMac.Pref", "[-PPRefLang-] French\n");
+    QDir().mkpath(root.path() + "/data/DossierVemarixMacCNT");
+    for (const QString& stored : {kSites, kPrefs})
+        ASSERT_TRUE(
+            QFile::link(root.path() + "/synced/" + QFileInfo(stored).fileName(), root.path() + "/" + stored));
+    RegisterWindows();
+    EXPECT_TRUE(runValidatingTheFirstSite([](WGestionnaireSite& sites) {
+        sites.lb->SetListIndex(0);
+        sites.ChCommentaire->SetText("synchro");
+    }));
+    EXPECT_FALSE(messages.contains("Pb de sauvegarde !"));
+    for (const QString& stored : {kSites, kPrefs})
+        EXPECT_TRUE(QFileInfo(root.path() + "/" + stored).isSymLink()) << stored.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(root.read("synced/FichierCompte")).contains("synchro"));
+    EXPECT_TRUE(root.read("synced/VEmarixMac.Pref").contains("[-PPWImgBtCadre-] Non\n"));
 }
 
 // The program ends with its last window on the screen, whatever hidden helper is still

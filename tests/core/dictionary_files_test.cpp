@@ -25,11 +25,14 @@ protected:
 
 TEST_F(DictionaryFiles, AFileMadeWithTheBase64ToolIsRead) {
     // The form a translator makes: printf 'KBtnOK;Valider\r' | base64
+    // The folder the shell writes into is there before the shell starts.
+    ASSERT_TRUE(root.folder()->Child("data")->Child("DossierVemarixMacCNT")->CreateAsFolder());
     QProcess sh;
     sh.start("sh", {"-c", "printf 'KBtnOK;Valider\\r' | base64 > \"$1\"", "sh",
                     root.path() + "/data/DossierVemarixMacCNT/VemarixMac_French.lng"});
-    root.folder()->Child("data")->Child("DossierVemarixMacCNT")->CreateAsFolder();
-    sh.waitForFinished();
+    ASSERT_TRUE(sh.waitForFinished());
+    ASSERT_EQ(sh.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(sh.exitCode(), 0);
     App().LoadDictionnary("French");
     EXPECT_EQ(App().Dico("kbtnok", "x"), "Valider");
     EXPECT_TRUE(messages.isEmpty());

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -96,7 +98,9 @@ TEST(SaveWholeFile, AFullDiskKeepsTheOldFileAndTheNextSaveSucceeds) {
     {
         FileSizeLimit full(2048);
         EXPECT_FALSE(saveText());
-        EXPECT_FALSE(SaveWholeFile(*file, bigger));
+        int error = 0;
+        EXPECT_FALSE(SaveWholeFile(*file, bigger, false, &error));
+        EXPECT_EQ(error, EFBIG);
         Picture picture(200, 200); // noise: far more than 2 KB as a JPEG
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x) picture.image().setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, (x * y) % 256));
@@ -119,4 +123,105 @@ TEST(SaveWholeFile, KeepsTheModeOfTheFileItReplaces) {
     ::stat(file->NativePath().toUtf8().constData(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(root.read("m.txt"), "new");
+}
+
+// A file the user keeps read-only is neither replaced nor touched: refused whoever
+// runs the program (the superuser included, as the mode says), with the reason.
+TEST(SaveWholeFile, AFileTheUserMadeReadOnlyIsNotReplaced) {
+    TempRoot root;
+    auto file = FolderItem::FromPath(root.write("p.txt", "kept"));
+    QFile::setPermissions(file->NativePath(), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    int error = 0;
+    EXPECT_FALSE(SaveWholeFile(*file, "new", false, &error));
+    EXPECT_EQ(error, EACCES);
+    auto out = TextOutputStream::Create(*file);
+    ASSERT_TRUE(out);
+    out->Write("new");
+    EXPECT_FALSE(out->Close());
+    EXPECT_EQ(out->LastErrorCode(), EACCES);
+    EXPECT_EQ(root.read("p.txt"), "kept");
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.txt"});
+}
+
+// A file kept as a link into another folder stays a link, and the file it names gets
+// the content: a link to a link too, and a link whose file is not made yet.
+TEST(SaveWholeFile, ALinkStaysALinkAndTheFileItNamesIsWritten) {
+    TempRoot root;
+    QDir().mkpath(root.path() + "/synced");
+    root.write("synced/p.txt", "old");
+    QFile::link(root.path() + "/synced/p.txt", root.path() + "/p.txt");
+    QFile::link("p.txt", root.path() + "/second");              // relative, to the link
+    QFile::link("synced/later.txt", root.path() + "/dangling"); // its file not made yet
+    for (const char* name : {"p.txt", "second", "dangling"}) {
+        SCOPED_TRACE(name);
+        auto link = root.folder()->Child(name);
+        ASSERT_TRUE(SaveWholeFile(*link, name, true));
+        EXPECT_TRUE(QFileInfo(root.path() + "/" + name).isSymLink());
+        EXPECT_EQ(root.read(name), name);
+    }
+    EXPECT_EQ(root.read("synced/p.txt"), "second");
+    EXPECT_EQ(root.read("synced/later.txt"), "dangling");
+    QFile::link("loop", root.path() + "/loop");
+    EXPECT_FALSE(SaveWholeFile(*root.folder()->Child("loop"), "x"));
+}
+
+// Names as long as the system allows, and names that are not UTF-8 (reached by their
+// own bytes, not by their text), are saved; the new file's name stays within the limit.
+TEST(SaveWholeFile, LongNamesAndNamesOfOtherEncodingsAreSaved) {
+    TempRoot root;
+    const std::string latin1Folder = root.path().toStdString() + "/\xe9t\xe9";
+    ASSERT_EQ(::mkdir(latin1Folder.c_str(), 0700), 0);
+    const std::vector<std::filesystem::path> targets = {
+        root.path().toStdString() + "/" + std::string(245, 'a') + ".jpg",
+        root.path().toStdString() + "/" + std::string(255, 'b'),
+        latin1Folder + "/photo.jpg",
+    };
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.filename().string().size());
+        FolderItem file(target);
+        ASSERT_TRUE(SaveWholeFile(file, "content"));
+        QFile in;
+        ASSERT_TRUE(file.Open(in, QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), "content");
+        auto out = TextOutputStream::Create(file);
+        ASSERT_TRUE(out);
+        out->Write("again");
+        EXPECT_TRUE(out->Close());
+    }
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(TextOutputStream, AStreamNotClosedWritesNothing) {
+    TempRoot root;
+    auto file = FolderItem::FromPath(root.write("p.txt", "old"));
+    {
+        auto out = TextOutputStream::Create(*file);
+        ASSERT_TRUE(out);
+        out->WriteLine("half of it");
+    }
+    EXPECT_EQ(root.read("p.txt"), "old");
+    {
+        auto out = TextOutputStream::Create(*root.folder()->Child("new.txt"));
+        ASSERT_TRUE(out);
+        out->WriteLine("half of it");
+    }
+    EXPECT_FALSE(QFile::exists(root.path() + "/new.txt"));
+}
+
+// What a save cut short by a crash left: its unfinished files go, nothing else does.
+TEST(SaveWholeFile, UnfinishedFilesOfAnEarlierRunAreRemoved) {
+    TempRoot root;
+    const QStringList left = {".p.txt.part-123-0", "." + QString(200, 'x') + ".part-9-17"};
+    const QStringList kept = {"p.txt",       ".p.txt",    "p.txt.part-1-2",
+                              ".p.part-x-1", ".p.part-1", ".p.part-1-2-3"};
+    for (const QString& name : left + kept)
+        root.write(name, "x");
+    QDir().mkpath(root.path() + "/.d.part-1-2");
+    RemoveUnfinishedFiles(*root.folder());
+    QStringList rest = QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList expected = kept;
+    expected << ".d.part-1-2";
+    rest.sort();
+    expected.sort();
+    EXPECT_EQ(rest, expected);
 }

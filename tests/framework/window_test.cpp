@@ -7,7 +7,10 @@
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -92,6 +95,32 @@ TEST(Window, ImplicitInstanceByClassNameIsTheClassesOwn) {
         EXPECT_EQ(ImplicitInstance(unknown), nullptr) << unknown;
         EXPECT_EQ(ExistingInstance(unknown), nullptr) << unknown;
     }
+}
+
+// A closed window's widgets are deleted later and may still get events meanwhile (the
+// window under a closing sheet activated again): its fields stay whole until then, keep
+// their limit, and raise nothing to the window that is gone.
+TEST(Window, TheWidgetsOfAClosedWindowStillGettingEventsReachNoFreedControl) {
+    auto changes = std::make_shared<int>(0);
+    auto w = OpenTestWindow([&](TestWindow& t) {
+        t.controls = [changes](TestWindow& t) {
+            auto* f = t.Add<TextField>("ChName");
+            f->SetLimitText(3);
+            f->TextChanged = [changes] { ++*changes; };
+        };
+    });
+    QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(w->control<TextField>("ChName")->widget());
+    ASSERT_TRUE(edit);
+    w->Close();
+    w.reset();
+    ASSERT_TRUE(edit) << "the widget goes once the event loop turns";
+    QTest::keyClicks(edit, "abcdef");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_EQ(*changes, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(edit);
 }
 
 TEST(Window, ClosedWhileItsHandlerWaitsInANestedLoopLivesUntilTheHandlerReturns) {

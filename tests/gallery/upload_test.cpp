@@ -266,3 +266,37 @@ TEST_F(Upload, AServerTextShownIsCut) {
     EXPECT_LT(messages[0].size(), 400);
     EXPECT_TRUE(messages[0].endsWith("…"));
 }
+
+TEST_F(Upload, AGalleryGoneAtAnyRequestOfAPhotoEndsItAsUnreachableWithOneErrorWindow) {
+    struct Case {
+        QString method; // the request at which the gallery goes down
+        QJsonObject fields;
+        bool held; // the gallery holds the photo already
+        bool expired;
+    };
+    const QList<Case> cases = {
+        {"pwg.images.exist", {}, false, false},
+        {"pwg.images.addChunk", {{"type", "file"}, {"position", "2"}}, false, false},
+        {"pwg.images.add", {}, false, false},
+        {"pwg.images.setInfo", {}, true, false},
+        // Not the login's fault: the session is not reported lost.
+        {"pwg.session.login", {}, false, true},
+    };
+    choices->rows = {{"5", true}};
+    for (const Case& c : cases) {
+        peer = GalleryPeer::Start();
+        ASSERT_TRUE(peer);
+        App().PPbase_BaseUrl = peer->url();
+        login();
+        errors.clear();
+        if (c.held) peer->addImage(md5Hex(highBytes));
+        if (c.expired) peer->expireSessions();
+        peer->misbehave("down", c.method, 1, {{"fields", c.fields}});
+        EXPECT_EQ(send(), CURL::Outcome::Unreachable) << c.method.toStdString();
+        ASSERT_EQ(errors.size(), 1) << c.method.toStdString();
+        EXPECT_TRUE(errors[0].startsWith("Module HTTP / Erreur de Réception N°:")) << errors[0].toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << c.method.toStdString();
+        EXPECT_EQ(peer->methods().last(), c.method) << "nothing is tried after it";
+        EXPECT_EQ(peer->images().size(), c.held ? 1 : 0) << c.method.toStdString();
+    }
+}

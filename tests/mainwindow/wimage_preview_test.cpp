@@ -314,7 +314,9 @@ TEST_F(PreviewTest, TheExportKeepsTheProposedNameWithTheProgramsFileTypes) {
     preview(*w, writeQuadrantPhoto(root.path() + "/photos/IMG_0001.jpg", 64, 48));
     const QString folder = root.path() + "/out";
     QDir().mkpath(folder);
-    for (const QString name : {"IMG_0001.jpg", "IMG_0001.JPEG", "Vue du port"}) {
+    // A name as long as a name may be is written too.
+    for (const QString name : {QString("IMG_0001.jpg"), QString("IMG_0001.JPEG"), QString("Vue du port"),
+                               QString(241, 'v') + ".jpg"}) {
         w->ChNewName->SetText(name);
         QString proposed;
         fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) {
@@ -327,7 +329,8 @@ TEST_F(PreviewTest, TheExportKeepsTheProposedNameWithTheProgramsFileTypes) {
         EXPECT_EQ(proposed, name);
         EXPECT_EQ(QImage(folder + "/" + name).size(), QSize(64, 48)) << name.toStdString();
     }
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << QDir(folder).entryList().join(",").toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 4)
+        << QDir(folder).entryList().join(",").toStdString();
     fw::FileTypes::ClearForTesting();
 }
 

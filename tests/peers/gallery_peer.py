@@ -21,7 +21,10 @@ answers each with one JSON line:
            500 whatever the body says), "refuse" (the request refused with the error
            1002), "huge" (a reply of "size" bytes, sent while the client reads),
            "long-message" (a refusal whose message is "size" characters long), "exists"
-           (the refusal of a tag name taken, whatever the tags are)
+           (the refusal of a tag name taken, whatever the tags are), "stop" (the request
+           is answered, then the web server stops: its port refuses connections and every
+           other connection is closed), "down" (the web server stops at the request, which
+           gets no reply: its connection is reset)
   {"do": "expire"}   -> {"ok": true}: every session is dropped, as the gallery drops idle ones
   {"do": "records"}  -> {"records": [{"method", "fields": [[name, value]...], "cookies", "path"}]}
   {"do": "images"}   -> {"images": [...]}: each image with the MD5 of every chunk type
@@ -42,9 +45,11 @@ import hashlib
 import http.cookies
 import http.server
 import json
+import os
 import secrets
 import socket
 import ssl
+import struct
 import sys
 import threading
 import unicodedata
@@ -96,6 +101,7 @@ class Gallery:
         self.tag_exists_err = tag_exists_err
         self.version = tuple(int(part) for part in version.split("."))
         self.status_override = None  # an HTTP status the last call answers with
+        self.connections = set()  # the sockets of the requests' connections
         self.next_id = {"category": 1, "tag": 1, "image": 1}
 
     def new_id(self, kind):
@@ -357,6 +363,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
         # Headers and body go out in separate writes: without this each reply would wait
         # for the client's delayed acknowledgement.
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        with self.gallery.lock:
+            self.gallery.connections.add(self.connection)
+
+    def finish(self):
+        with self.gallery.lock:
+            self.gallery.connections.discard(self.connection)
+        super().finish()
+
+    def stop_server(self):
+        """Stops the web server as its host would: the port refuses connections, and every
+        connection but this request's is closed. The command input stays."""
+        self.server.shutdown()  # waits for the accepting loop to end
+        self.server.server_close()
+        with self.gallery.lock:
+            others = [c for c in self.gallery.connections if c is not self.connection]
+        for connection in others:
+            try:
+                connection.shutdown(socket.SHUT_RDWR)  # wakes its handler, which closes it
+            except OSError:
+                pass
 
     def do_GET(self):
         self.reply(405, b"Method Not Allowed", "text/plain")
@@ -379,7 +405,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             mode = misbehaviour.get("mode")
             size = misbehaviour.get("size", 0)
             token = None
-            if mode not in ("close", "stall", "huge"):
+            if mode not in ("close", "stall", "huge", "down"):
                 try:
                     if mode == "refuse":
                         raise Failure(1002, "Invalid parameters")
@@ -397,6 +423,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 except (KeyError, ValueError) as e:
                     token = None
                     status, payload = 500, {"stat": "fail", "err": 500, "message": str(e)}
+        if mode in ("stop", "down"):
+            # Before any reply goes out: the client's next request finds the port closed.
+            self.stop_server()
+            self.close_connection = True
+        if mode == "down":
+            # Closed at once with nothing unsent lingering: the client sees a reset.
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            os.close(self.connection.detach())
+            return
         if mode == "close":
             self.close_connection = True
             return
@@ -416,6 +451,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             headers.append(("X-Gallery-Note", "{not the body}"))
         if mode == "error-status":
             status = 500
+        if mode == "stop":
+            headers.append(("Connection", "close"))
         if mode == "cut":
             # No length announced: the body ends where the connection does.
             self.send_response(status)

@@ -1,12 +1,13 @@
 // The URL-transfer plug-in against the gallery peer: the form on the wire, the cookie
-// engine, the event loop during a transfer, the answers of its events, and the addresses
-// it refuses to speak to.
+// engine, the event loop during a transfer, the answers of its events, the failures that
+// mean no server answers, and the addresses it refuses to speak to.
 #include "peers/FTPPeer.h"
 #include "peers/GalleryPeer.h"
 #include "plugins/CURLMBS.h"
 #include "support/TempRoot.h"
 
 #include <QCoreApplication>
+#include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,45 @@ TEST_F(Transfer, TheEventsSeeTheUploadAndTheirAnswersCanEndIt) {
     curl.cancel = false;
     curl.takeLess = true;
     EXPECT_EQ(login(), 23) << "a write event that takes less than it was given";
+}
+
+TEST(TransferFailures, AServerThatCannotBeReachedIsToldApartFromOneThatAnswers) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString closedPort = QString("http://127.0.0.1:%1/ws.php").arg(closed.serverPort());
+    closed.close();
+    struct Case {
+        QString what;
+        QString mode; // the peer's misbehaviour
+        QString url;  // in place of the peer's
+        bool unreachable;
+    };
+    const QList<Case> cases = {
+        {"an error reply", "refuse", {}, false},
+        {"an error status", "error-status", {}, false},
+        {"a connection closed without a reply", "close", {}, false},
+        {"a connection reset before any reply", "down", {}, true},
+        {"a reply after that", {}, {}, false},
+        {"no reply in time", "stall", {}, true},
+        {"a port that refuses connections", {}, closedPort, true},
+        {"a host name that cannot be resolved", {}, "http://gallery.invalid/ws.php", true},
+    };
+    // One object for all: each transfer tells of itself only.
+    Recorder curl;
+    curl.SetOptionPost(true);
+    curl.SetOptionConnectTimeout(5);
+    curl.SetOptionLowSpeedLimit(1);
+    curl.SetOptionLowSpeedTime(1);
+    curl.YieldTime = true;
+    for (const Case& c : cases) {
+        auto peer = GalleryPeer::Start();
+        ASSERT_TRUE(peer);
+        if (!c.mode.isEmpty()) peer->misbehave(c.mode);
+        curl.SetOptionURL(c.url.isEmpty() ? peer->url() + "/ws.php?format=json" : c.url);
+        const int result =
+            curl.post({{"method", "pwg.session.login"}, {"username", "admin"}, {"password", "secret"}});
+        EXPECT_EQ(curl.ServerUnreachable(), c.unreachable) << c.what.toStdString() << ": " << result;
+    }
 }
 
 TEST(TransferAddresses, OnlyHttpAndHttpsAreSpokenAndTLSPeersAreVerified) {

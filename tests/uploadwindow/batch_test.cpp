@@ -443,3 +443,76 @@ TEST_F(UploadBatch, APNGPhotoWithItsHighResolutionCopyIsKeptAsAPNG) {
     EXPECT_TRUE(workFile("ORG_dessin.png")->Exists());
     EXPECT_TRUE(workFile("dessin.png.jpg")->Exists()) << "the web photo is a JPEG";
 }
+
+TEST_F(UploadBatch, AGalleryThatStopsAfterTheThirdOfTenPhotosEndsTheBatchWithOneErrorAndOneList) {
+    for (int i = 1; i <= 10; ++i)
+        addPhoto(i, true);
+    auto w = openWithCategory(peer->addCategory("Voyages"));
+    const QString third = md5Of(App().PPListeFichiers->GetNode(3)->NodeFolder);
+    peer->misbehave("stop", "pwg.images.add", 1, {{"fields", QJsonObject{{"original_sum", third}}}});
+    qsizetype errorsBeforeLast = -1;
+    onMessage = [&](const QString&) { errorsBeforeLast = errors.size(); };
+    w->BtnTransfertFile->Push();
+
+    EXPECT_EQ(errors, QStringList{"Module HTTP / Erreur de Réception N°:7"});
+    EXPECT_EQ(errorsBeforeLast, 1) << "the cause comes before the list";
+    EXPECT_EQ(messages, QStringList{"Photos non transférées : DSC_4.jpg, DSC_5.jpg, DSC_6.jpg, DSC_7.jpg, "
+                                    "DSC_8.jpg, DSC_9.jpg, DSC_10.jpg"});
+    EXPECT_EQ(sender->sent.size(), 4) << "no photo is tried after the fourth";
+    EXPECT_EQ(w->PGExec->Value(), 0);
+    EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
+    EXPECT_EQ(buttons(*w), "1 1 1");
+    EXPECT_TRUE(w->IsOpen());
+    const QJsonArray images = peer->images();
+    ASSERT_EQ(images.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QString("photo%1.jpg").arg(i + 1);
+        const QJsonObject image = images[i].toObject();
+        EXPECT_EQ(image["file"].toString(), name);
+        EXPECT_EQ(image["kept_md5"].toString(), md5Of(workFile(name))) << "the whole file";
+        EXPECT_EQ(image["chunk_md5"].toObject()["thumb"].toString(), md5Of(workFile("TN-" + name)));
+    }
+}
+
+TEST_F(UploadBatch, AGalleryGoneInTheMiddleOfAPhotosChunksLeavesItUnregisteredAndNamed) {
+    main->CheckHighResol->SetValue(true); // the copy sent whole takes several chunks
+    addPhoto(1, true);
+    const QString second = addLargePhoto(2);
+    addPhoto(3, true);
+    QFile file(second);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString sum = md5Hex(file.readAll());
+    auto w = openWithCategory(peer->addCategory("Voyages"));
+    peer->misbehave("down", "pwg.images.addChunk", 1,
+                    {{"fields", QJsonObject{{"original_sum", sum}, {"position", "2"}}}});
+    w->BtnTransfertFile->Push();
+
+    EXPECT_EQ(messages, QStringList{"Photos non transférées : DSC_2.jpg, DSC_3.jpg"});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Module HTTP / Erreur de Réception N°:")) << errors[0].toStdString();
+    EXPECT_EQ(sender->sent.size(), 2);
+    EXPECT_EQ(ProgressWindowHttp::Existing(), nullptr);
+    const QJsonArray images = peer->images();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].toObject()["file"].toString(), "photo1.jpg");
+    EXPECT_EQ(requests("pwg.images.add").size(), 1) << "the second photo is not registered";
+}
+
+TEST_F(UploadBatch, AGalleryThatRefusesOnePhotosChunkLetsTheBatchGoOnAndNamesOnlyThatPhoto) {
+    for (int i = 1; i <= 5; ++i)
+        addPhoto(i, true);
+    auto w = openWithCategory(peer->addCategory("Voyages"));
+    const QString third = md5Of(App().PPListeFichiers->GetNode(3)->NodeFolder);
+    peer->misbehave("refuse", "pwg.images.addChunk", 1,
+                    {{"fields", QJsonObject{{"original_sum", third}, {"type", "file"}}}});
+    w->BtnTransfertFile->Push();
+
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(messages, (QStringList{"Erreur de transmission : 1002  photo3.jpg Invalid parameters",
+                                     "Photos non transférées : DSC_3.jpg"}));
+    EXPECT_EQ(sender->sent.size(), 5);
+    QStringList held;
+    for (const QJsonValue& image : peer->images())
+        held << image.toObject()["file"].toString();
+    EXPECT_EQ(held, (QStringList{"photo1.jpg", "photo2.jpg", "photo4.jpg", "photo5.jpg"}));
+}

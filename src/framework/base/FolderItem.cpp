@@ -95,9 +95,19 @@ bool FolderItem::IsReadable() const {
 }
 
 bool FolderItem::IsWriteable() const {
-    if (Exists()) return ::access(path_.c_str(), W_OK) == 0;
+    if (Exists()) return MayWrite(path_.c_str());
     auto parent = Parent();
-    return parent && ::access(parent->path_.c_str(), W_OK) == 0;
+    return parent && MayWrite(parent->path_.c_str());
+}
+
+bool MayWrite(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return ::access(path, W_OK) == 0;
 }
 
 qint64 FolderItem::Length() const {

@@ -41,7 +41,7 @@ public:
     bool IsAlias() const;   // a symbolic link
     bool Visible() const;   // not a dot-file
     bool IsReadable() const;
-    bool IsWriteable() const; // an existing item that can be written; else its folder
+    bool IsWriteable() const; // an existing item that can be written (MayWrite); else its folder
     qint64 Length() const;    // bytes of a file, 0 for a folder or a missing file
     QDateTime ModificationDate() const;
 
@@ -67,6 +67,12 @@ private:
     mutable bool listed_ = false;
     int lastError_ = 0;
 };
+
+// Whether the user may write the existing item at `path`: the system lets the user, and
+// the item is not marked read-only for everyone (which the system lets only the
+// superuser pass: a file or folder the user made read-only stays so for the program).
+// False, with errno set, when not.
+bool MayWrite(const char* path);
 
 // A file name's bytes as text: UTF-8 when they are UTF-8, else Latin-1, byte for byte.
 QString DecodeFileName(const std::string& bytes);

@@ -18,10 +18,14 @@ public:
     RunLock& operator=(const RunLock&) = delete;
     // True when this copy holds the lock.
     bool Held() const { return held_; }
+    // True when another copy that still runs holds it. Neither held nor held by another:
+    // the lock could not be had at all (a folder that cannot be written, a full disk).
+    bool HeldByAnother() const { return heldByAnother_; }
 
 private:
     std::unique_ptr<QLockFile> lock_;
     bool held_ = false;
+    bool heldByAnother_ = false;
 };
 
 } // namespace fw

@@ -55,22 +55,25 @@ private:
 };
 
 // A text file written whole: the content is gathered in memory and saved by
-// SaveWholeFile when Close is called, so the old file stays intact on any failure.
-// Files that hold settings or passwords are made owner-only.
+// SaveWholeFile when Close is called, so the old file stays intact on any failure; a
+// stream dropped without Close writes nothing. Files that hold settings or passwords
+// are made owner-only.
 class TextOutputStream {
 public:
     static std::unique_ptr<TextOutputStream> Create(const FolderItem& file, bool ownerOnly = false);
     ~TextOutputStream();
     void Write(const QString& text);
-    void WriteLine(const QString& text); // ends the line with EndOfLine
-    bool Close();                        // commits; false when anything failed
-    void Cancel();                       // drops what was written; the target stays as it was
+    void WriteLine(const QString& text);         // ends the line with EndOfLine
+    bool Close();                                // commits; false when anything failed
+    void Cancel();                               // drops what was written; the target stays as it was
+    int LastErrorCode() const { return error_; } // why Close failed (errno), else 0
     QString EndOfLine = QStringLiteral("\n");
     Encoding TextEncoding = Encoding::UTF8;
 
 private:
-    QString path_;
+    FolderItemPtr file_;
     bool ownerOnly_ = false;
+    int error_ = 0;
     QByteArray content_;
     bool failed_ = false;
     bool closed_ = false;
@@ -80,8 +83,18 @@ private:
 // target, every byte checked (a full disk or a file-size limit shows as a short
 // write), is flushed to the disk, and only then renamed over the target; on any
 // failure the new file is removed and the target stays byte for byte as it was.
-// A new file is owner-only when asked, else made as any new file; a replaced file
-// keeps its permissions unless asked to be owner-only. False on any failure.
-bool SaveWholeFile(const FolderItem& file, const QByteArray& content, bool ownerOnly = false);
+// The target is reached by its own bytes. A symbolic link is followed and the file it
+// names is replaced, so the link stays. A file the user may not write, or one in a
+// folder the user may not write, is not replaced, even by the superuser when it is
+// marked read-only for everyone. A new file is owner-only when asked, else made as any
+// new file; a replaced file keeps its permissions unless asked to be owner-only.
+// False on any failure, logged with its reason, which `error` receives (an errno;
+// 0 on success).
+bool SaveWholeFile(const FolderItem& file, const QByteArray& content, bool ownerOnly = false,
+                   int* error = nullptr);
+
+// Removes the unfinished new files SaveWholeFile left in `folder` when the program
+// ended in the middle of a save; only while no other copy of the program may be saving.
+void RemoveUnfinishedFiles(const FolderItem& folder);
 
 } // namespace fw

@@ -1,9 +1,15 @@
-# make run: set up and start the program.  make test: set up, build and run every test.
+# make run: set up, build the program alone and start it. make test: set up, build the tests
+# with AddressSanitizer and UndefinedBehaviorSanitizer in their own folder, run them one by one
+# (ctest), then run each test binary whole, in one process.
 BUILD ?= build
+TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The sanitizers need line numbers in their reports, not variables: -g1 is enough and much
+# cheaper to compile and link than -g; -O1 is what they are meant to run at.
+TEST_FLAGS = -DVEMARIX_ASAN=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure configure-test build run test bench fuzz clean
 
 all: build
 
@@ -13,14 +19,23 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 
+configure-test: deps
+	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
+
+# The program and what it links: no test, no benchmark.
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target vemarix
 
 run: build
 	@bash scripts/run-app $(BUILD)
 
-test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+# The leaks of libraries outside the program, for the tests run one by one as well.
+test: export LSAN_OPTIONS = suppressions=$(CURDIR)/scripts/sanitizer-suppressions/lsan.supp:print_suppressions=0
+test: export UBSAN_OPTIONS = print_stacktrace=1
+test: configure-test
+	@cmake --build $(TEST_BUILD) -j $(JOBS) --target test_binaries
+	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@bash scripts/run-tests-whole $(TEST_BUILD) $(JOBS)
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
@@ -53,4 +68,4 @@ fuzz: deps
 	done
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(TEST_BUILD)

@@ -4,13 +4,18 @@
 // site manager leaves it, with an empty photo list and the work folder made.
 #include "core/App.h"
 #include "framework/Implicit.h"
+#include "framework/Modal.h"
 #include "framework/base/Dictionary.h"
+#include "framework/base/EventLoop.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Wimage.h"
+#include "plugins/GMPictureReader.h"
 #include "preparation/ModulePrepPhoto.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 // Before the QApplication: the platform and the user's folders.
 inline void redirectUserFolders(const char* dataHome) {
@@ -23,14 +28,31 @@ inline void redirectUserFolders(const char* dataHome) {
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
 }
 
-// After the QApplication: the main window of an FTP site.
+// After the QApplication: the main window of an FTP site, the pictures read as the
+// program's start has them read.
 inline std::shared_ptr<Wimage> openMainWindow() {
+    InstallPictureDecoders();
     fw::RegisterImplicit<Wimage>("Wimage");
     App().DicoLang = std::make_shared<fw::Dictionary>();
     App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
     ModulePrepPhoto::Do_InitPChildRep();
     App().PPBase_TypeSite = 1;
     return Wimage::Instance();
+}
+
+// Adds the file or folder through the open dialog, as the user does, and waits until the
+// adding in the background has ended.
+inline void addThroughDialog(Wimage& w, const QString& path) {
+    fw::testing::SetModalHandler([path](fw::testing::ModalInfo& info) { info.Choose(path); });
+    if (QFileInfo(path).isDir())
+        w.Do_AppendFolder();
+    else
+        w.Do_AjouteFile();
+    fw::testing::SetModalHandler(nullptr);
+    while (w.Adding()) {
+        fw::yieldToEventLoop();
+        QThread::msleep(1);
+    }
 }
 
 // The name of the photo file `i` (from 1) of a benchmark's folder.

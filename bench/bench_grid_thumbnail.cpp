@@ -26,7 +26,7 @@ int addFolder(int argc, char** argv, const char* folder, const char* dataHome) {
     redirectUserFolders(dataHome);
     QApplication app(argc, argv);
     auto w = openMainWindow();
-    w->MAjouteFolderItem(fw::FolderItem::FromPath(QString::fromLocal8Bit(folder)), true);
+    addThroughDialog(*w, QString::fromLocal8Bit(folder));
     const bool all = App().PPListeFichiers->Count() == kPhotos &&
                      App().PPListeFichiers->GetNode(kPhotos)->NodeMinia != nullptr;
     w->Close();

@@ -23,7 +23,7 @@ int preview(int argc, char** argv, const char* photo, const char* dataHome) {
     redirectUserFolders(dataHome);
     QApplication app(argc, argv);
     auto w = openMainWindow();
-    w->MAjouteFichier(fw::FolderItem::FromPath(QString::fromLocal8Bit(photo)), true);
+    addThroughDialog(*w, QString::fromLocal8Bit(photo));
     if (App().PPListeFichiers->Count() != 1) return 1;
     w->ListeIndexSelect = 1;
     QElapsedTimer clock;

@@ -51,7 +51,7 @@ void OpenDefaultWindow() {
 int RunVemarix() {
     RegisterFileTypeSets();
     RegisterWindows();
-    InstallGMPictureReader();
+    InstallPictureDecoders();
     // The application object with its menu bar; its open event runs to completion
     // before the first window opens.
     VemarixProgram app;

@@ -1,7 +1,8 @@
 #pragma once
 // The error window: the caution icon, a bold title, a message and OK. A caller makes
 // one per error and shows it as a sheet with Set, or fills the implicit instance's
-// labels and shows it modally.
+// fields and shows it modally. However it is shown, the window grows from its own size
+// to show its whole message, up to a bound of the screen; a message longer still scrolls.
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
 
@@ -14,7 +15,7 @@ public:
     fw::Canvas* IconCanvas = nullptr;
     fw::PushButton* OKButton = nullptr;
     fw::Label* TitleField = nullptr;
-    fw::Label* MessageField = nullptr;
+    fw::TextArea* MessageField = nullptr;
 
 protected:
     void Layout() override;
@@ -24,4 +25,5 @@ private:
     void _CreateControls0();
     void IconCanvas_Paint(fw::Graphics& g);
     void OKButton_Action();
+    void MessageField_TextChanged();
 };

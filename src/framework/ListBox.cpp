@@ -43,7 +43,8 @@ ListBox::ListBox()
     QObject::connect(view_->header(), &QHeaderView::sectionClicked, guard(),
                      [this](int c) { headerClicked(c); });
     // The scroll bar comes and goes with the rows: the columns share what it leaves.
-    QObject::connect(view_->verticalScrollBar(), &QScrollBar::rangeChanged, guard(), [this] { applyWidths(); });
+    QObject::connect(view_->verticalScrollBar(), &QScrollBar::rangeChanged, guard(),
+                     [this] { applyWidths(); });
 }
 
 ListBox::~ListBox() {
@@ -63,29 +64,59 @@ void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelect
     bool changed = false;
     for (const QItemSelectionRange& range : deselected) {
         if (range.parent().isValid()) continue;
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            ++selectionWork_;
-            changed |= lastSelection_.erase(row) > 0;
-        }
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            changed |= selection_.Erase(row);
     }
     for (const QItemSelectionRange& range : selected) {
         if (range.parent().isValid()) continue;
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            ++selectionWork_;
-            changed |= lastSelection_.insert(row).second;
-        }
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (selection_.Insert(row)) {
+                changed = true;
+                toJoin_.push_back(row);
+            }
     }
+    // Rows selected from code join their runs at once; rows ctrl-clicked once the button
+    // is up (the press may go on into a drag that Qt extends from its own ranges). A
+    // shift-click or a shift-arrow is left as Qt keeps it: the next one may take it back.
+    if (joiningNow_)
+        joinRuns();
+    else if (!view_->pressing())
+        toJoin_.clear();
     if (changed) fire([this] { Event_Change(); });
 }
 
-void ListBox::selectionChanged() {
-    std::set<int> now;
-    for (const QModelIndex& i : view_->selectionModel()->selectedRows()) {
-        ++selectionWork_;
-        now.insert(i.row());
+void ListBox::selectFromCode(const QItemSelection& rows, int flags) {
+    joiningNow_ = true;
+    view_->selectionModel()->select(rows, QItemSelectionModel::SelectionFlags::fromInt(flags));
+    joiningNow_ = false;
+}
+
+void ListBox::joinRuns() {
+    if (toJoin_.empty()) return;
+    QItemSelection runs;
+    int lastJoined = -1; // the first row of the run joined last: rows come in runs
+    for (int row : toJoin_) {
+        const auto [first, last] = selection_.RunOf(row);
+        if (first >= last || first == lastJoined) continue;
+        lastJoined = first;
+        runs.select(model_->index(first, 0), model_->index(last, 0));
     }
-    if (now == lastSelection_) return;
-    lastSelection_ = std::move(now);
+    toJoin_.clear();
+    if (runs.isEmpty()) return;
+    // The same rows stay selected: nobody hears of it.
+    QItemSelectionModel* sel = view_->selectionModel();
+    const bool blocked = sel->blockSignals(true);
+    sel->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sel->blockSignals(blocked);
+}
+
+void ListBox::selectionChanged() {
+    RowRuns now;
+    for (const QModelIndex& i : view_->selectionModel()->selectedRows())
+        now.Insert(i.row());
+    toJoin_.clear();
+    if (now == selection_) return;
+    selection_ = std::move(now);
     fire([this] { Event_Change(); });
 }
 
@@ -94,38 +125,34 @@ void ListBox::selectionChanged() {
 // selected row went.
 void ListBox::keepSelection(const std::function<void()>& change, const std::function<int(int)>& map) {
     QItemSelectionModel* sel = view_->selectionModel();
-    const std::set<int> before = lastSelection_;
+    const RowRuns before = selection_;
     const bool blocked = sel->blockSignals(true);
     change();
     sel->clearSelection();
     sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    std::set<int> after;
-    for (int r : before) {
-        ++selectionWork_;
-        const int m = map(r);
-        if (m >= 0 && m < ListCount()) after.insert(m);
-    }
+    RowRuns after;
+    before.ForEachRun([&](int first, int last) {
+        for (int r = first; r <= last; ++r) {
+            const int m = map(r);
+            if (m >= 0 && m < ListCount()) after.Insert(m);
+        }
+    });
     // Selected in one go, runs of rows as one range each: Qt's cost grows with ranges.
     QItemSelection rows;
-    for (auto it = after.begin(); it != after.end();) {
-        const int first = *it;
-        int last = first;
-        for (++it; it != after.end() && *it == last + 1; ++it)
-            last = *it;
-        rows.select(model_->index(first, 0), model_->index(last, 0));
-    }
+    after.ForEachRun(
+        [&](int first, int last) { rows.select(model_->index(first, 0), model_->index(last, 0)); });
     sel->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (!after.empty())
-        sel->setCurrentIndex(model_->index(*after.begin(), 0), QItemSelectionModel::NoUpdate);
+    if (!after.Empty()) sel->setCurrentIndex(model_->index(after.First(), 0), QItemSelectionModel::NoUpdate);
     sel->blockSignals(blocked);
     view_->viewport()->update();
-    const bool lost = after.size() != before.size();
-    lastSelection_ = std::move(after);
+    const bool lost = after.Size() != before.Size();
+    selection_ = std::move(after);
+    toJoin_.clear();
     if (lost) fire([this] { Event_Change(); });
 }
 
 int ListBox::ListIndex() const {
-    return lastSelection_.empty() ? -1 : *lastSelection_.begin();
+    return selection_.First();
 }
 
 void ListBox::SetListIndex(int row) {
@@ -137,14 +164,14 @@ void ListBox::SetListIndex(int row) {
     // Selecting by code leaves the scroll position alone; the program scrolls itself.
     const bool autoScroll = view_->hasAutoScroll();
     view_->setAutoScroll(false);
-    view_->selectionModel()->select(model_->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectFromCode(QItemSelection(model_->index(row, 0), model_->index(row, 0)),
+                   (QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows).toInt());
     view_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
     view_->setAutoScroll(autoScroll);
 }
 
 bool ListBox::Selected(int row) const {
-    return validRow(row) && lastSelection_.count(row) > 0;
+    return validRow(row) && selection_.Contains(row);
 }
 
 void ListBox::SetSelected(int row, bool on) {
@@ -152,11 +179,11 @@ void ListBox::SetSelected(int row, bool on) {
     auto flags =
         (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows;
     if (on && !multiple_) flags |= QItemSelectionModel::Clear;
-    view_->selectionModel()->select(model_->index(row, 0), flags);
+    selectFromCode(QItemSelection(model_->index(row, 0), model_->index(row, 0)), flags.toInt());
 }
 
 int ListBox::SelCount() const {
-    return int(lastSelection_.size());
+    return selection_.Size();
 }
 
 void ListBox::SetMultipleSelection(bool on) {
@@ -303,8 +330,8 @@ bool ListBox::RowsOverflow(int rows) const {
 }
 
 void ListBox::applyWidths() {
-    const bool scrollBar =
-        view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && view_->verticalScrollBar()->maximum() > 0;
+    const bool scrollBar = view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                           view_->verticalScrollBar()->maximum() > 0;
     const int total = ColumnsAreaWidth(scrollBar);
     const QStringList parts = columnWidths_.split(',');
     int fixed = 0, stars = 0;

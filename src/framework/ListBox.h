@@ -36,10 +36,10 @@
 // - Nothing here yields to the event loop while it paints or changes its rows.
 #include "framework/Control.h"
 #include "framework/ListBoxModel.h"
+#include "framework/RowRuns.h"
 #include "framework/base/FolderItem.h"
 #include "framework/base/Graphics.h"
 
-#include <set>
 #include <vector>
 
 class QItemSelection;
@@ -131,9 +131,6 @@ public:
     bool Selected(int row) const;
     void SetSelected(int row, bool on);
     int SelCount() const;
-    // The rows that keeping the selection has visited since the list was made: it grows
-    // with the rows whose selection changed, not with the rows that stay selected.
-    quint64 SelectionWork() const { return selectionWork_; }
     bool MultipleSelection() const { return multiple_; }
     void SetMultipleSelection(bool on);
     int ScrollPosition() const; // the first row shown
@@ -243,6 +240,11 @@ private:
     // Reads the whole selection again, after Qt dropped it with the rows.
     void selectionChanged();
     void keepSelection(const std::function<void()>& change, const std::function<int(int)>& map);
+    // Hands Qt the runs that the rows selected lately joined, each as one range: Qt keeps
+    // a range per row selected one by one, and each later click costs it all of them.
+    void joinRuns();
+    // Qt's select with its selection flags (an int: the header stays free of Qt's model).
+    void selectFromCode(const QItemSelection& rows, int flags);
     void applyWidths();
     void headerClicked(int column);
     void sortBy(int column);
@@ -268,8 +270,9 @@ private:
     int lastIndex_ = -1;
     int rowHeight_ = 0;
     unsigned rowChanges_ = 0; // rows added, removed or moved: tells a drop what its handler did
-    std::set<int> lastSelection_;
-    quint64 selectionWork_ = 0;
+    RowRuns selection_;
+    std::vector<int> toJoin_; // rows selected since the runs were last handed to Qt
+    bool joiningNow_ = false; // the selection changes from code
     std::vector<Expansion> expansions_;
     QString dropFilter_;
 };

@@ -82,6 +82,10 @@ void ListBoxView::mousePressEvent(QMouseEvent* e) {
     }
     // A click on an editable cell of a row already selected opens its editor.
     const bool wasSelected = idx.isValid() && list->Selected(idx.row());
+    pressing_ = true;
+    // A ctrl-click adds or takes out a row for good (Qt commits it at once): its run may
+    // be joined when the button is up.
+    ctrlClick_ = (e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::ShiftModifier);
     QTreeView::mousePressEvent(e);
     if (wasSelected && list->validRow(idx.row()) && list->ColumnType(idx.column()) == ListBox::TypeEditable &&
         list->Selected(idx.row()) && e->button() == Qt::LeftButton)
@@ -121,6 +125,16 @@ void ListBoxView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void ListBoxView::mouseReleaseEvent(QMouseEvent* e) {
+    release(e);
+    pressing_ = false;
+    if (!list_) return;
+    if (ctrlClick_)
+        list_->joinRuns();
+    else
+        list_->toJoin_.clear();
+}
+
+void ListBoxView::release(QMouseEvent* e) {
     if (!list_) return QTreeView::mouseReleaseEvent(e);
     auto keep = list_->window() ? list_->window()->keepAlive() : nullptr;
     if (dragging_) {

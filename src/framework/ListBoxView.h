@@ -12,6 +12,8 @@ class ListBoxView : public QTreeView {
 public:
     explicit ListBoxView(ListBox* list);
     ListBox* list_; // nil once the list is gone
+    // Between a press and its release.
+    bool pressing() const { return pressing_; }
     void relayout() {
         doItemsLayout();
         updateGeometries();
@@ -38,8 +40,11 @@ private:
     };
     DropPlace dropPlace(const QPoint& at) const;
     DropPlace between(int position) const; // a drop between rows position - 1 and position
-    bool pressTaken_ = false;              // a handler took the press: no selection, no drag
-    int dragRow_ = -1;                     // the row pressed while drag-reorder is on
+    void release(QMouseEvent* e);
+    bool pressTaken_ = false; // a handler took the press: no selection, no drag
+    bool pressing_ = false;
+    bool ctrlClick_ = false;
+    int dragRow_ = -1; // the row pressed while drag-reorder is on
     QPoint pressAt_;
     bool dragging_ = false;
     QRect dropMark_; // the insertion mark while dragging: a line, or a folder's outline

@@ -1,11 +1,17 @@
 #include "framework/TextControls.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QValidator>
+
+#include <cmath>
 
 namespace fw {
 
@@ -151,6 +157,36 @@ void TextArea::SetMultiline(bool on) { oneLine_->oneLine = !on; }
 void TextArea::SetAcceptTabs(bool on) { edit_->setTabChangesFocus(!on); }
 void TextArea::SetTextColor(const QColor& c) { setColors(edit_, c, QColor()); }
 void TextArea::SetBackColor(const QColor& c) { setColors(edit_, QColor(), c); }
+void TextArea::SetBorder(bool on) {
+    edit_->setFrameShape(on ? QFrame::StyledPanel : QFrame::NoFrame);
+    QPalette p = edit_->palette();
+    p.setColor(QPalette::Base, on ? QApplication::palette().color(QPalette::Base) : p.color(QPalette::Window));
+    edit_->setPalette(p);
+}
+
+QSize TextArea::FittingSize(int maxWidth) const {
+    // Laid out apart, as the area lays out its own text, beside room for its scroll bar
+    // and the cursor; lines are as tall as the area makes them.
+    QTextDocument doc;
+    doc.setDefaultFont(edit_->font());
+    doc.setDocumentMargin(edit_->document()->documentMargin());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(wrap);
+    doc.setPlainText(Text());
+    const QFontMetrics metrics(edit_->font());
+    const int chrome = 2 * edit_->frameWidth() + edit_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       2 * metrics.averageCharWidth();
+    const int width = std::min(maxWidth, int(std::ceil(doc.idealWidth())) + chrome);
+    doc.setTextWidth(width - chrome);
+    doc.size(); // lays the text out
+    int lines = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        lines += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    const int margins = 2 * (edit_->frameWidth() + int(std::ceil(doc.documentMargin())));
+    return {width, lines * metrics.lineSpacing() + margins + 2};
+}
+
 int TextArea::LineCount() const { return edit_->document()->blockCount(); }
 int TextArea::ScrollPosition() const { return edit_->verticalScrollBar()->value(); }
 

@@ -69,6 +69,12 @@ public:
     void SetMultiline(bool on);
     void SetTextColor(const QColor& c);
     void SetBackColor(const QColor& c);
+    // Without a border the area reads as part of the window, as a label does: no frame,
+    // the window's background.
+    void SetBorder(bool on);
+    // The size the area needs to show its whole text with lines no wider than maxWidth
+    // (frame included): as narrow as its widest line allows, as tall as the wrapped text.
+    QSize FittingSize(int maxWidth) const;
     int LineCount() const;
     // The line shown at the top, from 0; setting it scrolls (as far as the text allows).
     int ScrollPosition() const;

@@ -589,4 +589,9 @@ bool Window::HandleMenu(const QString& item) {
     return handler();
 }
 
+QSize AvailableScreenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
+}
+
 } // namespace fw

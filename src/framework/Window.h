@@ -41,8 +41,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Makes a window of class W and opens it (build, Open events, show when visible).
-    template <class W, class... Args>
-    static std::shared_ptr<W> Create(Args&&... args) {
+    template <class W, class... Args> static std::shared_ptr<W> Create(Args&&... args) {
         auto w = std::make_shared<W>(std::forward<Args>(args)...);
         w->open();
         return w;
@@ -55,7 +54,7 @@ public:
     int Top() const;
     void SetLeft(int v);
     void SetTop(int v);
-    int Width() const { return width_; }   // of the content area
+    int Width() const { return width_; } // of the content area
     int Height() const { return height_; }
     void SetWidth(int v) { SetSize(v, height_); }
     void SetHeight(int v) { SetSize(width_, v); }
@@ -114,8 +113,7 @@ public:
     int ControlCount() const { return int(controls_.size()); }
     Control* ControlAt(int i) const;
     Control* FindControl(const QString& name, int index = -1) const;
-    template <class T>
-    T* control(const QString& name, int index = -1) const {
+    template <class T> T* control(const QString& name, int index = -1) const {
         return dynamic_cast<T*>(FindControl(name, index));
     }
     // The members of a control array, by index.
@@ -255,7 +253,7 @@ private:
     State state_ = State::New;
     bool inModal_ = false;
     bool building_ = false;
-    bool deferShow_ = false; // opened by a Show...Modal/Within call that shows it itself
+    bool deferShow_ = false;    // opened by a Show...Modal/Within call that shows it itself
     bool mouseClaimed_ = false; // a background press was claimed: its release is due
     bool placed_ = false;       // centred on the screen once: later shows leave it where it is
     Window* sheetParent_ = nullptr;
@@ -268,5 +266,8 @@ private:
 };
 
 using WindowPtr = std::shared_ptr<Window>;
+
+// The part of the main screen that windows may take (the system's bars left out).
+QSize AvailableScreenSize();
 
 } // namespace fw

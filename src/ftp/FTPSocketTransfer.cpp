@@ -6,6 +6,7 @@
 #include "ftp/FTPCommand.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
+#include "ftp/FTPStatus.h"
 #include "ftp/FTPTransfer.h"
 #include "ftp/TransferSocket.h"
 
@@ -136,6 +137,9 @@ void FTPSocket::Abort() {
         return;
     }
     myAborted = true;
+    // A change of folder of the dropped operation may have reached the server with its
+    // answer never read: where the session stands is unknown until the next change says.
+    myStatus->SetCurrentDirectory(QString());
     // The dropped action has not succeeded; a download lets go of its partial data now,
     // even while whoever holds the action keeps it.
     if (myAction) myAction->FailWith(std::make_shared<FTPResponse>(0, QStringLiteral("Aborted")));

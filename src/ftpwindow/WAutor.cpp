@@ -107,8 +107,7 @@ void WAutor::mTransformAutorisation(const QString& text) {
 void WAutor::BtnOK_Action() {
     const int row = PWXuFTP ? PWXuFTP->FileList->ListIndex() : -1;
     if (row >= 0 && PWXuFTP->CheckSessionReady())
-        PWXuFTP->MyFTPSocket->ChangePermissions(FileListRows::Name(*PWXuFTP->FileList, row),
-                                                ChResult->Text());
+        PWXuFTP->MyFTPSocket->ChangePermissions(PWXuFTP->RowPath(row), ChResult->Text());
     Close();
 }
 
@@ -120,7 +119,7 @@ void WAutor::BtnDirect_Action(int index) {
         if (!rows.empty()) {
             auto queue = FTPSequence::New<FTPQueue>();
             for (int row : rows)
-                queue->ChangePermissions(FileListRows::Name(list, row), kPresets[index]);
+                queue->ChangePermissions(PWXuFTP->RowPath(row), kPresets[index]);
             PWXuFTP->Queue = queue;
             PWXuFTP->MyFTPSocket->Perform(queue);
         }

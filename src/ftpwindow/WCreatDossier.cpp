@@ -17,7 +17,7 @@ void WCreatDossier::EnableFor(const QString& entered) {
     BtnOK->SetEnabled(!entered.isEmpty());
 }
 
-// Made in the server's current folder, the one listed.
+// Made in the folder listed.
 void WCreatDossier::Send(const QString& entered) {
-    PWXuFTP->MyFTPSocket->CreateDirectory(entered);
+    PWXuFTP->MyFTPSocket->CreateDirectory(PWXuFTP->Remote(entered));
 }

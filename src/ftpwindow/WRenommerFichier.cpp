@@ -19,5 +19,5 @@ void WRenommerFichier::EnableFor(const QString& entered) {
 }
 
 void WRenommerFichier::Send(const QString& entered) {
-    PWXuFTP->MyFTPSocket->Rename(pOldNom, entered);
+    PWXuFTP->MyFTPSocket->Rename(PWXuFTP->Remote(pOldNom), PWXuFTP->Remote(entered));
 }

@@ -25,7 +25,11 @@ WXuFTP::~WXuFTP() {
 
 std::shared_ptr<WXuFTP> WXuFTP::OpenFor(const FTPSite& site) {
     if (auto open = Existing()) {
-        if (open->mySite == site) return open;
+        if (open->BatchRunning()) {
+            if (!(open->mySite == site)) open->LeaveSite();
+            return open;
+        }
+        if (open->mySite == site && !open->SessionLost()) return open;
         open->Close();
     }
     gSiteToOpen = &site;
@@ -36,6 +40,21 @@ std::shared_ptr<WXuFTP> WXuFTP::OpenFor(const FTPSite& site) {
 
 std::shared_ptr<WXuFTP> WXuFTP::Instance() {
     return OpenFor(FTPSite::Chosen());
+}
+
+void WXuFTP::LeaveSite() {
+    if (BatchRunning())
+        myLeaving = true;
+    else
+        Close();
+}
+
+bool WXuFTP::LeavingSite() const {
+    return myLeaving && !IsClosed();
+}
+
+bool WXuFTP::SessionLost() const {
+    return !myLoginRunning && !MyFTPSocket->LoggedIn();
 }
 
 void WXuFTP::Layout() {
@@ -160,7 +179,10 @@ void WXuFTP::Event_Open() {
 // Whatever runs stops here: the session is aborted and closed, and the socket reports
 // nothing more to a window that is gone.
 void WXuFTP::Event_Close() {
-    StopPreparing();
+    // The user closed the window on the batch: it ends here, and its loop stops without
+    // waiting for the photos still prepared.
+    StopBatch();
+    myBatch.reset();
     myPacing.Drop();
     if (myProgress) {
         myProgress->Close();
@@ -234,18 +256,26 @@ void WXuFTP::MyFTPSocket_OperationCompleted(const FTPObjectPtr&) {
     EndBatch();
 }
 
+// An aborted command may have left the connection in another folder (the one of a
+// transfer cut short) without the socket knowing: the folder shown is entered and listed
+// again before anything else is sent.
 void WXuFTP::MyFTPSocket_AbortSuccess() {
     CloseProgress();
     EndBatch(); // an aborted batch's queue never completes
+    const bool cut = myAbortCut;
+    myAbortCut = false;
+    if (cut && SessionReady() && !myPath.isEmpty()) ListAgain();
 }
 
 void WXuFTP::AbortTransfer() {
-    StopPreparing();
+    StopBatch();
     if (!MyFTPSocket->LoggedIn()) {
+        myLoginRunning = false;
         CloseProgress();
         MyFTPSocket->Disconnect();
         return;
     }
+    myAbortCut = MyFTPSocket->IsBusy();
     MyFTPSocket->Abort();
 }
 
@@ -269,6 +299,7 @@ void WXuFTP::MyFTPSocket_ProtocolError(const FTPResponsePtr& reply) {
 }
 
 void WXuFTP::MyFTPSocket_TimedOut(const FTPCommandPtr&, const FTPResponsePtr&) {
+    myLoginRunning = false;
     CloseProgress();
     EndBatch();
     ShowError("Connection closed",

@@ -9,6 +9,7 @@
 //
 // The login first secures the control connection (AUTH TLS, the server's certificate
 // verified for the host); only a server that refuses AUTH gets a plain login.
+#include "core/SiteBound.h"
 #include "dialogs/ProgressPacing.h"
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
@@ -21,16 +22,23 @@
 
 class FTPSocket;
 class FTPQueue;
+class FTPPhotoBatch;
 class ProgressWin;
 
-class WXuFTP : public fw::Window, public fw::Implicit<WXuFTP>, public ModulePrepPhoto::PhotoSender {
+class WXuFTP : public fw::Window,
+               public fw::Implicit<WXuFTP>,
+               public ModulePrepPhoto::PhotoSender,
+               public SiteBound {
 public:
     WXuFTP();
     ~WXuFTP() override;
 
-    // The window for `site`: the open window when it is logged in to that site, or a new
-    // one that logs in to it. An open window of another site closes first, as its close
-    // box closes it (abort, QUIT): photos never go to a site that is no longer chosen.
+    // The window for `site`: the open window when its session with that site lives, or a
+    // new one that logs in to it. An open window of another site, or whose session was
+    // lost, closes first, as its close box closes it (abort, QUIT): photos never go to a
+    // site that is no longer chosen. A window whose batch runs stays until the batch ends
+    // (the preparation reaches its photo sender through here), and closes then when its
+    // site is no longer the one asked for.
     static std::shared_ptr<WXuFTP> OpenFor(const FTPSite& site);
     // The window for the program's chosen site (this hides Implicit's, so that every way
     // of reaching the window by name goes through OpenFor).
@@ -122,8 +130,20 @@ public:
                    const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
                    const QString& comment, const QString& author, const QString& date) override;
 
+    // Another site was chosen: the window closes now, or once its batch has ended.
+    void LeaveSite() override;
+    bool LeavingSite() const override;
+    // A batch runs: its photos are prepared or its uploads run.
+    bool BatchRunning() const;
+    // The session ended (lost, timed out, refused) and no login is under way.
+    bool SessionLost() const;
+
     // The folder of the last listing; empty before the first one.
     QString Path() const { return myPath; }
+    // An item of the folder shown, by its full path: every command names its items so,
+    // wherever an interrupted command left the connection.
+    QString Remote(const QString& name) const;
+    QString RowPath(int row) const;
     ProgressWin* ProgressSheet() const { return myProgress.get(); }
 
 protected:
@@ -159,6 +179,16 @@ private:
     // Every way a batch ends (its queue completed, aborted, the connection lost or timed
     // out) comes here: the flag goes, the bar empties, the buttons follow the selection.
     void EndBatch();
+    // The batch's account, once: the transfer button's caption back, the last message
+    // naming the photos not sent, and the window closed when its site was left meanwhile.
+    void FinishBatch();
+    // Once every photo is prepared: hands the batch's queue to the socket when the socket
+    // is free for it, or ends the batch when nothing is left to send.
+    void StartUploads();
+    // Hands the batch's queue to the socket when it holds uploads and the socket is free.
+    void HandQueue();
+    // Stops the batch: the photos still to be prepared are not, nothing more goes.
+    void StopBatch();
     // A batch is preparing its photos: the bar counts them, the commands wait.
     bool Preparing() const;
     // A batch whose queue is this one still prepares photos.
@@ -175,13 +205,14 @@ private:
         [this](double done, double total, double last) { DrawTransfer(done, total, last); }};
     void DrawTransfer(double done, double total, double last);
     bool mySelectionChanged = false;
-    // The photo batch being prepared, or the last one handed to the socket.
-    struct PhotoBatch;
-    std::shared_ptr<PhotoBatch> myBatch;
-    // The last message of a batch that did not send every photo.
-    void ShowNotSent(const PhotoBatch& batch);
-    // Stops the photos of the batch still to be prepared.
-    void StopPreparing();
+    // The photo batch under way, from its start until its account is given.
+    std::shared_ptr<FTPPhotoBatch> myBatch;
+    // Another site was chosen while the batch ran.
+    bool myLeaving = false;
+    // The abort under way cut an operation short.
+    bool myAbortCut = false;
+    // A login is under way: the session is neither lost nor logged in yet.
+    bool myLoginRunning = false;
     QString myPath;
     FTPSite mySite;
     // The login under way: over TLS first, then plain; the failed login's reply until

@@ -2,33 +2,27 @@
 // files on the work queue, several at once, and taken back in their order; the photo
 // sender queues each photo's uploads on the batch's own queue, which goes to the socket as
 // soon as it holds work, so the first photo is sent while the next ones are prepared. After
-// the queue has run, the failures it recorded are shown together.
+// the queue has run, the failures it recorded are shown together; however a batch ends,
+// its last message names the photos that were not sent, those that could not be prepared
+// among them.
 #include "core/App.h"
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
-#include "ftp/FTPAction.h"
+#include "framework/base/Text.h"
 #include "ftp/FTPQueue.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
+#include "ftpwindow/FTPPhotoBatch.h"
 #include "ftpwindow/WXuFTP.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
-#include "preparation/NotSentList.h"
 #include "preparation/PhotoPipeline.h"
 
 #include <QSet>
+#include <QTimer>
 
 namespace {
-
-// A make-folder entry of the batch and the upload queued into that folder after it.
-struct FolderEntry {
-    FTPActionPtr make, upload;
-};
-
-FTPActionPtr lastQueued(const FTPQueue& queue) {
-    return queue.Count() > 0 ? std::dynamic_pointer_cast<FTPAction>(queue.Item(queue.Count() - 1)) : nullptr;
-}
 
 // The main window's "Transfert Photo HD", read by name as each photo is queued.
 bool highResolutionTicked() {
@@ -38,53 +32,6 @@ bool highResolutionTicked() {
 }
 
 } // namespace
-
-struct WXuFTP::PhotoBatch {
-    std::shared_ptr<FTPQueue> queue = FTPSequence::New<FTPQueue>();
-    bool preparing = true;
-    std::vector<FolderEntry> folders;
-    std::unique_ptr<ModulePrepPhoto::PhotoPipeline> pipeline;
-    // "Annuler" was pressed while the photos were prepared.
-    bool aborted = false;
-    // The photos in the batch's order, as the last message names them, and the last upload
-    // queued for each: nil for a photo not prepared, or not yet.
-    QStringList shown;
-    std::vector<FTPActionPtr> lastUploads;
-
-    // The photos not prepared and, after "Annuler", those of which not every file arrived.
-    // A refused upload of a batch that ran to its end is in the failures' sheet already.
-    QStringList NotSent() const {
-        QStringList names;
-        for (int i = 0; i < shown.size(); ++i) {
-            const FTPActionPtr& upload = lastUploads[size_t(i)];
-            const FTPResponsePtr reply = upload ? upload->LastResponse() : nullptr;
-            if (!upload || (aborted && (upload->Failed() || !reply || reply->Code() / 100 != 2)))
-                names << shown.at(i);
-        }
-        return names;
-    }
-    // The two buttons whose state the selection does not give, as the batch found them.
-    bool transferEnabled = true, createEnabled = true;
-
-    // Queues the making of the sub-folder `name` and the upload of `file` into `folder`.
-    void Into(const QString& name, const fw::FolderItemPtr& file, const QString& folder) {
-        queue->CreateDirectory(name);
-        FolderEntry entry{lastQueued(*queue), nullptr};
-        queue->UploadFile(file, folder, file ? file->Name() : QString(), TransferMode::ByExtension);
-        entry.upload = lastQueued(*queue);
-        folders.push_back(entry);
-    }
-
-    // The replies of make-folder entries refused although the upload after them went into
-    // the folder: the folder was there already, as it is for every photo after the first.
-    QSet<const FTPResponse*> FoldersThatExisted() const {
-        QSet<const FTPResponse*> existed;
-        for (const FolderEntry& entry : folders)
-            if (entry.make && entry.make->Failed() && entry.upload && !entry.upload->Failed())
-                existed.insert(entry.make->LastResponse().get());
-        return existed;
-    }
-};
 
 void WXuFTP::BtnTransfertPict_Action() {
     MTraiterToutLePaquet();
@@ -103,7 +50,7 @@ void WXuFTP::MTraiterToutLePaquet() {
     if (!CheckSessionReady()) return;
 
     const auto keep = keepAlive();
-    auto batch = std::make_shared<PhotoBatch>();
+    auto batch = std::make_shared<FTPPhotoBatch>();
     myBatch = batch;
     Queue = batch->queue;
     PG_Progess = true;
@@ -112,81 +59,90 @@ void WXuFTP::MTraiterToutLePaquet() {
     SetMouseCursor(WaitCursor);
     batch->transferEnabled = BtnTransfertPict->Enabled();
     batch->createEnabled = BtnCreerFolder->Enabled();
+    batch->caption = BtnTransfertPict->Caption();
     DisableBatchCommands();
 
     // The photos as the list has them now: the main window stays live meanwhile.
     std::vector<ModulePrepPhoto::PhotoPipeline::Photo> chosen;
+    QStringList shown; // as the last message names them
     for (int i = 1; i <= photos->Count(); ++i) {
         const MyFile_LBNodePtr node = photos->CellSelected(i) ? photos->GetNode(i) : nullptr;
         if (!node) continue;
         chosen.push_back({node->NodeFolder ? node->NodeFolder->NativePath() : QString(), node->NewName});
-        batch->shown << (node->NodeFolder ? node->NodeFolder->Name() : node->NewName.trimmed());
+        shown << (node->NodeFolder ? node->NodeFolder->Name() : fw::Trim(node->NewName));
     }
     const int count = int(chosen.size());
-    batch->lastUploads.resize(chosen.size());
     const std::vector<ModulePrepPhoto::PhotoPipeline::Photo> names = chosen;
     batch->pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
         std::move(chosen), ModulePrepPhoto::PreparationSettings::Now());
     // Shown from the start, so that "Annuler" also stops the photos still to be prepared.
     ShowProgress();
 
-    for (int i = 0; i < count; ++i) {
+    int taken = 0;
+    for (; taken < count; ++taken) {
         BtnTransfertPict->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
-                                     QString::number(i + 1) + " / " + QString::number(n) + " " +
+                                     QString::number(taken + 1) + " / " + QString::number(n) + " " +
                                      App().Dico("KMsgPhotos", " Photo") + "s");
-        const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = batch->pipeline->Take(i);
-        if (IsClosed()) {
-            ModulePrepPhoto::PhotoPipeline::Release(std::move(batch->pipeline));
-            return;
-        }
+        const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = batch->pipeline->Take(taken);
+        // A closed window dropped the batch, which lets go of what still runs.
+        if (IsClosed() || myBatch != batch) return;
         if (!prepared) break;
+        // A photo that could not be prepared gets no upload: the account names it.
+        batch->Begin(shown.at(taken));
         if (prepared->ready) {
-            const int before = batch->queue->Count();
             // FTP publishes no tags, comment, author or date.
-            ModulePrepPhoto::SendPrepared(prepared->files, names[size_t(i)].name, {}, {}, {}, {});
-            if (batch->queue->Count() > before) batch->lastUploads[size_t(i)] = lastQueued(*batch->queue);
-            if (!batch->aborted && MyFTPSocket->IsIdle() && batch->queue->Count() > 0 && SessionReady())
-                MyFTPSocket->Perform(batch->queue);
+            ModulePrepPhoto::SendPrepared(prepared->files, names[size_t(taken)].name, {}, {}, {}, {});
+            if (IsClosed() || myBatch != batch) return;
+            HandQueue();
         }
-        PGExec->SetValue(i + 1);
+        PGExec->SetValue(taken + 1);
     }
+    // The photos "Annuler" left unprepared are not sent either.
+    for (int i = taken; i < count; ++i)
+        batch->Begin(shown.at(i));
     ModulePrepPhoto::PhotoPipeline::Release(std::move(batch->pipeline));
 
     batch->preparing = false;
     RestoreBatchCommands();
     SetMouseCursor(StandardPointer);
     PGExec->SetValue(0);
-    if (batch->aborted) {
-        // The abort ends the batch when it has gone through.
-        if (MyFTPSocket->IsIdle()) EndBatch();
-        ShowNotSent(*batch);
-        return;
-    }
-    if (MyFTPSocket->IsBusy()) return; // the queue runs on; its end ends the batch
-
-    if (batch->queue->Count() > 0 && CheckSessionReady()) {
-        MyFTPSocket->Perform(batch->queue);
-        return;
-    }
-    if (batch->queue->HasStarted() && SessionReady()) {
-        // The last uploads ended while the last photos were prepared.
-        MyFTPSocket_QueueCompleted(batch->queue);
-        return;
-    }
-    PG_Progess = false;
-    CloseProgress();
-    FollowSelection();
-    ShowNotSent(*batch);
+    StartUploads();
 }
 
-void WXuFTP::ShowNotSent(const PhotoBatch& batch) {
-    const QStringList notSent = batch.NotSent();
-    if (!notSent.isEmpty()) fw::MsgBox(ModulePrepPhoto::NotSentMessage(notSent));
+// Gives the batch's queue to the socket when it holds uploads and the socket is free:
+// a busy socket would drop it.
+void WXuFTP::HandQueue() {
+    if (!myBatch || myBatch->aborted || myBatch->running) return;
+    if (myBatch->queue->Count() == 0 || !SessionReady()) return;
+    myBatch->running = true;
+    MyFTPSocket->Perform(myBatch->queue);
 }
 
-// "Annuler" during the batch also stops the photos still to be prepared.
-void WXuFTP::StopPreparing() {
-    if (!myBatch || !myBatch->preparing) return;
+void WXuFTP::StartUploads() {
+    if (!myBatch || myBatch->preparing) return;
+    // The batch's queue, an abort or what the user started meanwhile runs: its end
+    // (EndBatch) comes back here.
+    if (myBatch->running || MyFTPSocket->IsBusy()) return;
+    const std::shared_ptr<FTPQueue> queue = myBatch->queue;
+    if (!myBatch->aborted && queue->Count() > 0 && SessionReady()) {
+        HandQueue();
+        return;
+    }
+    if (!myBatch->aborted && queue->Count() == 0 && queue->HasStarted() && SessionReady()) {
+        // The last uploads ended while the last photos were prepared: the queue's end,
+        // held until now, ends the batch.
+        MyFTPSocket_QueueCompleted(queue);
+        return;
+    }
+    // Nothing was prepared, the batch was cut, or the connection went while the photos
+    // were prepared: the account says so.
+    if (myBatch->aborted || queue->Count() == 0 || !MyFTPSocket->LoggedIn()) EndBatch();
+}
+
+// "Annuler" stops the batch: the photos still to be prepared are not, and nothing more
+// of it goes to the socket.
+void WXuFTP::StopBatch() {
+    if (!myBatch) return;
     myBatch->aborted = true;
     if (myBatch->pipeline) myBatch->pipeline->Cancel();
 }
@@ -206,18 +162,10 @@ void WXuFTP::SendImage(const fw::FolderItemPtr& highResolution, const fw::Folder
     }
     // Only a batch of this window that is preparing its photos takes them.
     if (!myBatch || !myBatch->preparing) return;
-    PhotoBatch& batch = *myBatch;
-    batch.queue->UploadFile(webPhoto, myPath, webPhoto->Name(), TransferMode::ByExtension);
-    // The sub-folders are made where the server stands, which every upload that changes
-    // folder comes back to: the folder current when the photo is queued.
-    if (thumbnail && thumbnail->Exists()) {
-        const QString folder = MyFTPSocket->CurrentDirectory() + "/" + App().PPRedDossier;
-        batch.Into(App().PPRedDossier, thumbnail, folder);
-    }
-    if (highResolutionTicked()) {
-        const QString folder = MyFTPSocket->CurrentDirectory() + "/" + "pwg_high";
-        batch.Into("pwg_high", highResolution, folder);
-    }
+    // Every folder is the one the list shows: wherever an interrupted command left the
+    // connection, nothing lands elsewhere.
+    myBatch->Queue(webPhoto, thumbnail, highResolutionTicked() ? highResolution : nullptr, myPath,
+                   App().PPRedDossier);
 }
 
 void WXuFTP::DisableBatchCommands() {
@@ -242,21 +190,43 @@ bool WXuFTP::PreparingWith(const std::shared_ptr<FTPQueue>& queue) const {
     return Preparing() && myBatch->queue == queue;
 }
 
+bool WXuFTP::BatchRunning() const {
+    return myBatch != nullptr;
+}
+
 void WXuFTP::EndBatch() {
     // While the photos are prepared the batch's own loop ends it.
     if (Preparing()) return;
+    if (myBatch && !myBatch->aborted && !myBatch->running && myBatch->queue->Count() > 0 &&
+        MyFTPSocket->LoggedIn()) {
+        // Prepared, and waiting for the socket to finish what the user started meanwhile.
+        if (MyFTPSocket->IsIdle()) StartUploads();
+        return;
+    }
     PG_Progess = false;
     FollowSelection();
+    FinishBatch();
+}
+
+void WXuFTP::FinishBatch() {
+    if (!myBatch || myBatch->preparing) return;
+    const std::shared_ptr<FTPPhotoBatch> batch = std::move(myBatch);
+    BtnTransfertPict->SetCaption(batch->caption);
+    // Shown once the socket's event that ended the batch is over.
+    if (const QString message = batch->ClosingMessage(); !message.isEmpty())
+        QTimer::singleShot(0, [message] { fw::MsgBox(message); });
+    if (myLeaving && !IsClosed()) {
+        std::weak_ptr<WXuFTP> window = Self();
+        QTimer::singleShot(0, [window] {
+            if (auto w = window.lock()) w->Close();
+        });
+    }
 }
 
 void WXuFTP::ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue) {
     if (!queue) return;
     QSet<const FTPResponse*> existed;
-    std::shared_ptr<PhotoBatch> batch;
-    if (myBatch && myBatch->queue == queue) {
-        existed = myBatch->FoldersThatExisted();
-        batch = std::move(myBatch);
-    }
+    if (myBatch && myBatch->queue == queue) existed = myBatch->FoldersThatExisted();
     // Each line names the remote item first, then the server's reply about it.
     QStringList texts;
     const std::vector<FTPResponsePtr>& replies = queue->Errors();
@@ -268,5 +238,4 @@ void WXuFTP::ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue) {
         texts << (item.isEmpty() ? reply->Text() : item + " : " + reply->Text());
     }
     if (!texts.isEmpty()) ShowError("Protocol Error", texts.join('\n'));
-    if (batch) ShowNotSent(*batch);
 }

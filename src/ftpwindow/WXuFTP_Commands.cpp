@@ -42,7 +42,7 @@ void WXuFTP::BtnDelDir_Action() {
     if (rows.empty() || !CheckSessionReady()) return;
     auto queue = FTPSequence::New<FTPQueue>();
     for (int row : rows)
-        queue->Delete(FileListRows::Name(*FileList, row), FileListRows::IsFolder(*FileList, row));
+        queue->Delete(RowPath(row), FileListRows::IsFolder(*FileList, row));
     Queue = queue;
     MyFTPSocket->Perform(queue);
 }
@@ -80,9 +80,9 @@ void WXuFTP::BtnCopierSurBureau_Action() {
         const bool folder = FileListRows::IsFolder(*FileList, row);
         const fw::FolderItemPtr target = FreeChild(*desktop, name, folder, reserved);
         if (folder)
-            queue->DownloadDirectory(name, target, TransferMode::ByExtension);
+            queue->DownloadDirectory(Remote(name), target, TransferMode::ByExtension);
         else
-            queue->DownloadFile(name, target, TransferMode::ByExtension);
+            queue->DownloadFile(Remote(name), target, TransferMode::ByExtension);
     }
     if (queue->Count() == 0) return;
     Queue = queue;

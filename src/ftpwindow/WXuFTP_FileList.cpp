@@ -8,6 +8,7 @@
 #include "ftp/FTPListing.h"
 #include "ftp/FTPModule.h"
 #include "ftp/FTPSocket.h"
+#include "ftpwindow/FileListRows.h"
 #include "ftpwindow/WXuFTP.h"
 
 #include <QVariant>
@@ -34,6 +35,15 @@ void WXuFTP::MyFTPSocket_ListReceived(const FTPListingPtr& listing, bool) {
         fw::backgroundTask();
     }
     FileList->Refresh();
+}
+
+QString WXuFTP::Remote(const QString& name) const {
+    // Before the first listing the folder is not known: the server's own folder is meant.
+    return myPath.isEmpty() ? name : FTPModule::RelativeToAbsolute(myPath, name);
+}
+
+QString WXuFTP::RowPath(int row) const {
+    return Remote(FileListRows::Name(*FileList, row));
 }
 
 void WXuFTP::TakeAction(const FTPListItemPtr& entry) {

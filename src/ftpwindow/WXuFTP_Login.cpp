@@ -4,8 +4,8 @@
 // to the server then accept exactly that certificate, and refuse any other.
 #include "core/App.h"
 #include "framework/Dialogs.h"
-#include "framework/base/Testing.h"
 #include "framework/base/TCPSocket.h"
+#include "framework/base/Testing.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/TrustedCertificates.h"
@@ -51,12 +51,14 @@ void WXuFTP::Do_Start(const QString& host, int port, const QString& user, const 
 void WXuFTP::Login() {
     myLoginFailure.reset();
     myLoggedIn = false;
+    myLoginRunning = true;
     myLoginSteps = 0;
     MyFTPSocket->Login(myHost, myPort, myUser, myPassword);
 }
 
 void WXuFTP::MyFTPSocket_LoggedIn() {
     myLoggedIn = true;
+    myLoginRunning = false;
     MyFTPSocket->ListFiles(true);
     BtnCreerFolder->SetEnabled(true);
 }
@@ -65,6 +67,7 @@ void WXuFTP::MyFTPSocket_LoggedIn() {
 // login, OperationCompleted, so that a new login does not start inside the old one.
 void WXuFTP::MyFTPSocket_LoginFailed(const FTPResponsePtr& reply) {
     Do_CloseProgress();
+    myLoginRunning = false;
     myLoginFailure = reply;
 }
 
@@ -86,6 +89,7 @@ void WXuFTP::LoginEnded() {
 }
 
 void WXuFTP::MyFTPSocket_TCPError(int code) {
+    myLoginRunning = false;
     CloseProgress();
     EndBatch();
     // The server's certificate did not verify for the host: the login stops there, with

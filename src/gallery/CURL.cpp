@@ -157,6 +157,6 @@ void CURL::ShowHttpError(const QString& message) {
     auto window = ErrorWin::Instance();
     window->control<fw::Label>(QStringLiteral("TitleField"))
         ->SetText(App().Dico(QStringLiteral("KMsgModuleHTTP"), QStringLiteral("Module HTTP")));
-    window->control<fw::Label>(QStringLiteral("MessageField"))->SetText(message);
+    window->MessageField->SetText(message);
     window->ShowModal();
 }

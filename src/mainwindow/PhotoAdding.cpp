@@ -1,6 +1,7 @@
 #include "mainwindow/PhotoAdding.h"
 
 #include "framework/base/Picture.h"
+#include "framework/base/Streams.h"
 #include "metadata/IPTCpicture.h"
 #include "plugins/GMImageMBS.h"
 
@@ -18,14 +19,22 @@ QSize fittedInBox(const QSize& full) {
 }
 } // namespace
 
-fw::FolderItemPtr PhotoAdding::MakeGridThumbnail(const fw::FolderItem& photo,
-                                                 const fw::FolderItem& workFolder) {
+PhotoAdding::Made PhotoAdding::Make(const fw::FolderItemPtr& photo, const fw::FolderItemPtr& workFolder,
+                                    const std::atomic<bool>& cancelled) {
+    Made made;
+    if (!photo) return made;
+    made.probe = fw::Picture::ProbeFile(*photo);
+    if (made.probe.size.isEmpty()) return made; // no picture: nothing more is read of it
+    IPTCpicture reader;
+    reader.ProcessHeader(photo);
+    made.exif = reader.imgEXIF;
+    if (!made.probe.Opens() || cancelled) return made;
+
     // Opened straight at the size it takes in the grid: a large JPEG is decoded at a
     // fraction of its size rather than whole.
-    const QSize full = fw::Picture::SizeOf(photo);
-    if (full.isEmpty()) return nullptr;
-    const fw::PicturePtr picture = fw::Picture::Open(photo, fittedInBox(full));
-    if (!picture) return nullptr;
+    const fw::PicturePtr picture = fw::Picture::Open(*photo, fittedInBox(made.probe.size), made.probe);
+    made.decoded = picture != nullptr;
+    if (!picture || !workFolder || cancelled) return made;
 
     GMGeometryMBS size(uint32_t(picture->Width()), uint32_t(picture->Height()), 0, 0, false, false);
     GMColorRGBMBS red(1.0, 0.0, 0.0);
@@ -35,18 +44,17 @@ fw::FolderItemPtr PhotoAdding::MakeGridThumbnail(const fw::FolderItem& photo,
     image.SetPicture(*picture, 0, 0);
     image.scale(GMGeometryMBS(kSide, kSide, 0, 0, false, false));
 
-    const fw::FolderItemPtr thumbnail = workFolder.Child("MINIA-" + photo.Name());
-    return thumbnail && image.write(*thumbnail, "PNG") ? thumbnail : nullptr;
-}
-
-PhotoAdding::Made PhotoAdding::Make(const fw::FolderItemPtr& photo, const fw::FolderItemPtr& workFolder) {
-    Made made;
-    if (!photo) return made;
-    if (workFolder) made.thumbnail = MakeGridThumbnail(*photo, *workFolder);
-    IPTCpicture reader;
-    reader.ProcessHeader(photo);
-    made.exif = reader.imgEXIF;
-    made.opened = fw::Picture::SizeOf(*photo);
+    // The grid thumbnail: the photo fitted into 128 by 128, written as PNG bytes into the
+    // work folder under "MINIA-" and the photo's name.
+    const fw::FolderItemPtr thumbnail = workFolder->Child("MINIA-" + photo->Name());
+    const QByteArray png = image.writeBlob("PNG");
+    if (!thumbnail || png.isEmpty() || cancelled || !fw::SaveWholeFile(*thumbnail, png)) return made;
+    // The flag is set before the work folder is emptied: a file written after both goes
+    // here, one written before is emptied with the folder.
+    if (cancelled)
+        thumbnail->Delete();
+    else
+        made.thumbnail = thumbnail;
     return made;
 }
 
@@ -59,13 +67,15 @@ void PhotoAdding::Start(std::vector<MyFile_LBNodePtr> photos, const fw::FolderIt
     arrived_ = std::move(arrived);
     finished_ = std::move(finished);
     running_ = true;
+    cancelled_ = std::make_shared<std::atomic<bool>>(false);
     for (size_t i = 0; i < photos_.size(); ++i) {
         const fw::FolderItemPtr file = photos_[i]->NodeFolder;
-        queue_.Run<Made>([file, workFolder] { return Make(file, workFolder); },
-                         [this, i](Made made) {
-                             made_[i] = std::move(made);
-                             handBack();
-                         });
+        queue_.Run<Made>(
+            [file, workFolder, cancelled = cancelled_] { return Make(file, workFolder, *cancelled); },
+            [this, i](Made made) {
+                made_[i] = std::move(made);
+                handBack();
+            });
     }
     if (photos_.empty()) handBack();
 }
@@ -93,6 +103,7 @@ void PhotoAdding::handBack() {
 }
 
 void PhotoAdding::Cancel() {
+    if (cancelled_) *cancelled_ = true;
     queue_.Cancel();
     running_ = false;
     photos_.clear();

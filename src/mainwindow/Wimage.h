@@ -208,8 +208,6 @@ public:
     void MMessage(const QString& text, int x, int y);
     void MOuvrirFich(const fw::FolderItemPtr& file);
     void MOuvrirPict(const fw::PicturePtr& picture);
-    void MAjouteFichier(const fw::FolderItemPtr& file, bool refresh);
-    void MAjouteFolderItem(const fw::FolderItemPtr& item, bool refresh);
     bool MFichIsPicture(const fw::FolderItemPtr& file);
     void MCalculPos();
     // Enables the four per-photo fields and the calendar while they hold a shown photo's
@@ -231,7 +229,6 @@ public:
     void Do_Transfert();
     void Do_Quit();
     void Do_PaintInfo(fw::Graphics& g, int row, int column);
-    void Do_ComposeMiniature(const QString& name);
     int FirstFreeCell();
     void Do_ArrayToListe();
     void Do_SauveSaisie();

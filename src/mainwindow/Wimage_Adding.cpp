@@ -51,12 +51,12 @@ void sizesUpright(MyFile_LBNode& photo, const QSize& opened) {
         std::swap(photo.Width, photo.Height);
 }
 
-// A file the decoders cannot read keeps no thumbnail, but its name and metadata.
+// A photo too large to be decoded keeps no thumbnail, but its name and metadata.
 void takeMade(MyFile_LBNode& photo, const PhotoAdding::Made& made) {
     if (made.thumbnail) photo.NodeMinia = made.thumbnail;
     if (made.exif) {
         takeExifValues(*made.exif, photo);
-        sizesUpright(photo, made.opened);
+        sizesUpright(photo, made.probe.size);
     }
 }
 } // namespace
@@ -73,14 +73,8 @@ std::shared_ptr<MyFile_LBNode> Wimage::appendRecord(const fw::FolderItemPtr& fil
     if (!std::filesystem::is_regular_file(file->Path(), error)) return nullptr; // a folder named "x.jpg"
     MyFile_LBNodeArray& list = *App().PPListeFichiers;
     if (list.FindByName(file->Name()) != -1) return nullptr;
-    // A file that no reader can show would be listed as if it could be sent: it is left
-    // out, and named when the adding ends.
-    const QSize opened = fw::Picture::SizeOf(*file);
-    if (opened.isEmpty()) {
-        refusedFiles_.append(file->Name());
-        return nullptr;
-    }
-
+    // Nothing of the file is read here: whether it is a picture is told on the pool, and
+    // one that no reader can show leaves the list again then, named when the adding ends.
     auto photo = std::make_shared<MyFile_LBNode>();
     photo->Constructor(file->Name(), false);
     photo->NodeFolder = file;
@@ -88,28 +82,6 @@ std::shared_ptr<MyFile_LBNode> Wimage::appendRecord(const fw::FolderItemPtr& fil
     list.Append(photo);
     photo->NewName = file->Name();
     return photo;
-}
-
-void Wimage::MAjouteFichier(const fw::FolderItemPtr& file, bool refresh) {
-    const MyFile_LBNodePtr photo = appendRecord(file);
-    if (!photo) return;
-    takeMade(*photo, PhotoAdding::Make(photo->NodeFolder, ModulePrepPhoto::PChildRep));
-    if (refresh) refreshAfterAdding();
-}
-
-void Wimage::MAjouteFolderItem(const fw::FolderItemPtr& item, bool refresh) {
-    if (!item) return;
-    if (!item->Directory()) {
-        MAjouteFichier(item, false);
-    } else {
-        // The folder's own items only, in the folder's order; the window repaints between.
-        const int count = item->Count();
-        for (int i = 1; i <= count; ++i) {
-            MAjouteFichier(item->Item(i), false);
-            fw::yieldToEventLoop();
-        }
-    }
-    if (refresh) refreshAfterAdding();
 }
 
 void Wimage::addInBackground(const std::vector<fw::FolderItemPtr>& items, bool counted) {
@@ -142,10 +114,20 @@ void Wimage::addInBackground(const std::vector<fw::FolderItemPtr>& items, bool c
         photos, ModulePrepPhoto::PChildRep,
         [this, counted, photos](const MyFile_LBNodePtr& photo, const PhotoAdding::Made& made, int done,
                                 int total) {
-            takeMade(*photo, made);
-            // Only its own cell is drawn again: each cell drawn reads its thumbnail file.
-            const int cols = std::max(1, LBLIST->ColumnCount());
-            LBLIST->InvalidateCell((done - 1) / cols, (done - 1) % cols);
+            MyFile_LBNodeArray& list = *App().PPListeFichiers;
+            const int index = list.FindIndex(photo); // 0 when the list lost it meanwhile
+            if (made.Refused()) {
+                refusedFiles_.append(photo->NodeFolder->Name());
+                if (index > 0) {
+                    list.Remove(index);
+                    Do_ArrayToListe(); // the cells after it move up
+                }
+            } else {
+                takeMade(*photo, made);
+                // Only its own cell is drawn again: each cell drawn reads its thumbnail file.
+                const int cols = std::max(1, LBLIST->ColumnCount());
+                if (index > 0) LBLIST->InvalidateCell((index - 1) / cols, (index - 1) % cols);
+            }
             // The count of photos done before the one named: the last of three reads 2 of 3.
             if (counted && done < total) {
                 myProgress->Update("Transfert", photos[size_t(done)]->NodeFolder->Name());

@@ -4,6 +4,7 @@
 #include "core/FichierPreference.h"
 #include "core/FileTypeSets.h"
 #include "core/MainWindowOptions.h"
+#include "core/SiteBound.h"
 #include "dialogs/WinProgress.h"
 #include "framework/Application.h"
 #include "framework/base/Testing.h"
@@ -44,7 +45,8 @@ void Wimage::Event_Open() {
         }
     }
     // The three size rules are one choice: with none stored as on, the first is.
-    if (!RadioLargHaut->Value() && !RadioLargeur->Value() && !RadioHauteur->Value()) RadioLargHaut->SetValue(true);
+    if (!RadioLargHaut->Value() && !RadioLargeur->Value() && !RadioHauteur->Value())
+        RadioLargHaut->SetValue(true);
     // Whatever was stored, every run starts without a frame and with the resize on.
     CheckCadre->SetValue(false);
     ChCadre->SetVisible(false);
@@ -69,8 +71,8 @@ void Wimage::Event_Close() {
     if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
     // Read from this very window: asking for the main window now could make a new one.
     App().MPrefEcritureXuWeb(*this);
-    // Thumbnails still to be made are dropped, those being made waited for, before the
-    // work folder they go into is emptied.
+    // Thumbnails still to be made are dropped, and one being made is not written, before
+    // the work folder they go into is emptied; the window closes without waiting for it.
     adder_->Cancel();
     adding_ = false;
     SetMouseCursor(StandardPointer);
@@ -132,12 +134,17 @@ void Wimage::Do_GestionnaireSite() {
     if (auto manager = fw::ImplicitInstance("WGestionnaireSite")) manager->ShowModal();
     // Another site: the old session ends, and a client that knows nothing of it (also
     // when the old site did not answer the logout) makes the next tag request log in to
-    // the new one. An FTP window logged in to the old site closes as its close box
-    // closes it; the next transfer opens it for the new one.
+    // the new one. An FTP window logged in to the old site lets it go, at once or once
+    // its batch has ended there; the next transfer opens it for the new one.
     if (site() != before) {
         if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
         MyHTTPsock1 = std::make_unique<CURL>();
-        if (auto ftp = fw::ExistingInstance("WXuFTP")) ftp->Close();
+        if (auto ftp = fw::ExistingInstance("WXuFTP")) {
+            if (auto bound = std::dynamic_pointer_cast<SiteBound>(ftp))
+                bound->LeaveSite();
+            else
+                ftp->Close();
+        }
     }
     MTitre(false);
     if (App().PPBase_TypeSite != 1 && TabPanel1->Value() == PageTags) Do_GetTags();
@@ -157,6 +164,11 @@ void Wimage::Do_Transfert() {
         fw::Beep();
         fw::MsgBox(App().Dico("KChangeName", "IMPOSSIBLE, il faut changer le nom de l'image !"));
     } else if (auto ftp = fw::ImplicitInstance("WXuFTP")) {
+        // A window still sending a batch to the site chosen before takes nothing new.
+        if (auto bound = std::dynamic_pointer_cast<SiteBound>(ftp); bound && bound->LeavingSite()) {
+            fw::Beep();
+            return;
+        }
         ftp->Show();
     }
 }
@@ -164,6 +176,8 @@ void Wimage::Do_Transfert() {
 void Wimage::Do_Quit() {
     if (!App().MsgQuitAppli()) return;
     App().MPrefEcritureXuWeb(*this);
+    // The adding stops before the work folder its thumbnails go into is emptied.
+    adder_->Cancel();
     MVideRepertoire();
     fw::Quit();
 }

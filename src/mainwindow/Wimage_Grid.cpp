@@ -105,6 +105,12 @@ bool Wimage::LBLIST_CellTextPaint(fw::Graphics& g, int row, int column, int, int
     const int y0 = int((140 - h) / 2.0 + 7);
     if (picture) g.DrawPicture(*picture, x0, y0, w, h);
     g.ForeColor = Qt::black;
+    // A photo too large to be opened has no thumbnail: it says so in its place.
+    if (!picture && fw::Picture::TooLarge(*photo->NodeFolder)) {
+        g.TextSize = 9;
+        g.DrawString(App().Dico("KPhotoTropGrande", "(trop grande pour être ouverte)"), 8, 70,
+                     g.Width() - 16);
+    }
     g.TextSize = 10;
     g.DrawString(photo->NodeFolder->Name(), x0 + 5, 153);
     return true;

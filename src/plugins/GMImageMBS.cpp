@@ -4,21 +4,84 @@
 
 #include <Magick++.h>
 #include <QImage>
+#include <cstring>
 #include <mutex>
+#include <omp.h>
+#include <string>
+#include <vector>
 
 namespace {
-void initializeOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+using namespace MagickLib;
+
+// The formats the library keeps: the two it reads photos in, JPEG inside a PICT, PNG for
+// the grid's thumbnails, and the plain colour an image starts as. The others go, so that
+// nothing the library would guess from bytes (PostScript, PDF, drawings, scripts) has a
+// reader left, and none can run an outside program.
+const char* const kKeptFormats[] = {"TIFF", "TIF", "PICT", "PCT", "JPEG", "JPG", "PNG", "XC"};
+
+bool kept(const char* name) {
+    for (const char* format : kKeptFormats)
+        if (std::strcmp(name, format) == 0) return true;
+    return false;
 }
 
-// Runs a call into the library; its errors (and warnings, which it also throws) become false.
+// Nothing started, written or fetched by the library: it reads the bytes it is given and
+// writes into memory only.
+MagickPassFail confirmAccess(const ConfirmAccessMode mode, const char* path, ExceptionInfo* exception) {
+    if (mode == FileReadConfirmAccessMode) return MagickPass;
+    ThrowException(exception, DelegateError, "access refused", path);
+    return MagickFail;
+}
+
+void unregisterOtherFormats() {
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    std::vector<std::string> others;
+    if (MagickInfo** formats = GetMagickInfoArray(&exception)) {
+        for (MagickInfo** f = formats; *f; ++f)
+            if ((*f)->name && !kept((*f)->name)) others.emplace_back((*f)->name);
+        MagickFree(formats);
+    }
+    DestroyExceptionInfo(&exception);
+    for (const std::string& name : others)
+        UnregisterMagickInfo(name.c_str());
+}
+
+// Once for the process, before any image: the library's limits match the pictures'
+// (the pixels a decoding of MaxBytes holds, at most 64 Ki pixels a side), it keeps its
+// pixels in memory only (no cache file on disk), runs one thread inside each call (the
+// callers are already a pool of threads), and never starts a program.
+void initializeOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        SetMagickResourceLimit(PixelsResource, fw::Picture::MaxBytes / GMImageMBS::kBytesPerPixel);
+        SetMagickResourceLimit(WidthResource, 65535);
+        SetMagickResourceLimit(HeightResource, 65535);
+        SetMagickResourceLimit(MemoryResource, fw::Picture::MaxBytes);
+        SetMagickResourceLimit(MapResource, 0);
+        SetMagickResourceLimit(DiskResource, 0);
+        SetMagickResourceLimit(ThreadsResource, 1);
+        MagickSetConfirmAccessHandler(confirmAccess);
+        unregisterOtherFormats();
+    });
+}
+
+// Runs a call into the library; its errors (and warnings, which it also throws), and any
+// other exception, a failed allocation included, become false.
 template <class F> bool guarded(F&& f) {
     try {
+        // OpenMP's thread count is each thread's own: the library's limit holds for the
+        // thread that set it only.
+        static thread_local const bool oneThread = (omp_set_num_threads(1), true);
+        (void)oneThread;
         f();
         return true;
     } catch (const std::exception& e) {
         qWarning("image library: %s", e.what());
+        return false;
+    } catch (...) {
+        qWarning("image library: unknown failure");
         return false;
     }
 }
@@ -61,13 +124,14 @@ bool GMImageMBS::read(const fw::FolderItem& file, const char* format) {
 }
 
 QByteArray GMImageMBS::writeBlob(const char* format) {
-    Magick::Blob blob;
-    if (!guarded([&] {
-            d->image.magick(format);
-            d->image.write(&blob);
-        }))
-        return {};
-    return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+    QByteArray bytes;
+    guarded([&] {
+        Magick::Blob blob;
+        d->image.magick(format);
+        d->image.write(&blob);
+        bytes = QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+    });
+    return bytes;
 }
 
 bool GMImageMBS::write(const fw::FolderItem& file, const char* format) {
@@ -88,7 +152,9 @@ void GMImageMBS::autoOrient() {
 }
 
 int GMImageMBS::type() const {
-    return int(d->image.type());
+    int type = 0;
+    guarded([&] { type = int(d->image.type()); });
+    return type;
 }
 
 void GMImageMBS::SetPicture(const fw::Picture& picture, int x, int y) {
@@ -109,6 +175,25 @@ void GMImageMBS::scale(const GMGeometryMBS& box) {
 
 GMGeometryMBS GMImageMBS::size() const {
     return GMGeometryMBS(d->image.columns(), d->image.rows());
+}
+
+QImage GMImageMBS::OpaquePixels() const {
+    const unsigned width = d->image.columns(), height = d->image.rows();
+    QImage pixels;
+    guarded([&] {
+        pixels = QImage(int(width), int(height), QImage::Format_RGB32);
+        if (pixels.isNull()) return;
+        // Rows of a 32-bit image are whole words apart: the pixels are one block. The
+        // image's own alpha is left out: a PICT pixel's fourth byte, which QuickDraw leaves
+        // unused, is no alpha, and a photo is sent without transparency.
+        d->image.write(0, 0, width, height, "BGRA", Magick::CharPixel, pixels.bits());
+        for (int y = 0; y < pixels.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+    });
+    return pixels;
 }
 
 fw::PicturePtr GMImageMBS::CopyPicture(int x, int y, int width, int height) const {

@@ -2,18 +2,24 @@
 // An image of the image classes over GraphicsMagick. Files are read and written by the
 // framework and handed to the library as bytes with an explicit format: the library never
 // sees a file name, whose brackets or percent signs it would read as its own syntax.
-// Failures of the library are caught here; the operation then reports false or nil and
-// leaves the image as it was.
+// Failures of the library are caught here, whatever they throw; the operation then reports
+// false or nil and leaves the image as it was. The library is made ready once for the
+// process, and images are used on any thread (one image on one thread at a time).
 #include "framework/base/FolderItem.h"
 #include "framework/base/Picture.h"
 #include "plugins/GMColorRGBMBS.h"
 #include "plugins/GMGeometryMBS.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <memory>
 
 class GMImageMBS {
 public:
+    // What an image of the library holds per pixel (16 bits a channel) and its copy as a
+    // 32-bit picture: what a decoding through it costs.
+    static constexpr int kBytesPerPixel = 12;
+
     GMImageMBS();
     // An image of that size filled with that colour.
     GMImageMBS(const GMGeometryMBS& size, const GMColorRGBMBS& color);
@@ -41,6 +47,8 @@ public:
     // image grows).
     void scale(const GMGeometryMBS& box);
     GMGeometryMBS size() const;
+    // The image as an opaque 32-bit picture; null when it cannot be made.
+    QImage OpaquePixels() const;
     // The rectangle (x, y, width, height) of the image as a framework picture; nil when
     // it lies outside the image.
     fw::PicturePtr CopyPicture(int x, int y, int width, int height) const;

@@ -3,31 +3,30 @@
 #include "framework/base/Picture.h"
 #include "plugins/GMImageMBS.h"
 
-#include <utility>
-
-QByteArray GMFormatOfExtension(const QString& extension) {
-    static const std::pair<const char*, const char*> formats[] = {
-        {"pict", "PICT"}, {"pct", "PICT"}, {"pic", "PICT"}, {"tif", "TIFF"}, {"tiff", "TIFF"},
-        {"bmp", "BMP"},   {"gif", "GIF"},  {"giff", "GIF"}, {"png", "PNG"},  {"jpg", "JPEG"},
-        {"jpeg", "JPEG"}, {"jpe", "JPEG"}, {"jfif", "JPEG"}};
-    for (const auto& [ext, format] : formats)
-        if (extension == QLatin1String(ext)) return format;
-    return {};
-}
-
-QImage GMDecodePicture(const QByteArray& bytes, const QString& extension) {
-    const QByteArray format = GMFormatOfExtension(extension);
-    if (format.isEmpty()) return {};
+QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
+    if (fw::PictureFormatOf(bytes.left(fw::kPictureSignatureBytes)) != format) return {};
+    QByteArray given = bytes;
+    const char* name = nullptr;
+    if (format == fw::PictureFormat::TIFF) {
+        name = "TIFF";
+    } else if (format == fw::PictureFormat::PICT) {
+        name = "PICT";
+        // The first 512 bytes are the creator's own and unread: blanked, they cannot pass
+        // for the signature of another format.
+        given.replace(0, 512, QByteArray(512, '\0'));
+    } else {
+        return {};
+    }
     GMImageMBS image;
-    if (!image.readBlob(bytes, format.constData())) return {};
+    if (!image.readBlob(given, name)) return {};
+    given = QByteArray(); // the library's copy is not needed any more either
     image.autoOrient();
-    // Handed over as plain RGB: a photo is sent as JPEG, without transparency, and a PICT
-    // pixel's fourth byte, which QuickDraw leaves unused, must not be read as alpha.
-    QImage decoded;
-    decoded.loadFromData(image.writeBlob("PPM"), "PPM");
-    return decoded;
+    return image.OpaquePixels();
 }
 
-void InstallGMPictureReader() {
-    fw::Picture::SetExtraDecoder(GMDecodePicture);
+void InstallPictureDecoders() {
+    for (const fw::PictureFormat format : {fw::PictureFormat::TIFF, fw::PictureFormat::PICT})
+        fw::Picture::SetDecoder(format,
+                                {[format](const QByteArray& bytes) { return GMDecodePicture(bytes, format); },
+                                 GMImageMBS::kBytesPerPixel});
 }

@@ -1,17 +1,19 @@
 #pragma once
-// The framework's pictures read what Qt has no reader for (PICT above all) through the
-// image library: the file's bytes, with the format its extension names, never its name.
+// The framework's pictures read the photo formats Qt does not read here, TIFF and PICT,
+// through the image library: only bytes whose signature showed that format, given with
+// that format named. TIFF is read by this reader alone: the library's TIFF reader sets
+// the process's TIFF error handlers, which another TIFF reader in the same process would
+// run into.
 #include <QByteArray>
 #include <QImage>
-#include <QString>
 
-// The library's format for a photo file's extension (lower case); empty for one it is not
-// given, such as "psd", which the library here does not read.
-QByteArray GMFormatOfExtension(const QString& extension);
+#include "framework/base/PictureFormat.h"
 
-// The picture in those bytes, turned upright by its orientation tag; null when the
-// extension names no format or the bytes are not a picture of it.
-QImage GMDecodePicture(const QByteArray& bytes, const QString& extension);
+// The picture in those bytes of that format, turned upright by its orientation tag and
+// opaque; null when the bytes are not a sound picture of it, are of another format, or
+// would take the library beyond its limits. Throws nothing.
+QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format);
 
-// Makes GMDecodePicture the framework pictures' reader for what Qt cannot read.
-void InstallGMPictureReader();
+// Makes the library the framework pictures' reader of TIFF and PICT. Called once at start,
+// before any picture is opened (and by every test that reads photos).
+void InstallPictureDecoders();

@@ -19,6 +19,9 @@ QString HighResolutionBase(const QString& baseName, const QString& extension) {
     // The names the same format goes by.
     QStringList known{extension};
     if (extension == "tif") known << "tiff";
+    if (extension == "pict")
+        known << "pct"
+              << "pic";
     for (const QString& ext : known)
         if (stem.endsWith("." + ext, Qt::CaseInsensitive) && stem.size() > ext.size() + 1) return stem;
     return stem + "." + extension;

@@ -72,7 +72,9 @@ PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const 
     result.files = PreparedFilesOf(folder, name, settings.thumbnailPrefix, photo);
     const PreparedFiles& files = result.files;
     bool webWritten = false, thumbnailWritten = false;
-    if (photo && (subFolder.isEmpty() || folder->Exists() || folder->CreateAsFolder(true)) &&
+    // A photo too large to be opened is not sent, and no copy of it is left.
+    if (photo && !fw::Picture::TooLarge(*photo) &&
+        (subFolder.isEmpty() || folder->Exists() || folder->CreateAsFolder(true)) &&
         clearTarget(files.highResolution, *photo) && clearTarget(files.webPhoto, *photo) &&
         clearTarget(files.thumbnail, *photo) && copyPhoto(*photo, files.highResolution)) {
         if (fw::PicturePtr web = MImageWeb(*files.highResolution, options, settings.watermark.get())) {

@@ -1,6 +1,7 @@
 // The upload batch: every selected photo of the photo list prepared and sent, one after
 // the other, with the checked gallery tags and the photo's date as the gallery writes it.
 #include "core/App.h"
+#include "core/BatchAccount.h"
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
@@ -8,7 +9,6 @@
 #include "gallery/CURL.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
-#include "preparation/NotSentList.h"
 #include "preparation/PhotoPipeline.h"
 #include "uploadwindow/WXuPOST.h"
 #include "uploadwindow/WXuPOST_WorkScope.h"
@@ -108,7 +108,7 @@ void WXuPOST::Do_TraitePaquet() {
         fw::MsgBox(App().Dico("KSendOK", "Opération de transfert des Photos Terminée"));
         return;
     }
-    QString text = ModulePrepPhoto::NotSentMessage(notSent);
+    QString text = BatchAccount::NotSentMessage(notSent);
     if (stop == CURL::Outcome::SessionLost)
         text = QStringLiteral("Erreur des paramètres de Connexion") + "\n" + text;
     fw::MsgBox(text);

@@ -4,12 +4,14 @@
 // checked to show at their size.
 #include "app/Startup.h"
 #include "core/App.h"
+#include "core/ErrorWin.h"
 #include "dialogs/WHelp.h"
 #include "dialogs/WNewVersion.h"
 #include "dialogs/WinInfoGene.h"
 #include "dialogs/frmCalendar.h"
 #include "framework/Dialogs.h"
 #include "framework/base/Graphics.h"
+#include "framework/base/Testing.h"
 #include "framework/base/Volumes.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/ProgressWin.h"
@@ -19,6 +21,7 @@
 #include "ftpwindow/WValider.h"
 #include "ftpwindow/WXuFTP.h"
 #include "gallery/UploadProgress.h"
+#include "mainwindow/AddingPhotos.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/VolumeBrowser.h"
@@ -46,8 +49,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -133,7 +136,7 @@ TEST(Screenshots, MainWindow) {
                                   colour.darker(160));
         photo.save(root.path() + "/photos/" + name);
     }
-    w->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    EXPECT_TRUE(addThroughDialog(*w, root.path() + "/photos"));
     w->LBLIST_CellClick(0, 1, 5, 5);
     GrabAndSave(w->widget(), "Wimage");
     EXPECT_EQ(w->contentWidget()->size(), QSize(1099, 725)) << "below the menu bar and the toolbar";
@@ -184,7 +187,7 @@ TEST(Screenshots, MainWindowPreview) {
     p.end();
     const QString file = root.path() + "/photos/coucher.jpg";
     photo.save(file, "JPEG", 92);
-    w->MAjouteFichier(fw::FolderItem::FromPath(file), true);
+    EXPECT_TRUE(addThroughDialog(*w, file));
     w->LBLIST_CellClick(0, 0, 5, 5);
     w->CheckCadre->SetValue(true);
     w->CheckBordure->SetValue(true);
@@ -424,7 +427,7 @@ TEST(Screenshots, PhotoInformation) {
          "-ExposureTime=1/250", "-FNumber=8", "-FocalLength=35", "-ExifImageWidth=640",
          "-ExifImageHeight=480", "-IPTC:City=Biarritz", "-IPTC:Keywords=plage", "-IPTC:By-line=Marie"}));
     auto main = Wimage::Instance();
-    main->MAjouteFolderItem(fw::FolderItem::FromPath(path), true);
+    EXPECT_TRUE(addThroughDialog(*main, path));
     main->LBLIST_CellClick(0, 0, 5, 5);
     main->BtnInfoGene_Action();
     auto w = WinInfoGene::Existing();
@@ -475,10 +478,11 @@ TEST(Screenshots, MainWindowSidebar) {
     ForgetPhotosAndSite();
 }
 
-// The FTP window once a batch of two photos has gone: the counter on the transfer button
-// and the folder listed again with the photos and their sub-folders.
-TEST(Screenshots, FTPWindowAfterABatch) {
-    TempRoot root;
+namespace {
+// The FTP window of a pyftpdlib (started into `peer`) that gives the user `perm`, open on
+// "/galerie", once a batch of two photos (with their high-resolution copies) has run there.
+std::shared_ptr<WXuFTP> RunTwoPhotoBatch(const TempRoot& root, std::unique_ptr<FTPPeer>& peer,
+                                         const QString& perm = {}) {
     StartWithNoPhotos();
     App().PPBase_TypeSite = 1;
     App().PPRedPrefix = "TN-";
@@ -493,11 +497,11 @@ TEST(Screenshots, FTPWindowAfterABatch) {
         photo.save(root.path() + "/photos/" + name);
     }
     auto main = Wimage::Instance();
-    main->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    EXPECT_TRUE(addThroughDialog(*main, root.path() + "/photos"));
     App().PPListeFichiers->SelectAll();
     main->CheckHighResol->SetValue(true);
-    auto peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work");
-    ASSERT_TRUE(peer);
+    peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work", {}, {}, perm);
+    if (!peer) return nullptr;
     // The peer is the chosen site: the batch sends to the window open for it.
     App().PPbase_BaseUrl = "127.0.0.1";
     App().PPBase_User = "user";
@@ -505,21 +509,59 @@ TEST(Screenshots, FTPWindowAfterABatch) {
     App().PPBase_Port = QString::number(peer->port());
     App().PPBase_Directory = "";
     auto w = WXuFTP::Instance();
-    ASSERT_TRUE(waitFor([&] { return w->FileList->ListCount() > 0 && w->MyFTPSocket->IsIdle(); }));
+    if (!waitFor([&] { return w->FileList->ListCount() > 0 && w->MyFTPSocket->IsIdle(); })) return nullptr;
     w->FileList->SetListIndex(0);
     w->FileList_DoubleClick();
-    ASSERT_TRUE(waitFor([&] { return w->Path() == "/galerie" && w->MyFTPSocket->IsIdle(); }));
+    if (!waitFor([&] { return w->Path() == "/galerie" && w->MyFTPSocket->IsIdle(); })) return nullptr;
     w->BtnTransfertPict->Push();
-    ASSERT_TRUE(waitFor([&] {
-        return w->FileList->ListCount() == 4 && w->MyFTPSocket->IsIdle() && !w->ProgressSheet()->Visible();
-    }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
-    GrabAndSave(w->widget(), "WXuFTP-Batch");
-    EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transfert  2 / 2  Photos");
+    if (!waitFor(
+            [&] { return !w->BatchRunning() && w->MyFTPSocket->IsIdle() && !w->ProgressSheet()->Visible(); }))
+        return nullptr;
+    return w;
+}
+
+void EndTwoPhotoBatch(const std::shared_ptr<WXuFTP>& w) {
     w->Close();
-    main->Close();
+    Wimage::Instance()->Close();
     ModulePrepPhoto::PrepWindows() = {};
     ForgetPhotosAndSite();
+}
+} // namespace
+
+// The FTP window once a batch of two photos has gone: the transfer button as before, and
+// the folder listed again with the photos and their sub-folders.
+TEST(Screenshots, FTPWindowAfterABatch) {
+    TempRoot root;
+    std::unique_ptr<FTPPeer> peer;
+    auto w = RunTwoPhotoBatch(root, peer);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitFor([&] { return w->FileList->ListCount() == 4; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    GrabAndSave(w->widget(), "WXuFTP-Batch");
+    EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transférer Photos");
+    EndTwoPhotoBatch(w);
+}
+
+// A server that takes no file: the error sheet shows every refusal, grown to them.
+TEST(Screenshots, FTPWindowRefusedBatch) {
+    TempRoot root;
+    std::vector<QString> messages;
+    fw::testing::SetMessageHandler([&](const QString& text) { messages.push_back(text); });
+    std::unique_ptr<FTPPeer> peer;
+    auto w = RunTwoPhotoBatch(root, peer, "elr");
+    ASSERT_TRUE(w);
+    std::shared_ptr<ErrorWin> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        for (int i = 0; i < fw::WindowCount() && !sheet; ++i)
+            sheet = std::dynamic_pointer_cast<ErrorWin>(fw::WindowAt(i));
+        return sheet != nullptr;
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->widget()));
+    GrabAndSave(sheet->widget(), "ErrorWin-RefusedBatch");
+    EXPECT_GT(sheet->contentWidget()->height(), 105);
+    sheet->Close();
+    fw::testing::SetMessageHandler(nullptr);
+    EndTwoPhotoBatch(w);
 }
 
 TEST(Screenshots, CreateCategoryDialog) {

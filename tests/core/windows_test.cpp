@@ -15,7 +15,10 @@
 
 TEST(QuestionBoxes, YesAndCancelAndTheirKeys) {
     App().DicoLang = std::make_shared<fw::Dictionary>();
-    struct Case { std::function<void(fw::testing::ModalInfo&)> answer; bool expected; };
+    struct Case {
+        std::function<void(fw::testing::ModalInfo&)> answer;
+        bool expected;
+    };
     std::vector<Case> cases = {
         {[](fw::testing::ModalInfo& i) { i.Press("Oui"); }, true},
         {[](fw::testing::ModalInfo& i) { i.Press("Annuler"); }, false},
@@ -50,17 +53,45 @@ TEST(ErrorWindow, SetReturnsAtOnceWithASheetShown) {
     EXPECT_EQ(e->widget()->windowModality(), Qt::WindowModal);
     EXPECT_EQ(e->widget()->parentWidget(), parent->widget());
     EXPECT_EQ(e->Title(), "Error");
-    EXPECT_EQ(e->control<fw::Label>("MessageField")->Text(), "<b>failed</b>");
+    EXPECT_EQ(e->control<fw::TextArea>("MessageField")->Text(), "<b>failed</b>");
     // Return and Escape both press OK.
     QTest::keyClick(e->widget(), Qt::Key_Escape);
     EXPECT_TRUE(e->IsClosed());
     parent->Close();
 }
 
+// The sheet keeps its own size for a short message, grows to a longer one, and past a
+// bound of the screen lets it scroll, whichever way the message was given.
+TEST(ErrorWindow, TheSheetGrowsToItsMessageUpToABoundOfTheScreenThenScrolls) {
+    auto parent = OpenTestWindow([](TestWindow&) {});
+    auto e = fw::Window::Create<ErrorWin>();
+    e->Set(*parent, "Titre", "Court");
+    EXPECT_EQ(e->contentWidget()->size(), QSize(303, 105));
+    auto* edit = static_cast<QPlainTextEdit*>(e->MessageField->widget());
+    QStringList lines;
+    for (int i = 0; i < 8; ++i)
+        lines << QString("/albums/pwg_high/ORG_photo_%1.jpg : 550 Not enough privileges.").arg(i);
+    e->MessageField->SetText(lines.join('\n'));
+    QCoreApplication::processEvents();
+    EXPECT_GT(e->contentWidget()->width(), 303);
+    EXPECT_GT(e->contentWidget()->height(), 105);
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "eight lines show whole";
+    for (int i = 0; i < 500; ++i)
+        lines << QString("ligne %1").arg(i);
+    e->MessageField->SetText(lines.join('\n'));
+    QCoreApplication::processEvents();
+    const QSize screen = fw::AvailableScreenSize();
+    EXPECT_LE(e->widget()->height(), screen.height());
+    EXPECT_LE(e->widget()->width(), screen.width());
+    EXPECT_GT(edit->verticalScrollBar()->maximum(), 0) << "the rest scrolls";
+    e->Close();
+    parent->Close();
+}
+
 TEST(ErrorWindow, TheImplicitInstanceShownModallyReturnsWhenOKIsPressed) {
     auto e = ErrorWin::Instance();
     e->control<fw::Label>("TitleField")->SetText("Titre");
-    e->control<fw::Label>("MessageField")->SetText("Message");
+    e->control<fw::TextArea>("MessageField")->SetText("Message");
     int handled = 0;
     {
         ModalScript script([&](fw::testing::ModalInfo& i) {
@@ -85,7 +116,8 @@ TEST(DebugWindow, MessagesAddLinesAndTheEndStaysInView) {
     d->AddMessage("un");
     d->AddMessage("");
     EXPECT_EQ(d->control<fw::TextArea>("ef")->Text(), "un\n\n");
-    for (int i = 0; i < 500; ++i) d->AddMessage(QString("ligne %1").arg(i));
+    for (int i = 0; i < 500; ++i)
+        d->AddMessage(QString("ligne %1").arg(i));
     QCoreApplication::processEvents();
     auto* edit = static_cast<QPlainTextEdit*>(d->control<fw::TextArea>("ef")->widget());
     EXPECT_EQ(edit->verticalScrollBar()->value(), edit->verticalScrollBar()->maximum());

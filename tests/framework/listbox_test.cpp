@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
-#include <numeric>
 
 using namespace fw;
 
@@ -628,9 +627,10 @@ TEST_F(ListFixture, RowsInsertedAtAPlaceInsideExpandRowStandWhereTheyAreInserted
     EXPECT_EQ(rows(), (QStringList{"F", "G"}));
 }
 
-// Ctrl-clicking row after row: each click costs the list what that click changed, however
-// many rows are selected already.
-TEST_F(ListFixture, EachCtrlClickCostsWhatItChangedNotWhatIsSelected) {
+// Ctrl-clicking row after row: Qt keeps the rows as one range per run, and every click
+// costs Qt a walk of its ranges (to merge the click, to tell what changed, to paint each
+// row): a click costs what it changed, however many rows are selected already.
+TEST_F(ListFixture, CtrlClickedRowsStayOneRangeForQtHoweverManyAreSelected) {
     constexpr int kRows = 5000;
     int changes = 0;
     open([&](ListBox& l) {
@@ -639,25 +639,30 @@ TEST_F(ListFixture, EachCtrlClickCostsWhatItChangedNotWhatIsSelected) {
             l.AddRow(QString::number(r));
         l.Change = [&] { ++changes; };
     });
-    std::vector<quint64> work;
+    auto ranges = [&] { return view()->selectionModel()->selection().size(); };
+    qsizetype most = 0;
     for (int r = 0; r < kRows; ++r) {
         view()->scrollTo(view()->model()->index(r, 0));
-        const quint64 before = lb->SelectionWork();
         QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, cellRect(r, 0).center());
-        work.push_back(lb->SelectionWork() - before);
+        most = std::max(most, ranges());
     }
     EXPECT_EQ(lb->SelCount(), kRows);
     EXPECT_EQ(changes, kRows);
     EXPECT_TRUE(lb->Selected(0) && lb->Selected(kRows - 1));
-    auto sum = [&](int from) { return std::accumulate(work.begin() + from, work.begin() + from + 100, quint64(0)); };
-    EXPECT_GT(sum(0), 0u);
-    EXPECT_LE(sum(kRows - 100), 2 * sum(0)) << "the last hundred clicks cost no more than twice the first";
-    EXPECT_LE(*std::max_element(work.begin(), work.end()), 2u) << "one click, one row";
+    EXPECT_EQ(most, 1);
 
-    // A ctrl-click takes one row out again as cheaply.
-    const quint64 before = lb->SelectionWork();
-    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, cellRect(kRows - 1, 0).center());
-    EXPECT_FALSE(lb->Selected(kRows - 1));
+    // A ctrl-click takes one row out of the run, leaving two; another puts it back.
+    view()->scrollTo(view()->model()->index(2500, 0));
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, cellRect(2500, 0).center());
+    EXPECT_FALSE(lb->Selected(2500));
     EXPECT_EQ(lb->SelCount(), kRows - 1);
-    EXPECT_LE(lb->SelectionWork() - before, 2u);
+    EXPECT_EQ(ranges(), 2);
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, cellRect(2500, 0).center());
+    EXPECT_EQ(lb->SelCount(), kRows);
+    EXPECT_EQ(ranges(), 1);
+    // Selected from code, rows join their runs all the same.
+    lb->SetSelected(2500, false);
+    lb->SetSelected(2500, true);
+    EXPECT_EQ(ranges(), 1);
+    EXPECT_EQ(lb->ListIndex(), 0);
 }

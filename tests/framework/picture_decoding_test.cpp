@@ -1,11 +1,13 @@
 // Opening photo files as a user's files come: turned by their orientation tag, named in an
 // older encoding, or stored with two colours.
 #include "framework/base/Picture.h"
+#include "framework/base/PictureFormat.h"
 #include "framework/base/Streams.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
 #include <QProcess>
+#include <QtEndian>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -33,8 +35,9 @@ TEST(PictureDecoding, TurnsACameraPhotoUprightByItsOrientationTag) {
     } cases[] = {{1, 0}, {6, 270}, {3, 180}, {8, 90}};
     for (const auto& c : cases) {
         const std::string what = "orientation " + std::to_string(c.tag);
-        const QString path = root.write(QString("o%1.jpg").arg(c.tag),
-                                        encodedPicture(upright.transformed(QTransform().rotate(c.storedTurn)), "JPEG"));
+        const QString path =
+            root.write(QString("o%1.jpg").arg(c.tag),
+                       encodedPicture(upright.transformed(QTransform().rotate(c.storedTurn)), "JPEG"));
         ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-n", "-overwrite_original",
                                                  QString("-Orientation=%1").arg(c.tag), path}),
                   0);
@@ -63,7 +66,8 @@ TEST(PictureDecoding, ReachesFilesWhoseNamesAreNotUtf8ByTheirOwnBytes) {
     const FolderItemPtr folder = root.folder();
     ASSERT_EQ(folder->Count(), 3);
     QStringList names;
-    for (int i = 1; i <= 3; ++i) names << folder->Item(i)->Name();
+    for (int i = 1; i <= 3; ++i)
+        names << folder->Item(i)->Name();
     EXPECT_EQ(names, (QStringList{QString::fromUtf8("caf\xc3\xa8.png"), QString::fromUtf8("caf\xc3\xa9.png"),
                                   QString::fromUtf8("d\xc3\xa9j\xc3\xa0.png")}))
         << "Latin-1 names read as Latin-1, each its own name; UTF-8 names unchanged";
@@ -87,7 +91,8 @@ TEST(PictureDecoding, KeepsTheColoursOfATwoColourPictureWhenReduced) {
     QImage mono(64, 48, QImage::Format_Mono);
     mono.setColorTable({qRgb(0, 160, 0), qRgb(255, 255, 255)});
     mono.fill(0); // all green
-    for (int x = 0; x < 64; ++x) mono.setPixel(x, 0, 1); // a white top line
+    for (int x = 0; x < 64; ++x)
+        mono.setPixel(x, 0, 1); // a white top line
     const QString path = root.write("green.bmp", encodedPicture(mono, "BMP"));
     const FolderItem file(path.toStdString());
     for (const QSize size : {QSize(64, 48), QSize(16, 12), QSize(128, 96)}) {
@@ -100,23 +105,79 @@ TEST(PictureDecoding, KeepsTheColoursOfATwoColourPictureWhenReduced) {
     }
 }
 
-TEST(PictureDecoding, HandsWhatQtCannotReadToTheExtraDecoder) {
+// A PICT file's first bytes: the creator's 512, the length, the frame (top, left, bottom,
+// right) and the version 2 opcode.
+QByteArray pictHead(int width, int height) {
+    QByteArray b(512, 'x');
+    const auto be16 = [&b](int v) { b.append(char(v >> 8)).append(char(v)); };
+    be16(0), be16(0), be16(0), be16(height), be16(width);
+    b.append(QByteArray("\x00\x11\x02\xFF\x0C\x00", 6));
+    return b.leftJustified(600, '\0');
+}
+
+TEST(PictureDecoding, AFormatQtDoesNotReadGoesToItsOwnDecoderWithTheSizeFromItsHeader) {
     TempRoot root;
-    const QString path = root.write("art.pict", QByteArray(600, '\0'));
-    const FolderItem file(path.toStdString());
-    EXPECT_TRUE(Picture::SizeOf(file).isEmpty()) << "no extra decoder yet";
-    QStringList asked;
-    Picture::SetExtraDecoder([&](const QByteArray& bytes, const QString& extension) {
-        asked << extension;
-        QImage image(30, 20, QImage::Format_RGB32);
-        image.fill(bytes.size() == 600 ? Qt::green : Qt::black);
-        return image;
-    });
+    const FolderItem file(root.write("art.jpg", pictHead(30, 20)).toStdString()); // named as a JPEG
+    EXPECT_TRUE(Picture::SizeOf(file).isEmpty()) << "no decoder of the format yet";
+    QList<int> asked;
+    Picture::SetDecoder(PictureFormat::PICT, {[&](const QByteArray& bytes) {
+                                                  asked << int(bytes.size());
+                                                  QImage image(30, 20, QImage::Format_RGB32);
+                                                  image.fill(Qt::green);
+                                                  return image;
+                                              },
+                                              12});
     EXPECT_EQ(Picture::SizeOf(file), QSize(30, 20));
+    EXPECT_TRUE(asked.isEmpty()) << "the size is read from the header, nothing decoded";
     const PicturePtr whole = Picture::Open(file), reduced = Picture::Open(file, QSize(15, 10));
     ASSERT_TRUE(whole && reduced);
     EXPECT_EQ(whole->image().pixel(3, 3), qRgb(0, 255, 0));
     EXPECT_EQ(QSize(reduced->Width(), reduced->Height()), QSize(15, 10));
-    EXPECT_EQ(asked.first(), "pict");
-    Picture::SetExtraDecoder(nullptr);
+    EXPECT_EQ(asked, QList<int>({600, 600}));
+    // A frame claiming 30000 x 30000 is too large before anything is decoded.
+    const FolderItem huge(root.write("huge.pict", pictHead(30000, 30000)).toStdString());
+    EXPECT_TRUE(Picture::TooLarge(huge));
+    EXPECT_FALSE(Picture::Open(huge));
+    EXPECT_FALSE(Picture::Open(huge, QSize(128, 128)));
+    EXPECT_EQ(asked.size(), 2);
+    Picture::SetDecoder(PictureFormat::PICT, {});
+}
+
+// Each file goes to the reader of the format its bytes start with, whatever its name.
+TEST(PictureDecoding, TheFormatIsTheBytesAndNeverTheName) {
+    TempRoot root;
+    const QImage image = quadrantPicture(40, 30);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        PictureFormat format;
+    } cases[] = {
+        {"png.jpg", encodedPicture(image, "PNG"), PictureFormat::PNG},
+        {"jpeg.png", encodedPicture(image, "JPEG"), PictureFormat::JPEG},
+        {"bmp.tif", encodedPicture(image, "BMP"), PictureFormat::BMP},
+        {"ps.jpg", "%!PS-Adobe-3.0\n0 0 moveto showpage\n", PictureFormat::None},
+        {"pdf.png", "%PDF-1.4\n%\xE2\xE3\n", PictureFormat::None},
+        {"svg.bmp", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>",
+         PictureFormat::None},
+        {"ppm.gif", "P6\n40 30\n255\n", PictureFormat::None},
+    };
+    for (const auto& c : cases) {
+        const FolderItem file(root.write(c.name, c.bytes).toStdString());
+        EXPECT_EQ(PictureFormatOf(file), c.format) << c.name;
+        const PicturePtr p = Picture::Open(file);
+        EXPECT_EQ(bool(p), c.format != PictureFormat::None) << c.name;
+        if (p) EXPECT_TRUE(showsQuadrantsUpright(p->image())) << c.name;
+    }
+}
+
+// A header claiming a picture beyond the bound is refused from the header alone, by Qt's
+// readers too.
+TEST(PictureDecoding, APngBombIsTooLargeFromItsHeader) {
+    TempRoot root;
+    const FolderItem file(root.write("bomb.png", pngClaiming(50000, 50000)).toStdString());
+    EXPECT_EQ(Picture::SizeOf(file), QSize(50000, 50000));
+    EXPECT_TRUE(Picture::TooLarge(file));
+    EXPECT_FALSE(Picture::Open(file, QSize(128, 128)));
+    EXPECT_FALSE(Picture::TooLarge(
+        FolderItem(root.write("small.png", encodedPicture(quadrantPicture(4, 4), "PNG")).toStdString())));
 }

@@ -35,25 +35,26 @@ TEST(WorkQueue, WorkRunsOnThePoolAndResultsComeBackOnTheOwnersThreadFromTheLoop)
 }
 
 TEST(WorkQueue, CancelDropsWhatHasNotStartedAndNothingMoreComesBack) {
-    std::atomic<int> ran = 0;
+    // Held by the work: what runs when the queue cancels finishes apart.
+    auto ran = std::make_shared<std::atomic<int>>(0);
     int handed = 0;
     {
         WorkQueue queue;
         for (int i = 0; i < 200; ++i)
             queue.Run<int>(
-                [&] {
+                [ran] {
                     QThread::msleep(2); // work that takes a while, so most of it waits its turn
-                    return ++ran;
+                    return ++*ran;
                 },
                 [&](int) { ++handed; });
         queue.Cancel();
-        EXPECT_LT(ran.load(), 200);
+        EXPECT_LT(ran->load(), 200);
         EXPECT_EQ(queue.Pending(), 0);
         queue.Run<int>([] { return 1; }, [&](int) { handed += 1000; });
         ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
         EXPECT_EQ(handed, 1000) << "only the work queued after the cancel";
         queue.Run<int>([] { return 1; }, [&](int) { handed += 1; });
-    } // gone with work queued: it is waited for and its result dropped
+    } // gone with work queued: its result is dropped
     bool turned = false;
     QTimer::singleShot(20, [&] { turned = true; });
     ASSERT_TRUE(waitFor([&] { return turned; }));

@@ -13,8 +13,12 @@
 #include "support/TextPrinting.h"
 #include "support/WindowTesting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 struct FTPWindowTest : ::testing::Test {
@@ -100,6 +104,35 @@ struct FTPWindowTest : ::testing::Test {
         const auto sheets = errorSheets();
         if (sheets.size() != 1) return {QString("%1 error sheets").arg(sheets.size())};
         return {sheets[0]->TitleField->Text(), sheets[0]->MessageField->Text()};
+    }
+    // The lines of a sheet's message that a user can read, scrolling it from top to bottom:
+    // each one seen whole in the part of the message inside the window, the window on the
+    // screen.
+    static QStringList readableLines(ErrorWin& sheet) {
+        QCoreApplication::processEvents();
+        auto* edit = qobject_cast<QPlainTextEdit*>(sheet.MessageField->widget());
+        const QSize screen = fw::AvailableScreenSize();
+        if (!edit || sheet.widget()->width() > screen.width() || sheet.widget()->height() > screen.height())
+            return {"(the sheet is larger than the screen)"};
+        QWidget* area = edit->viewport();
+        const QRect inWindow(area->mapTo(sheet.widget(), QPoint()), area->size());
+        if (!sheet.widget()->rect().contains(inWindow)) return {"(the message lies outside its window)"};
+        QStringList seen;
+        QScrollBar* bar = edit->verticalScrollBar();
+        for (int at = 0;; at += std::max(1, bar->pageStep() / 2)) {
+            bar->setValue(std::min(at, bar->maximum()));
+            for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+                QTextCursor first(b), last(b);
+                last.movePosition(QTextCursor::EndOfBlock);
+                const QRect top = edit->cursorRect(first), bottom = edit->cursorRect(last);
+                if (top.top() >= 0 && bottom.bottom() <= area->height() && bottom.right() <= area->width() &&
+                    !seen.contains(b.text()))
+                    seen << b.text();
+            }
+            if (bar->value() >= bar->maximum()) break;
+        }
+        bar->setValue(0);
+        return seen;
     }
     bool progressHidden() const { return !w->ProgressSheet() || !w->ProgressSheet()->Visible(); }
 };

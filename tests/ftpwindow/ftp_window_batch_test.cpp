@@ -3,136 +3,27 @@
 // the commands held off while the photos are prepared, the failures shown once the queue
 // has run, each with its item, a batch refused before anything is prepared, the window's
 // state however a batch ends, and the photos going to the site chosen last.
-#include "FTPWindowFixture.h"
+#include "PhotoBatchFixture.h"
 
-#include "core/FichierPreference.h"
-#include "framework/Implicit.h"
-#include "framework/Modal.h"
-#include "framework/base/Testing.h"
-#include "mainwindow/MyFile_LBNodeArray.h"
-#include "mainwindow/Wimage.h"
-#include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
-#include "preparation/ModulePrepPhoto_Windows.h"
 #include "preparation/PreparationSettings.h"
 #include "preparation/WatermarkSettings.h"
 
-#include <QImage>
 #include <QRegularExpression>
-#include <sys/stat.h>
 
 namespace {
-
-using ModulePrepPhoto::PhotoSender;
-
-// Hands each prepared photo on to the window's sender, noting first what the window shows.
-struct WatchingSender : PhotoSender {
-    std::shared_ptr<WXuFTP> window;
-    QStringList seen;
-    std::function<void()> onSend; // runs before the photo is handed on
-    void SendPhoto(const fw::FolderItemPtr& high, const fw::FolderItemPtr& web,
-                   const fw::FolderItemPtr& thumb, const QString& name, const QString& tags,
-                   const QString& comment, const QString& author, const QString& date) override {
-        QString enabled;
-        for (fw::PushButton* b :
-             {window->BtnTransfertPict, window->BtnDelDir, window->BtnRenDir, window->BtnCreerFolder,
-              window->BtnCopierSurBureau, window->BtnAutorisation})
-            enabled += b->Enabled() ? "1" : "0";
-        const bool waiting = window->MouseCursor() == fw::Window::WaitCursor;
-        seen << window->BtnTransfertPict->Caption() + " | " + enabled + (waiting ? " | wait" : "");
-        if (onSend) onSend();
-        window->SendImage(high, web, thumb, name, tags, comment, author, date);
-    }
-};
-
-struct PhotoBatchTest : FTPWindowTest {
-    std::shared_ptr<Wimage> main;
-    std::shared_ptr<WatchingSender> sender = std::make_shared<WatchingSender>();
-    QStringList messages;
-
-    void SetUp() override {
-        FTPWindowTest::SetUp();
-        fw::testing::SetMessageHandler([this](const QString& text) { messages << text; });
-        fw::RegisterImplicit<Wimage>("Wimage");
-        App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-        App().PPRedPrefix = "TN-";
-        App().PPRedDossier = "thumbnail";
-        App().PPBase_TypeSite = 1;
-        ModulePrepPhoto::PCouleurCadre = QColor(255, 255, 255);
-        ModulePrepPhoto::Do_InitPChildRep();
-        FichierPreference::PrefClef.clear();
-        FichierPreference::PrefValeur.clear();
-        FichierPreference::PrefLecture();
-        main = Wimage::Instance();
-        auto& prep = ModulePrepPhoto::PrepWindows();
-        prep.MainWindowOptions = [] {
-            return std::make_shared<ModulePrepPhoto::WindowOptionControls>(Wimage::Instance());
-        };
-        prep.FTPWindow = [this] { return sender; };
-    }
-    void TearDown() override {
-        FTPWindowTest::TearDown();
-        if (main) main->Close();
-        ModulePrepPhoto::PrepWindows() = {};
-        App().PPBase_TypeSite = 0;
-        fw::testing::SetMessageHandler(nullptr);
-    }
-
-    // Opens the window on the server and the folder "albums", where the batch goes.
-    bool openAlbums(int port, const QString& user = "user", const QString& password = "secret") {
-        open("127.0.0.1", port, password, user);
-        sender->window = w;
-        return listed(0) && openRow("albums");
-    }
-
-    // A photo file of the photo list under the name to publish.
-    void addPhoto(const QString& file, const QString& name, bool selected, const QColor& colour) {
-        QImage image(640, 480, QImage::Format_RGB32);
-        image.fill(colour);
-        const QString path = work + "/photos/" + file;
-        QDir().mkpath(work + "/photos");
-        ASSERT_TRUE(image.save(path, "JPEG", 90));
-        auto photo = std::make_shared<MyFile_LBNode>();
-        photo->Constructor(file, false);
-        photo->NodeFolder = fw::FolderItem::FromPath(path);
-        photo->NewName = name;
-        photo->Selected = selected;
-        App().PPListeFichiers->Append(photo);
-    }
-
-    // Starts the batch and waits for the listing that follows its queue.
-    bool runBatch() {
-        const int before = listings;
-        w->BtnTransfertPict->Push();
-        return listed(before);
-    }
-
-    // Photos of their own colours and sizes, all selected, named "Vue 1" and on.
-    void addPhotos(int count) {
-        for (int i = 1; i <= count; ++i)
-            addPhoto(QString("p%1.jpg").arg(i), QString("Vue %1").arg(i), true,
-                     QColor::fromHsv(i * 37 % 360, 200, 40 + i * 13 % 200));
-    }
-
-    QByteArray prepared(const QString& name) const {
-        QFile file(ModulePrepPhoto::PChildRep->Child(name)->NativePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll()
-                                              : QByteArray("(no work file " + name.toUtf8() + ")");
-    }
-};
 
 class PhotoBatchOnEachServer : public PhotoBatchTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFoldersThatExistAreNoError) {
     const bool vsftpd = QString(GetParam()) == "vsftpd";
-    ::chmod((root + "/albums").toLocal8Bit().constData(), 0777);
-    auto peer = vsftpd ? FTPPeer::Vsftpd(root, work, true) : FTPPeer::Pyftpdlib(root, work);
+    auto peer = serve(vsftpd);
     ASSERT_TRUE(peer);
     addPhoto("a.jpg", "Plage", true, Qt::red);
     addPhoto("b.jpg", "Skipped", false, Qt::green);
     addPhoto("c.jpg", " IMG_2.JPG ", true, Qt::blue);
     main->CheckHighResol->SetValue(true);
-    ASSERT_TRUE(vsftpd ? openAlbums(peer->port(), "", "") : openAlbums(peer->port()));
+    ASSERT_TRUE(openAlbumsOn(*peer, vsftpd));
     w->FileList->SetListIndex(-1);
 
     ASSERT_TRUE(runBatch());
@@ -141,7 +32,6 @@ TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFold
     // held off and the pointer waits.
     EXPECT_EQ(sender->seen, (QStringList{"Transfert  1 / 2  Photos | 000000 | wait",
                                          "Transfert  2 / 2  Photos | 000000 | wait"}));
-    EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transfert  2 / 2  Photos");
     for (const QString name : {"Plage.jpg", "IMG_2.JPG"}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(temp.read("site/albums/" + name), prepared(name));
@@ -151,12 +41,15 @@ TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFold
     EXPECT_EQ(temp.read("site/albums/pwg_high/ORG_Plage.jpg"), temp.read("work/photos/a.jpg"));
     EXPECT_FALSE(QFile::exists(root + "/albums/Skipped.jpg"));
     EXPECT_EQ(peer->commands().filter(QRegularExpression("^MKD ")),
-              (QStringList{"MKD thumbnail", "MKD pwg_high", "MKD thumbnail", "MKD pwg_high"}));
+              (QStringList{"MKD /albums/thumbnail", "MKD /albums/pwg_high", "MKD /albums/thumbnail",
+                           "MKD /albums/pwg_high"}));
     EXPECT_TRUE(errorSheets().empty()) << "the second photo's folders existed";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
     EXPECT_EQ(names(), (QStringList{"IMG_2.JPG", "Plage.jpg", "pwg_high", "thumbnail"}));
 
-    // Afterwards the commands are back as the selection has them, and nothing waits.
+    // Afterwards the commands are back as the selection has them, the transfer button
+    // reads as before, and nothing waits.
+    EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transférer Photos");
     EXPECT_TRUE(w->BtnTransfertPict->Enabled());
     EXPECT_TRUE(w->BtnCreerFolder->Enabled());
     EXPECT_FALSE(w->BtnDelDir->Enabled());
@@ -193,13 +86,43 @@ TEST_F(PhotoBatchTest, RefusedUploadsAreShownInOneSheetWithEveryFailureOfTheQueu
         items << m.captured(1);
     }
     items.sort();
-    EXPECT_EQ(items, (QStringList{"/albums/Dune.jpg", "/albums/Plage.jpg", "/albums/pwg_high/ORG_Dune.jpg",
-                                  "/albums/pwg_high/ORG_Plage.jpg", "/albums/thumbnail/TN-Dune.jpg",
-                                  "/albums/thumbnail/TN-Plage.jpg", "pwg_high", "thumbnail"}))
+    EXPECT_EQ(items, (QStringList{"/albums/Dune.jpg", "/albums/Plage.jpg", "/albums/pwg_high",
+                                  "/albums/pwg_high/ORG_Dune.jpg", "/albums/pwg_high/ORG_Plage.jpg",
+                                  "/albums/thumbnail", "/albums/thumbnail/TN-Dune.jpg",
+                                  "/albums/thumbnail/TN-Plage.jpg"}))
         << shown[1].toStdString();
-    EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transfert  2 / 2  Photos");
+    // The batch's last message names the photos that did not go.
+    ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{"Photos non transférées : a.jpg, b.jpg"});
+    EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transférer Photos");
     EXPECT_TRUE(QDir(root + "/albums/thumbnail").isEmpty());
     EXPECT_FALSE(w->PG_Progess);
+}
+
+// The sheet is read as a user reads it: every refusal of a batch of ten photos, as the
+// window shows it, scrolled if need be.
+TEST_F(PhotoBatchTest, EveryRefusalOfABigBatchCanBeReadInTheSheet) {
+    // The user may list, but neither store nor make folders.
+    auto peer = FTPPeer::Pyftpdlib(root, work, {}, {}, "elr");
+    ASSERT_TRUE(peer);
+    constexpr int kPhotos = 10;
+    for (int i = 0; i < kPhotos; ++i)
+        addPhoto(QString("p%1.jpg").arg(i), QString("P%1").arg(i), true, QColor::fromHsv(i * 30, 200, 200));
+    main->CheckHighResol->SetValue(true);
+    ASSERT_TRUE(openAlbums(peer->port()));
+
+    ASSERT_TRUE(runBatch());
+    ASSERT_EQ(errorShown().size(), 2);
+    const QStringList readable = readableLines(*errorSheets().front());
+    for (int i = 0; i < kPhotos; ++i)
+        for (const QString& path : {QString("/albums/P%1.jpg"), QString("/albums/thumbnail/TN-P%1.jpg"),
+                                    QString("/albums/pwg_high/ORG_P%1.jpg")}) {
+            const QString item = path.arg(i) + " : 550";
+            EXPECT_EQ(readable.filter(item).size(), 1) << item.toStdString();
+        }
+    QStringList lines = errorShown()[1].split('\n');
+    lines.removeDuplicates(); // the same refused folder, photo after photo
+    EXPECT_EQ(readable.size(), lines.size()) << "every line";
 }
 
 TEST_F(PhotoBatchTest, ABatchThatCannotStartSaysWhyAndPreparesNothing) {
@@ -267,8 +190,12 @@ TEST_F(PhotoBatchTest, HoweverABatchEndsTheFlagIsClearedAndTheButtonsFollowTheSe
             progress(task, status);
             sawBatch |= w->PG_Progess;
         };
+        messages.clear();
         w->BtnTransfertPict->Push();
         EXPECT_EQ(errorShown().value(0), c.title);
+        ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
+        EXPECT_EQ(messages, QStringList{"Photos non transférées : a.jpg"});
+        EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transférer Photos");
         EXPECT_TRUE(sawBatch);
         EXPECT_FALSE(w->PG_Progess);
         EXPECT_EQ(w->PGExec->Value(), 0);
@@ -282,48 +209,13 @@ TEST_F(PhotoBatchTest, HoweverABatchEndsTheFlagIsClearedAndTheButtonsFollowTheSe
     }
 }
 
-// The site manager's chosen site stands in for the real one's validation.
-struct SiteManagerStandIn : TestWindow, fw::Implicit<SiteManagerStandIn> {
-    static inline std::function<void()> choose;
-    SiteManagerStandIn() {
-        onOpen = [](TestWindow&) {
-            if (choose) choose();
-        };
-    }
-};
-
 TEST_F(PhotoBatchTest, AnotherChosenSiteClosesTheOpenWindowAndThePhotosGoToTheNewOne) {
-    const QString rootB = temp.path() + "/siteB";
-    QDir().mkpath(rootB);
-    auto siteA = FTPPeer::Pyftpdlib(root, work);
-    auto siteB = FTPPeer::Pyftpdlib(rootB, temp.path());
-    ASSERT_TRUE(siteA && siteB);
-    auto choose = [](const FTPPeer& site) {
-        VemarixApp& a = App();
-        a.PPbase_BaseUrl = "127.0.0.1";
-        a.PPBase_User = "user";
-        a.PPBase_Password = "secret";
-        a.PPBase_Port = QString::number(site.port());
-        a.PPBase_TypeSite = 1;
-    };
-    fw::testing::SetModalHandler([](fw::testing::ModalInfo&) {}); // the site manager closes at once
-    fw::RegisterImplicit<WXuFTP>("WXuFTP");
-    fw::RegisterImplicit<SiteManagerStandIn>("WGestionnaireSite");
-    ModulePrepPhoto::PrepWindows().FTPWindow = [] {
-        return std::shared_ptr<PhotoSender>(WXuFTP::Instance());
-    };
-    auto ready = [](const std::shared_ptr<WXuFTP>& window) {
-        return window && waitFor([&] { return !window->Path().isEmpty() && window->MyFTPSocket->IsIdle(); });
-    };
-    choose(*siteA);
-    main->Do_Transfert();
-    const auto onA = WXuFTP::Existing();
-    ASSERT_TRUE(ready(onA));
+    std::unique_ptr<FTPPeer> siteA, siteB;
+    const auto onA = twoSitesOnA(siteA, siteB);
+    ASSERT_TRUE(onA);
 
     // Site B chosen in the site manager: the window on A goes as its close box takes it.
-    SiteManagerStandIn::choose = [&] { choose(*siteB); };
-    main->Do_GestionnaireSite();
-    SiteManagerStandIn::choose = nullptr;
+    chooseInTheSiteManager(*siteB);
     EXPECT_TRUE(onA->IsClosed());
     EXPECT_TRUE(waitFor([&] { return siteA->commands().contains("QUIT"); }));
 
@@ -334,7 +226,7 @@ TEST_F(PhotoBatchTest, AnotherChosenSiteClosesTheOpenWindowAndThePhotosGoToTheNe
     addPhoto("a.jpg", "Plage", true, Qt::red);
     const int stores = int(siteB->commands().filter("STOR").size());
     onB->BtnTransfertPict->Push();
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(rootB + "/Plage.jpg") && onB->MyFTPSocket->IsIdle(); }));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(rootB() + "/Plage.jpg") && onB->MyFTPSocket->IsIdle(); }));
     EXPECT_GT(siteB->commands().filter("STOR").size(), stores);
     EXPECT_TRUE(siteA->commands().filter("STOR").isEmpty()) << "nothing goes to the site no longer chosen";
     EXPECT_FALSE(QFile::exists(root + "/Plage.jpg"));
@@ -346,8 +238,6 @@ TEST_F(PhotoBatchTest, AnotherChosenSiteClosesTheOpenWindowAndThePhotosGoToTheNe
     EXPECT_TRUE(onB->IsClosed());
     EXPECT_TRUE(ready(WXuFTP::Existing()));
     EXPECT_GT(siteA->commands().filter("USER").size(), loginsOnA);
-    WXuFTP::Existing()->Close();
-    fw::testing::SetModalHandler(nullptr);
 }
 
 // The batch prepares its photos on other threads and sends each as soon as it is ready:

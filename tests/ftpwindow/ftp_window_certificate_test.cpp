@@ -6,6 +6,7 @@
 #include "FTPWindowFixture.h"
 
 #include "framework/Modal.h"
+#include "ftpwindow/TrustedCertificates.h"
 
 #include <QRegularExpression>
 #include <QSslCertificate>
@@ -16,9 +17,9 @@ namespace {
 // The fingerprint as the question shows it.
 QString fingerprintOf(const QString& pem) {
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(pem);
-    return certificates.isEmpty() ? QString()
-                                  : QString::fromLatin1(certificates[0].digest(QCryptographicHash::Sha256).toHex(':'))
-                                        .toUpper();
+    return certificates.isEmpty()
+               ? QString()
+               : QString::fromLatin1(certificates[0].digest(QCryptographicHash::Sha256).toHex(':')).toUpper();
 }
 
 struct CertificateTest : FTPWindowTest {
@@ -41,7 +42,9 @@ struct CertificateTest : FTPWindowTest {
     }
 
     QString stored() const { return temp.read("data/DossierVemarixMacCNT/CertificatsFTP"); }
-    static int users(const FTPPeer& peer) { return int(peer.commands().filter(QRegularExpression("^USER ")).size()); }
+    static int users(const FTPPeer& peer) {
+        return int(peer.commands().filter(QRegularExpression("^USER ")).size());
+    }
     // The next window logs in anew, on a connection of its own.
     void closeWindow() {
         w->Close();
@@ -66,8 +69,8 @@ TEST_P(TrustOnEachServer, TheCertificateIsShownAndOnceTrustedTheNextLoginAsksNot
     const QString fingerprint = fingerprintOf(first.certPem);
     ASSERT_EQ(fingerprint.size(), 32 * 3 - 1);
     for (const QString& line : QStringList{"Voulez vous lui faire confiance", "Serveur : " + server,
-                                "Empreinte SHA-256 : " + fingerprint, "Sujet : 127.0.0.1", "Émetteur : 127.0.0.1",
-                                "Valide du "})
+                                           "Empreinte SHA-256 : " + fingerprint, "Sujet : 127.0.0.1",
+                                           "Émetteur : 127.0.0.1", "Valide du "})
         EXPECT_TRUE(questions[0].contains(line)) << line.toStdString() << "\n" << questions[0].toStdString();
     EXPECT_EQ(names(), (QStringList{"a.txt", "albums"}));
     EXPECT_TRUE(w->MyFTPSocket->IsSecure());
@@ -76,7 +79,9 @@ TEST_P(TrustOnEachServer, TheCertificateIsShownAndOnceTrustedTheNextLoginAsksNot
     // Written down for that server alone, readable by its owner only.
     EXPECT_EQ(stored(), server + "\t" + fingerprint + "\n");
     struct stat info {};
-    ASSERT_EQ(::stat((temp.path() + "/data/DossierVemarixMacCNT/CertificatsFTP").toLocal8Bit().constData(), &info), 0);
+    ASSERT_EQ(
+        ::stat((temp.path() + "/data/DossierVemarixMacCNT/CertificatsFTP").toLocal8Bit().constData(), &info),
+        0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
 
     closeWindow();
@@ -107,6 +112,10 @@ TEST_F(CertificateTest, AnotherCertificateForATrustedServerIsRefusedWithoutAQues
     EXPECT_EQ(shown[0], "Erreur d'adresse FTP");
     EXPECT_TRUE(shown[1].startsWith("Le certificat de ce serveur a changé")) << shown[1].toStdString();
     EXPECT_TRUE(shown[1].contains(fingerprintOf(second.certPem))) << "the new certificate is shown";
+    const QStringList readable = readableLines(*errorSheets().front());
+    for (const QString& line : shown[1].split('\n'))
+        EXPECT_TRUE(readable.contains(line))
+            << line.toStdString() << "\nreadable: " << readable.join(" / ").toStdString();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(users(*peer), usersBefore) << "no USER goes to a server whose certificate changed";
     EXPECT_EQ(listings, 0);
@@ -119,12 +128,28 @@ TEST_F(CertificateTest, ACertificateNotTrustedEndsTheLoginBeforeTheUserIsSent) {
     ASSERT_TRUE(peer);
     answer = "Annuler";
     open("127.0.0.1", peer->port());
-    EXPECT_EQ(errorShown(), (QStringList{"Erreur d'adresse FTP", "Le certificat du serveur n'a pas pu être vérifié"}));
+    EXPECT_EQ(errorShown(),
+              (QStringList{"Erreur d'adresse FTP", "Le certificat du serveur n'a pas pu être vérifié"}));
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(users(*peer), 0);
     EXPECT_TRUE(peer->commands().contains("AUTH TLS"));
     EXPECT_FALSE(QFile::exists(temp.path() + "/data/DossierVemarixMacCNT/CertificatsFTP"));
     EXPECT_TRUE(progressHidden());
+}
+
+// A server whose certificate an authority vouches for is no stranger: what the user once
+// trusted for that address does not stand in its way.
+TEST_F(CertificateTest, ACertificateTheAuthoritiesVouchForIsAcceptedWhateverFingerprintIsStored) {
+    auto peer = tlsPeer("localhost");
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(TrustedCertificates::Store("localhost", peer->port(), fingerprintOf(first.certPem)));
+    open("localhost", peer->port());
+    ASSERT_TRUE(listed(0)) << errorShown().join(" / ").toStdString();
+    EXPECT_TRUE(w->MyFTPSocket->IsSecure());
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(errorSheets().empty());
+    EXPECT_EQ(stored(),
+              "localhost:" + QString::number(peer->port()) + "\t" + fingerprintOf(first.certPem) + "\n");
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST_F(FTPCommandsTest, CreateDropsPathCharactersAndMakesTheTrimmedName) {
     w->BtnCreerFolder->Push();
     ASSERT_TRUE(listed(1));
     EXPECT_EQ(typed, "abcd");
-    EXPECT_EQ(sent(*peer, "^MKD"), QStringList{"MKD new"});
+    EXPECT_EQ(sent(*peer, "^MKD"), QStringList{"MKD /pub/new"});
     EXPECT_TRUE(QFileInfo(pub + "/new").isDir());
     EXPECT_TRUE(names().contains("new"));
 }
@@ -111,7 +111,7 @@ TEST_F(FTPCommandsTest, RenameOpensOnTheFirstSelectedNameAndSendsRNFRThenRNTO) {
     });
     w->BtnRenDir->Push();
     ASSERT_TRUE(listed(1));
-    EXPECT_EQ(sent(*peer, "^RN(FR|TO)"), (QStringList{"RNFR x.jpg", "RNTO y.jpg"}));
+    EXPECT_EQ(sent(*peer, "^RN(FR|TO)"), (QStringList{"RNFR /pub/x.jpg", "RNTO /pub/y.jpg"}));
     EXPECT_EQ(temp.read("site/pub/y.jpg"), "x");
     EXPECT_EQ(names(), (QStringList{"a.txt", "albums", "y.jpg"}));
 }
@@ -130,7 +130,7 @@ TEST_F(FTPCommandsTest, RenameKeepsTheNameItOpenedWithWhenAListingClearsTheSelec
     });
     w->BtnRenDir->Push();
     ASSERT_TRUE(listed(2));
-    EXPECT_EQ(sent(*peer, "^RN(FR|TO)"), (QStringList{"RNFR x.jpg", "RNTO y.jpg"}));
+    EXPECT_EQ(sent(*peer, "^RN(FR|TO)"), (QStringList{"RNFR /pub/x.jpg", "RNTO /pub/y.jpg"}));
     EXPECT_EQ(temp.read("site/pub/y.jpg"), "x");
 }
 
@@ -160,7 +160,7 @@ TEST_F(FTPCommandsTest, PermissionsOpenOnTheRowsRightsAndOKSendsTheirMode) {
     ASSERT_TRUE(listed(1));
     EXPECT_EQ(ticked, 7);
     EXPECT_EQ(shown, "755");
-    EXPECT_EQ(sent(*peer, "^SITE"), QStringList{"SITE CHMOD 755 " + current})
+    EXPECT_EQ(sent(*peer, "^SITE"), QStringList{"SITE CHMOD 755 /pub/" + current})
         << "the first selected row only";
 }
 

@@ -35,7 +35,7 @@ protected:
             auto window = ErrorWin::Existing();
             if (info.Kind != "window" || !window) return;
             errors << window->control<fw::Label>("TitleField")->Text() + " / " +
-                          window->control<fw::Label>("MessageField")->Text();
+                          window->MessageField->Text();
             window->Close();
         });
     }

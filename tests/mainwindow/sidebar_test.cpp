@@ -5,6 +5,7 @@
 #include "framework/base/Volumes.h"
 #include "mainwindow/VolumeBrowser.h"
 #include "metadata/JpegFixtures.h"
+#include "support/HostileFiles.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -96,7 +97,8 @@ TEST_F(SidebarTest, TheSharedFolderListsVisibleFoldersThatAreNoPackagesLastFirst
         folder(QString("Public/") + name);
     root.write("Public/C.txt", "not a folder");
     open();
-    EXPECT_EQ(childrenOf(sidebar(), row("PARTAGE")), QStringList({"1 Summer.2010.app", "1 B +", "1 A", "1 2010.12"}))
+    EXPECT_EQ(childrenOf(sidebar(), row("PARTAGE")),
+              QStringList({"1 Summer.2010.app", "1 B +", "1 A", "1 2010.12"}))
         << "a folder whose only sub-folder is hidden, or a package, is a plain row";
     EXPECT_EQ(sidebar().GetRepItem(row("B"))->NativePath(), shared + "/B");
     EXPECT_EQ(sidebar().GetItem(row("B"))->NativePath(), shared + "/B");
@@ -282,4 +284,21 @@ TEST_F(SidebarTest, TheProgramsOwnFoldersAreNeverListedAndNoSharedFolderListsNot
     sidebar().SetExpanded(row("PARTAGE"), false);
     sidebar().SetExpanded(row("PARTAGE"), true);
     EXPECT_EQ(childrenOf(sidebar(), row("PARTAGE")), QStringList({"1 Family"}));
+}
+
+// Files named as photos whose bytes are PostScript, PDF or drawings, in a folder picked in
+// the sidebar: each is refused by name, and no outside program runs.
+TEST_F(SidebarTest, PickingAFolderOfFilesThatAreNoPhotosRefusesThemByNameAndStartsNoProgram) {
+    const FakePrograms programs(root.path() + "/bin");
+    folder("Public/Odd");
+    for (const auto& [name, bytes] : hostileFiles())
+        root.write(QString("Public/Odd/") + name, bytes);
+    auto w = open();
+    sidebar().SetListIndex(row("Odd"));
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
+    EXPECT_EQ(App().PPListeFichiers->Count(), 0);
+    ASSERT_EQ(messages.size(), 1);
+    for (const auto& [name, bytes] : hostileFiles())
+        EXPECT_TRUE(messages[0].contains(name)) << name;
+    EXPECT_FALSE(programs.AnyRun()) << "an outside program ran";
 }

@@ -1,19 +1,26 @@
 // Photos as users' files come: camera portraits with an orientation tag, TIFF and PICT
 // files, PSD files, names in an older encoding and two-colour pictures, from adding to the
 // web photo.
+#include "AddingPhotos.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
+#include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
+#include "support/HostileFiles.h"
 #include "support/PictureFixtures.h"
+#include "support/TiffFixtures.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QtEndian>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -39,10 +46,11 @@ QByteArray psdFile() {
 
 // Records the photos the preparation hands over.
 struct Sender : ModulePrepPhoto::PhotoSender {
-    QList<fw::FolderItemPtr> webPhotos;
-    void SendPhoto(const fw::FolderItemPtr&, const fw::FolderItemPtr& web, const fw::FolderItemPtr&, const QString&,
-                   const QString&, const QString&, const QString&, const QString&) override {
+    QList<fw::FolderItemPtr> webPhotos, copies;
+    void SendPhoto(const fw::FolderItemPtr& copy, const fw::FolderItemPtr& web, const fw::FolderItemPtr&,
+                   const QString&, const QString&, const QString&, const QString&, const QString&) override {
         webPhotos << web;
+        copies << copy;
     }
 };
 
@@ -52,32 +60,24 @@ class DecodingTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        InstallGMPictureReader();
         App().PPRedPrefix = "TN-";
     }
     void TearDown() override {
         ModulePrepPhoto::PrepWindows() = {};
-        fw::Picture::SetExtraDecoder(nullptr);
         MainWindowTest::TearDown();
     }
     std::shared_ptr<Wimage> openWithSender() {
         auto w = open();
         auto& windows = ModulePrepPhoto::PrepWindows();
-        windows.MainWindowOptions = [w] { return std::make_shared<ModulePrepPhoto::WindowOptionControls>(w); };
+        windows.MainWindowOptions = [w] {
+            return std::make_shared<ModulePrepPhoto::WindowOptionControls>(w);
+        };
         windows.FTPWindow = [this] { return sender; };
         w->CheckSansModif->SetValue(false); // the web photo at the photo's own size
         return w;
     }
     // Adds the file or folder through the open dialogs, as the user does.
-    void add(Wimage& w, const QString& path) {
-        fw::testing::SetModalHandler([path](fw::testing::ModalInfo& info) { info.Choose(path); });
-        if (QFileInfo(path).isDir())
-            w.Do_AppendFolder();
-        else
-            w.Do_AjouteFile();
-        fw::testing::SetModalHandler([](fw::testing::ModalInfo&) {});
-        ASSERT_TRUE(waitFor([&] { return !w.Adding(); })); // the thumbnails are made apart
-    }
+    void add(Wimage& w, const QString& path) { ASSERT_TRUE(addThroughDialog(w, path)); }
     // Shows photo `index` on the page "Pré-Visu" and gives the preview.
     QImage previewOf(Wimage& w, int index) {
         w.ListeIndexSelect = index;
@@ -99,14 +99,15 @@ TEST_F(DecodingTest, CameraPortraitsAreUprightEverywhereButTheirByteCopy) {
     // A 200 x 300 portrait as the camera stores it for each tag: on its side for 6 and 8,
     // upside down for 3.
     const QImage portrait = quadrantPicture(200, 300);
-    const struct {
-        int tag, storedTurn;
-    } cases[] = {{6, 270}, {3, 180}, {8, 90}};
+    const struct { int tag, storedTurn; } cases[] = {{6, 270}, {3, 180}, {8, 90}};
     for (const auto& c : cases) {
-        const QString path = root.write(QString("camera/IMG_%1.jpg").arg(c.tag),
-                                        encodedPicture(portrait.transformed(QTransform().rotate(c.storedTurn)), "JPEG"));
+        const QString path =
+            root.write(QString("camera/IMG_%1.jpg").arg(c.tag),
+                       encodedPicture(portrait.transformed(QTransform().rotate(c.storedTurn)), "JPEG"));
         QStringList tags = {"-n", QString("-Orientation=%1").arg(c.tag)};
-        if (c.tag == 6) tags << "-ExifImageWidth=300" << "-ExifImageHeight=200"; // as stored
+        if (c.tag == 6)
+            tags << "-ExifImageWidth=300"
+                 << "-ExifImageHeight=200"; // as stored
         ASSERT_TRUE(fixtures::exiftoolWrite(path, tags));
     }
     auto w = openWithSender();
@@ -154,7 +155,8 @@ TEST_F(DecodingTest, TiffAndPictPhotosAreShownAndSentAndAPsdIsRefusedByName) {
     QDir().mkpath(folder);
     ASSERT_TRUE(quadrantPicture(300, 200).save(root.path() + "/source.png"));
     ASSERT_EQ(QProcess::execute("gm", {"convert", root.path() + "/source.png", folder + "/scan.tif"}), 0);
-    ASSERT_EQ(QProcess::execute("gm", {"convert", root.path() + "/source.png", "PICT:" + folder + "/old.pict"}), 0);
+    ASSERT_EQ(
+        QProcess::execute("gm", {"convert", root.path() + "/source.png", "PICT:" + folder + "/old.pict"}), 0);
     root.write("formats/layers.psd", psdFile());
     auto w = openWithSender();
     add(*w, folder);
@@ -182,7 +184,8 @@ TEST_F(DecodingTest, Latin1NamedPhotosAreTwoRecordsBothPreviewedAndSent) {
     const QString folder = root.path() + "/latin1";
     QDir().mkpath(folder);
     for (const char* name : {"caf\xe9.jpg", "caf\xe8.jpg"})
-        std::ofstream(folder.toStdString() + "/" + name, std::ios::binary) << encodedPicture(quadrantPicture(120, 90), "JPEG").toStdString();
+        std::ofstream(folder.toStdString() + "/" + name, std::ios::binary)
+            << encodedPicture(quadrantPicture(120, 90), "JPEG").toStdString();
     auto w = openWithSender();
     add(*w, folder);
 
@@ -212,4 +215,145 @@ TEST_F(DecodingTest, ATwoColourGreenBmpGetsAGreenThumbnail) {
     ASSERT_EQ(thumbnail.size(), QSize(128, 85));
     for (const QPoint at : {QPoint(2, 2), QPoint(64, 42), QPoint(125, 82)})
         EXPECT_EQ(thumbnail.pixel(at), qRgb(0, 170, 0)) << at.x() << "," << at.y();
+}
+
+// What the user meets with files named as photos whose bytes are PostScript, PDF or
+// drawings: added or dropped, each is refused by name and no outside program runs.
+TEST_F(DecodingTest, FilesThatAreNoPhotosAreRefusedByNameAndStartNoProgram) {
+    const FakePrograms programs(root.path() + "/bin");
+    QStringList names;
+    for (const auto& [name, bytes] : hostileFiles()) {
+        root.write(QString("hostile/") + name, bytes);
+        names << name;
+    }
+    names.sort();
+    auto w = openWithSender();
+    add(*w, root.path() + "/hostile");
+    EXPECT_EQ(App().PPListeFichiers->Count(), 0);
+    ASSERT_EQ(messages.size(), 1);
+    for (const QString& name : names)
+        EXPECT_TRUE(messages[0].contains(name)) << name.toStdString();
+
+    std::vector<fw::FolderItemPtr> dropped;
+    for (const QString& name : names)
+        dropped.push_back(fw::FolderItem::FromPath(root.path() + "/hostile/" + name));
+    w->Event_DropObject(dropped);
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }));
+    EXPECT_EQ(App().PPListeFichiers->Count(), 0);
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString& name : names)
+        EXPECT_TRUE(messages[1].contains(name)) << name.toStdString();
+    EXPECT_FALSE(programs.AnyRun()) << "an outside program ran";
+}
+
+// A folder of TIFF files of every kind, some damaged, added again and again, each photo
+// previewed and sent: the program never aborts, each is shown or refused by name.
+TEST_F(DecodingTest, TiffsOfEveryKindAddedFiveTimesAreShownOrRefusedByName) {
+    for (const TiffKind& kind : kTiffKinds)
+        root.write(QString("tiffs/") + kind.name + ".tif", tiffFile(kind, 60, 40));
+    const QByteArray whole = tiffFile(kTiffKinds[1], 60, 40);
+    root.write("tiffs/damaged.tif", whole.left(whole.size() / 3));
+    const int files = int(std::size(kTiffKinds)) + 1;
+    auto w = openWithSender();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        App().PPListeFichiers->Clear();
+        messages.clear();
+        add(*w, root.path() + "/tiffs");
+        const int listed = App().PPListeFichiers->Count();
+        const int refused = messages.isEmpty() ? 0 : int(messages[0].count(".tif"));
+        EXPECT_EQ(listed + refused, files) << messages.join('\n').toStdString();
+        EXPECT_TRUE(messages.join('\n').contains("damaged.tif"));
+        for (int i = 1; i <= listed; ++i) {
+            SCOPED_TRACE(App().PPListeFichiers->GetNode(i)->name.toStdString());
+            EXPECT_TRUE(App().PPListeFichiers->GetNode(i)->NodeMinia);
+            EXPECT_EQ(previewOf(*w, i).size(), QSize(60, 40));
+            EXPECT_EQ(webPhotoOf(i).size(), QSize(60, 40));
+        }
+    }
+}
+
+// Files whose headers claim pictures beyond the bound are listed by name as too large,
+// with no thumbnail, no preview, and are not sent.
+TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {
+    root.write("huge/bomb.png", pngClaiming(50000, 50000));
+    QByteArray pict(512, '\0');
+    pict.append(
+        QByteArray("\x00\x00\x00\x00\x00\x00\x75\x30\x75\x30\x00\x11\x02\xFF\x0C\x00", 16)); // 30000 x 30000
+    pict.append(QByteArray(24, '\0')).append(QByteArray("\x00\xFF", 2));
+    root.write("huge/frame.pict", pict);
+    auto w = openWithSender();
+    add(*w, root.path() + "/huge");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_EQ(App().PPListeFichiers->Count(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(i);
+        SCOPED_TRACE(photo->name.toStdString());
+        EXPECT_FALSE(photo->NodeMinia);
+        EXPECT_TRUE(previewOf(*w, i).isNull());
+        EXPECT_TRUE(w->LibSizePhoto->Text().endsWith("(trop grande pour être ouverte)"))
+            << w->LibSizePhoto->Text().toStdString();
+        EXPECT_TRUE(webPhotoOf(i).isNull());
+    }
+    EXPECT_TRUE(sender->copies.isEmpty()) << "nothing sent";
+}
+
+// Closing the window while a photo is being decoded does not wait for the decoding.
+TEST_F(DecodingTest, ClosingTheWindowDuringADecodeReturnsWithoutWaitingForIt) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    // The program's TIFF reader, held at a gate on its first call. It stays installed:
+    // a decoder is never replaced while it may run.
+    fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
+                            {[gate](const QByteArray& bytes) {
+                                 {
+                                     std::unique_lock lock(gate->mutex);
+                                     gate->entered = true;
+                                     gate->changed.notify_all();
+                                     gate->changed.wait(lock, [&] { return gate->released; });
+                                 }
+                                 return GMDecodePicture(bytes, fw::PictureFormat::TIFF);
+                             },
+                             GMImageMBS::kBytesPerPixel});
+    root.write("slow/scan.tif", tiffFile(kTiffKinds[0], 60, 40));
+    auto w = openWithSender();
+    fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) { info.Choose(root.path() + "/slow"); });
+    w->Do_AppendFolder();
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->entered; }));
+    }
+    ASSERT_TRUE(w->Adding());
+    w->Close(); // would never return if it waited for the decoding held at the gate
+    EXPECT_FALSE(w->Visible());
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->released = true;
+    }
+    gate->changed.notify_all();
+}
+
+// A PNG under a Latin-1 name and a PICT are sent with copies named by their bytes' format.
+TEST_F(DecodingTest, TheCopiesOfAPngUnderALatin1NameAndOfAPictAreNamedByTheirFormat) {
+    const QString folder = root.path() + "/copies";
+    QDir().mkpath(folder);
+    std::ofstream(folder.toStdString() + "/vue\xe9.png", std::ios::binary)
+        << encodedPicture(quadrantPicture(120, 90), "PNG").toStdString();
+    ASSERT_TRUE(quadrantPicture(120, 90).save(root.path() + "/source.png"));
+    ASSERT_EQ(
+        QProcess::execute("gm", {"convert", root.path() + "/source.png", "PICT:" + folder + "/image.pict"}),
+        0);
+    auto w = openWithSender();
+    add(*w, folder);
+    ASSERT_EQ(App().PPListeFichiers->Count(), 2);
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_TRUE(showsQuadrantsUpright(webPhotoOf(i)));
+    ASSERT_EQ(sender->copies.size(), 2);
+    EXPECT_EQ(sender->copies[0]->Name(), "ORG_image.pict");
+    EXPECT_EQ(sender->copies[1]->Name(), QString::fromUtf8("ORG_vue\xc3\xa9.png"));
+    std::filesystem::remove_all(folder.toStdString());
 }

@@ -1,6 +1,7 @@
 // The page "Infos": the shown photo's values filled in from its record and the file, the
 // four fields saved back only into the photo they were filled from, and the date picked
 // with the calendar.
+#include "AddingPhotos.h"
 #include "MainWindowFixture.h"
 
 #include "dialogs/frmCalendar.h"
@@ -53,7 +54,7 @@ TEST_F(PanelTest, ThePixelSizeComesFromTheMetadataOrElseFromThePicture) {
     ASSERT_TRUE(fixtures::exiftoolWrite(tagged, {"-ExifImageWidth=4000", "-ExifImageHeight=3000"}));
     const QString plain = writePhoto(root.path() + "/photos/plain.jpg", 64, 48);
     auto w = open();
-    w->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    EXPECT_TRUE(addThroughDialog(*w, root.path() + "/photos"));
     ASSERT_EQ(list().Count(), 2);
     const int taggedIndex = list().FindByName("tagged.jpg");
 
@@ -89,7 +90,7 @@ TEST_F(PanelTest, TheFileSizeIsInKilobytesOf1000RoundedUp) {
 TEST_F(PanelTest, APhotoThatCannotBeReadShowsNoSizesNotThoseOfThePhotoBefore) {
     writePhoto(root.path() + "/photos/good.jpg", 640, 480);
     auto w = open();
-    w->MAjouteFolderItem(fw::FolderItem::FromPath(root.path() + "/photos"), true);
+    EXPECT_TRUE(addThroughDialog(*w, root.path() + "/photos"));
     // Adding refuses a file no reader can show: this one was damaged once it was listed.
     root.write("photos/bad.jpg", "\xFF\xD8\xFF\xE0 not really a photo");
     auto bad = std::make_shared<MyFile_LBNode>();
@@ -275,8 +276,8 @@ TEST_F(PanelTest, AfterSelectAllTheFieldsTakeNoTypingUntilAPhotoIsShown) {
     w->LBLIST_CellClick(0, 1, 5, 5);
     const auto fieldsEnabled = [&] {
         QList<bool> on;
-        for (fw::Control* c : std::initializer_list<fw::Control*>{w->ChNewName, w->FieldAuthor, w->FieldCreateDate,
-                                                                  w->ChNewComment, w->PushButtonCalendar})
+        for (fw::Control* c : std::initializer_list<fw::Control*>{
+                 w->ChNewName, w->FieldAuthor, w->FieldCreateDate, w->ChNewComment, w->PushButtonCalendar})
             on << c->Enabled();
         return on;
     };

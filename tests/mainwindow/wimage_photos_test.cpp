@@ -1,5 +1,6 @@
 // Photos entering the main window (open dialog, folder, drop), their grid thumbnails, the
 // grid's columns, cells and drawing, and selecting and removing photos.
+#include "AddingPhotos.h"
 #include "MainWindowFixture.h"
 
 #include "core/FileTypeSets.h"
@@ -10,12 +11,12 @@
 
 #include <QAbstractScrollArea>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSet>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -140,9 +141,10 @@ TEST_F(PhotosTest, ADropCountsItsFilesOnTheSheetAndRefusesADamagedOneByName) {
 
     // The photos done before the one named; turns may pass several at once.
     ASSERT_FALSE(counts.isEmpty());
-    // The damaged file is refused before the count: two photos are counted.
-    EXPECT_EQ(counts.first(), "0 of 2");
-    QStringList expected = {"0 of 2", "1 of 2"};
+    // Whether a file is a photo is told off the window's thread, as its thumbnail is made:
+    // the three files are counted, the damaged one then refused by name.
+    EXPECT_EQ(counts.first(), "0 of 3");
+    QStringList expected = {"0 of 3", "1 of 3", "2 of 3"};
     for (const QString& count : counts) {
         while (!expected.isEmpty() && expected.first() != count)
             expected.removeFirst();
@@ -468,7 +470,7 @@ TEST_F(PhotosTest, ANameTypedBeforeAnAddIsKeptWhicheverWayThePhotosCome) {
     w->Show();
     w->Activate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()));
-    w->MAjouteFichier(fw::FolderItem::FromPath(writePhoto(root.path() + "/shown.jpg", 40, 30)), true);
+    EXPECT_TRUE(addThroughDialog(*w, writePhoto(root.path() + "/shown.jpg", 40, 30)));
     w->LBLIST_CellClick(0, 0, 5, 5);
     w->Event_EnableMenuItems(); // as when a menu of the bar has been opened
     int made = 0;
@@ -547,7 +549,8 @@ TEST_F(PhotosTest, AtEachWidthEveryPhotoStandsInAVisibleCell) {
         EXPECT_EQ(placed.size(), 200);
         for (int column = 0; column < columns; ++column)
             EXPECT_GE(w->LBLIST->ColumnWidth(column), 128 + 2 * 5) << "column " << column;
-        EXPECT_LE(columns * w->LBLIST->ColumnWidth(0), w->LBLIST->ColumnsAreaWidth(true)) << "none under the scroll bar";
+        EXPECT_LE(columns * w->LBLIST->ColumnWidth(0), w->LBLIST->ColumnsAreaWidth(true))
+            << "none under the scroll bar";
     }
     // Few photos, no scroll bar: the columns the width gives, as before.
     list().SelectAll();

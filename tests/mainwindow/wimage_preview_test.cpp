@@ -1,5 +1,6 @@
 // The shown photo previewed as the web photo, its export to a JPEG file, and the text
 // watermark's picture and place.
+#include "AddingPhotos.h"
 #include "MainWindowFixture.h"
 
 #include "core/FileTypeSets.h"
@@ -185,9 +186,9 @@ TEST_F(PreviewTest, TheWatermarkLiesOnThePhotoAtEachOfItsNinePlaces) {
                 preview(*w, fw::FolderItem::FromPath(root.path() + "/grey.png"));
                 ASSERT_TRUE(w->PImageResult);
                 const QRect text = captionPixels(w->PImageResult->image());
-                SCOPED_TRACE(testing::Message() << "turn " << turn << ", place " << across << "," << down
-                                                << ", text at " << text.x() << "," << text.y() << " "
-                                                << text.width() << "x" << text.height());
+                SCOPED_TRACE(testing::Message()
+                             << "turn " << turn << ", place " << across << "," << down << ", text at "
+                             << text.x() << "," << text.y() << " " << text.width() << "x" << text.height());
                 ASSERT_FALSE(text.isEmpty());
                 EXPECT_TRUE(photo.contains(text));
                 EXPECT_GT(text.width(), 3 * text.height()) << "the caption reads across";
@@ -420,7 +421,7 @@ TEST_F(PreviewTest, APictureFileOpensWithAProposedName) {
 TEST_F(PreviewTest, ALargePhotoIsPreviewedFromOneDecodeAtTheWebPhotosSize) {
     auto w = open();
     const auto photo = writeQuadrantPhoto(root.path() + "/photos/Grand.jpg", 1600, 1200);
-    w->MAjouteFichier(photo, true);
+    EXPECT_TRUE(addThroughDialog(*w, photo->NativePath()));
     w->ListeIndexSelect = 1;
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
     EXPECT_EQ(w->LibSizePhoto->Text(), "1600x1200");

@@ -105,6 +105,14 @@ bool FTPPeer::restartWithCertificate(const QString& cert, const QString& key) {
     if (certAt < 0 || keyAt < 0) return false;
     args[certAt + 1] = cert;
     args[keyAt + 1] = key;
+    return restartWith(args);
+}
+
+bool FTPPeer::restart() {
+    return restartWith(args_);
+}
+
+bool FTPPeer::restartWith(QStringList args) {
     if (!args.contains("--port")) args << "--port" << QString::number(port_);
     const int was = port_;
     stop();

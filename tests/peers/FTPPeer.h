@@ -32,9 +32,13 @@ public:
     // this certificate and key (pyftpdlib speaking TLS); false when it did not come back.
     // The command log goes on.
     bool restartWithCertificate(const QString& cert, const QString& key);
+    // Starts a stopped pyftpdlib again on its port, with everything as before; false when
+    // it did not come back.
+    bool restart();
 
 private:
     bool start(const QString& script, const QStringList& args);
+    bool restartWith(QStringList args);
     QProcess process_;
     QString script_;
     QStringList args_;
@@ -55,9 +59,9 @@ struct SelfSignedCertificate {
 // A certificate authority made for one test with openssl, and a server certificate
 // signed by it for a host name.
 struct TestAuthority {
-    QString caPem;      // path of the authority's certificate
-    QString certPem;    // path of the server's certificate
-    QString keyPem;     // path of the server's key
+    QString caPem;   // path of the authority's certificate
+    QString certPem; // path of the server's certificate
+    QString keyPem;  // path of the server's key
     // False when openssl failed.
     bool make(const QString& folder, const QString& hostName);
 };

@@ -102,7 +102,9 @@ TEST(PreparedFileNames, ThePhotosContentNamesTheCopy) {
         {"b.jpg", QByteArray("\x89PNG\r\n\x1A\n....", 12), "b.jpg", "ORG_b.png"},
         {"c.png", QByteArray("\xFF\xD8\xFF\xE0....", 8), "c.png", "ORG_c.png.jpg"},
         {"d.gif", "GIF89a....", "d.gif", "ORG_d.gif"},
-        {"e.webp", "RIFF....WEBPVP8 ", "e.webp", "ORG_e.webp"},
+        {"e.webp", "RIFF....WEBPVP8 ", "e.webp", "ORG_e.webp.jpg"}, // not a format read here
+        {"h.pict", QByteArray(522, '\0') + QByteArray("\x00\x11\x02\xFF\x0C\x00", 6), "h.pict", "ORG_h.pict"},
+        {"i.png", "%!PS-Adobe-3.0 EPSF", "i.png", "ORG_i.png.jpg"}, // PostScript is no picture
         {"f.bmp", "BM......", "f", "ORG_f.bmp"},
         {"g.tif", QByteArray("MM\0*....", 8), "g.tif", "ORG_g.tif"},
     };

@@ -3,6 +3,7 @@
 // picture came out upright, unmirrored and unturned.
 #include <QBuffer>
 #include <QImage>
+#include <QtEndian>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@ inline const QRgb kQuadrants[2][2] = {{qRgb(220, 30, 30), qRgb(30, 160, 30)},
 inline QImage quadrantPicture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.setPixel(x, y, kQuadrants[y >= height / 2][x >= width / 2]);
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, kQuadrants[y >= height / 2][x >= width / 2]);
     return image;
 }
 
@@ -24,11 +26,13 @@ inline ::testing::AssertionResult showsQuadrantsUpright(const QImage& image) {
     if (image.isNull()) return ::testing::AssertionFailure() << "no picture";
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 2; ++col) {
-            const QRgb got = image.pixel(w / 4 + col * w / 2, h / 4 + row * h / 2), want = kQuadrants[row][col];
+            const QRgb got = image.pixel(w / 4 + col * w / 2, h / 4 + row * h / 2),
+                       want = kQuadrants[row][col];
             if (std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
-                    std::abs(qBlue(got) - qBlue(want)) > 60)
-                return ::testing::AssertionFailure() << "quadrant " << row << "," << col << " is " << std::hex
-                                                     << got << " for " << want;
+                    std::abs(qBlue(got) - qBlue(want)) >
+                60)
+                return ::testing::AssertionFailure()
+                       << "quadrant " << row << "," << col << " is " << std::hex << got << " for " << want;
         }
     return ::testing::AssertionSuccess();
 }
@@ -40,4 +44,28 @@ inline QByteArray encodedPicture(const QImage& image, const char* format) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format, 92);
     return bytes;
+}
+
+// The header of a PNG claiming a picture of that size, 8-bit grey, with no pixels: its
+// checksums right, so that a reader reads its size.
+inline QByteArray pngClaiming(quint32 width, quint32 height) {
+    const auto crc = [](const QByteArray& bytes) {
+        quint32 c = 0xFFFFFFFF;
+        for (char b : bytes) {
+            c ^= quint8(b);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+        }
+        return ~c;
+    };
+    char be[4];
+    QByteArray ihdr("IHDR");
+    for (quint32 v : {width, height})
+        qToBigEndian(v, be), ihdr.append(be, 4);
+    ihdr.append(QByteArray("\x08\x00\x00\x00\x00", 5));
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    qToBigEndian<quint32>(13, be), png.append(be, 4), png.append(ihdr);
+    qToBigEndian(crc(ihdr), be), png.append(be, 4);
+    png.append(QByteArray("\x00\x00\x00\x00IDAT\x35\xAF\x06\x1E", 12)); // where the pixels would start
+    return png.append(QByteArray("\x00\x00\x00\x00IEND\xAE\x42\x60\x82", 12));
 }

@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <array>
+#include <condition_variable>
+#include <mutex>
 
 namespace fw {
 
@@ -32,54 +35,145 @@ PicturePtr Picture::New(int width, int height) {
 
 namespace {
 
-Picture::ExtraDecoder& extraDecoder() {
-    static Picture::ExtraDecoder decoder;
-    return decoder;
+std::array<Picture::Decoder, 8>& decoders() {
+    static std::array<Picture::Decoder, 8> table;
+    return table;
 }
 
-// A reader of the file through its own bytes, whatever its name's encoding, that turns the
-// picture upright by its orientation tag, allowed the pictures a photo program meets, which
-// Qt's default limit would refuse above 32 megapixels.
-struct Reader {
-    QFile file;
-    QImageReader reader;
+const Picture::Decoder* decoderOf(PictureFormat format) {
+    const Picture::Decoder& d = decoders()[size_t(format)];
+    return d.decode ? &d : nullptr;
+}
 
-    bool turned() const { return reader.transformation() & QImageIOHandler::TransformationRotate90; }
-    // The size the picture opens at, upright.
-    QSize size() const {
-        const QSize stored = reader.size();
-        return turned() ? stored.transposed() : stored;
+// What Qt's decoding holds per pixel: the decoded image and its copy in the pictures' format.
+constexpr qint64 kQtBytesPerPixel = 8;
+
+// The memory all decodings hold together, on every thread: one that would take more
+// than is left waits for the others to end.
+class DecodeBudget {
+public:
+    void Take(qint64 bytes) {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return left_ >= bytes; });
+        left_ -= bytes;
     }
+    void Give(qint64 bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            left_ += bytes;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    qint64 left_ = Picture::MaxBytes;
 };
 
-std::unique_ptr<Reader> readerOf(const FolderItem& file) {
+DecodeBudget& budget() {
+    static DecodeBudget b;
+    return b;
+}
+
+// The budget held while a decoding runs; nothing when it would exceed MaxBytes alone.
+struct Reservation {
+    explicit Reservation(qint64 bytes) : bytes_(bytes) {
+        if (bytes_ > 0 && bytes_ <= Picture::MaxBytes) budget().Take(bytes_);
+    }
+    ~Reservation() {
+        if (granted()) budget().Give(bytes_);
+    }
+    bool granted() const { return bytes_ > 0 && bytes_ <= Picture::MaxBytes; }
+    Reservation(const Reservation&) = delete;
+    Reservation& operator=(const Reservation&) = delete;
+
+private:
+    qint64 bytes_;
+};
+
+// A file opened through its own bytes, whatever its name's encoding, with its format told
+// by its first bytes and, for a format Qt reads here, Qt's reader of exactly that format:
+// Qt never guesses another from the content. The reader turns the picture upright by its
+// orientation tag and is allowed the pictures a photo program meets, which Qt's default
+// limit would refuse above 32 megapixels.
+struct Source {
+    QFile file;
+    PictureFormat format = PictureFormat::None;
+    QImageReader reader;
+    StoredHeader stored; // for a format of its own decoder
+
+    bool byQt() const { return QtReaderOf(format) != nullptr; }
+    bool turned() const {
+        return byQt() ? bool(reader.transformation() & QImageIOHandler::TransformationRotate90)
+                      : stored.turned;
+    }
+    // The size as stored, before it is turned.
+    QSize storedSize() const { return byQt() ? reader.size() : stored.size; }
+    // The size the picture opens at, upright.
+    QSize size() const { return turned() ? storedSize().transposed() : storedSize(); }
+};
+
+std::unique_ptr<Source> sourceOf(const FolderItem& file) {
     static const bool limitSet = (QImageReader::setAllocationLimit(int(Picture::MaxBytes >> 20)), true);
     (void)limitSet;
-    auto source = std::make_unique<Reader>();
+    auto source = std::make_unique<Source>();
     if (!file.Open(source->file, QIODevice::ReadOnly)) return nullptr;
-    source->reader.setDevice(&source->file);
-    source->reader.setAutoTransform(true);
+    source->format = PictureFormatOf(source->file.peek(kPictureSignatureBytes));
+    if (const char* qt = QtReaderOf(source->format)) {
+        source->reader.setFormat(qt);
+        source->reader.setAutoDetectImageFormat(false);
+        source->reader.setDecideFormatFromContent(false);
+        source->reader.setDevice(&source->file);
+        source->reader.setAutoTransform(true);
+    } else if (decoderOf(source->format)) {
+        source->stored = ReadStoredHeader(source->file, source->format);
+    } else {
+        return nullptr; // no reader for these bytes
+    }
     return source;
 }
 
-// What Qt cannot read goes to the extra decoder, given the file's bytes and its extension.
-QImage decodeExtra(const FolderItem& file) {
-    const Picture::ExtraDecoder& decoder = extraDecoder();
-    if (!decoder) return {};
-    const QString name = file.Name();
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0) return {};
-    QFile in;
-    if (!file.Open(in, QIODevice::ReadOnly) || in.size() > Picture::MaxBytes) return {};
-    return decoder(in.readAll(), name.mid(dot + 1).toLower());
+// The side a JPEG decodes at, reduced by 2, 4 or 8 while it still covers `wanted`; any
+// other format decodes whole.
+QSize decodedSize(const Source& source, const QSize& wanted) {
+    QSize stored = source.storedSize();
+    if (source.format != PictureFormat::JPEG) return stored;
+    const QSize want = source.turned() ? wanted.transposed() : wanted;
+    for (int divisor = 8; divisor > 1; divisor /= 2) {
+        const QSize reduced((stored.width() + divisor - 1) / divisor,
+                            (stored.height() + divisor - 1) / divisor);
+        if (reduced.width() >= want.width() && reduced.height() >= want.height()) return reduced;
+    }
+    return stored;
 }
 
-// The decoded image whole, upright; null when nothing reads it.
-QImage decodeWhole(const FolderItem& file) {
-    auto source = readerOf(file);
-    if (!source) return {};
-    QImage image = source->reader.read();
-    return image.isNull() ? decodeExtra(file) : image;
+// What decoding the file at that size holds.
+qint64 decodingCost(const Source& source, const QSize& decoded) {
+    const qint64 pixels = qint64(decoded.width()) * decoded.height();
+    if (source.byQt()) return pixels * kQtBytesPerPixel;
+    // The file's bytes read whole, a copy the decoder may make and the library's own.
+    return pixels * decoderOf(source.format)->bytesPerPixel + 3 * source.file.size();
+}
+
+Picture::Probe probeOf(const Source& source) {
+    Picture::Probe probe;
+    probe.size = source.size();
+    if (probe.size.isEmpty()) return probe;
+    probe.format = source.format;
+    probe.tooLarge = decodingCost(source, decodedSize(source, QSize(1, 1))) > Picture::MaxBytes;
+    return probe;
+}
+
+// The picture of a format with its own decoder, whole and upright.
+QImage decodeOwn(Source& source) {
+    if (source.file.size() > Picture::MaxBytes || !source.file.seek(0)) return {};
+    try {
+        const QByteArray bytes = source.file.readAll();
+        return decoderOf(source.format)->decode(bytes);
+    } catch (...) {
+        return {}; // a decoder that failed to keep its promise still refuses the file only
+    }
 }
 
 // An image brought to `size`. Reduced as a 32-bit picture: the colours of a two-colour or
@@ -95,16 +189,65 @@ PicturePtr pictureOf(QImage image) {
     return std::make_shared<Picture>(std::move(image));
 }
 
+// Opens the source at `size` (whole when empty), within the budget.
+PicturePtr openSource(Source& source, const QSize& size) {
+    const QSize full = source.size();
+    if (full.isEmpty()) return nullptr;
+    const QSize target = size.isEmpty() ? full : size;
+    const Reservation reserved(decodingCost(source, decodedSize(source, target)));
+    if (!reserved.granted()) return nullptr;
+    try {
+        if (!source.byQt()) return pictureOf(resized(decodeOwn(source), target));
+        QImageReader& reader = source.reader;
+        // The reader reduces in the file's own orientation, before it turns the picture; a
+        // two-colour or palette picture is reduced here, in colour.
+        const QImage::Format stored = reader.imageFormat();
+        const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                             stored == QImage::Format_Indexed8;
+        if (target != full && !palette && reader.supportsOption(QImageIOHandler::ScaledSize))
+            reader.setScaledSize(source.turned() ? target.transposed() : target);
+        return pictureOf(resized(reader.read(), target));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
-void Picture::SetExtraDecoder(ExtraDecoder decoder) {
-    extraDecoder() = std::move(decoder);
+void Picture::SetDecoder(PictureFormat format, Decoder decoder) {
+    decoders()[size_t(format)] = std::move(decoder);
+}
+
+Picture::Probe Picture::ProbeFile(const FolderItem& file) {
+    const auto source = sourceOf(file);
+    return source ? probeOf(*source) : Probe();
 }
 
 PicturePtr Picture::Open(const FolderItem& file) {
-    PicturePtr picture = pictureOf(decodeWhole(file));
+    const auto source = sourceOf(file);
+    PicturePtr picture = source ? openSource(*source, QSize()) : nullptr;
     if (picture) picture->rememberSource(file);
     return picture;
+}
+
+PicturePtr Picture::Open(const FolderItem& file, const QSize& size) {
+    if (size.isEmpty()) return nullptr;
+    const auto source = sourceOf(file);
+    return source ? openSource(*source, size) : nullptr;
+}
+
+PicturePtr Picture::Open(const FolderItem& file, const QSize& size, const Probe& probe) {
+    // The header was read: a file that is no picture or too large is not opened again.
+    if (!probe.Opens()) return nullptr;
+    return Open(file, size);
+}
+
+QSize Picture::SizeOf(const FolderItem& file) {
+    return ProbeFile(file).size;
+}
+
+bool Picture::TooLarge(const FolderItem& file) {
+    return ProbeFile(file).tooLarge;
 }
 
 void Picture::rememberSource(const FolderItem& file) {
@@ -121,49 +264,11 @@ PicturePtr Picture::StandIn(const PicturePtr& reduced, const FolderItem& file, c
     return picture;
 }
 
-bool Picture::TooLarge(const FolderItem& file) {
-    auto reader = readerOf(file);
-    if (!reader) return false;
-    const QSize full = reader->size();
-    if (full.isEmpty()) return false;
-    // A JPEG decodes at an eighth of each side at the least; other formats whole.
-    const qint64 divisor = (reader->reader.format() == "jpeg" || reader->reader.format() == "jpg") ? 8 : 1;
-    const qint64 w = (full.width() + divisor - 1) / divisor, h = (full.height() + divisor - 1) / divisor;
-    return w * h * 4 > MaxBytes;
-}
-
 FolderItemPtr Picture::SourceFile() const {
     if (!source_ || !source_->Exists() || source_->ModificationDate() != sourceModified_ ||
         source_->Length() != sourceLength_)
         return nullptr;
     return source_;
-}
-
-PicturePtr Picture::Open(const FolderItem& file, const QSize& size) {
-    if (size.isEmpty()) return nullptr;
-    auto source = readerOf(file);
-    if (!source) return nullptr;
-    QImageReader& reader = source->reader;
-    const QSize full = source->size();
-    if (full.isEmpty()) return pictureOf(resized(decodeExtra(file), size));
-    // The reader reduces in the file's own orientation, before it turns the picture; a
-    // two-colour or palette picture is reduced here, in colour.
-    const QImage::Format stored = reader.imageFormat();
-    const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
-                         stored == QImage::Format_Indexed8;
-    if (full != size && !palette && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(source->turned() ? size.transposed() : size);
-    QImage image = reader.read();
-    if (image.isNull()) image = decodeExtra(file);
-    return pictureOf(resized(std::move(image), size));
-}
-
-QSize Picture::SizeOf(const FolderItem& file) {
-    auto source = readerOf(file);
-    if (!source) return {};
-    const QSize size = source->size();
-    if (size.isValid() && !size.isEmpty()) return size;
-    return decodeExtra(file).size();
 }
 
 Graphics& Picture::graphics() {

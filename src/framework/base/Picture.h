@@ -1,6 +1,7 @@
 #pragma once
 // Off-screen pictures: 32-bit with alpha, new ones opaque white.
 #include "framework/base/FolderItem.h"
+#include "framework/base/PictureFormat.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -25,27 +26,47 @@ public:
     static PicturePtr New(int width, int height);
     static constexpr qint64 MaxBytes = 1024LL * 1024 * 1024;
 
-    // Every way of opening a picture file turns it upright by its orientation tag, so a
-    // camera's portrait is a portrait wherever it is shown or sent.
+    // Every way of opening a picture file reads it by the format its first bytes show
+    // (never by its name), with the one reader of that format, and only once its header
+    // shows the decoding within MaxBytes; it turns the picture upright by its orientation
+    // tag, so a camera's portrait is a portrait wherever it is shown or sent. Decodings on
+    // every thread together hold at most MaxBytes: one that would go beyond waits for
+    // those running. Any thread may open pictures.
 
-    // Opens a picture file; nil when it is missing or not a picture.
+    // What a file's header tells, read without decoding it.
+    struct Probe {
+        PictureFormat format = PictureFormat::None; // None: not a picture read here
+        QSize size;                                 // the size it opens at, upright
+        bool tooLarge = false; // its header reads but it cannot be decoded within MaxBytes
+        // A picture that opens (unless its content turns out damaged).
+        bool Opens() const { return !size.isEmpty() && !tooLarge; }
+    };
+    static Probe ProbeFile(const FolderItem& file);
+
+    // Opens a picture file; nil when it is missing, not a picture, too large or damaged.
     static PicturePtr Open(const FolderItem& file);
     // Opens a picture file straight at `size`, which need not keep its proportions. A JPEG
     // is decoded at 1/2, 1/4 or 1/8 of its size where that still covers `size`, then every
-    // picture is reduced (or enlarged) to `size` with an area filter.
+    // picture is reduced (or enlarged) to `size` with an area filter. `probe` is the file's,
+    // when the caller has it already.
     static PicturePtr Open(const FolderItem& file, const QSize& size);
+    static PicturePtr Open(const FolderItem& file, const QSize& size, const Probe& probe);
     // The size a picture file opens at, read from its header; empty when it is missing or
     // not a picture.
     static QSize SizeOf(const FolderItem& file);
-
-    // Reads what Qt has no reader for: given a file's bytes and its extension in lower
-    // case, the image, or a null image when it cannot. Set once at start.
-    using ExtraDecoder = std::function<QImage(const QByteArray& bytes, const QString& extension)>;
-    static void SetExtraDecoder(ExtraDecoder decoder);
-
     // True when the file is a picture whose header reads but which cannot be decoded within
     // MaxBytes even at the smallest size its format decodes at.
     static bool TooLarge(const FolderItem& file);
+
+    // The reader of a format Qt does not read here (TIFF, PICT): given the file's bytes,
+    // which start with the format's signature, the image upright and opaque, or a null
+    // image; it must throw nothing. `bytesPerPixel` is what its decoding holds per pixel,
+    // its result included. Set at start, before any picture is opened.
+    struct Decoder {
+        std::function<QImage(const QByteArray& bytes)> decode;
+        int bytesPerPixel = 8;
+    };
+    static void SetDecoder(PictureFormat format, Decoder decoder);
 
     // A picture that stands for a file's picture whole without holding it: `reduced` is the
     // file decoded at a smaller size. Its SourceFile is the file, so whoever needs the

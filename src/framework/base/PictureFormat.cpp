@@ -1,34 +1,142 @@
 #include "framework/base/PictureFormat.h"
 
 #include <QFile>
-#include <QImageReader>
+#include <QtEndian>
 
 namespace fw {
 
-QString PictureExtension(const FolderItem& file) {
-    QFile in(file.NativePath());
-    if (!in.open(QIODevice::ReadOnly)) return {};
-    const QByteArray head = in.peek(16);
-    // The common formats by their signatures; the readers' own guess only for the rest.
-    struct Signature {
-        int at;
-        QByteArray bytes;
-        const char* extension;
-    };
+namespace {
+
+struct Signature {
+    int at;
+    QByteArray bytes;
+    PictureFormat format;
+};
+
+// A PICT file: 512 bytes its creator uses as it likes, the picture's length and frame,
+// then the version opcode of a version 2 picture or of a version 1 one.
+bool isPict(const QByteArray& head) {
+    if (head.size() < kPictureSignatureBytes) return false;
+    const QByteArray version = head.mid(522, 4);
+    return version == QByteArray("\x00\x11\x02\xFF", 4) || version.startsWith(QByteArray("\x11\x01", 2));
+}
+
+quint16 read16(const uchar* p, bool little) {
+    return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+}
+quint32 read32(const uchar* p, bool little) {
+    return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+}
+
+// The first directory of a TIFF file: its width, height and orientation tags.
+StoredHeader tiffHeader(QIODevice& device) {
+    StoredHeader header;
+    if (!device.seek(0)) return header;
+    const QByteArray start = device.read(8);
+    if (start.size() < 8) return header;
+    const auto* s = reinterpret_cast<const uchar*>(start.constData());
+    const bool little = s[0] == 'I';
+    const quint32 directory = read32(s + 4, little);
+    if (directory < 8 || !device.seek(directory)) return header;
+    const QByteArray countBytes = device.read(2);
+    if (countBytes.size() < 2) return header;
+    const int count = read16(reinterpret_cast<const uchar*>(countBytes.constData()), little);
+    constexpr int kMaxEntries = 1024; // a real directory holds a few dozen tags
+    if (count < 1 || count > kMaxEntries) return header;
+    const QByteArray entries = device.read(qint64(count) * 12);
+    if (entries.size() < count * 12) return header;
+    qint64 width = 0, height = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto* e = reinterpret_cast<const uchar*>(entries.constData()) + i * 12;
+        const quint16 tag = read16(e, little), type = read16(e + 2, little);
+        // A short's value is the field's first two bytes, a long's all four.
+        const qint64 value = type == 3 ? read16(e + 8, little) : type == 4 ? read32(e + 8, little) : -1;
+        if (tag == 256) width = value;
+        if (tag == 257) height = value;
+        if (tag == 274 && value >= 5 && value <= 8) header.turned = true;
+    }
+    if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX)
+        header.size = QSize(int(width), int(height));
+    return header;
+}
+
+// A PICT file's frame, after its 512 first bytes and the picture's length: top, left,
+// bottom, right, signed.
+StoredHeader pictHeader(QIODevice& device) {
+    StoredHeader header;
+    if (!device.seek(514)) return header;
+    const QByteArray frame = device.read(8);
+    if (frame.size() < 8) return header;
+    const auto* f = reinterpret_cast<const uchar*>(frame.constData());
+    const int top = qint16(qFromBigEndian<quint16>(f)), left = qint16(qFromBigEndian<quint16>(f + 2));
+    const int bottom = qint16(qFromBigEndian<quint16>(f + 4)), right = qint16(qFromBigEndian<quint16>(f + 6));
+    if (right > left && bottom > top) header.size = QSize(right - left, bottom - top);
+    return header;
+}
+
+} // namespace
+
+PictureFormat PictureFormatOf(const QByteArray& head) {
     static const Signature signatures[] = {
-        {0, QByteArray("\xFF\xD8\xFF", 3), "jpg"},
-        {0, QByteArray("\x89PNG\r\n\x1A\n", 8), "png"},
-        {0, "GIF87a", "gif"},
-        {0, "GIF89a", "gif"},
-        {0, QByteArray("II*\0", 4), "tif"},
-        {0, QByteArray("MM\0*", 4), "tif"},
-        {0, "BM", "bmp"},
-        {8, "WEBP", "webp"},
+        {0, QByteArray("\xFF\xD8\xFF", 3), PictureFormat::JPEG},
+        {0, QByteArray("\x89PNG\r\n\x1A\n", 8), PictureFormat::PNG},
+        {0, "GIF87a", PictureFormat::GIF},
+        {0, "GIF89a", PictureFormat::GIF},
+        {0, QByteArray("II*\0", 4), PictureFormat::TIFF},
+        {0, QByteArray("MM\0*", 4), PictureFormat::TIFF},
+        {0, "BM", PictureFormat::BMP},
     };
     for (const Signature& s : signatures)
-        if (head.mid(s.at, s.bytes.size()) == s.bytes && (s.at == 0 || head.startsWith("RIFF")))
-            return QString::fromLatin1(s.extension);
-    return QString::fromLatin1(QImageReader::imageFormat(&in)).toLower();
+        if (head.mid(s.at, s.bytes.size()) == s.bytes) return s.format;
+    return isPict(head) ? PictureFormat::PICT : PictureFormat::None;
+}
+
+PictureFormat PictureFormatOf(const FolderItem& file) {
+    QFile in;
+    if (!file.Open(in, QIODevice::ReadOnly)) return PictureFormat::None;
+    return PictureFormatOf(in.read(kPictureSignatureBytes));
+}
+
+namespace {
+
+// Each format's usual extension and the name of Qt's reader of it, for those Qt reads here.
+struct FormatNames {
+    PictureFormat format;
+    const char* extension;
+    const char* qtReader;
+};
+const FormatNames kFormatNames[] = {
+    {PictureFormat::JPEG, "jpg", "jpeg"},  {PictureFormat::PNG, "png", "png"},
+    {PictureFormat::GIF, "gif", "gif"},    {PictureFormat::BMP, "bmp", "bmp"},
+    {PictureFormat::TIFF, "tif", nullptr}, {PictureFormat::PICT, "pict", nullptr},
+};
+
+const FormatNames* namesOf(PictureFormat format) {
+    for (const FormatNames& names : kFormatNames)
+        if (names.format == format) return &names;
+    return nullptr;
+}
+
+} // namespace
+
+QString PictureExtension(PictureFormat format) {
+    const FormatNames* names = namesOf(format);
+    return names ? QString::fromLatin1(names->extension) : QString();
+}
+
+const char* QtReaderOf(PictureFormat format) {
+    const FormatNames* names = namesOf(format);
+    return names ? names->qtReader : nullptr;
+}
+
+QString PictureExtension(const FolderItem& file) {
+    return PictureExtension(PictureFormatOf(file));
+}
+
+StoredHeader ReadStoredHeader(QIODevice& device, PictureFormat format) {
+    if (format == PictureFormat::TIFF) return tiffHeader(device);
+    if (format == PictureFormat::PICT) return pictHeader(device);
+    return {};
 }
 
 } // namespace fw

@@ -1,15 +1,46 @@
 #pragma once
-// The format of a picture file told by its first bytes, whatever its name says.
+// The format of a picture file told by its first bytes, whatever its name says, and what
+// its header tells before anything is decoded.
 #include "framework/base/FolderItem.h"
 
+#include <QByteArray>
+#include <QIODevice>
+#include <QSize>
 #include <QString>
 
 namespace fw {
 
-// The usual file-name extension of the file's picture format, in lower case and without
-// the dot: "jpg", "png", "gif", "tif", "bmp", "webp", or the name of another format the
-// picture readers know the content of; empty when the file cannot be read or holds no
-// picture they know.
+// The formats a photo is read in. Each has exactly one reader.
+enum class PictureFormat { None, JPEG, PNG, GIF, BMP, TIFF, PICT };
+
+// The bytes a file's start must hold for its format to be told (a PICT file's picture
+// starts after a header of 512 bytes).
+constexpr int kPictureSignatureBytes = 528;
+
+// The format whose signature `head` (a file's first bytes) starts with; None for any
+// other bytes, whatever they are (PostScript, PDF, drawings, a Photoshop file...).
+PictureFormat PictureFormatOf(const QByteArray& head);
+// The format of the file's bytes, reached through its own bytes; None when it cannot be read.
+PictureFormat PictureFormatOf(const FolderItem& file);
+
+// The usual file-name extension of a format, in lower case and without the dot: "jpg",
+// "png", "gif", "bmp", "tif", "pict"; empty for None.
+QString PictureExtension(PictureFormat format);
+// The name of Qt's reader of a format Qt reads here (JPEG, PNG, GIF, BMP); null for the
+// others, which have a reader of their own.
+const char* QtReaderOf(PictureFormat format);
+// The extension of the format of the file's bytes; empty when it holds no picture of a
+// format read here.
 QString PictureExtension(const FolderItem& file);
+
+// What the header of a TIFF or PICT file tells, read from its opened device without
+// decoding anything: the size as stored and whether its orientation tag stands it on its
+// side (the picture opens with its sides swapped). An empty size when the header is not
+// whole or not sound.
+struct StoredHeader {
+    QSize size;
+    bool turned = false;
+};
+StoredHeader ReadStoredHeader(QIODevice& device, PictureFormat format);
 
 } // namespace fw

@@ -12,7 +12,7 @@ namespace fw {
 class WorkQueue {
 public:
     WorkQueue();
-    // Cancels: what has not started is dropped, what runs is waited for, nothing more
+    // Cancels: what has not started is dropped, what runs finishes apart, nothing more
     // is handed back.
     ~WorkQueue();
     WorkQueue(const WorkQueue&) = delete;
@@ -26,17 +26,19 @@ public:
              [done = std::move(done), result] { done(std::move(*result)); });
     }
 
-    // Drops the work that has not started and waits for the work that runs; results not
-    // yet handed back never are. The queue can be used again afterwards.
+    // Drops the work that has not started; the work that runs is not waited for (a window
+    // closes at once) but finishes on its own, and the program's end waits for it. Results
+    // not yet handed back never are. The queue can be used again afterwards. Work must
+    // hold what it uses, never the caller's objects.
     void Cancel();
     // Work queued whose result has not been handed back yet.
     int Pending() const { return pending_; }
 
 private:
     void post(std::function<void()> work, std::function<void()> done);
-    QThreadPool pool_;
-    QObject* receiver_;           // lives on the owner's thread, takes the results' calls
-    std::shared_ptr<bool> alive_; // false once the results queued so far are to be dropped
+    QThreadPool* pool_;                 // handed over to the program's end when work still runs
+    std::shared_ptr<QObject> receiver_; // lives on the owner's thread, takes the results' calls
+    std::shared_ptr<bool> alive_;       // false once the results queued so far are to be dropped
     int pending_ = 0;
 };
 

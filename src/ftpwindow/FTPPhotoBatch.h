@@ -1,0 +1,65 @@
+#pragma once
+// One photo batch of the FTP window: the queue of its uploads, the account of the photos
+// it was asked to send (each sent once all its uploads went), and how the window's
+// buttons stood when it began. Every remote folder of the batch is built from the folder
+// the window shows when the photo is queued, never from where the connection stands.
+#include "core/BatchAccount.h"
+#include "framework/base/FolderItem.h"
+#include "ftp/FTPForward.h"
+
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class FTPQueue;
+class FTPResponse;
+namespace ModulePrepPhoto {
+class PhotoPipeline;
+}
+
+class FTPPhotoBatch {
+public:
+    FTPPhotoBatch();
+    ~FTPPhotoBatch();
+
+    std::shared_ptr<FTPQueue> queue;
+    // True from the start until every selected photo was prepared (or the batch stopped).
+    bool preparing = true;
+    // The photos still to be prepared, on the work queue, while the batch prepares them.
+    std::unique_ptr<ModulePrepPhoto::PhotoPipeline> pipeline;
+    // "Annuler" was pressed: nothing more of the batch is prepared or handed to the socket.
+    bool aborted = false;
+    // The socket runs the queue: from each time it is handed over until it completes.
+    bool running = false;
+    // The two buttons whose state the selection does not give, and the transfer button's
+    // caption, as the batch found them.
+    bool transferEnabled = true, createEnabled = true;
+    QString caption;
+
+    // A selected photo about to be prepared, under the name the last message gives it:
+    // the uploads queued until the next one are its own.
+    void Begin(const QString& photo);
+    // Queues the uploads of the photo begun last into `folder`: the web photo there, the
+    // thumbnail into its sub-folder `thumbnailFolder` and, when `highResolution` is given,
+    // the copy into "pwg_high"; each sub-folder is made first (refused when it exists).
+    void Queue(const fw::FolderItemPtr& webPhoto, const fw::FolderItemPtr& thumbnail,
+               const fw::FolderItemPtr& highResolution, const QString& folder,
+               const QString& thumbnailFolder);
+
+    // The replies of make-folder entries refused although the upload after them went into
+    // the folder: the folder was there already, as it is for every photo after the first.
+    QSet<const FTPResponse*> FoldersThatExisted() const;
+    // The batch's last message, or empty when every photo went.
+    QString ClosingMessage() const { return myAccount->ClosingMessage(); }
+
+private:
+    void Into(const QString& folder, const fw::FolderItemPtr& file);
+    struct FolderEntry {
+        FTPActionPtr make, upload;
+    };
+    std::vector<FolderEntry> myFolders;
+    // Shared with the queue's completion handler, which may outlive the batch.
+    std::shared_ptr<BatchAccount> myAccount = std::make_shared<BatchAccount>();
+    int myPhoto = -1;
+};

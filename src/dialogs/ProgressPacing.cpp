@@ -9,7 +9,10 @@ void ProgressPacing::Report(double done, double total, double last) {
     done_ = done, total_ = total, last_ = last;
     kept_ = true;
     const bool fileDone = total > 0 && done == total;
-    if (fileDone || !drawn_.isValid() || drawn_.elapsed() >= kIntervalMs) {
+    // The first figures of another file are drawn at once: the sheet, emptied for its
+    // task, never shows a transfer without figures.
+    const bool newFile = total != drawnTotal_ || done < drawnDone_;
+    if (fileDone || newFile || !drawn_.isValid() || drawn_.elapsed() >= kIntervalMs) {
         drawKept();
     } else if (later_.Mode() == fw::Timer::ModeOff || !later_.Running()) {
         later_.SetPeriod(int(std::max<qint64>(1, kIntervalMs - drawn_.elapsed())));
@@ -27,5 +30,6 @@ void ProgressPacing::drawKept() {
     if (!kept_) return;
     kept_ = false;
     drawn_.start();
+    drawnDone_ = done_, drawnTotal_ = total_;
     if (draw_) draw_(done_, total_, last_);
 }

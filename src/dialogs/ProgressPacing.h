@@ -1,7 +1,8 @@
 #pragma once
 // Transfer figures come with every block sent, far more often than anyone can read them:
 // the latest ones are kept and drawn at most about 30 times a second, and at once when a
-// file is done, so the window shows each file's final figures. A timer draws the figures
+// file is done, so the window shows each file's final figures, or when another file
+// begins, so that it never shows a transfer without its figures. A timer draws the figures
 // kept last when no block follows them.
 #include "framework/base/Timer.h"
 
@@ -28,4 +29,5 @@ private:
     fw::Timer later_;
     bool kept_ = false;
     double done_ = 0, total_ = 0, last_ = 0;
+    double drawnDone_ = -1, drawnTotal_ = -1; // the figures drawn last
 };

@@ -204,7 +204,11 @@ void WXuFTP::BtnRetour_Action() {
 // ---- the progress sheet
 
 void WXuFTP::ShowProgress() {
-    if (myProgress) return;
+    if (myProgress) {
+        // A sheet hidden after an earlier command comes back on the window.
+        if (!myProgress->Visible()) myProgress->Set(*this);
+        return;
+    }
     myProgress = fw::Window::Create<ProgressWin>();
     myProgress->Set(*this);
 }

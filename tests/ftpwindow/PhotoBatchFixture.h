@@ -107,6 +107,12 @@ struct PhotoBatchTest : FTPWindowTest {
         ASSERT_TRUE(image.save(work + "/photos/" + file, "JPEG", 90));
         addFile(file, name, selected);
     }
+    // Photos of their own colours and sizes, all selected, named "Vue 1" and on.
+    void addPhotos(int count) {
+        for (int i = 1; i <= count; ++i)
+            addPhoto(QString("p%1.jpg").arg(i), QString("Vue %1").arg(i), true,
+                     QColor::fromHsv(i * 37 % 360, 200, 40 + i * 13 % 200));
+    }
     // A file of work/photos in the photo list, whatever it holds.
     void addFile(const QString& file, const QString& name, bool selected) {
         const QString path = work + "/photos/" + file;

@@ -290,8 +290,8 @@ TEST_F(PhotoBatchTest, TheServerGetsTheFilesOfTheOneAtATimePreparationInTheBatch
     QStringList wanted;
     for (int i = 1; i <= kPhotos + 1; ++i) {
         const QString name = i <= kPhotos ? QString("Vue %1.jpg").arg(i) : "Vue 3.jpg";
-        wanted << "STOR " + name << "MKD thumbnail"
-               << "STOR TN-" + name << "MKD pwg_high"
+        wanted << "STOR " + name << "MKD /albums/thumbnail"
+               << "STOR TN-" + name << "MKD /albums/pwg_high"
                << "STOR ORG_" + name;
     }
     const QStringList sent = peer->commands().mid(commandsBefore).filter(QRegularExpression("^(STOR|MKD) "));
@@ -323,6 +323,7 @@ TEST_F(PhotoBatchTest, AnnulerStopsThePhotosStillToBePreparedAndTheNextBatchSend
     QStringList all;
     for (int i = 1; i <= kPhotos; ++i)
         all << QString("p%1.jpg").arg(i);
+    ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "Photos non transférées : " + QStringList(all.mid(0, 30)).join(", "));
     ASSERT_TRUE(waitFor([&] { return w->MyFTPSocket->IsIdle() && !w->PG_Progess; }));

@@ -45,7 +45,7 @@ QByteArray psdFile() {
 }
 
 // Records the photos the preparation hands over.
-struct Sender : ModulePrepPhoto::PhotoSender {
+struct CopySender : ModulePrepPhoto::PhotoSender {
     QList<fw::FolderItemPtr> webPhotos, copies;
     void SendPhoto(const fw::FolderItemPtr& copy, const fw::FolderItemPtr& web, const fw::FolderItemPtr&,
                    const QString&, const QString&, const QString&, const QString&, const QString&) override {
@@ -92,7 +92,7 @@ protected:
         ModulePrepPhoto::Do_TraiteFichier(photo->NodeFolder, photo->NewName, "", "", "", "");
         return int(sender->webPhotos.size()) > before ? imageOf(sender->webPhotos.last()) : QImage();
     }
-    std::shared_ptr<Sender> sender = std::make_shared<Sender>();
+    std::shared_ptr<CopySender> sender = std::make_shared<CopySender>();
 };
 
 TEST_F(DecodingTest, CameraPortraitsAreUprightEverywhereButTheirByteCopy) {

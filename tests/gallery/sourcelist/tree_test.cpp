@@ -2,6 +2,8 @@
 // closing folders, the editing methods with the selection they keep, and Rebuild.
 #include "SourceListFixture.h"
 
+#include <QLineEdit>
+
 namespace {
 struct SourceListTree : SourceListFixture {
     AppleListboxRowPtr folder, a, b;

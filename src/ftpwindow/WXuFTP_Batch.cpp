@@ -68,7 +68,8 @@ void WXuFTP::MTraiterToutLePaquet() {
     for (int i = 1; i <= photos->Count(); ++i) {
         const MyFile_LBNodePtr node = photos->CellSelected(i) ? photos->GetNode(i) : nullptr;
         if (!node) continue;
-        chosen.push_back({node->NodeFolder ? node->NodeFolder->NativePath() : QString(), node->NewName});
+        chosen.push_back({node->NodeFolder ? node->NodeFolder->NativePath() : QString(), node->NewName,
+                          node->NodeFolder ? node->NodeFolder->Path() : std::filesystem::path()});
         shown << (node->NodeFolder ? node->NodeFolder->Name() : fw::Trim(node->NewName));
     }
     const int count = int(chosen.size());

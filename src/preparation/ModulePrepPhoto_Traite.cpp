@@ -61,6 +61,12 @@ std::shared_ptr<PhotoSender> senderOfTheChosenSite() {
 
 PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const PreparationSettings& settings,
                            const QString& subFolder) {
+    return PreparePhoto(photoPath.isEmpty() ? std::filesystem::path() : std::filesystem::path(photoPath.toStdString()),
+                        name, settings, subFolder);
+}
+
+PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString& name,
+                           const PreparationSettings& settings, const QString& subFolder) {
     PreparedPhoto result;
     if (settings.workFolder.isEmpty() || !settings.options) return result;
     // This thread's frame colour, for the routines that read it.
@@ -68,7 +74,7 @@ PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const 
     const OptionControls& options = *settings.options;
     fw::FolderItemPtr folder = fw::FolderItem::FromPath(settings.workFolder);
     if (!subFolder.isEmpty()) folder = folder->Child(subFolder);
-    const fw::FolderItemPtr photo = photoPath.isEmpty() ? nullptr : fw::FolderItem::FromPath(photoPath);
+    const fw::FolderItemPtr photo = photoFile.empty() ? nullptr : std::make_shared<fw::FolderItem>(photoFile);
     result.files = PreparedFilesOf(folder, name, settings.thumbnailPrefix, photo);
     const PreparedFiles& files = result.files;
     bool webWritten = false, thumbnailWritten = false;
@@ -93,7 +99,7 @@ PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const 
 void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const QString& tagIds,
                       const QString& comment, const QString& author, const QString& date) {
     const PreparedPhoto prepared =
-        PreparePhoto(photo ? photo->NativePath() : QString(), name, PreparationSettings::Now());
+        PreparePhoto(photo ? photo->Path() : std::filesystem::path(), name, PreparationSettings::Now());
     if (!prepared.ready) {
         for (int i = 0; i < prepared.saveFailures; ++i)
             fw::MsgBox(App().Dico("KSaufOff", "Sauvegarde plantée !"));

@@ -5,6 +5,7 @@
 #include "preparation/ModulePrepPhoto_FileNames.h"
 
 #include <QString>
+#include <filesystem>
 
 namespace ModulePrepPhoto {
 
@@ -32,6 +33,10 @@ struct PreparedPhoto {
 // on any thread.
 PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const PreparationSettings& settings,
                            const QString& subFolder = {});
+// The same for the photo file as the file system names it: a name that is not UTF-8 (a
+// Latin-1 one, say) only survives as these bytes, not through a QString.
+PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString& name,
+                           const PreparationSettings& settings, const QString& subFolder = {});
 
 // Hands prepared files, with the five texts as given, to the sender of the chosen site's
 // kind (see Do_TraiteFichier).

@@ -52,7 +52,8 @@ void PhotoPipeline::startMore() {
         std::shared_ptr<const PreparationSettings> settings = settings_;
         queue_.Run<PreparedPhoto>(
             [photo, subFolder, settings] {
-                return PreparePhoto(photo.path, photo.name, *settings, subFolder);
+                return photo.file.empty() ? PreparePhoto(photo.path, photo.name, *settings, subFolder)
+                                          : PreparePhoto(photo.file, photo.name, *settings, subFolder);
             },
             [this, index](PreparedPhoto prepared) { finished(index, std::move(prepared)); });
     }

@@ -8,6 +8,7 @@
 #include "preparation/PreparationSettings.h"
 
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     struct Photo {
         QString path; // the photo file
         QString name; // the name it is published under
+        // The photo file as the file system names it, when given: a name that is not
+        // UTF-8 only survives as these bytes.
+        std::filesystem::path file = {};
     };
 
     // Starts preparing the first photos with `settings`, taken on the interface thread.

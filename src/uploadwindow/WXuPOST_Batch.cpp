@@ -68,8 +68,8 @@ void WXuPOST::Do_TraitePaquet() {
             const MyFile_LBNodePtr photo = photos->CellSelected(p) ? photos->GetNode(p) : nullptr;
             if (!photo) continue;
             nodes.push_back(photo);
-            chosen.push_back(
-                {photo->NodeFolder ? photo->NodeFolder->NativePath() : QString(), photo->NewName});
+            chosen.push_back({photo->NodeFolder ? photo->NodeFolder->NativePath() : QString(), photo->NewName,
+                              photo->NodeFolder ? photo->NodeFolder->Path() : std::filesystem::path()});
         }
         auto pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
             StopsTheBatch(stop) ? decltype(chosen){} : std::move(chosen),

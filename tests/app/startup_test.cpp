@@ -27,7 +27,6 @@
 #include "sites/Wpreference.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempRoot.h"
-#include "support/Unprivileged.h"
 #include "support/UpdateServer.h"
 #include "support/WindowTesting.h"
 #include "uploadwindow/WXuPOST.h"
@@ -537,9 +536,10 @@ TEST_F(Startup, AFullOrReadOnlyDataFolderStartsAndLeavesEveryFileAsItWas) {
     }
     {
         SCOPED_TRACE("a data folder the user may read but not write");
+        // Marked read-only: refused to the superuser too, as to its owner.
         root.shareDataFolderReadOnly(kSites);
         const auto shared = entriesBelow(root.path() + "/data");
-        EXPECT_EQ(runUnprivileged(run), 0);
+        EXPECT_EQ(run(), 0) << messages.join(" | ").toStdString();
         EXPECT_EQ(entriesBelow(root.path() + "/data"), shared);
     }
 }

@@ -54,3 +54,21 @@ inline void addThroughDialog(Wimage& w, const QString& path) {
         QThread::msleep(1);
     }
 }
+
+// The name of the photo file `i` (from 1) of a benchmark's folder.
+inline QString benchPhotoName(int i) {
+    return QString("photo%1.jpg").arg(i, 3, 10, QChar('0'));
+}
+
+// Puts the photos 1 to `count` of `folder` in the photo list, selected, each published
+// under its file name, as the add commands leave them.
+inline void appendSelectedPhotos(const QString& folder, int count) {
+    for (int i = 1; i <= count; ++i) {
+        auto photo = std::make_shared<MyFile_LBNode>();
+        photo->Constructor(benchPhotoName(i), false);
+        photo->NodeFolder = fw::FolderItem::FromPath(folder + "/" + benchPhotoName(i));
+        photo->NewName = benchPhotoName(i);
+        photo->Selected = true;
+        App().PPListeFichiers->Append(photo);
+    }
+}

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 // Milliseconds the program took, or -1 when it failed; its output goes to `output`, or
@@ -28,4 +29,14 @@ inline double runTimed(const QString& program, const QStringList& args, QByteArr
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The load averages of the machine over 1, 5 and 15 minutes, for the figures' context.
+inline QString machineLoad() {
+    double averages[3] = {0, 0, 0};
+    if (getloadavg(averages, 3) != 3) return "unknown";
+    return QString("%1 %2 %3")
+        .arg(averages[0], 0, 'f', 2)
+        .arg(averages[1], 0, 'f', 2)
+        .arg(averages[2], 0, 'f', 2);
 }

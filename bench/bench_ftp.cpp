@@ -48,15 +48,6 @@ bool writeFile(const QString& path, const QByteArray& block, qint64 size) {
     return true;
 }
 
-QString load() {
-    double averages[3] = {0, 0, 0};
-    if (getloadavg(averages, 3) != 3) return "unknown";
-    return QString("%1 %2 %3")
-        .arg(averages[0], 0, 'f', 2)
-        .arg(averages[1], 0, 'f', 2)
-        .arg(averages[2], 0, 'f', 2);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +106,7 @@ int main(int argc, char** argv) {
         return path;
     };
 
-    const QString loadBefore = load();
+    const QString loadBefore = machineLoad();
     std::printf("FTP on loopback, %d rounds, every run a fresh process; load before: %s\n", kRounds,
                 qPrintable(loadBefore));
     struct Row {
@@ -159,6 +150,6 @@ int main(int argc, char** argv) {
         std::printf("%-24s %14.1f %14.1f %10.2f %7.2f to %5.2f\n", row.title, bytes / 1e3 / row.libraryMs,
                     bytes / 1e3 / row.curlMs, row.median, row.low, row.high);
     }
-    std::printf("load before: %s, after: %s\n", qPrintable(loadBefore), qPrintable(load()));
+    std::printf("load before: %s, after: %s\n", qPrintable(loadBefore), qPrintable(machineLoad()));
     return 0;
 }

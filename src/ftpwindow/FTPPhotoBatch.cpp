@@ -3,6 +3,7 @@
 #include "ftp/FTPAction.h"
 #include "ftp/FTPModule.h"
 #include "ftp/FTPQueue.h"
+#include "preparation/PhotoPipeline.h"
 
 namespace {
 FTPActionPtr lastQueued(const FTPQueue& queue) {
@@ -20,6 +21,11 @@ FTPPhotoBatch::FTPPhotoBatch() : queue(FTPSequence::New<FTPQueue>()) {
                                                        const QByteArray&, bool, bool, bool upload, bool) {
         if (upload) account->Sent(path);
     };
+}
+
+// A batch dropped while photos are still prepared does not wait for them.
+FTPPhotoBatch::~FTPPhotoBatch() {
+    ModulePrepPhoto::PhotoPipeline::Release(std::move(pipeline));
 }
 
 void FTPPhotoBatch::Begin(const QString& photo) {

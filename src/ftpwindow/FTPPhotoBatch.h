@@ -14,16 +14,24 @@
 
 class FTPQueue;
 class FTPResponse;
+namespace ModulePrepPhoto {
+class PhotoPipeline;
+}
 
 class FTPPhotoBatch {
 public:
     FTPPhotoBatch();
+    ~FTPPhotoBatch();
 
     std::shared_ptr<FTPQueue> queue;
     // True from the start until every selected photo was prepared (or the batch stopped).
     bool preparing = true;
-    // The queue was handed to the socket.
-    bool handed = false;
+    // The photos still to be prepared, on the work queue, while the batch prepares them.
+    std::unique_ptr<ModulePrepPhoto::PhotoPipeline> pipeline;
+    // "Annuler" was pressed: nothing more of the batch is prepared or handed to the socket.
+    bool aborted = false;
+    // The socket runs the queue: from each time it is handed over until it completes.
+    bool running = false;
     // The two buttons whose state the selection does not give, and the transfer button's
     // caption, as the batch found them.
     bool transferEnabled = true, createEnabled = true;

@@ -179,8 +179,11 @@ void WXuFTP::Event_Open() {
 // Whatever runs stops here: the session is aborted and closed, and the socket reports
 // nothing more to a window that is gone.
 void WXuFTP::Event_Close() {
-    // The user closed the window on the batch: it ends here, and its loop stops.
+    // The user closed the window on the batch: it ends here, and its loop stops without
+    // waiting for the photos still prepared.
+    StopBatch();
     myBatch.reset();
+    myPacing.Drop();
     if (myProgress) {
         myProgress->Close();
         myProgress.reset();
@@ -201,12 +204,17 @@ void WXuFTP::BtnRetour_Action() {
 // ---- the progress sheet
 
 void WXuFTP::ShowProgress() {
-    if (myProgress) return;
+    if (myProgress) {
+        // A sheet hidden after an earlier command comes back on the window.
+        if (!myProgress->Visible()) myProgress->Set(*this);
+        return;
+    }
     myProgress = fw::Window::Create<ProgressWin>();
     myProgress->Set(*this);
 }
 
 void WXuFTP::CloseProgress() {
+    myPacing.Drop();
     if (myProgress) myProgress->Hide();
     if (!Preparing()) PGExec->SetValue(0);
 }
@@ -222,9 +230,14 @@ void WXuFTP::MyFTPSocket_ProgressChange(const QString& task, const QString& stat
 }
 
 void WXuFTP::MyFTPSocket_TransferProgress(double done, double total, double last) {
+    myPacing.Report(done, total, last);
+}
+
+void WXuFTP::DrawTransfer(double done, double total, double last) {
     if (!myProgress) ShowProgress();
     myProgress->Transfer(done, total, last);
-    ShowTransferBytes(done, total);
+    // While a batch prepares its photos the bar counts them.
+    if (!Preparing()) ShowTransferBytes(done, total);
 }
 
 // A fixed scale: byte counts beyond a 32-bit bar still show, and a transfer whose size is
@@ -241,7 +254,8 @@ void WXuFTP::MyFTPSocket_OperationCompleted(const FTPObjectPtr&) {
         LoginEnded();
         return;
     }
-    if (!MyFTPSocket->IsIdle()) return;
+    // Between two photos of a batch the sheet stays, with its "Annuler".
+    if (!MyFTPSocket->IsIdle() || Preparing()) return;
     CloseProgress();
     EndBatch();
 }
@@ -258,6 +272,7 @@ void WXuFTP::MyFTPSocket_AbortSuccess() {
 }
 
 void WXuFTP::AbortTransfer() {
+    StopBatch();
     if (!MyFTPSocket->LoggedIn()) {
         myLoginRunning = false;
         CloseProgress();
@@ -275,6 +290,7 @@ void WXuFTP::ShowError(const QString& title, const QString& message) {
 }
 
 void WXuFTP::MyFTPSocket_ProtocolError(const FTPResponsePtr& reply) {
+    myPacing.Drop();
     if (myProgress) {
         myProgress->Close();
         myProgress.reset();

@@ -10,6 +10,7 @@
 // The login first secures the control connection (AUTH TLS, the server's certificate
 // verified for the host); only a server that refuses AUTH gets a plain login.
 #include "core/SiteBound.h"
+#include "dialogs/ProgressPacing.h"
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
 #include "framework/base/TCPSocket.h"
@@ -181,10 +182,17 @@ private:
     // The batch's account, once: the transfer button's caption back, the last message
     // naming the photos not sent, and the window closed when its site was left meanwhile.
     void FinishBatch();
-    // Hands the prepared batch's queue to the socket once the socket is free for it.
+    // Once every photo is prepared: hands the batch's queue to the socket when the socket
+    // is free for it, or ends the batch when nothing is left to send.
     void StartUploads();
+    // Hands the batch's queue to the socket when it holds uploads and the socket is free.
+    void HandQueue();
+    // Stops the batch: the photos still to be prepared are not, nothing more goes.
+    void StopBatch();
     // A batch is preparing its photos: the bar counts them, the commands wait.
     bool Preparing() const;
+    // A batch whose queue is this one still prepares photos.
+    bool PreparingWith(const std::shared_ptr<FTPQueue>& queue) const;
     // The item buttons as the selection gives them: on while a row is selected; "Copier
     // sur Bureau" also before the selection first changed, as the window opens.
     void FollowSelection();
@@ -192,6 +200,10 @@ private:
     void ShowTransferBytes(double done, double total);
 
     std::shared_ptr<ProgressWin> myProgress;
+    // The transfer figures, drawn on the sheet and the bar at a pace a person can read.
+    ProgressPacing myPacing{
+        [this](double done, double total, double last) { DrawTransfer(done, total, last); }};
+    void DrawTransfer(double done, double total, double last);
     bool mySelectionChanged = false;
     // The photo batch under way, from its start until its account is given.
     std::shared_ptr<FTPPhotoBatch> myBatch;

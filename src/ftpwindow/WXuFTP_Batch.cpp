@@ -1,8 +1,10 @@
-// The photo batch: every selected photo of the main window is prepared into its three
-// files, whose uploads the photo sender queues on the batch's own queue; the queue goes
-// to the socket only once every photo is prepared. After a queue has run, the failures it
-// recorded are shown together; however a batch ends, its last message names the photos
-// that were not sent.
+// The photo batch: the selected photos of the main window are prepared into their three
+// files on the work queue, several at once, and taken back in their order; the photo
+// sender queues each photo's uploads on the batch's own queue, which goes to the socket as
+// soon as it holds work, so the first photo is sent while the next ones are prepared. After
+// the queue has run, the failures it recorded are shown together; however a batch ends,
+// its last message names the photos that were not sent, those that could not be prepared
+// among them.
 #include "core/App.h"
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
@@ -15,6 +17,7 @@
 #include "ftpwindow/WXuFTP.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/PhotoPipeline.h"
 
 #include <QSet>
 #include <QTimer>
@@ -50,8 +53,8 @@ void WXuFTP::MTraiterToutLePaquet() {
     auto batch = std::make_shared<FTPPhotoBatch>();
     myBatch = batch;
     Queue = batch->queue;
-    PGExec->SetValue(1);
     PG_Progess = true;
+    PGExec->SetValue(0);
     PGExec->SetMaximum(n);
     SetMouseCursor(WaitCursor);
     batch->transferEnabled = BtnTransfertPict->Enabled();
@@ -59,21 +62,46 @@ void WXuFTP::MTraiterToutLePaquet() {
     batch->caption = BtnTransfertPict->Caption();
     DisableBatchCommands();
 
+    // The photos as the list has them now: the main window stays live meanwhile.
+    std::vector<ModulePrepPhoto::PhotoPipeline::Photo> chosen;
+    QStringList shown; // as the last message names them
     for (int i = 1; i <= photos->Count(); ++i) {
-        if (photos->CellSelected(i)) {
-            const MyFile_LBNodePtr node = photos->GetNode(i);
-            batch->Begin(node->NodeFolder ? node->NodeFolder->Name() : fw::Trim(node->NewName));
-            BtnTransfertPict->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
-                                         QString::number(PGExec->Value()) + " / " + QString::number(n) + " " +
-                                         App().Dico("KMsgPhotos", " Photo") + "s");
-            BtnTransfertPict->Refresh();
-            // FTP publishes no tags, comment, author or date.
-            ModulePrepPhoto::Do_TraiteFichier(node->NodeFolder, node->NewName, {}, {}, {}, {});
-            PGExec->SetValue(PGExec->Value() + 1);
-        }
-        fw::yieldToEventLoop();
-        if (IsClosed() || myBatch != batch) return;
+        const MyFile_LBNodePtr node = photos->CellSelected(i) ? photos->GetNode(i) : nullptr;
+        if (!node) continue;
+        chosen.push_back({node->NodeFolder ? node->NodeFolder->NativePath() : QString(), node->NewName,
+                          node->NodeFolder ? node->NodeFolder->Path() : std::filesystem::path()});
+        shown << (node->NodeFolder ? node->NodeFolder->Name() : fw::Trim(node->NewName));
     }
+    const int count = int(chosen.size());
+    const std::vector<ModulePrepPhoto::PhotoPipeline::Photo> names = chosen;
+    batch->pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
+        std::move(chosen), ModulePrepPhoto::PreparationSettings::Now());
+    // Shown from the start, so that "Annuler" also stops the photos still to be prepared.
+    ShowProgress();
+
+    int taken = 0;
+    for (; taken < count; ++taken) {
+        BtnTransfertPict->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
+                                     QString::number(taken + 1) + " / " + QString::number(n) + " " +
+                                     App().Dico("KMsgPhotos", " Photo") + "s");
+        const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = batch->pipeline->Take(taken);
+        // A closed window dropped the batch, which lets go of what still runs.
+        if (IsClosed() || myBatch != batch) return;
+        if (!prepared) break;
+        // A photo that could not be prepared gets no upload: the account names it.
+        batch->Begin(shown.at(taken));
+        if (prepared->ready) {
+            // FTP publishes no tags, comment, author or date.
+            ModulePrepPhoto::SendPrepared(prepared->files, names[size_t(taken)].name, {}, {}, {}, {});
+            if (IsClosed() || myBatch != batch) return;
+            HandQueue();
+        }
+        PGExec->SetValue(taken + 1);
+    }
+    // The photos "Annuler" left unprepared are not sent either.
+    for (int i = taken; i < count; ++i)
+        batch->Begin(shown.at(i));
+    ModulePrepPhoto::PhotoPipeline::Release(std::move(batch->pipeline));
 
     batch->preparing = false;
     RestoreBatchCommands();
@@ -82,17 +110,42 @@ void WXuFTP::MTraiterToutLePaquet() {
     StartUploads();
 }
 
+// Gives the batch's queue to the socket when it holds uploads and the socket is free:
+// a busy socket would drop it.
+void WXuFTP::HandQueue() {
+    if (!myBatch || myBatch->aborted || myBatch->running) return;
+    if (myBatch->queue->Count() == 0 || !SessionReady()) return;
+    myBatch->running = true;
+    MyFTPSocket->Perform(myBatch->queue);
+}
+
 void WXuFTP::StartUploads() {
-    if (!myBatch || myBatch->preparing || myBatch->handed) return;
-    if (myBatch->queue->Count() > 0 && SessionReady()) {
-        myBatch->handed = true;
-        MyFTPSocket->Perform(myBatch->queue);
+    if (!myBatch || myBatch->preparing) return;
+    // The batch's queue, an abort or what the user started meanwhile runs: its end
+    // (EndBatch) comes back here.
+    if (myBatch->running || MyFTPSocket->IsBusy()) return;
+    const std::shared_ptr<FTPQueue> queue = myBatch->queue;
+    if (!myBatch->aborted && queue->Count() > 0 && SessionReady()) {
+        HandQueue();
         return;
     }
-    // Nothing was prepared, or the connection went while the photos were: the account
-    // says so. Else the socket first finishes what the user started meanwhile, and its
-    // end (EndBatch) hands the queue over.
-    if (myBatch->queue->Count() == 0 || !MyFTPSocket->LoggedIn()) EndBatch();
+    if (!myBatch->aborted && queue->Count() == 0 && queue->HasStarted() && SessionReady()) {
+        // The last uploads ended while the last photos were prepared: the queue's end,
+        // held until now, ends the batch.
+        MyFTPSocket_QueueCompleted(queue);
+        return;
+    }
+    // Nothing was prepared, the batch was cut, or the connection went while the photos
+    // were prepared: the account says so.
+    if (myBatch->aborted || queue->Count() == 0 || !MyFTPSocket->LoggedIn()) EndBatch();
+}
+
+// "Annuler" stops the batch: the photos still to be prepared are not, and nothing more
+// of it goes to the socket.
+void WXuFTP::StopBatch() {
+    if (!myBatch) return;
+    myBatch->aborted = true;
+    if (myBatch->pipeline) myBatch->pipeline->Cancel();
 }
 
 void WXuFTP::SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
@@ -134,6 +187,10 @@ bool WXuFTP::Preparing() const {
     return myBatch && myBatch->preparing;
 }
 
+bool WXuFTP::PreparingWith(const std::shared_ptr<FTPQueue>& queue) const {
+    return Preparing() && myBatch->queue == queue;
+}
+
 bool WXuFTP::BatchRunning() const {
     return myBatch != nullptr;
 }
@@ -141,7 +198,8 @@ bool WXuFTP::BatchRunning() const {
 void WXuFTP::EndBatch() {
     // While the photos are prepared the batch's own loop ends it.
     if (Preparing()) return;
-    if (myBatch && !myBatch->handed && myBatch->queue->Count() > 0 && MyFTPSocket->LoggedIn()) {
+    if (myBatch && !myBatch->aborted && !myBatch->running && myBatch->queue->Count() > 0 &&
+        MyFTPSocket->LoggedIn()) {
         // Prepared, and waiting for the socket to finish what the user started meanwhile.
         if (MyFTPSocket->IsIdle()) StartUploads();
         return;

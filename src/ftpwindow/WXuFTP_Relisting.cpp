@@ -3,6 +3,7 @@
 // list are uploaded into that folder.
 #include "ftp/FTPQueue.h"
 #include "ftp/FTPSocket.h"
+#include "ftpwindow/FTPPhotoBatch.h"
 #include "ftpwindow/WXuFTP.h"
 
 void WXuFTP::ListAgain() {
@@ -38,6 +39,10 @@ void WXuFTP::MyFTPSocket_FileComplete(const QString&, const fw::FolderItemPtr&, 
 }
 
 void WXuFTP::MyFTPSocket_QueueCompleted(const std::shared_ptr<FTPQueue>& queue) {
+    if (myBatch && myBatch->queue == queue) myBatch->running = false;
+    // The batch's queue ran dry while photos are still being prepared: it runs again with
+    // the next ones.
+    if (PreparingWith(queue)) return;
     ListAgain();
     ShowQueueFailures(queue);
     EndBatch();

@@ -217,6 +217,7 @@ public:
     fw::PicturePtr MakeImgWatermark() override;
     int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) override;
     int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
+    ModulePrepPhoto::WatermarkSource::Placement PlacementNow() override;
     void MCalcPhoto();
     void MVideRepertoire();
     void Do_AjouteFile();

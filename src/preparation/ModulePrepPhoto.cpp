@@ -12,7 +12,7 @@
 namespace ModulePrepPhoto {
 
 fw::FolderItemPtr PChildRep;
-QColor PCouleurCadre = QColor(255, 255, 255);
+thread_local QColor PCouleurCadre = QColor(255, 255, 255);
 
 bool Do_InitPChildRep() {
     auto data = fw::SpecialFolder::ApplicationData();

@@ -11,8 +11,10 @@ namespace ModulePrepPhoto {
 // The work folder "VemarixPicts" in the application-data folder; nil until start-up
 // made it ready.
 extern fw::FolderItemPtr PChildRep;
-// The frame colour, white at start; set when the main window's colour choice changes.
-extern QColor PCouleurCadre;
+// The frame colour, white at start; set when the main window's colour choice changes. Each
+// thread has its own: a photo prepared on a worker thread is framed in the colour taken
+// from the main window when its batch started.
+extern thread_local QColor PCouleurCadre;
 
 // Makes the work folder ready (creates it when missing); reports when it cannot. True
 // when this call made it.

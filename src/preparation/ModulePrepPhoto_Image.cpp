@@ -12,10 +12,10 @@ namespace ModulePrepPhoto {
 
 std::array<int, 256> TCourbeGamma{};
 bool PTopGammaCalcul = false;
-bool PTopCadre = false;
-bool PTopBordure = false;
-bool PTopOmbre = false;
-int PTailleCadre = 15;
+thread_local bool PTopCadre = false;
+thread_local bool PTopBordure = false;
+thread_local bool PTopOmbre = false;
+thread_local int PTailleCadre = 15;
 
 void MReglagCadre(bool cadre, bool bordure, bool ombre, int tailleCadre) {
     PTopCadre = cadre;

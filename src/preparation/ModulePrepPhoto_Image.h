@@ -14,11 +14,12 @@ namespace ModulePrepPhoto {
 extern std::array<int, 256> TCourbeGamma;
 extern bool PTopGammaCalcul;
 
-// The frame settings, written only by MReglagCadre.
-extern bool PTopCadre;   // frame on
-extern bool PTopBordure; // border lines on (drawn only with the frame)
-extern bool PTopOmbre;   // shadow on (drawn only with the frame)
-extern int PTailleCadre; // frame width in pixels
+// The frame settings, written only by MReglagCadre. Each thread has its own, so that photos
+// prepared at once on several threads never see each other's.
+extern thread_local bool PTopCadre;   // frame on
+extern thread_local bool PTopBordure; // border lines on (drawn only with the frame)
+extern thread_local bool PTopOmbre;   // shadow on (drawn only with the frame)
+extern thread_local int PTailleCadre; // frame width in pixels
 
 // The largest side MTraitImage reduces to, its limit for a size below 8 ("no limit"): the
 // most a typed size may ask for.

@@ -7,6 +7,7 @@
 #include "preparation/ModulePrepPhoto_Image.h"
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
+#include "preparation/PreparationSettings.h"
 
 #include <filesystem>
 #include <system_error>
@@ -18,20 +19,6 @@ int MQualiteJpeg(int slider) {
 }
 
 namespace {
-
-// Without a main window every option reads as off, empty or 0.
-class NoOptions : public OptionControls {
-public:
-    bool Value(const QString&) const override { return false; }
-    QString Text(const QString&) const override { return {}; }
-    int SliderValue(const QString&) const override { return 0; }
-};
-
-std::shared_ptr<OptionControls> mainWindowOptions() {
-    auto& accessor = PrepWindows().MainWindowOptions;
-    std::shared_ptr<OptionControls> options = accessor ? accessor() : nullptr;
-    return options ? options : std::make_shared<NoOptions>();
-}
 
 bool sameFile(const fw::FolderItem& a, const fw::FolderItem& b) {
     std::error_code ec;
@@ -57,22 +44,12 @@ bool copyPhoto(const fw::FolderItem& photo, const fw::FolderItemPtr& copy) {
     return false;
 }
 
-// The main window's watermark, asked for only when the options want one.
-std::shared_ptr<WatermarkSource> watermarkOf(const OptionControls& options) {
-    auto& accessor = PrepWindows().MainWindowWatermark;
-    return accessor && options.Value("CheckWatermark") ? accessor() : nullptr;
-}
-
-// Writes the picture as JPEG at the quality the slider gives now; a failed save is reported.
+// Writes the picture as JPEG at the quality the slider gave; false when it could not be saved.
 bool writeJpeg(const fw::Picture& picture, const fw::FolderItemPtr& file, const OptionControls& options) {
-    if (file) {
-        auto folder = file->Parent();
-        if (folder && !folder->Exists()) folder->CreateAsFolder(true);
-        if (picture.SaveAsJPEG(*file, MQualiteJpeg(options.SliderValue("SLQualite"))) && file->Exists())
-            return true;
-    }
-    fw::MsgBox(App().Dico("KSaufOff", "Sauvegarde plantée !"));
-    return false;
+    if (!file) return false;
+    auto folder = file->Parent();
+    if (folder && !folder->Exists()) folder->CreateAsFolder(true);
+    return picture.SaveAsJPEG(*file, MQualiteJpeg(options.SliderValue("SLQualite"))) && file->Exists();
 }
 
 std::shared_ptr<PhotoSender> senderOfTheChosenSite() {
@@ -82,26 +59,58 @@ std::shared_ptr<PhotoSender> senderOfTheChosenSite() {
 
 } // namespace
 
-void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const QString& tagIds,
-                      const QString& comment, const QString& author, const QString& date) {
-    const std::shared_ptr<OptionControls> options = mainWindowOptions();
-    const PreparedFiles files = PreparedFilesOf(PChildRep, name, App().PPRedPrefix, photo);
+PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const PreparationSettings& settings,
+                           const QString& subFolder) {
+    return PreparePhoto(photoPath.isEmpty() ? std::filesystem::path() : std::filesystem::path(photoPath.toStdString()),
+                        name, settings, subFolder);
+}
+
+PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString& name,
+                           const PreparationSettings& settings, const QString& subFolder) {
+    PreparedPhoto result;
+    if (settings.workFolder.isEmpty() || !settings.options) return result;
+    // This thread's frame colour, for the routines that read it.
+    PCouleurCadre = settings.frameColour;
+    const OptionControls& options = *settings.options;
+    fw::FolderItemPtr folder = fw::FolderItem::FromPath(settings.workFolder);
+    if (!subFolder.isEmpty()) folder = folder->Child(subFolder);
+    const fw::FolderItemPtr photo = photoFile.empty() ? nullptr : std::make_shared<fw::FolderItem>(photoFile);
+    result.files = PreparedFilesOf(folder, name, settings.thumbnailPrefix, photo);
+    const PreparedFiles& files = result.files;
     bool webWritten = false, thumbnailWritten = false;
     // A photo too large to be opened is not sent, and no copy of it is left.
-    if (photo && !fw::Picture::TooLarge(*photo) && clearTarget(files.highResolution, *photo) &&
-        clearTarget(files.webPhoto, *photo) && clearTarget(files.thumbnail, *photo) &&
-        copyPhoto(*photo, files.highResolution)) {
-        if (fw::PicturePtr web = MImageWeb(*files.highResolution, *options, watermarkOf(*options).get())) {
-            webWritten = writeJpeg(*web, files.webPhoto, *options);
+    if (photo && !fw::Picture::TooLarge(*photo) &&
+        (subFolder.isEmpty() || folder->Exists() || folder->CreateAsFolder(true)) &&
+        clearTarget(files.highResolution, *photo) && clearTarget(files.webPhoto, *photo) &&
+        clearTarget(files.thumbnail, *photo) && copyPhoto(*photo, files.highResolution)) {
+        if (fw::PicturePtr web = MImageWeb(*files.highResolution, options, settings.watermark.get())) {
+            webWritten = writeJpeg(*web, files.webPhoto, options);
+            result.saveFailures += !webWritten;
             // The thumbnail is the finished web picture reduced, without a frame of its own.
             fw::PicturePtr thumbnail = MTraitImage(web, kThumbnailSize, true, false, false, true);
-            thumbnailWritten = thumbnail && writeJpeg(*thumbnail, files.thumbnail, *options);
+            thumbnailWritten = thumbnail && writeJpeg(*thumbnail, files.thumbnail, options);
+            result.saveFailures += thumbnail && !thumbnailWritten;
         }
     }
-    if (!webWritten || !thumbnailWritten) {
+    result.ready = webWritten && thumbnailWritten;
+    return result;
+}
+
+void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const QString& tagIds,
+                      const QString& comment, const QString& author, const QString& date) {
+    const PreparedPhoto prepared =
+        PreparePhoto(photo ? photo->Path() : std::filesystem::path(), name, PreparationSettings::Now());
+    if (!prepared.ready) {
+        for (int i = 0; i < prepared.saveFailures; ++i)
+            fw::MsgBox(App().Dico("KSaufOff", "Sauvegarde plantée !"));
         fw::MsgBox(App().Dico("KNoFileToSend", "PB : Rien à transférer !"));
         return;
     }
+    SendPrepared(prepared.files, name, tagIds, comment, author, date);
+}
+
+void SendPrepared(const PreparedFiles& files, const QString& name, const QString& tagIds,
+                  const QString& comment, const QString& author, const QString& date) {
     if (std::shared_ptr<PhotoSender> sender = senderOfTheChosenSite())
         sender->SendPhoto(files.highResolution, files.webPhoto, files.thumbnail, name, tagIds, comment,
                           author, date);

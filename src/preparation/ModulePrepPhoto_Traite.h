@@ -2,8 +2,10 @@
 // The preparation of one photo for transfer: its high-resolution copy, web photo and
 // thumbnail file in the work folder, handed to the photo sender of the chosen site's kind.
 #include "framework/base/FolderItem.h"
+#include "preparation/ModulePrepPhoto_FileNames.h"
 
 #include <QString>
+#include <filesystem>
 
 namespace ModulePrepPhoto {
 
@@ -14,6 +16,32 @@ namespace ModulePrepPhoto {
 // goes on with the next photo.
 void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const QString& tagIds,
                       const QString& comment, const QString& author, const QString& date);
+
+struct PreparationSettings;
+
+// What the preparation of one photo made.
+struct PreparedPhoto {
+    PreparedFiles files;
+    bool ready = false;   // the three files are there: the photo can be sent
+    int saveFailures = 0; // JPEG files that could not be written
+};
+
+// Prepares the photo file at `photoPath` under `name` into its three files in the work
+// folder of `settings`, or in its sub-folder `subFolder` when one is given (a photo of the
+// same name as another of the same batch, so that neither replaces the other's files before
+// they are sent). Shows nothing and reads nothing but its arguments and the files: it runs
+// on any thread.
+PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const PreparationSettings& settings,
+                           const QString& subFolder = {});
+// The same for the photo file as the file system names it: a name that is not UTF-8 (a
+// Latin-1 one, say) only survives as these bytes, not through a QString.
+PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString& name,
+                           const PreparationSettings& settings, const QString& subFolder = {});
+
+// Hands prepared files, with the five texts as given, to the sender of the chosen site's
+// kind (see Do_TraiteFichier).
+void SendPrepared(const PreparedFiles& files, const QString& name, const QString& tagIds,
+                  const QString& comment, const QString& author, const QString& date);
 
 // The JPEG writer's quality (0 to 1023) for the quality slider's value (0 to 100).
 int MQualiteJpeg(int slider);

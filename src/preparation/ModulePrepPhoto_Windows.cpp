@@ -7,6 +7,12 @@
 
 namespace ModulePrepPhoto {
 
+WatermarkSource::Placement WatermarkSource::PlacementNow() {
+    return [this](const fw::Picture& mark, const QRect& photo) {
+        return QPoint(RetPosXWatermark(mark, photo), RetPosYWatermark(mark, photo));
+    };
+}
+
 Windows& PrepWindows() {
     static Windows windows;
     return windows;

@@ -6,6 +6,7 @@
 #include "framework/base/FolderItem.h"
 #include "framework/base/Picture.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -58,6 +59,12 @@ public:
     virtual int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) = 0;
     // Keeps the watermark picture made last (the main window's PimageWaterMark).
     virtual void SetPimageWaterMark(const fw::PicturePtr& picture) = 0;
+
+    // Where marks go, as RetPosXWatermark and RetPosYWatermark place them now, as a function
+    // that may run on any thread while the source changes. By default the source's own two
+    // methods, for a source whose placement reads nothing that changes.
+    using Placement = std::function<QPoint(const fw::Picture& mark, const QRect& photo)>;
+    virtual Placement PlacementNow();
 };
 
 // A transfer window's photo sender: the FTP window's SendImage queues the uploads, the

@@ -1,5 +1,7 @@
 #include "preparation/WatermarkSettings.h"
 
+#include <algorithm>
+
 namespace ModulePrepPhoto {
 
 namespace {
@@ -55,6 +57,44 @@ WatermarkSettings WatermarkSettings::Read(const fw::Dictionary& from) {
     read(from, "SaufPopSize", s.SaufPopSize);
     read(from, "TextHeight", s.TextHeight);
     return s;
+}
+
+namespace {
+
+// The text keeps this many pixels from the photo's edges it is put against.
+constexpr int kMargin = 5;
+
+// The caption's own pixels in the watermark picture: those its mask leaves opaque.
+QRect inkOf(const fw::Picture& mark) {
+    const QImage drawn = mark.masked();
+    int left = drawn.width(), top = drawn.height(), right = -1, bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAlpha(line[x]) > 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Where the mark goes on one axis so that its text, from `inkStart` to `inkEnd` in the
+// mark, lies against the photo's start or end, kMargin inside, or in its middle.
+int placed(bool atStart, bool centred, int photoStart, int photoEnd, int inkStart, int inkEnd) {
+    if (atStart) return photoStart + kMargin - inkStart;
+    const int inkLength = inkEnd - inkStart + 1;
+    if (centred) return photoStart + (photoEnd - photoStart + 1 - inkLength) / 2 - inkStart;
+    return photoEnd - kMargin - inkEnd;
+}
+
+} // namespace
+
+QPoint WatermarkSettings::PlaceOf(const fw::Picture& mark, const QRect& photo) const {
+    const QRect ink = inkOf(mark);
+    if (ink.isEmpty()) return photo.topLeft();
+    return {placed(Left, XCenter, photo.left(), photo.right(), ink.left(), ink.right()),
+            placed(Top, CenterY, photo.top(), photo.bottom(), ink.top(), ink.bottom())};
 }
 
 } // namespace ModulePrepPhoto

@@ -3,8 +3,11 @@
 // values: the window writes them, the main window's watermark picture reads them. The
 // dictionary's keys compare ignoring case ("fontsize" finds "FontSize").
 #include "framework/base/Dictionary.h"
+#include "framework/base/Picture.h"
 
 #include <QColor>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace ModulePrepPhoto {
@@ -34,6 +37,11 @@ struct WatermarkSettings {
     void Write(fw::Dictionary& into) const;
     // The settings a dictionary holds; a missing key keeps its value above.
     static WatermarkSettings Read(const fw::Dictionary& from);
+
+    // Where the top-left corner of the watermark picture `mark` goes so that its text (the
+    // pixels it leaves opaque) lies against the edges of the `photo` area these settings
+    // name, a few pixels inside, or in its middle.
+    QPoint PlaceOf(const fw::Picture& mark, const QRect& photo) const;
 };
 
 } // namespace ModulePrepPhoto

@@ -9,6 +9,7 @@
 #include "gallery/CURL.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/PhotoPipeline.h"
 #include "uploadwindow/WXuPOST.h"
 #include "uploadwindow/WXuPOST_WorkScope.h"
 
@@ -59,14 +60,23 @@ void WXuPOST::Do_TraitePaquet() {
         }
         PGExec->SetValue(1);
         PGExec->SetMaximum(n);
-        // The list is read anew at each pass: the main window stays live meanwhile. A
-        // window closed by the program's end stops the batch.
-        for (int p = 1; p <= photos->Count() && IsOpen(); ++p) {
+        // The photos as the list has them now, prepared on the work queue while the ones
+        // before them are sent; the main window stays live meanwhile.
+        std::vector<ModulePrepPhoto::PhotoPipeline::Photo> chosen;
+        std::vector<MyFile_LBNodePtr> nodes;
+        for (int p = 1; p <= photos->Count(); ++p) {
             const MyFile_LBNodePtr photo = photos->CellSelected(p) ? photos->GetNode(p) : nullptr;
-            if (!photo) {
-                fw::backgroundTask();
-                continue;
-            }
+            if (!photo) continue;
+            nodes.push_back(photo);
+            chosen.push_back({photo->NodeFolder ? photo->NodeFolder->NativePath() : QString(), photo->NewName,
+                              photo->NodeFolder ? photo->NodeFolder->Path() : std::filesystem::path()});
+        }
+        auto pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
+            StopsTheBatch(stop) ? decltype(chosen){} : std::move(chosen),
+            ModulePrepPhoto::PreparationSettings::Now());
+        // A window closed by the program's end stops the batch.
+        for (size_t p = 0; p < nodes.size() && IsOpen(); ++p) {
+            const MyFile_LBNodePtr& photo = nodes[p];
             const QString shownName =
                 photo->NodeFolder ? photo->NodeFolder->Name() : fw::Trim(photo->NewName);
             if (StopsTheBatch(stop)) {
@@ -77,17 +87,21 @@ void WXuPOST::Do_TraitePaquet() {
                                          QString::number(PGExec->Value()) + " / " + QString::number(n) + " " +
                                          App().Dico("KMsgPhotos", " Photo") + "s");
             BtnTransfertFile->Refresh();
-            const QString tagIds = DoComposeListeIdTags();
+            const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = pipeline->Take(int(p));
+            if (!prepared || !IsOpen()) break;
             myOutcome = int(CURL::Outcome::Failed);
-            ModulePrepPhoto::Do_TraiteFichier(photo->NodeFolder, photo->NewName, tagIds, photo->NewComment,
-                                              photo->NewAuthor, galleryDate(photo->NewDate));
+            if (prepared->ready)
+                ModulePrepPhoto::SendPrepared(prepared->files, photo->NewName, DoComposeListeIdTags(),
+                                              photo->NewComment, photo->NewAuthor,
+                                              galleryDate(photo->NewDate));
             const auto outcome = CURL::Outcome(myOutcome);
             if (outcome != CURL::Outcome::Sent) notSent << shownName;
             if (StopsTheBatch(outcome)) stop = outcome;
+            if (StopsTheBatch(outcome)) pipeline->Cancel();
             PGExec->SetValue(PGExec->Value() + 1);
             PGExec->Refresh();
-            fw::backgroundTask();
         }
+        ModulePrepPhoto::PhotoPipeline::Release(std::move(pipeline));
     }
     if (!IsOpen()) return;
     if (notSent.isEmpty()) {

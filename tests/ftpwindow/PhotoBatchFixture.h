@@ -23,6 +23,7 @@ using ModulePrepPhoto::PhotoSender;
 struct WatchingSender : PhotoSender {
     std::shared_ptr<WXuFTP> window;
     QStringList seen;
+    std::function<void()> onSend; // runs before the photo is handed on
     void SendPhoto(const fw::FolderItemPtr& high, const fw::FolderItemPtr& web,
                    const fw::FolderItemPtr& thumb, const QString& name, const QString& tags,
                    const QString& comment, const QString& author, const QString& date) override {
@@ -33,6 +34,7 @@ struct WatchingSender : PhotoSender {
             enabled += b->Enabled() ? "1" : "0";
         const bool waiting = window->MouseCursor() == fw::Window::WaitCursor;
         seen << window->BtnTransfertPict->Caption() + " | " + enabled + (waiting ? " | wait" : "");
+        if (onSend) onSend();
         window->SendImage(high, web, thumb, name, tags, comment, author, date);
     }
 };
@@ -104,6 +106,12 @@ struct PhotoBatchTest : FTPWindowTest {
         QDir().mkpath(work + "/photos");
         ASSERT_TRUE(image.save(work + "/photos/" + file, "JPEG", 90));
         addFile(file, name, selected);
+    }
+    // Photos of their own colours and sizes, all selected, named "Vue 1" and on.
+    void addPhotos(int count) {
+        for (int i = 1; i <= count; ++i)
+            addPhoto(QString("p%1.jpg").arg(i), QString("Vue %1").arg(i), true,
+                     QColor::fromHsv(i * 37 % 360, 200, 40 + i * 13 % 200));
     }
     // A file of work/photos in the photo list, whatever it holds.
     void addFile(const QString& file, const QString& name, bool selected) {

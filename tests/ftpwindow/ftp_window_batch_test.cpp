@@ -5,6 +5,10 @@
 // state however a batch ends, and the photos going to the site chosen last.
 #include "PhotoBatchFixture.h"
 
+#include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/PreparationSettings.h"
+#include "preparation/WatermarkSettings.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -234,6 +238,119 @@ TEST_F(PhotoBatchTest, AnotherChosenSiteClosesTheOpenWindowAndThePhotosGoToTheNe
     EXPECT_TRUE(onB->IsClosed());
     EXPECT_TRUE(ready(WXuFTP::Existing()));
     EXPECT_GT(siteA->commands().filter("USER").size(), loginsOnA);
+}
+
+// The batch prepares its photos on other threads and sends each as soon as it is ready:
+// the server ends up with the very files that preparing one photo at a time makes, with
+// every option that shapes them on, and gets the same commands in the batch's order.
+TEST_F(PhotoBatchTest, TheServerGetsTheFilesOfTheOneAtATimePreparationInTheBatchsOrder) {
+    auto peer = FTPPeer::Pyftpdlib(root, work);
+    ASSERT_TRUE(peer);
+    constexpr int kPhotos = 14;
+    addPhotos(kPhotos);
+    addPhoto("again.jpg", "Vue 3", true, Qt::darkCyan); // a name taken already: sent after the first
+    for (fw::CheckBox* box :
+         {main->CheckHighResol, main->CheckCadre, main->CheckBordure, main->CheckWatermark})
+        box->SetValue(true);
+    App().PPLacard = std::make_shared<fw::Dictionary>();
+    ModulePrepPhoto::WatermarkSettings mark;
+    mark.Caption = "Vemarix";
+    mark.textsize = mark.FontSize = 18;
+    mark.TextWidth = 80;
+    mark.TextHeight = 22;
+    mark.Bottom = true, mark.CenterY = false;
+    mark.Write(*App().PPLacard);
+    ModulePrepPhoto::PCouleurCadre = QColor(30, 60, 90);
+
+    // What preparing each photo alone gives, one after the other.
+    std::map<QString, QByteArray> expected;
+    for (int i = 1; i <= App().PPListeFichiers->Count(); ++i) {
+        const MyFile_LBNodePtr node = App().PPListeFichiers->GetNode(i);
+        const ModulePrepPhoto::PreparedPhoto alone = ModulePrepPhoto::PreparePhoto(
+            node->NodeFolder->NativePath(), node->NewName, ModulePrepPhoto::PreparationSettings::Now());
+        ASSERT_TRUE(alone.ready);
+        QFile web(alone.files.webPhoto->NativePath()), thumb(alone.files.thumbnail->NativePath()),
+            high(alone.files.highResolution->NativePath());
+        ASSERT_TRUE(web.open(QIODevice::ReadOnly) && thumb.open(QIODevice::ReadOnly) &&
+                    high.open(QIODevice::ReadOnly));
+        const QString name = alone.files.webPhoto->Name();
+        expected["albums/" + name] = web.readAll();
+        expected["albums/thumbnail/TN-" + name] = thumb.readAll();
+        expected["albums/pwg_high/ORG_" + name] = high.readAll();
+    }
+    ASSERT_TRUE(openAlbums(peer->port()));
+    const int commandsBefore = int(peer->commands().size());
+
+    ASSERT_TRUE(runBatch());
+
+    EXPECT_EQ(expected.size(), size_t(3 * kPhotos));
+    for (const auto& [path, bytes] : expected)
+        EXPECT_TRUE(temp.read("site/" + path) == bytes) << path.toStdString();
+    // Each photo: its web photo, then the thumbnail's and the copy's folders and files.
+    QStringList wanted;
+    for (int i = 1; i <= kPhotos + 1; ++i) {
+        const QString name = i <= kPhotos ? QString("Vue %1.jpg").arg(i) : "Vue 3.jpg";
+        wanted << "STOR " + name << "MKD /albums/thumbnail"
+               << "STOR TN-" + name << "MKD /albums/pwg_high"
+               << "STOR ORG_" + name;
+    }
+    const QStringList sent = peer->commands().mid(commandsBefore).filter(QRegularExpression("^(STOR|MKD) "));
+    EXPECT_EQ(sent, wanted);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    EXPECT_TRUE(errorSheets().empty());
+    EXPECT_FALSE(w->PG_Progess);
+    EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
+    App().PPLacard.reset();
+}
+
+// "Annuler" on the progress sheet while photos are still waiting to be prepared stops them:
+// the last message names every photo not sent, and a new batch sends them all.
+TEST_F(PhotoBatchTest, AnnulerStopsThePhotosStillToBePreparedAndTheNextBatchSendsThem) {
+    auto peer = FTPPeer::Pyftpdlib(root, work);
+    ASSERT_TRUE(peer);
+    constexpr int kPhotos = 24;
+    addPhotos(kPhotos);
+    ASSERT_TRUE(openAlbums(peer->port()));
+    sender->onSend = [this] {
+        sender->onSend = nullptr;
+        ASSERT_TRUE(w->ProgressSheet() && w->ProgressSheet()->Visible());
+        w->ProgressSheet()->BtnAbort->Push();
+    };
+
+    w->BtnTransfertPict->Push();
+
+    EXPECT_EQ(sender->seen.size(), 1) << "no photo is handed on after Annuler";
+    QStringList all;
+    for (int i = 1; i <= kPhotos; ++i)
+        all << QString("p%1.jpg").arg(i);
+    ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Photos non transférées : " + QStringList(all.mid(0, 30)).join(", "));
+    ASSERT_TRUE(waitFor([&] { return w->MyFTPSocket->IsIdle() && !w->PG_Progess; }));
+    EXPECT_TRUE(w->BtnTransfertPict->Enabled());
+
+    messages.clear();
+    sender->seen.clear();
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(sender->seen.size(), kPhotos);
+    for (int i = 1; i <= kPhotos; ++i)
+        EXPECT_TRUE(QFile::exists(root + QString("/albums/Vue %1.jpg").arg(i))) << i;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+}
+
+// A photo that cannot be prepared is no reason to stop: the others go, and the last message
+// names it.
+TEST_F(PhotoBatchTest, APhotoThatCannotBePreparedIsNamedInTheLastMessage) {
+    auto peer = FTPPeer::Pyftpdlib(root, work);
+    ASSERT_TRUE(peer);
+    addPhotos(3);
+    temp.write("work/photos/p2.jpg", "no longer a picture");
+    ASSERT_TRUE(openAlbums(peer->port()));
+    ASSERT_TRUE(runBatch());
+    EXPECT_TRUE(QFile::exists(root + "/albums/Vue 1.jpg"));
+    EXPECT_FALSE(QFile::exists(root + "/albums/Vue 2.jpg"));
+    EXPECT_TRUE(QFile::exists(root + "/albums/Vue 3.jpg"));
+    EXPECT_EQ(messages, QStringList{"Photos non transférées : p2.jpg"});
 }
 
 } // namespace

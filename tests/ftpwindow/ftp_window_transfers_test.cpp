@@ -5,8 +5,8 @@
 #include "framework/base/FolderItem.h"
 
 #include <QFile>
-#include <cmath>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -104,8 +104,10 @@ TEST_F(FTPWindowTest, TheBarUnderTheListFollowsTheBytesOfTheTransferUnderWay) {
         show(done, total, lastBlock);
         if (w->ProgressSheet()->TaskField->Text() != "Uploading File...") return;
         ++reports;
+        // Drawn at a reader's pace: the bar may lag the bytes sent, never run ahead of them,
+        // and shows the whole file once it has gone.
         const double shown = double(w->PGExec->Value()) / w->PGExec->Maximum();
-        if (std::abs(shown - done / total) > 0.001)
+        if (shown > done / total + 0.001 || (done == total && std::abs(shown - 1) > 0.001))
             wrong << QString("%1 of %2 shown as %3").arg(done).arg(total).arg(shown);
         last = w->PGExec->Value();
     };

@@ -5,11 +5,14 @@ Prints "READY <port>" once it listens. Every command line it receives is appende
 the command log (PASS with its parameter hidden), so a test can read what went on the
 wire. With --cert and --key it speaks explicit TLS (AUTH TLS) on the control connection.
 --port listens on that port instead of a free one: a server restarted on the port it had
-(with another certificate, say) is the same server to a client.
+(with another certificate, say) is the same server to a client. With --timing, each file
+received appends to that file the seconds from the command that opened its data connection
+(PASV, EPSV or PORT) to the server's final reply to the upload, for the benchmarks.
 """
 import argparse
 import logging
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
@@ -28,6 +31,7 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--perm", default="elradfmwMT")
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--timing")
     args = parser.parse_args()
     die_with_parent()
 
@@ -38,11 +42,25 @@ def main():
 
     base = TLS_FTPHandler if args.cert else FTPHandler
     log = open(args.log, "a", buffering=1)
+    timing = open(args.timing, "a", buffering=1) if args.timing else None
 
     class Handler(base):
+        opened = None
+        storing = False
+
         def pre_process_command(self, line, cmd, arg):
             log.write(("PASS ****" if cmd == "PASS" else line) + "\n")
+            if cmd in ("PASV", "EPSV", "PORT"):
+                self.opened = time.monotonic()
+            self.storing = cmd in ("STOR", "APPE")
             return super().pre_process_command(line, cmd, arg)
+
+        def respond(self, resp, *rest, **named):
+            if timing and self.storing and self.opened is not None and resp[:1] in "2345":
+                timing.write("%.6f\n" % (time.monotonic() - self.opened))
+                self.opened = None
+                self.storing = False
+            return super().respond(resp, *rest, **named)
 
     Handler.authorizer = authorizer
     Handler.passive_ports = None

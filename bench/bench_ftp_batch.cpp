@@ -1,0 +1,209 @@
+// The FTP window's photo batch: 200 photos of 12 megapixels with their high-resolution
+// copies, from "Transférer Photos" to the batch's end, to a pyftpdlib server on 127.0.0.1
+// that the benchmark starts; the wall time and the longest time the interface thread's
+// event loop went without a turn. Beside it, the anchor: GraphicsMagick making the same
+// web photos and thumbnails 8 at a time, then one curl connection uploading the three files
+// of every photo. The upload phase alone is timed by the server, for every file from the
+// command that opened its data connection to its reply to the upload, summed: the
+// program's against curl's. Each run is a fresh process; the two alternate over the
+// rounds. Prints the medians, the goals and the load of the machine.
+#include "BenchPhoto.h"
+#include "LoopPauses.h"
+#include "MainWindowChild.h"
+#include "TimedProcess.h"
+#include "app/Startup.h"
+#include "framework/Buttons.h"
+#include "framework/PopupMenu.h"
+#include "framework/base/Testing.h"
+#include "ftp/FTPSocket.h"
+#include "ftpwindow/WXuFTP.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int kPhotos = 200;
+
+// The child's side: prints "<wall ms> <longest pause ms>".
+int runBatch(int argc, char** argv, const char* folder, const char* dataHome, const char* port) {
+    redirectUserFolders(dataHome);
+    QApplication app(argc, argv);
+    fw::testing::SetMessageHandler(
+        [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+    RegisterWindows();
+    auto w = openMainWindow();
+    w->Show();
+    appendSelectedPhotos(QString::fromLocal8Bit(folder), kPhotos);
+    w->CheckHighResol->SetValue(true);
+    w->ChTail->SetText("800");
+    App().PPbase_BaseUrl = "127.0.0.1";
+    App().PPBase_User = "user";
+    App().PPBase_Password = "secret";
+    App().PPBase_Port = port;
+    App().PPRedDossier = "thumbnail";
+    App().PPRedPrefix = "TN-";
+    w->Do_Transfert();
+    const auto ftp = WXuFTP::Existing();
+    const QDeadlineTimer ready(30000);
+    while (ftp && (ftp->Path().isEmpty() || !ftp->MyFTPSocket->IsIdle()) && !ready.hasExpired())
+        app.processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (!ftp || !ftp->MyFTPSocket->IsIdle()) return 1;
+
+    double started = -1, finished = -1;
+    LoopPauses pauses([&](double now) {
+        if (started >= 0 && finished < 0 && !ftp->PG_Progess && ftp->MyFTPSocket->IsIdle()) {
+            finished = now;
+            app.quit();
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        pauses.Start();
+        started = pauses.Now();
+        ftp->BtnTransfertPict->Push();
+    });
+    app.exec();
+    ftp->Close();
+    w->Close();
+    std::printf("%.1f %.1f\n", finished - started, pauses.Longest());
+    return 0;
+}
+
+// The server's transfer times written since the file was emptied, summed, in ms; the count
+// of files in `files`.
+double serverTime(const QString& timing, int* files) {
+    QFile f(timing);
+    double sum = 0;
+    *files = 0;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty()) sum += line.toDouble() * 1000, ++*files;
+    return sum;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--batch") == 0)
+        return runBatch(argc, argv, argv[2], argv[3], argv[4]);
+
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    const QString folder = temp.path() + "/photos", site = temp.path() + "/site";
+    for (const QString& f : {folder, site, temp.path() + "/gm/thumbnail", temp.path() + "/gm/pwg_high"})
+        QDir().mkpath(f);
+    if (!makePhoto(folder + "/" + benchPhotoName(1), 4000, 3000)) {
+        std::fprintf(stderr, "the photo could not be made\n");
+        return 1;
+    }
+    for (int i = 2; i <= kPhotos; ++i)
+        QFile::copy(folder + "/" + benchPhotoName(1), folder + "/" + benchPhotoName(i));
+
+    // The server, with its per-file transfer times.
+    const QString timing = temp.path() + "/timing.txt";
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start("/usr/bin/python3", {QString(VEMARIX_SOURCE_DIR) + "/tests/peers/ftp_pyftpdlib.py", "--root",
+                                      site, "--log", temp.path() + "/server.log", "--timing", timing});
+    QByteArray ready;
+    while (!ready.contains('\n') && server.waitForReadyRead(20000))
+        ready += server.readAllStandardOutput();
+    if (!ready.startsWith("READY ")) {
+        std::fprintf(stderr, "the FTP server did not start\n");
+        return 1;
+    }
+    const QString port = QString::fromLatin1(ready.mid(6).trimmed());
+
+    // The anchor: web photo and thumbnail by gm, 8 photos at a time, then curl sending the
+    // three files of every photo over one connection.
+    const QString gm =
+        QString("cd '%1' && ls *.jpg | xargs -P8 -I{} sh -c \"gm convert -size 1600x1600 {} "
+                "-resize 800x800 -quality 85 '%2/gm/{}' && gm convert '%2/gm/{}' -resize 128x128 "
+                "-quality 85 '%2/gm/thumbnail/TN-{}'\"")
+            .arg(folder, temp.path());
+    QFile config(temp.path() + "/curl.conf");
+    if (!config.open(QIODevice::WriteOnly)) return 1;
+    const QString url = "ftp://user:secret@127.0.0.1:" + port + "/curl/";
+    for (int i = 1; i <= kPhotos; ++i) {
+        const QString n = benchPhotoName(i);
+        config.write(
+            QString("url = \"%1%2\"\nupload-file = \"%3/gm/%2\"\n").arg(url, n, temp.path()).toUtf8());
+        config.write(QString("url = \"%1thumbnail/TN-%2\"\nupload-file = \"%3/gm/thumbnail/TN-%2\"\n")
+                         .arg(url, n, temp.path())
+                         .toUtf8());
+        config.write(
+            QString("url = \"%1pwg_high/ORG_%2\"\nupload-file = \"%3/%2\"\n").arg(url, n, folder).toUtf8());
+    }
+    config.close();
+
+    const QStringList mine = {"--batch", folder, temp.path() + "/data", port};
+    std::vector<double> wall, pause, anchor, mineServer, curlServer;
+    const auto clearSite = [&] {
+        QDir(site).removeRecursively();
+        QDir().mkpath(site);
+        QFile::remove(timing);
+    };
+    const auto runMine = [&](bool keep) {
+        clearSite();
+        QByteArray out;
+        if (runTimed("/proc/self/exe", mine, &out) < 0) return false;
+        double w = 0, p = 0;
+        if (std::sscanf(out.constData(), "%lf %lf", &w, &p) != 2) return false;
+        int files = 0;
+        const double server = serverTime(timing, &files);
+        if (files != 3 * kPhotos) {
+            std::fprintf(stderr, "the batch sent %d files\n", files);
+            return false;
+        }
+        if (keep) wall.push_back(w), pause.push_back(p), mineServer.push_back(server);
+        return true;
+    };
+    const auto runAnchor = [&](bool keep) {
+        clearSite();
+        const double made = runTimed("sh", {"-c", gm});
+        const double sent = runTimed(
+            "curl", {"-s", "-S", "--ftp-create-dirs", "-K", temp.path() + "/curl.conf", "-o", "/dev/null"});
+        int files = 0;
+        const double server = serverTime(timing, &files);
+        if (made < 0 || sent < 0 || files != 3 * kPhotos) return false;
+        if (keep) anchor.push_back(made + sent), curlServer.push_back(server);
+        return true;
+    };
+    std::printf("photos: %d of 4000 x 3000 with their high-resolution copies; %d rounds, each run a fresh "
+                "process\nload before: %s\n",
+                kPhotos, kRounds, qPrintable(machineLoad()));
+    if (!runMine(false) || !runAnchor(false)) { // files and programs in the cache
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        const bool ok = round % 2 ? (runAnchor(true) && runMine(true)) : (runMine(true) && runAnchor(true));
+        if (!ok) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
+        }
+    }
+    server.kill();
+    server.waitForFinished();
+    const double w = median(wall), p = median(pause), a = median(anchor);
+    const double ms = median(mineServer), cs = median(curlServer);
+    std::printf("\n%-52s %10.0f ms\n", "FTP window, Transférer Photos to the batch's end", w);
+    std::printf("%-52s %10.0f ms\n", "gm convert 8 at a time, then one curl connection", a);
+    std::printf("%-52s %10.0f ms\n", "longest pause of the event loop", p);
+    std::printf("%-52s %10.0f ms\n", "server time of the 600 files, FTP window", ms);
+    std::printf("%-52s %10.0f ms\n", "server time of the 600 files, curl", cs);
+    std::printf("load after: %s\n", qPrintable(machineLoad()));
+    std::printf("\nbatch / anchor: %.2f (at most 1.0)\n", w / a);
+    std::printf("longest pause: %.0f ms (at most 100)\n", p);
+    std::printf("upload phase, FTP window / curl: %.2f (at most 1.5)\n", ms / cs);
+    return 0;
+}

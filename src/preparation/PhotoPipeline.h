@@ -1,0 +1,69 @@
+#pragma once
+// The photos of a batch prepared on the work queue, several at once, and taken back in the
+// batch's order: the transfer of the first photo can start as soon as it is prepared while
+// the next ones are being prepared. Waiting for a photo runs the event loop, user input
+// included, so the windows answer during the whole batch.
+#include "framework/base/WorkQueue.h"
+#include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/PreparationSettings.h"
+
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QEventLoop;
+
+namespace ModulePrepPhoto {
+
+class PhotoPipeline {
+public:
+    struct Photo {
+        QString path; // the photo file
+        QString name; // the name it is published under
+        // The photo file as the file system names it, when given: a name that is not
+        // UTF-8 only survives as these bytes.
+        std::filesystem::path file = {};
+    };
+
+    // Starts preparing the first photos with `settings`, taken on the interface thread.
+    PhotoPipeline(std::vector<Photo> photos, PreparationSettings settings);
+    // Waits for the preparations that run (see Release for not waiting).
+    ~PhotoPipeline();
+    PhotoPipeline(const PhotoPipeline&) = delete;
+    PhotoPipeline& operator=(const PhotoPipeline&) = delete;
+
+    int Count() const { return int(photos_.size()); }
+
+    // The photo at `index` (from 0, each taken once, in order) once it is prepared, the
+    // event loop running meanwhile. Nothing once the pipeline is cancelled, also when that
+    // happens while waiting, or when the program is quitting.
+    std::optional<PreparedPhoto> Take(int index);
+
+    // The photos not started yet never are, and nothing more is handed back. Returns at once:
+    // the preparations that run finish on their threads.
+    void Cancel();
+    bool Cancelled() const { return cancelled_; }
+
+    // Ends a pipeline without waiting for the preparations that still run: it is deleted
+    // once they have finished.
+    static void Release(std::unique_ptr<PhotoPipeline> pipeline);
+
+private:
+    void startMore();
+    void finished(int index, PreparedPhoto photo);
+
+    std::vector<Photo> photos_;
+    std::vector<QString> subFolders_; // where each photo's files go in the work folder
+    std::shared_ptr<const PreparationSettings> settings_;
+    std::vector<std::optional<PreparedPhoto>> ready_;
+    fw::WorkQueue queue_;
+    int started_ = 0, running_ = 0;
+    int limit_;
+    bool cancelled_ = false;
+    QEventLoop* waiting_ = nullptr;
+    std::unique_ptr<PhotoPipeline> released_; // itself, once released with work running
+};
+
+} // namespace ModulePrepPhoto

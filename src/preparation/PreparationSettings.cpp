@@ -1,0 +1,73 @@
+#include "preparation/PreparationSettings.h"
+
+#include "core/App.h"
+#include "preparation/ModulePrepPhoto.h"
+
+namespace ModulePrepPhoto {
+
+namespace {
+
+// Every option control the preparation reads (see OptionControls).
+const char* const kSwitches[] = {"CheckCadre",     "CheckBordure",   "CheckOmbre",
+                                 "CheckSansModif", "CheckWatermark", "CheckRotation",
+                                 "RadioLargHaut",  "RadioHauteur",   "RadioLargeur"};
+const char* const kTexts[] = {"ChTailCadre", "ChTail", "ChRot"};
+const char* const kSliders[] = {"SLQualite"};
+
+// Without a main window every option reads as off, empty or 0.
+class NoOptions : public OptionControls {
+public:
+    bool Value(const QString&) const override { return false; }
+    QString Text(const QString&) const override { return {}; }
+    int SliderValue(const QString&) const override { return 0; }
+};
+
+} // namespace
+
+OptionValues::OptionValues(const OptionControls& from) {
+    for (const char* name : kSwitches)
+        values_.insert(name, from.Value(name));
+    for (const char* name : kTexts)
+        texts_.insert(name, from.Text(name));
+    for (const char* name : kSliders)
+        sliders_.insert(name, from.SliderValue(name));
+}
+
+WatermarkCopy::WatermarkCopy(const std::shared_ptr<WatermarkSource>& source)
+    : source_(source), placement_(source->PlacementNow()) {
+    // Made once for the whole batch, as each photo would have made it.
+    const fw::PicturePtr mark = source->MakeImgWatermark();
+    source->SetPimageWaterMark(mark);
+    if (mark) drawn_ = mark->masked();
+}
+
+fw::PicturePtr WatermarkCopy::MakeImgWatermark() {
+    // A copy of its own for each caller: photos prepared at once never share one.
+    return drawn_.isNull() ? nullptr : std::make_shared<fw::Picture>(drawn_.copy());
+}
+
+int WatermarkCopy::RetPosXWatermark(const fw::Picture& mark, const QRect& photo) {
+    return placement_(mark, photo).x();
+}
+
+int WatermarkCopy::RetPosYWatermark(const fw::Picture& mark, const QRect& photo) {
+    return placement_(mark, photo).y();
+}
+
+PreparationSettings PreparationSettings::Now() {
+    PreparationSettings s;
+    const Windows& windows = PrepWindows();
+    std::shared_ptr<OptionControls> live = windows.MainWindowOptions ? windows.MainWindowOptions() : nullptr;
+    s.options =
+        std::make_shared<OptionValues>(live ? *live : static_cast<const OptionControls&>(NoOptions()));
+    s.frameColour = PCouleurCadre;
+    if (windows.MainWindowWatermark && s.options->Value("CheckWatermark")) {
+        if (std::shared_ptr<WatermarkSource> source = windows.MainWindowWatermark())
+            s.watermark = std::make_shared<WatermarkCopy>(source);
+    }
+    if (PChildRep) s.workFolder = PChildRep->NativePath();
+    s.thumbnailPrefix = App().PPRedPrefix;
+    return s;
+}
+
+} // namespace ModulePrepPhoto

@@ -1,0 +1,61 @@
+#pragma once
+// Everything the preparation of a photo reads from the windows around it, taken once on the
+// interface thread when a batch starts: the main window's option controls, the frame colour,
+// the text watermark as a finished picture, the work folder and the thumbnail prefix. A
+// preparation that reads only these runs on any thread, as the photos of a batch do.
+#include "framework/base/FolderItem.h"
+#include "preparation/ModulePrepPhoto_Windows.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <memory>
+
+namespace ModulePrepPhoto {
+
+// The values the option controls had when they were copied; any other control reads as
+// off, empty or 0, as a missing control does.
+class OptionValues : public OptionControls {
+public:
+    // Copies every option control the preparation reads.
+    explicit OptionValues(const OptionControls& from);
+    bool Value(const QString& control) const override { return values_.value(control); }
+    QString Text(const QString& control) const override { return texts_.value(control); }
+    int SliderValue(const QString& control) const override { return sliders_.value(control); }
+
+private:
+    QHash<QString, bool> values_;
+    QHash<QString, QString> texts_;
+    QHash<QString, int> sliders_;
+};
+
+// The main window's watermark as it was when copied: its picture, drawn once, handed out as
+// a new picture of the same pixels at each call, and placed as the source placed marks then.
+class WatermarkCopy : public WatermarkSource {
+public:
+    // Takes the source's mark and placement; `source` is kept for the placement to use.
+    explicit WatermarkCopy(const std::shared_ptr<WatermarkSource>& source);
+    fw::PicturePtr MakeImgWatermark() override;
+    int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) override;
+    int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
+    void SetPimageWaterMark(const fw::PicturePtr&) override {}
+
+private:
+    QImage drawn_; // the mark as it is drawn, its mask applied; null for none
+    std::shared_ptr<WatermarkSource> source_;
+    Placement placement_;
+};
+
+struct PreparationSettings {
+    std::shared_ptr<const OptionValues> options;
+    QColor frameColour;
+    std::shared_ptr<WatermarkCopy> watermark; // nil when the options draw none
+    QString workFolder;                       // path of the work folder; empty when there is none
+    QString thumbnailPrefix;
+
+    // The settings of this moment, from the main window (made when it does not exist) and
+    // the program's preferences. On the interface thread only.
+    static PreparationSettings Now();
+};
+
+} // namespace ModulePrepPhoto

@@ -123,12 +123,14 @@ int main(int argc, char** argv) {
     }
     const QString port = QString::fromLatin1(ready.mid(6).trimmed());
 
-    // The anchor: web photo and thumbnail by gm, 8 photos at a time, then curl sending the
-    // three files of every photo over one connection.
+    // The anchor: web photo and thumbnail by gm, 8 photos at a time, one thread each (its
+    // OpenMP would otherwise start a thread per core in every one of the 8), then curl
+    // sending the three files of every photo over one connection.
     const QString gm =
-        QString("cd '%1' && ls *.jpg | xargs -P8 -I{} sh -c \"gm convert -size 1600x1600 {} "
-                "-resize 800x800 -quality 85 '%2/gm/{}' && gm convert '%2/gm/{}' -resize 128x128 "
-                "-quality 85 '%2/gm/thumbnail/TN-{}'\"")
+        QString(
+            "cd '%1' && ls *.jpg | OMP_NUM_THREADS=1 xargs -P8 -I{} sh -c \"gm convert -size 1600x1600 {} "
+            "-resize 800x800 -quality 85 '%2/gm/{}' && gm convert '%2/gm/{}' -resize 128x128 "
+            "-quality 85 '%2/gm/thumbnail/TN-{}'\"")
             .arg(folder, temp.path());
     QFile config(temp.path() + "/curl.conf");
     if (!config.open(QIODevice::WriteOnly)) return 1;
@@ -150,7 +152,8 @@ int main(int argc, char** argv) {
     const auto clearSite = [&] {
         QDir(site).removeRecursively();
         QDir().mkpath(site);
-        QFile::remove(timing);
+        // Emptied, not removed: the server keeps the file open and appends to it.
+        QFile::resize(timing, 0);
     };
     const auto runMine = [&](bool keep) {
         clearSite();

@@ -1,5 +1,7 @@
 #include "dialogs/ProgressPacing.h"
 
+#include <algorithm>
+
 ProgressPacing::ProgressPacing(Draw draw) : draw_(std::move(draw)) {
     later_.SetPeriod(kIntervalMs);
     later_.Action = [this] { drawKept(); };
@@ -8,13 +10,10 @@ ProgressPacing::ProgressPacing(Draw draw) : draw_(std::move(draw)) {
 void ProgressPacing::Report(double done, double total, double last) {
     done_ = done, total_ = total, last_ = last;
     kept_ = true;
-    const bool fileDone = total > 0 && done == total;
-    // The first figures of another file are drawn at once: the sheet, emptied for its
-    // task, never shows a transfer without figures.
-    const bool newFile = total != drawnTotal_ || done < drawnDone_;
-    if (fileDone || newFile || !drawn_.isValid() || drawn_.elapsed() >= kIntervalMs) {
+    const bool endsFileOnShow = total > 0 && done == total && total == drawnTotal_ && done >= drawnDone_;
+    if (!drawn_.isValid() || drawn_.elapsed() >= kIntervalMs || endsFileOnShow) {
         drawKept();
-    } else if (later_.Mode() == fw::Timer::ModeOff || !later_.Running()) {
+    } else if (!later_.Running()) {
         later_.SetPeriod(int(std::max<qint64>(1, kIntervalMs - drawn_.elapsed())));
         later_.SetMode(fw::Timer::ModeSingle);
     }
@@ -23,6 +22,7 @@ void ProgressPacing::Report(double done, double total, double last) {
 void ProgressPacing::Drop() {
     kept_ = false;
     later_.SetMode(fw::Timer::ModeOff);
+    drawn_.invalidate();
 }
 
 void ProgressPacing::drawKept() {

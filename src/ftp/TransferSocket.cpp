@@ -150,12 +150,17 @@ bool TransferSocket::ReadBlock() {
         myBlock = myTransfer->Data().mid(currentOffset, myBufferSize);
         return !myBlock.isEmpty();
     }
-    // One buffer serves every block: a new one per block would have the C library take
-    // memory from the system and give it back for each of them.
-    QFile file(myTransfer->File()->NativePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(currentOffset)) return false;
+    // The file is opened once and read on from block to block: opening and seeking it for
+    // every block cost more than the read itself. One buffer serves every block: a new one
+    // per block would have the C library take memory from the system and give it back for
+    // each of them.
+    if (!mySource) {
+        mySource = std::make_unique<QFile>(myTransfer->File()->NativePath());
+        if (!mySource->open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !mySource->seek(currentOffset))
+            return false;
+    }
     myBlock.resize(myBufferSize);
-    const qint64 read = file.read(myBlock.data(), myBufferSize);
+    const qint64 read = mySource->read(myBlock.data(), myBufferSize);
     myBlock.resize(std::max<qint64>(read, 0));
     return read > 0;
 }

@@ -11,7 +11,9 @@
 #include "ftp/FTPForward.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <memory>
 
 class FTPSocket;
 
@@ -65,6 +67,8 @@ private:
     // buffer each for the whole transfer.
     QByteArray myReceived;
     QByteArray myBlock;
+    // The local file of an upload, open from its first block to the end of the transfer.
+    std::unique_ptr<QFile> mySource;
     bool myConnected = false;
     // Text mode: the last bytes handled ended with CR, held back until the next bytes show
     // whether an LF follows.

@@ -242,12 +242,16 @@ void TransferSocket::Commit() {
 
 void TransferSocket::Store(const QByteArray& bytes) {
     if (myBroken) return;
-    QFile file(myTransfer->File()->NativePath());
-    if (!file.open(QIODevice::Append | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()) {
+    // Opened at the first block and appended to until the end, as the upload reads its
+    // file; unbuffered, every block is in the file when its write returns.
+    if (!myTarget) {
+        myTarget = std::make_unique<QFile>(myTransfer->File()->NativePath());
+        if (!myTarget->open(QIODevice::Append | QIODevice::Unbuffered)) myTarget->close();
+    }
+    if (!myTarget->isOpen() || myTarget->write(bytes) != bytes.size()) {
         // A full disk or a file taken away: the download must not end as a success.
         Fail(QStringLiteral("Cannot write local file"));
         return;
     }
-    file.close();
     if (mySocket) mySocket->UpdateFile();
 }

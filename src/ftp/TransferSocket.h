@@ -67,8 +67,10 @@ private:
     // buffer each for the whole transfer.
     QByteArray myReceived;
     QByteArray myBlock;
-    // The local file of an upload, open from its first block to the end of the transfer.
+    // The local file of an upload, or of a download, open from its first block to the end
+    // of the transfer.
     std::unique_ptr<QFile> mySource;
+    std::unique_ptr<QFile> myTarget;
     bool myConnected = false;
     // Text mode: the last bytes handled ended with CR, held back until the next bytes show
     // whether an LF follows.

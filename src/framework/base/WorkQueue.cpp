@@ -1,9 +1,14 @@
 #include "framework/base/WorkQueue.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 #include <mutex>
 #include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace fw {
 
@@ -53,12 +58,52 @@ void leave(QThreadPool* pool) {
     left.pools.push_back(pool);
 }
 
+// Qt hands a task to its thread, and the result back, under locks of its own, which a
+// ThreadSanitizer build does not see (Qt is not built with it): the two hand-overs are
+// told to it, each on a token of its own, after everything handed over was written and
+// before anything handed over is read. A task then sees what the interface thread did
+// before queueing it, and the interface thread what the tasks did before their results
+// came back; tasks among themselves stay checked.
+char workHandedToPool;
+char resultsHandedBack;
+void handOver([[maybe_unused]] char& token) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(&token);
+#endif
+}
+void takeOver([[maybe_unused]] char& token) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(&token);
+#endif
+}
+
+// A result on its way back: made whole by the task before it is posted, so that nothing
+// of it is written once it has been handed over.
+struct ResultEvent : QEvent {
+    static Type kind() {
+        static const auto type = Type(registerEventType());
+        return type;
+    }
+    explicit ResultEvent(std::function<void()> deliver) : QEvent(kind()), deliver(std::move(deliver)) {}
+    std::function<void()> deliver;
+};
+
+// Lives on the owner's thread and delivers the results posted to it there.
+class ResultReceiver : public QObject {
+protected:
+    void customEvent(QEvent* event) override {
+        takeOver(resultsHandedBack);
+        if (event->type() == ResultEvent::kind()) static_cast<ResultEvent*>(event)->deliver();
+    }
+};
+
 } // namespace
 
 WorkQueue::WorkQueue()
     : pool_(new QThreadPool),
       // Deleted from the event loop, not by whichever thread lets it go last.
-      receiver_(new QObject, [](QObject* r) { r->deleteLater(); }), alive_(std::make_shared<bool>(true)) {
+      receiver_(new ResultReceiver, [](QObject* r) { r->deleteLater(); }),
+      alive_(std::make_shared<bool>(true)) {
     // One core left to the interface thread, so that it answers at once.
     pool_->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 }
@@ -72,17 +117,19 @@ void WorkQueue::post(std::function<void()> work, std::function<void()> done) {
     ++pending_;
     // The task holds what it uses: the queue may be gone when it ends. The alive flag is
     // only read and written on the owner's thread.
-    auto task = [this, receiver = receiver_, alive = alive_, work = std::move(work), done = std::move(done)] {
+    std::function<void()> task = [this, receiver = receiver_, alive = alive_, work = std::move(work),
+                                  done = std::move(done)] {
+        takeOver(workHandedToPool);
         work();
-        QMetaObject::invokeMethod(
-            receiver.get(),
-            [this, alive, done] {
-                if (!*alive) return; // cancelled, or the queue is gone
-                --pending_;
-                done();
-            },
-            Qt::QueuedConnection);
+        auto* result = new ResultEvent([this, alive, done] {
+            if (!*alive) return; // cancelled, or the queue is gone
+            --pending_;
+            done();
+        });
+        handOver(resultsHandedBack);
+        QCoreApplication::postEvent(receiver.get(), result);
     };
+    handOver(workHandedToPool);
     pool_->start(std::move(task));
 }
 

@@ -56,9 +56,7 @@ TEST_F(PhotoBatchTest, ASiteChosenDuringABatchLetsItFinishThereThenTheNextTransf
     EXPECT_EQ(siteA->commands().filter("STOR").size(), 2 * kPhotos);
 }
 
-// Kept off until mended: when the machine is slow (one core, or loaded), a batch whose server
-// goes while photos are still being prepared never reaches its end, so no last message comes.
-TEST_F(PhotoBatchTest, DISABLED_AServerKilledDuringABatchNamesThePhotosNotSentAndTheNextTransferLogsInAgain) {
+TEST_F(PhotoBatchTest, AServerKilledDuringABatchNamesThePhotosNotSentAndTheNextTransferLogsInAgain) {
     auto peer = FTPPeer::Pyftpdlib(root, work);
     ASSERT_TRUE(peer);
     useTheMainWindowsRoad();

@@ -16,14 +16,14 @@ namespace {
 class PhotoBatchOnEachServer : public PhotoBatchTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFoldersThatExistAreNoError) {
-    const bool vsftpd = QString(GetParam()) == "vsftpd";
-    auto peer = serve(vsftpd);
+    const QString server = GetParam();
+    auto peer = startServer(server);
     ASSERT_TRUE(peer);
     addPhoto("a.jpg", "Plage", true, Qt::red);
     addPhoto("b.jpg", "Skipped", false, Qt::green);
     addPhoto("c.jpg", " IMG_2.JPG ", true, Qt::blue);
     main->CheckHighResol->SetValue(true);
-    ASSERT_TRUE(openAlbumsOn(*peer, vsftpd));
+    ASSERT_TRUE(openAlbumsOn(*peer, server));
     w->FileList->SetListIndex(-1);
 
     ASSERT_TRUE(runBatch());
@@ -60,7 +60,8 @@ TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFold
     EXPECT_TRUE(progressHidden());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, PhotoBatchOnEachServer, ::testing::Values("pyftpdlib", "vsftpd"));
+INSTANTIATE_TEST_SUITE_P(Servers, PhotoBatchOnEachServer,
+                         ::testing::Values("pyftpdlib", "vsftpd", "pure-ftpd"));
 
 TEST_F(PhotoBatchTest, RefusedUploadsAreShownInOneSheetWithEveryFailureOfTheQueue) {
     // The user may list and make folders but not store files.

@@ -3,6 +3,7 @@
 // web photo.
 #include "AddingPhotos.h"
 #include "MainWindowFixture.h"
+#include "PreviewWait.h"
 
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
@@ -83,6 +84,7 @@ protected:
         w.ListeIndexSelect = index;
         w.TabPanel1->SetValue(Wimage::PagePreVisu);
         w.MRedess();
+        EXPECT_TRUE(previewMade(w));
         return w.PImageResult ? w.PImageResult->image() : QImage();
     }
     // Prepares photo `index` as the transfer does and gives its web photo.

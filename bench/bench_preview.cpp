@@ -1,9 +1,11 @@
 // The preview of huge photos: a 144-megapixel PNG and a 320-megapixel JPEG, each added to
 // the main window, then the page "Pré-Visu" opened on it and one option change made (the
-// rotation switched on, which keeps the size the photo is decoded at); beside vipsthumbnail making the same
-// web photo (450 pixels on the longer side) from the file. Each run is a fresh process; the two alternate
-// over the rounds. Prints the medians, the ratios and the goals.
+// rotation switched on, which keeps the size the photo is decoded at), each timed until the
+// preview is shown, with the longest pause of the event loop meanwhile; beside
+// vipsthumbnail making the same web photo (450 pixels on the longer side) from the file. Each run is a fresh
+// process; the two alternate over the rounds. Prints the medians, the ratios and the goals.
 #include "BenchPhoto.h"
+#include "LoopPauses.h"
 #include "MainWindowChild.h"
 #include "TimedProcess.h"
 
@@ -18,7 +20,8 @@ namespace {
 constexpr int kRounds = 3;
 constexpr int kWebSide = 450; // the size the window opens with, both sides
 
-// The child's side: prints "<opening ms> <option change ms>".
+// The child's side: prints "<opening ms> <option change ms> <longest pause ms>", each time
+// until the preview is shown, the event loop running meanwhile as it does for the user.
 int preview(int argc, char** argv, const char* photo, const char* dataHome) {
     redirectUserFolders(dataHome);
     QApplication app(argc, argv);
@@ -26,36 +29,42 @@ int preview(int argc, char** argv, const char* photo, const char* dataHome) {
     addThroughDialog(*w, QString::fromLocal8Bit(photo));
     if (App().PPListeFichiers->Count() != 1) return 1;
     w->ListeIndexSelect = 1;
-    QElapsedTimer clock;
-    clock.start();
-    w->TabPanel1->SetValue(Wimage::PagePreVisu);
-    const double opening = clock.nsecsElapsed() / 1e6;
+    LoopPauses pauses;
+    const auto untilShown = [&](const std::function<void()>& act) {
+        const double start = pauses.Now();
+        act();
+        while (w->Previewing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return pauses.Now() - start;
+    };
+    pauses.Start();
+    const double opening = untilShown([&] { w->TabPanel1->SetValue(Wimage::PagePreVisu); });
     if (!w->PImageResult || std::max(w->PImageResult->Width(), w->PImageResult->Height()) != kWebSide)
         return 1;
-    clock.restart();
-    w->CheckRotation->SetValue(true);
-    const double change = clock.nsecsElapsed() / 1e6;
+    const double change = untilShown([&] { w->CheckRotation->SetValue(true); });
     if (!w->PImageResult) return 1;
+    const double longest = pauses.Longest();
     w->Close();
-    std::printf("%.1f %.1f\n", opening, change);
+    std::printf("%.1f %.1f %.1f\n", opening, change, longest);
     return 0;
 }
 
 struct Case {
     const char* name;
     QString file;
-    std::vector<double> opening, change, vips;
+    std::vector<double> opening, change, pause, vips;
 };
 
 bool run(Case& c, const QString& dir, bool keep, bool vipsFirst) {
     const auto mine = [&] {
         QByteArray out;
         if (runTimed("/proc/self/exe", {"--preview", c.file, dir + "/data"}, &out) < 0) return false;
-        double o = 0, ch = 0;
-        if (std::sscanf(out.constData(), "%lf %lf", &o, &ch) != 2) return false;
+        double o = 0, ch = 0, p = 0;
+        if (std::sscanf(out.constData(), "%lf %lf %lf", &o, &ch, &p) != 3) return false;
         if (keep) {
             c.opening.push_back(o);
             c.change.push_back(ch);
+            c.pause.push_back(p);
         }
         return true;
     };
@@ -91,8 +100,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the photos could not be made\n");
         return 1;
     }
-    std::vector<Case> cases = {{"PNG 12000 x 12000", dir + "/huge.png", {}, {}, {}},
-                               {"JPEG 20000 x 16000", dir + "/huge.jpg", {}, {}, {}}};
+    std::vector<Case> cases = {{"PNG 12000 x 12000", dir + "/huge.png", {}, {}, {}, {}},
+                               {"JPEG 20000 x 16000", dir + "/huge.jpg", {}, {}, {}, {}}};
     std::printf("web photo %d pixels on the longer side; %d rounds, each run a fresh process\n", kWebSide,
                 kRounds);
     for (Case& c : cases) {
@@ -100,13 +109,17 @@ int main(int argc, char** argv) {
         for (int round = 0; round < kRounds; ++round)
             if (!run(c, dir, true, round % 2)) return 1;
     }
-    std::printf("\n%-20s %14s %14s %14s\n", "", "open Pré-Visu", "option change", "vipsthumbnail");
+    std::printf("\n%-20s %14s %14s %14s %14s\n", "", "open Pré-Visu", "option change", "longest pause",
+                "vipsthumbnail");
     for (const Case& c : cases)
-        std::printf("%-20s %11.0f ms %11.0f ms %11.0f ms\n", c.name, median(c.opening), median(c.change),
-                    median(c.vips));
+        std::printf("%-20s %11.0f ms %11.0f ms %11.0f ms %11.0f ms\n", c.name, median(c.opening),
+                    median(c.change), median(c.pause), median(c.vips));
     std::printf("\n");
     for (const Case& c : cases)
         std::printf("%-20s open / vips: %.2f, change / vips: %.2f (each at most 1.5)\n", c.name,
                     median(c.opening) / median(c.vips), median(c.change) / median(c.vips));
+    for (const Case& c : cases)
+        std::printf("%-20s longest pause of the event loop: %.0f ms (at most 100)\n", c.name,
+                    median(c.pause));
     return 0;
 }

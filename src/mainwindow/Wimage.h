@@ -269,6 +269,9 @@ private:
     ModulePrepPhoto::PreparationSettings previewSettings();
     // A preview made: kept for the export, shown, and the export enabled by it.
     void showPreview(const fw::PicturePtr& result, const fw::FolderItemPtr& file);
+    // Nothing more of what is being opened or previewed is shown, nor exported; what runs
+    // is not waited for.
+    void stopPreview();
     // The export of the preview there is, once its dialog is answered.
     void exportPreview();
     std::unique_ptr<PhotoPreview> preview_;  // decodes and previews the shown photo

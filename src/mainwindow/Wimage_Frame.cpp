@@ -76,7 +76,7 @@ void Wimage::Event_Close() {
     // the work folder they go into is emptied; the window closes without waiting for it.
     adder_->Cancel();
     adding_ = false;
-    preview_->Cancel(); // a photo being decoded for the preview is not waited for either
+    stopPreview(); // a photo being decoded for the preview is not waited for either
     SetMouseCursor(StandardPointer);
     MVideRepertoire();
     if (myProgress) myProgress->Close(); // the sheet goes with its window
@@ -180,7 +180,7 @@ void Wimage::Do_Quit() {
     App().MPrefEcritureXuWeb(*this);
     // The adding stops before the work folder its thumbnails go into is emptied.
     adder_->Cancel();
-    preview_->Cancel();
+    stopPreview();
     MVideRepertoire();
     fw::Quit();
 }

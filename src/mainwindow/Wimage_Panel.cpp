@@ -24,13 +24,13 @@ QString pixelSize(const QSize& size) {
 void Wimage::MRedess() {
     // The fields now hold the values of the shown photo, or of none.
     PanelIndex = ListeIndexSelect > 0 ? ListeIndexSelect : -1;
-    // What is being opened or previewed is of the photo shown before, or for an export
-    // asked for then.
+    // A photo being opened is the one shown before, and an export asked for then waits no
+    // more; a preview under way is of the options changed last, still wanted for a photo.
     opening_ = nullptr;
     previewAfterOpening_ = false;
     exportWaiting_ = false;
     if (ListeIndexSelect < 1) {
-        preview_->Cancel();
+        stopPreview();
         ChImage->MOuvrir(nullptr);
         PImage = nullptr;
         ChNewName->SetText("");

@@ -53,6 +53,13 @@ ModulePrepPhoto::PreparationSettings Wimage::previewSettings() {
     return settings;
 }
 
+void Wimage::stopPreview() {
+    preview_->Cancel();
+    opening_ = nullptr;
+    previewAfterOpening_ = false;
+    exportWaiting_ = false;
+}
+
 bool Wimage::Previewing() const {
     return opening_ || preview_->Running();
 }
@@ -79,7 +86,8 @@ bool Wimage::previewShownPhoto() {
 void Wimage::openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge, bool thenPreview) {
     opening_ = file;
     previewAfterOpening_ = thenPreview;
-    preview_->Open(file, decodeLarge, optionsNow(), [this](const fw::PicturePtr& picture) {
+    preview_->Open(file, decodeLarge, optionsNow(), [this, file](const fw::PicturePtr& picture) {
+        if (opening_ != file) return; // another photo was shown meanwhile
         opening_ = nullptr;
         PImage = picture;
         PImageTemp = picture;

@@ -197,10 +197,6 @@ TEST(Screenshots, MainWindowPreview) {
     w->CheckWatermark->SetEnabled(true);
     w->CheckWatermark->SetValue(true);
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
-    // The shown photo opened for the preview, as the information panel does on this page.
-    w->PImage = fw::Picture::Open(*fw::FolderItem::FromPath(file));
-    w->PImageTemp = w->PImage;
-    w->mPrevisu();
     ASSERT_TRUE(previewMade(*w));
     ASSERT_TRUE(w->PImageResult);
     EXPECT_TRUE(w->BtnExport->Enabled());

@@ -1,4 +1,5 @@
-// The preview of huge photos: a 144-megapixel PNG and a 320-megapixel JPEG, each added to
+// The preview of huge photos: a 100-megapixel PNG (about the largest a PNG may be to be
+// opened at all, as it decodes whole) and a 320-megapixel JPEG, each added to
 // the main window, then the page "Pré-Visu" opened on it and one option change made (the
 // rotation switched on, which keeps the size the photo is decoded at), each timed until the
 // preview is shown, with the longest pause of the event loop meanwhile; beside
@@ -94,13 +95,13 @@ int main(int argc, char** argv) {
 
     QTemporaryDir temp;
     const QString dir = temp.path();
-    // 12000 x 12000 and 20000 x 16000.
-    if (!makeHuge(dir, "huge.png", 3000, 3000, 4, "[compression=1]") ||
+    // 10000 x 10000 and 20000 x 16000.
+    if (!makeHuge(dir, "huge.png", 2500, 2500, 4, "[compression=1]") ||
         !makeHuge(dir, "huge.jpg", 4000, 3200, 5, "[Q=90]")) {
         std::fprintf(stderr, "the photos could not be made\n");
         return 1;
     }
-    std::vector<Case> cases = {{"PNG 12000 x 12000", dir + "/huge.png", {}, {}, {}, {}},
+    std::vector<Case> cases = {{"PNG 10000 x 10000", dir + "/huge.png", {}, {}, {}, {}},
                                {"JPEG 20000 x 16000", dir + "/huge.jpg", {}, {}, {}, {}}};
     std::printf("web photo %d pixels on the longer side; %d rounds, each run a fresh process\n", kWebSide,
                 kRounds);

@@ -276,6 +276,7 @@ private:
     void exportPreview();
     std::unique_ptr<PhotoPreview> preview_;  // decodes and previews the shown photo
     fw::FolderItemPtr opening_;              // the photo file being opened, nil when none
+    fw::FolderItemPtr previewing_;           // the photo file of the last preview asked for, nil when unknown
     bool previewAfterOpening_ = false;       // the photo being opened is previewed once it is
     bool exportWaiting_ = false;             // the export goes on once the preview under way is made
     std::shared_ptr<WinProgress> myProgress; // the progress sheet shown while dropped files are added

@@ -21,6 +21,7 @@ void Wimage::mPrevisu() {
         return;
     }
     const fw::FolderItemPtr file = PImageTemp ? PImageTemp->SourceFile() : nullptr;
+    previewing_ = file;
     preview_->Preview(PImageTemp, previewSettings(),
                       [this, file](const fw::PicturePtr& result) { showPreview(result, file); });
 }
@@ -73,12 +74,13 @@ bool Wimage::previewShownPhoto() {
     const fw::FolderItemPtr shown = shownPhotoFile();
     // Without a shown photo the preview there is stands, once the one under way is made.
     if (!shown) return Previewing();
-    if (opening_ && opening_->Path() == shown->Path()) {
+    const auto isShown = [&](const fw::FolderItemPtr& file) { return file && file->Path() == shown->Path(); };
+    if (isShown(opening_)) {
         previewAfterOpening_ = true;
         return true;
     }
-    if (!Previewing() && PImageResult && previewedFile_ && previewedFile_->Path() == shown->Path())
-        return false;
+    if (!opening_ && preview_->Running() && isShown(previewing_)) return true; // the one under way
+    if (!Previewing() && PImageResult && isShown(previewedFile_)) return false;
     openShownPhoto(shown, true, true);
     return true;
 }

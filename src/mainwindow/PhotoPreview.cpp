@@ -16,40 +16,44 @@ fw::PicturePtr PhotoPreview::OpenPhoto(const fw::FolderItem& file, bool decodeLa
 }
 
 void PhotoPreview::Open(const fw::FolderItemPtr& file, bool decodeLarge,
-                        std::shared_ptr<const ModulePrepPhoto::OptionValues> options, Made opened) {
+                        std::shared_ptr<const ModulePrepPhoto::OptionValues> options, const QSize& well,
+                        Made opened) {
     start(
-        [file, decodeLarge, options](DecodedPhoto kept) {
-            fw::PicturePtr picture =
-                file && options ? OpenPhoto(*file, decodeLarge, *options, kept) : nullptr;
-            return Result{std::move(picture), std::move(kept)};
+        [file, decodeLarge, options](DecodedPhoto& kept) {
+            return file && options ? OpenPhoto(*file, decodeLarge, *options, kept) : nullptr;
         },
-        std::move(opened));
+        well, std::move(opened));
 }
 
 void PhotoPreview::Preview(const fw::PicturePtr& photo, ModulePrepPhoto::PreparationSettings settings,
-                           Made previewed) {
+                           const QSize& well, Made previewed) {
     start(
-        [photo, settings = std::move(settings)](DecodedPhoto kept) {
-            if (!photo || !settings.options) return Result{nullptr, std::move(kept)};
+        [photo, settings = std::move(settings)](DecodedPhoto& kept) -> fw::PicturePtr {
+            if (!photo || !settings.options) return nullptr;
             // This thread's frame colour, for the routines that read it.
             ModulePrepPhoto::PCouleurCadre = settings.frameColour;
-            fw::PicturePtr web =
-                ModulePrepPhoto::MImageWeb(photo, *settings.options, settings.watermark.get(), &kept);
-            return Result{std::move(web), std::move(kept)};
+            return ModulePrepPhoto::MImageWeb(photo, *settings.options, settings.watermark.get(), &kept);
         },
-        std::move(previewed));
+        well, std::move(previewed));
 }
 
-void PhotoPreview::start(std::function<Result(DecodedPhoto)> work, Made made) {
+void PhotoPreview::start(std::function<fw::PicturePtr(DecodedPhoto&)> work, const QSize& well, Made made) {
     // What the requests before would hand back is dropped: this one is what is shown now.
     queue_.Cancel();
     running_ = true;
-    queue_.Run<Result>([work = std::move(work), kept = kept_] { return work(kept); },
-                       [this, made = std::move(made)](Result result) {
-                           running_ = false;
-                           kept_ = std::move(result.kept);
-                           made(result.picture);
-                       });
+    queue_.Run<Result>(
+        [work = std::move(work), kept = kept_, well]() mutable {
+            Result result;
+            result.picture = work(kept);
+            result.kept = std::move(kept);
+            if (!well.isEmpty()) result.shown = ClChampImage::Prepare(result.picture, well);
+            return result;
+        },
+        [this, made = std::move(made)](Result result) {
+            running_ = false;
+            kept_ = std::move(result.kept);
+            made(result.picture, result.shown);
+        });
 }
 
 void PhotoPreview::Cancel() {

@@ -7,6 +7,7 @@
 #include "framework/base/FolderItem.h"
 #include "framework/base/Picture.h"
 #include "framework/base/WorkQueue.h"
+#include "mainwindow/ClChampImage.h"
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/PreparationSettings.h"
 
@@ -15,7 +16,9 @@
 
 class PhotoPreview {
 public:
-    using Made = std::function<void(const fw::PicturePtr& picture)>;
+    // The picture made, and what the image well shows of it when a well's size was given
+    // (copied and fitted there too, away from the window's thread).
+    using Made = std::function<void(const fw::PicturePtr& picture, const ClChampImage::Shown& shown)>;
 
     // Opens the photo file as the panel and the preview start from it: the picture whole
     // when its web picture is not smaller, else a stand-in decoded at the web picture's
@@ -23,10 +26,11 @@ public:
     // is larger than its web picture and `decodeLarge` is off. `options` give the web
     // picture's size.
     void Open(const fw::FolderItemPtr& file, bool decodeLarge,
-              std::shared_ptr<const ModulePrepPhoto::OptionValues> options, Made opened);
+              std::shared_ptr<const ModulePrepPhoto::OptionValues> options, const QSize& well, Made opened);
     // The web picture of `photo` (never drawn into meanwhile) with the settings; nil when
     // it cannot be made.
-    void Preview(const fw::PicturePtr& photo, ModulePrepPhoto::PreparationSettings settings, Made previewed);
+    void Preview(const fw::PicturePtr& photo, ModulePrepPhoto::PreparationSettings settings,
+                 const QSize& well, Made previewed);
     // Nothing more is handed back; what runs is not waited for.
     void Cancel();
     // A request has not been answered yet.
@@ -41,8 +45,10 @@ private:
     struct Result {
         fw::PicturePtr picture;
         ModulePrepPhoto::DecodedPhoto kept;
+        ClChampImage::Shown shown;
     };
-    void start(std::function<Result(ModulePrepPhoto::DecodedPhoto kept)> work, Made made);
+    void start(std::function<fw::PicturePtr(ModulePrepPhoto::DecodedPhoto& kept)> work, const QSize& well,
+               Made made);
     fw::WorkQueue queue_;
     // The shown photo decoded at its web picture's size, as the last request answered left
     // it: each request works on its own copy, so a request dropped leaves it as it was.

@@ -6,13 +6,13 @@
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
 #include "framework/Menu.h"
+#include "mainwindow/ClChampImage.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "preparation/PreparationSettings.h"
 
 #include <memory>
 
 class ChampFichier;
-class ClChampImage;
 class MyFile_LBNode;
 class PhotoAdding;
 class PhotoPreview;
@@ -268,7 +268,8 @@ private:
     std::shared_ptr<const ModulePrepPhoto::OptionValues> optionsNow();
     ModulePrepPhoto::PreparationSettings previewSettings();
     // A preview made: kept for the export, shown, and the export enabled by it.
-    void showPreview(const fw::PicturePtr& result, const fw::FolderItemPtr& file);
+    void showPreview(const fw::PicturePtr& result, const ClChampImage::Shown& shown,
+                     const fw::FolderItemPtr& file);
     // Nothing more of what is being opened or previewed is shown, nor exported; what runs
     // is not waited for.
     void stopPreview();

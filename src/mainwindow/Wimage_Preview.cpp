@@ -17,19 +17,22 @@ void Wimage::mPrevisu() {
     }
     if (!PImage) {
         preview_->Cancel(); // a preview still to come is of a photo no longer shown
-        showPreview(nullptr, nullptr);
+        showPreview(nullptr, {}, nullptr);
         return;
     }
     const fw::FolderItemPtr file = PImageTemp ? PImageTemp->SourceFile() : nullptr;
     previewing_ = file;
-    preview_->Preview(PImageTemp, previewSettings(),
-                      [this, file](const fw::PicturePtr& result) { showPreview(result, file); });
+    preview_->Preview(PImageTemp, previewSettings(), ChImage->Size(),
+                      [this, file](const fw::PicturePtr& result, const ClChampImage::Shown& shown) {
+                          showPreview(result, shown, file);
+                      });
 }
 
-void Wimage::showPreview(const fw::PicturePtr& result, const fw::FolderItemPtr& file) {
+void Wimage::showPreview(const fw::PicturePtr& result, const ClChampImage::Shown& shown,
+                         const fw::FolderItemPtr& file) {
     PImageResult = result;
     previewedFile_ = result ? file : nullptr;
-    ChImage->MOuvrir(PImageResult);
+    ChImage->MOuvrir(shown);
     BtnExport->SetEnabled(PImageResult != nullptr);
     if (exportWaiting_) {
         exportWaiting_ = false;
@@ -88,17 +91,20 @@ bool Wimage::previewShownPhoto() {
 void Wimage::openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge, bool thenPreview) {
     opening_ = file;
     previewAfterOpening_ = thenPreview;
-    preview_->Open(file, decodeLarge, optionsNow(), [this, file](const fw::PicturePtr& picture) {
-        if (opening_ != file) return; // another photo was shown meanwhile
-        opening_ = nullptr;
-        PImage = picture;
-        PImageTemp = picture;
-        if (previewAfterOpening_) {
-            previewAfterOpening_ = false;
-            mPrevisu();
-        } else {
-            // The page "Pré-Visu" shows the photo as it is until a preview is computed.
-            ChImage->MOuvrir(PImage);
-        }
-    });
+    // Shown as it is in the well unless it is previewed.
+    const QSize well = thenPreview ? QSize() : ChImage->Size();
+    preview_->Open(file, decodeLarge, optionsNow(), well,
+                   [this, file](const fw::PicturePtr& picture, const ClChampImage::Shown& shown) {
+                       if (opening_ != file) return; // another photo was shown meanwhile
+                       opening_ = nullptr;
+                       PImage = picture;
+                       PImageTemp = picture;
+                       if (previewAfterOpening_) {
+                           previewAfterOpening_ = false;
+                           mPrevisu();
+                       } else {
+                           // The page "Pré-Visu" shows the photo as it is until a preview is computed.
+                           ChImage->MOuvrir(shown);
+                       }
+                   });
 }

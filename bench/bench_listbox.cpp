@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "framework/ListBox.h"
 #include "framework/Window.h"
+#include "ftp/FTPSocket.h"
 #include "ftpwindow/WXuFTP.h"
 #include "peers/FTPPeer.h"
 #include "support/EventWait.h"

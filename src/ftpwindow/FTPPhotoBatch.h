@@ -30,8 +30,6 @@ public:
     std::unique_ptr<ModulePrepPhoto::PhotoPipeline> pipeline;
     // "Annuler" was pressed: nothing more of the batch is prepared or handed to the socket.
     bool aborted = false;
-    // The socket runs the queue: from each time it is handed over until it completes.
-    bool running = false;
     // The two buttons whose state the selection does not give, and the transfer button's
     // caption, as the batch found them.
     bool transferEnabled = true, createEnabled = true;

@@ -111,19 +111,20 @@ void WXuFTP::MTraiterToutLePaquet() {
 }
 
 // Gives the batch's queue to the socket when it holds uploads and the socket is free:
-// a busy socket would drop it.
+// a busy socket (running the queue already, among others) would drop it.
 void WXuFTP::HandQueue() {
-    if (!myBatch || myBatch->aborted || myBatch->running) return;
+    if (!myBatch || myBatch->aborted) return;
     if (myBatch->queue->Count() == 0 || !SessionReady()) return;
-    myBatch->running = true;
     MyFTPSocket->Perform(myBatch->queue);
 }
 
+// Whether the queue still runs is asked of the socket, never remembered: a lost
+// connection, a time-out or an abort ends it without its completion event.
 void WXuFTP::StartUploads() {
     if (!myBatch || myBatch->preparing) return;
     // The batch's queue, an abort or what the user started meanwhile runs: its end
     // (EndBatch) comes back here.
-    if (myBatch->running || MyFTPSocket->IsBusy()) return;
+    if (MyFTPSocket->IsBusy()) return;
     const std::shared_ptr<FTPQueue> queue = myBatch->queue;
     if (!myBatch->aborted && queue->Count() > 0 && SessionReady()) {
         HandQueue();
@@ -196,11 +197,15 @@ bool WXuFTP::BatchRunning() const {
 }
 
 void WXuFTP::EndBatch() {
-    // While the photos are prepared the batch's own loop ends it.
-    if (Preparing()) return;
-    if (myBatch && !myBatch->aborted && !myBatch->running && myBatch->queue->Count() > 0 &&
-        MyFTPSocket->LoggedIn()) {
-        // Prepared, and waiting for the socket to finish what the user started meanwhile.
+    if (Preparing()) {
+        // While the photos are prepared the batch's own loop ends it; once the session is
+        // gone none of them can go, so none more is prepared.
+        if (!MyFTPSocket->LoggedIn() && myBatch->pipeline) myBatch->pipeline->Cancel();
+        return;
+    }
+    if (myBatch && !myBatch->aborted && myBatch->queue->Count() > 0 && MyFTPSocket->LoggedIn()) {
+        // Uploads still to go: they go once the socket is free, be it running the queue
+        // itself or what the user started meanwhile.
         if (MyFTPSocket->IsIdle()) StartUploads();
         return;
     }

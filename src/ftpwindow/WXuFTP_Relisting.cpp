@@ -39,7 +39,6 @@ void WXuFTP::MyFTPSocket_FileComplete(const QString&, const fw::FolderItemPtr&, 
 }
 
 void WXuFTP::MyFTPSocket_QueueCompleted(const std::shared_ptr<FTPQueue>& queue) {
-    if (myBatch && myBatch->queue == queue) myBatch->running = false;
     // The batch's queue ran dry while photos are still being prepared: it runs again with
     // the next ones.
     if (PreparingWith(queue)) return;

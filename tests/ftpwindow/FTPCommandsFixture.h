@@ -1,15 +1,13 @@
 #pragma once
-// The FTP window's commands on remote items: a window logged in to pyftpdlib or vsftpd,
+// The FTP window's commands on remote items: a window logged in to pyftpdlib, vsftpd or pure-ftpd,
 // the sheets it opens answered by the test, and the messages it shows collected.
 #include "FTPWindowFixture.h"
 
 #include "framework/base/Testing.h"
 
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
-#include <sys/stat.h>
 
 struct FTPCommandsTest : FTPWindowTest {
     QStringList messages;
@@ -30,22 +28,11 @@ struct FTPCommandsTest : FTPWindowTest {
         FTPWindowTest::TearDown();
     }
 
-    // The server of that name serving `root`, logged in and showing "/pub": pyftpdlib to
-    // "user", or vsftpd to anonymous users with the right to change the folders below its
-    // root (its sessions run as the ftp user, so those folders are opened to everyone).
-    // The listing of "/pub" counts as the first one.
+    // The server of that name (startServer) logged in and showing "/pub". The listing of
+    // "/pub" counts as the first one.
     std::unique_ptr<FTPPeer> serve(const QString& server) {
-        std::unique_ptr<FTPPeer> peer;
-        if (server == "vsftpd") {
-            QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                ::chmod(QFile::encodeName(it.next()).constData(), 0777);
-            peer = FTPPeer::Vsftpd(root, work, true);
-            if (peer) open("127.0.0.1", peer->port(), "", "");
-        } else {
-            peer = FTPPeer::Pyftpdlib(root, work);
-            if (peer) open("127.0.0.1", peer->port());
-        }
+        std::unique_ptr<FTPPeer> peer = startServer(server);
+        if (peer) openOn(*peer, server);
         if (!peer || !listed(0) || !openRow("pub")) return nullptr;
         listings = 1;
         return peer;

@@ -15,11 +15,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 struct FTPWindowTest : ::testing::Test {
     TempRoot temp;
@@ -49,6 +51,24 @@ struct FTPWindowTest : ::testing::Test {
         QFile ca(authority.caPem);
         if (!ca.open(QIODevice::ReadOnly) || !fw::TCPSocket::AddTestAuthority(ca.readAll())) return nullptr;
         return FTPPeer::Pyftpdlib(root, work, authority.certPem, authority.keyPem);
+    }
+
+    // The FTP server of that name serving `root`: pyftpdlib to "user", vsftpd to anonymous
+    // users who may change the tree, or pure-ftpd to "user". The sessions of the last two run
+    // as another user than the test's, so the folders below the root are opened to everyone.
+    std::unique_ptr<FTPPeer> startServer(const QString& server) {
+        if (server == "pyftpdlib") return FTPPeer::Pyftpdlib(root, work);
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            ::chmod(QFile::encodeName(it.next()).constData(), 0777);
+        return server == "vsftpd" ? FTPPeer::Vsftpd(root, work, true) : FTPPeer::PureFtpd(root, work);
+    }
+    // Opens the window on that server, as its user.
+    void openOn(const FTPPeer& peer, const QString& server) {
+        if (server == "vsftpd")
+            open("127.0.0.1", peer.port(), "", "");
+        else
+            open("127.0.0.1", peer.port());
     }
 
     // Opens the window for the site; the listings it receives are counted from then on.

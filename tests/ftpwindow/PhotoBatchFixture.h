@@ -15,7 +15,6 @@
 
 #include <QImage>
 #include <QRegularExpression>
-#include <sys/stat.h>
 
 using ModulePrepPhoto::PhotoSender;
 
@@ -84,13 +83,11 @@ struct PhotoBatchTest : FTPWindowTest {
         fw::testing::SetMessageHandler(nullptr);
     }
 
-    // vsftpd, to anonymous users who may write in "albums", or pyftpdlib, serving the site.
-    std::unique_ptr<FTPPeer> serve(bool vsftpd) {
-        ::chmod((root + "/albums").toLocal8Bit().constData(), 0777);
-        return vsftpd ? FTPPeer::Vsftpd(root, work, true) : FTPPeer::Pyftpdlib(root, work);
-    }
-    bool openAlbumsOn(const FTPPeer& peer, bool vsftpd) {
-        return vsftpd ? openAlbums(peer.port(), "", "") : openAlbums(peer.port());
+    // Opens the window on that server (startServer) and the folder "albums".
+    bool openAlbumsOn(const FTPPeer& peer, const QString& server) {
+        openOn(peer, server);
+        sender->window = w;
+        return listed(0) && openRow("albums");
     }
     // Opens the window on the server and the folder "albums", where the batch goes.
     bool openAlbums(int port, const QString& user = "user", const QString& password = "secret") {

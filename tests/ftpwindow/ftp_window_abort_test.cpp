@@ -83,6 +83,6 @@ TEST_P(AfterAnAbort, DeleteRenameAndCreateActInTheFolderShown) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, AfterAnAbort, ::testing::Values("pyftpdlib", "vsftpd"));
+INSTANTIATE_TEST_SUITE_P(Servers, AfterAnAbort, ::testing::Values("pyftpdlib", "vsftpd", "pure-ftpd"));
 
 } // namespace

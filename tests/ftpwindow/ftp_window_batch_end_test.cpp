@@ -56,9 +56,7 @@ TEST_F(PhotoBatchTest, ASiteChosenDuringABatchLetsItFinishThereThenTheNextTransf
     EXPECT_EQ(siteA->commands().filter("STOR").size(), 2 * kPhotos);
 }
 
-// Kept off until mended: when the machine is slow (one core, or loaded), a batch whose server
-// goes while photos are still being prepared never reaches its end, so no last message comes.
-TEST_F(PhotoBatchTest, DISABLED_AServerKilledDuringABatchNamesThePhotosNotSentAndTheNextTransferLogsInAgain) {
+TEST_F(PhotoBatchTest, AServerKilledDuringABatchNamesThePhotosNotSentAndTheNextTransferLogsInAgain) {
     auto peer = FTPPeer::Pyftpdlib(root, work);
     ASSERT_TRUE(peer);
     useTheMainWindowsRoad();
@@ -132,13 +130,13 @@ class BatchCutShort : public PhotoBatchTest, public ::testing::WithParamInterfac
 // "Annuler" as the first thumbnail goes into its sub-folder: the batch ends with its
 // account, and the next batch puts every file where the folder shown has it.
 TEST_P(BatchCutShort, ByAnAbortGivesItsAccountAndTheNextBatchLandsInTheFolderShown) {
-    const bool vsftpd = QString(GetParam()) == "vsftpd";
-    auto peer = serve(vsftpd);
+    const QString server = GetParam();
+    auto peer = startServer(server);
     ASSERT_TRUE(peer);
     for (int i = 0; i < 3; ++i)
         addPhoto(QString("p%1.jpg").arg(i), QString("P%1").arg(i), true, QColor::fromHsv(i * 90, 200, 200));
     main->CheckHighResol->SetValue(true);
-    ASSERT_TRUE(openAlbumsOn(*peer, vsftpd));
+    ASSERT_TRUE(openAlbumsOn(*peer, server));
 
     int transfers = 0;
     auto progress = w->MyFTPSocket->Events.ProgressChange;
@@ -170,6 +168,6 @@ TEST_P(BatchCutShort, ByAnAbortGivesItsAccountAndTheNextBatchLandsInTheFolderSho
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, BatchCutShort, ::testing::Values("pyftpdlib", "vsftpd"));
+INSTANTIATE_TEST_SUITE_P(Servers, BatchCutShort, ::testing::Values("pyftpdlib", "vsftpd", "pure-ftpd"));
 
 } // namespace

@@ -16,14 +16,14 @@ namespace {
 class PhotoBatchOnEachServer : public PhotoBatchTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFoldersThatExistAreNoError) {
-    const bool vsftpd = QString(GetParam()) == "vsftpd";
-    auto peer = serve(vsftpd);
+    const QString server = GetParam();
+    auto peer = startServer(server);
     ASSERT_TRUE(peer);
     addPhoto("a.jpg", "Plage", true, Qt::red);
     addPhoto("b.jpg", "Skipped", false, Qt::green);
     addPhoto("c.jpg", " IMG_2.JPG ", true, Qt::blue);
     main->CheckHighResol->SetValue(true);
-    ASSERT_TRUE(openAlbumsOn(*peer, vsftpd));
+    ASSERT_TRUE(openAlbumsOn(*peer, server));
     w->FileList->SetListIndex(-1);
 
     ASSERT_TRUE(runBatch());
@@ -60,7 +60,8 @@ TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFold
     EXPECT_TRUE(progressHidden());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, PhotoBatchOnEachServer, ::testing::Values("pyftpdlib", "vsftpd"));
+INSTANTIATE_TEST_SUITE_P(Servers, PhotoBatchOnEachServer,
+                         ::testing::Values("pyftpdlib", "vsftpd", "pure-ftpd"));
 
 TEST_F(PhotoBatchTest, RefusedUploadsAreShownInOneSheetWithEveryFailureOfTheQueue) {
     // The user may list and make folders but not store files.
@@ -162,50 +163,82 @@ TEST_F(PhotoBatchTest, ABatchThatCannotStartSaysWhyAndPreparesNothing) {
     }
 }
 
-// A batch that ends without its queue's completion ends all the same: the flag goes, the
-// bar empties, and the buttons are as the selection has them.
+// A batch that ends without its queue's completion ends all the same, whether it is cut
+// once every photo is prepared or while the next one is, its queue handed to the socket
+// already: the last message names the photos, the flag goes, the bar empties, and the
+// buttons are as the selection has them.
 TEST_F(PhotoBatchTest, HoweverABatchEndsTheFlagIsClearedAndTheButtonsFollowTheSelection) {
     struct Case {
         const char* what;
         const char* script;
-        const char* title;
+        const char* title; // of the error sheet; none after "Annuler"
     };
     const Case cases[] = {
         {"the connection lost", R"({"replies": {"STOR": "421 Service closing\r\n"}})", "Connection Lost"},
         {"a time-out", R"({"replies": {"STOR": {"stall": true}}})", "Connection closed"},
+        {"Annuler", R"({"replies": {"STOR": {"stall": true}}})", nullptr},
     };
     addPhoto("a.jpg", "Plage", true, Qt::red);
+    addPhoto("b.jpg", "Dune", true, Qt::blue);
+    const MyFile_LBNodePtr second = App().PPListeFichiers->GetNode(2);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto peer = FTPPeer::Scripted(c.script, work);
-        ASSERT_TRUE(peer);
-        listings = 0;
-        open("127.0.0.1", peer->port());
-        sender->window = w;
-        ASSERT_TRUE(listed(0));
-        w->MyFTPSocket->SetTimeout(1);
-        bool sawBatch = false;
-        auto progress = w->MyFTPSocket->Events.ProgressChange;
-        w->MyFTPSocket->Events.ProgressChange = [&, progress](const QString& task, const QString& status) {
-            progress(task, status);
-            sawBatch |= w->PG_Progess;
-        };
-        messages.clear();
-        w->BtnTransfertPict->Push();
-        EXPECT_EQ(errorShown().value(0), c.title);
-        ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
-        EXPECT_EQ(messages, QStringList{"Photos non transférées : a.jpg"});
-        EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transférer Photos");
-        EXPECT_TRUE(sawBatch);
-        EXPECT_FALSE(w->PG_Progess);
-        EXPECT_EQ(w->PGExec->Value(), 0);
-        EXPECT_TRUE(w->BtnTransfertPict->Enabled());
-        EXPECT_TRUE(w->BtnCopierSurBureau->Enabled());
-        for (fw::PushButton* b : {w->BtnDelDir, w->BtnRenDir, w->BtnAutorisation})
-            EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
-        for (const auto& sheet : errorSheets())
-            sheet->Close();
-        w->Close();
+        for (const bool whilePreparing : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (whilePreparing ? ", while a photo is prepared" : ""));
+            auto peer = FTPPeer::Scripted(c.script, work);
+            ASSERT_TRUE(peer);
+            listings = 0;
+            open("127.0.0.1", peer->port());
+            sender->window = w;
+            ASSERT_TRUE(listed(0));
+            w->MyFTPSocket->SetTimeout(1);
+            bool sawBatch = false;
+            auto progress = w->MyFTPSocket->Events.ProgressChange;
+            w->MyFTPSocket->Events.ProgressChange = [&, progress](const QString& task,
+                                                                  const QString& status) {
+                progress(task, status);
+                sawBatch |= w->PG_Progess;
+            };
+            // The first photo's upload stops the session, or waits to be cancelled.
+            const auto cut = [&] {
+                if (c.title) {
+                    ASSERT_TRUE(waitFor([&] { return !w->MyFTPSocket->LoggedIn(); }));
+                    return;
+                }
+                ASSERT_TRUE(waitFor([&] { return !peer->commands().filter("STOR").isEmpty(); }));
+                ASSERT_TRUE(w->ProgressSheet());
+                w->ProgressSheet()->BtnAbort->Push();
+                ASSERT_TRUE(waitFor([&] { return w->MyFTPSocket->IsIdle(); }));
+            };
+            second->Selected = whilePreparing;
+            sender->onSend = [&, sent = 0]() mutable {
+                if (++sent == 2) cut();
+            };
+            messages.clear();
+            w->BtnTransfertPict->Push();
+            if (!whilePreparing) cut();
+            if (c.title) {
+                EXPECT_EQ(errorShown().value(0), c.title);
+            }
+            ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
+            EXPECT_EQ(messages, QStringList{whilePreparing ? "Photos non transférées : a.jpg, b.jpg"
+                                                           : "Photos non transférées : a.jpg"});
+            EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transférer Photos");
+            EXPECT_TRUE(sawBatch);
+            EXPECT_FALSE(w->BatchRunning());
+            EXPECT_FALSE(w->PG_Progess);
+            EXPECT_EQ(w->PGExec->Value(), 0);
+            EXPECT_TRUE(w->BtnTransfertPict->Enabled());
+            EXPECT_TRUE(w->BtnCopierSurBureau->Enabled());
+            for (fw::PushButton* b : {w->BtnDelDir, w->BtnRenDir, w->BtnAutorisation})
+                EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+            if (!c.title) {
+                EXPECT_TRUE(errorSheets().empty());
+            }
+            for (const auto& sheet : errorSheets())
+                sheet->Close();
+            sender->onSend = nullptr;
+            w->Close();
+        }
     }
 }
 

@@ -64,7 +64,7 @@ TEST_P(EachServer, CopyToTheDesktopBringsFilesAndFoldersAndKeepsWhatIsThere) {
     EXPECT_TRUE(errorSheets().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FTPCommands, EachServer, ::testing::Values("pyftpdlib", "vsftpd"));
+INSTANTIATE_TEST_SUITE_P(FTPCommands, EachServer, ::testing::Values("pyftpdlib", "vsftpd", "pure-ftpd"));
 
 TEST_F(FTPCommandsTest, CancelAndEscapeSendNothingAndKeepTheQueue) {
     auto peer = serve("pyftpdlib");

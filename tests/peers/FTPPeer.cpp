@@ -5,7 +5,9 @@
 
 namespace {
 
-QString peerScript(const QString& name) { return QStringLiteral(VEMARIX_SOURCE_DIR "/tests/peers/") + name; }
+QString peerScript(const QString& name) {
+    return QStringLiteral(VEMARIX_SOURCE_DIR "/tests/peers/") + name;
+}
 
 bool run(const QString& program, const QStringList& args) {
     QProcess process;
@@ -16,7 +18,9 @@ bool run(const QString& program, const QStringList& args) {
 
 } // namespace
 
-FTPPeer::~FTPPeer() { stop(); }
+FTPPeer::~FTPPeer() {
+    stop();
+}
 
 bool FTPPeer::start(const QString& script, const QStringList& args) {
     script_ = script;
@@ -58,6 +62,16 @@ std::unique_ptr<FTPPeer> FTPPeer::Vsftpd(const QString& root, const QString& wor
     return peer;
 }
 
+std::unique_ptr<FTPPeer> FTPPeer::PureFtpd(const QString& root, const QString& work) {
+    auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
+    peer->log_ = work + QStringLiteral("/pureftpd.log");
+    QFile::remove(peer->log_);
+    if (!peer->start(QStringLiteral("ftp_pureftpd.py"),
+                     {"--root", root, "--work", work, "--log", peer->log_}))
+        return nullptr;
+    return peer;
+}
+
 std::unique_ptr<FTPPeer> FTPPeer::Scripted(const QByteArray& scriptJson, const QString& work) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/scripted.log");
@@ -66,7 +80,8 @@ std::unique_ptr<FTPPeer> FTPPeer::Scripted(const QByteArray& scriptJson, const Q
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly) || file.write(scriptJson) != scriptJson.size()) return nullptr;
     file.close();
-    if (!peer->start(QStringLiteral("ftp_scripted.py"), {"--script", script, "--log", peer->log_})) return nullptr;
+    if (!peer->start(QStringLiteral("ftp_scripted.py"), {"--script", script, "--log", peer->log_}))
+        return nullptr;
     return peer;
 }
 
@@ -123,8 +138,8 @@ bool SelfSignedCertificate::make(const QString& folder, const QString& hostName,
     certPem = folder + "/" + name + ".pem";
     keyPem = folder + "/" + name + ".key";
     return run(QStringLiteral("/usr/bin/openssl"),
-               {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPem, "-out", certPem, "-days", "2",
-                "-subj", "/CN=" + hostName, "-addext", "subjectAltName=IP:" + hostName});
+               {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPem, "-out", certPem, "-days",
+                "2", "-subj", "/CN=" + hostName, "-addext", "subjectAltName=IP:" + hostName});
 }
 
 bool TestAuthority::make(const QString& folder, const QString& hostName) {
@@ -134,17 +149,20 @@ bool TestAuthority::make(const QString& folder, const QString& hostName) {
     keyPem = folder + "/server.key";
     const QString caKey = folder + "/ca.key", request = folder + "/server.csr", ext = folder + "/server.ext";
     const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    if (!run(openssl, QStringList{"req", "-x509"} + ecKey +
-                          QStringList{"-keyout", caKey, "-out", caPem, "-days", "2", "-subj", "/CN=Vemarix Test Authority",
-                                      "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                                      "keyUsage=critical,keyCertSign,cRLSign"}))
+    if (!run(openssl,
+             QStringList{"req", "-x509"} + ecKey +
+                 QStringList{"-keyout", caKey, "-out", caPem, "-days", "2", "-subj",
+                             "/CN=Vemarix Test Authority", "-addext", "basicConstraints=critical,CA:TRUE",
+                             "-addext", "keyUsage=critical,keyCertSign,cRLSign"}))
         return false;
-    if (!run(openssl, QStringList{"req"} + ecKey + QStringList{"-keyout", keyPem, "-out", request, "-subj", "/CN=" + hostName}))
+    if (!run(openssl, QStringList{"req"} + ecKey +
+                          QStringList{"-keyout", keyPem, "-out", request, "-subj", "/CN=" + hostName}))
         return false;
     QFile extFile(ext);
     if (!extFile.open(QIODevice::WriteOnly)) return false;
-    extFile.write("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=DNS:" + hostName.toUtf8() + "\n");
+    extFile.write("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=DNS:" +
+                  hostName.toUtf8() + "\n");
     extFile.close();
-    return run(openssl, {"x509", "-req", "-in", request, "-CA", caPem, "-CAkey", caKey, "-CAcreateserial", "-out",
-                         certPem, "-days", "2", "-extfile", ext});
+    return run(openssl, {"x509", "-req", "-in", request, "-CA", caPem, "-CAkey", caKey, "-CAcreateserial",
+                         "-out", certPem, "-days", "2", "-extfile", ext});
 }

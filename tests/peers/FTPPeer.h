@@ -21,6 +21,8 @@ public:
     // it speaks explicit TLS.
     static std::unique_ptr<FTPPeer> Vsftpd(const QString& root, const QString& work, bool writable = false,
                                            const QString& cert = {}, const QString& key = {});
+    // pure-ftpd serving `root` to "user"/"secret", shut in it; its sessions run as nobody.
+    static std::unique_ptr<FTPPeer> PureFtpd(const QString& root, const QString& work);
     // The scripted server playing `scriptJson` (see ftp_scripted.py).
     static std::unique_ptr<FTPPeer> Scripted(const QByteArray& scriptJson, const QString& work);
 

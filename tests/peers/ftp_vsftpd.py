@@ -9,12 +9,9 @@ every accepted connection to a vsftpd in inetd mode, with a configuration writte
 """
 import argparse
 import os
-import signal
-import socket
 import subprocess
-import sys
 
-from peer_common import die_with_parent
+from peer_common import die_with_parent, serve_each_connection
 
 CONFIG = """listen=NO
 listen_ipv6=NO
@@ -86,28 +83,13 @@ def main():
             text += TLS.format(cert=args.cert, key=args.key)
         f.write(text)
 
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(8)
-    print("READY %d" % listener.getsockname()[1], flush=True)
-
-    children = []
-
-    def stop(*_):
-        for child in children:
-            if child.poll() is None:
-                child.kill()
-        sys.exit(0)
-
-    signal.signal(signal.SIGTERM, stop)
-    while True:
-        connection, _ = listener.accept()
-        children.append(subprocess.Popen(["/usr/sbin/vsftpd", config],
-                                         stdin=connection, stdout=connection,
-                                         stderr=subprocess.DEVNULL))
+    def start(connection):
+        child = subprocess.Popen(["/usr/sbin/vsftpd", config], stdin=connection, stdout=connection,
+                                 stderr=subprocess.DEVNULL)
         connection.close()
-        children = [c for c in children if c.poll() is None]
+        return child
+
+    serve_each_connection(start)
 
 
 if __name__ == "__main__":

@@ -137,7 +137,8 @@ int mixedFolder(const QString& temp) {
             runTimed("gm",
                      {"convert", temp + "/source.jpg", "-depth", "16", folder + "/scan" + n + ".tif"}) >= 0 &&
             runTimed("gm", {"convert", temp + "/source.jpg", folder + "/image" + n + ".png"}) >= 0 &&
-            runTimed("gm", {"convert", temp + "/source.jpg", "-resize", "50%",
+            // From the PNG: the image library's PICT writer crashes on a picture read from a JPEG.
+            runTimed("gm", {"convert", folder + "/image" + n + ".png", "-resize", "50%",
                             "PICT:" + folder + "/old" + n + ".pict"}) >= 0;
         if (!made) {
             std::fprintf(stderr, "the mixed photos could not be made\n");

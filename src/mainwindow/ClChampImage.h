@@ -6,8 +6,20 @@
 
 class ClChampImage : public fw::ImageWell {
 public:
+    // What the field shows of a picture: its full-size copy, and that copy fitted to a
+    // control of `size`. Made by Prepare on any thread, so that a large picture is copied
+    // and fitted away from the window's thread.
+    struct Shown {
+        fw::PicturePtr copy, mini;
+        QSize size;
+    };
+    static Shown Prepare(const fw::PicturePtr& picture, const QSize& size);
     // Takes a copy of `picture` (nil empties the field) and shows it fitted.
     void MOuvrir(const fw::PicturePtr& picture);
+    // Shows what Prepare made; made for another size than the control's, it is fitted again.
+    void MOuvrir(const Shown& shown);
+    // The control's size, for Prepare.
+    QSize Size() const { return QSize(Width(), Height()); }
     // Fits the kept copy to the control's size of this moment and shows it.
     void MDessine();
     // The full-size copy itself; nil when the field is empty.

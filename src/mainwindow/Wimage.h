@@ -6,15 +6,16 @@
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
 #include "framework/Menu.h"
-#include "preparation/ModulePrepPhoto_Web.h"
+#include "mainwindow/ClChampImage.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
+#include "preparation/PreparationSettings.h"
 
 #include <memory>
 
 class ChampFichier;
-class ClChampImage;
 class MyFile_LBNode;
 class PhotoAdding;
+class PhotoPreview;
 class CURL;
 class Toolbar1;
 class VolumeBrowser;
@@ -206,8 +207,6 @@ public:
     int MNbColonnes(int photos) const;
     void mPrevisu();
     void MMessage(const QString& text, int x, int y);
-    void MOuvrirFich(const fw::FolderItemPtr& file);
-    void MOuvrirPict(const fw::PicturePtr& picture);
     bool MFichIsPicture(const fw::FolderItemPtr& file);
     void MCalculPos();
     // Enables the four per-photo fields and the calendar while they hold a shown photo's
@@ -241,6 +240,9 @@ public:
     // Photos are being added: a dialog of an adding command is up, or the added photos'
     // thumbnails are still being made. Another adding, a removal or a transfer waits.
     bool Adding() const;
+    // The shown photo is being decoded, or a preview computed: what they make is shown when
+    // it arrives, by the event loop.
+    bool Previewing() const;
 
     // The preparation keeps the watermark it drew last in PimageWaterMark.
     void SetPimageWaterMark(const fw::PicturePtr& picture) override { PimageWaterMark = picture; }
@@ -254,15 +256,31 @@ private:
     fw::FolderItemPtr previewedFile_; // the photo file PImageResult was made from, nil when unknown
     // The shown photo's file, nil when no photo is shown.
     fw::FolderItemPtr shownPhotoFile() const;
-    // Opens the shown photo for the preview and computes it, unless it is what was previewed.
-    void previewShownPhoto();
-    // The shown photo's file as the panel and the preview start from it: the picture whole
-    // when its web picture is not smaller, else a stand-in decoded at the web picture's
-    // size, which the preview then reuses; nil when it cannot be opened, or when it is
-    // larger than its web picture and `decodeLarge` is off.
-    fw::PicturePtr openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge = true);
-    ModulePrepPhoto::DecodedPhoto previewDecode_; // the shown photo decoded for its preview
-    std::shared_ptr<WinProgress> myProgress;      // the progress sheet shown while dropped files are added
+    // Has the shown photo opened and previewed unless its preview is what was made last;
+    // false when that preview is there already, true when it is to come.
+    bool previewShownPhoto();
+    // Has the photo file opened into PImage and PImageTemp on the work queue, as the panel
+    // and the preview start from it (see PhotoPreview::Open), then previewed when
+    // `thenPreview`, else shown as it is in the image well.
+    void openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge, bool thenPreview);
+    // The option controls' values of this moment, and with them the frame colour and the
+    // watermark, for a preview made on another thread.
+    std::shared_ptr<const ModulePrepPhoto::OptionValues> optionsNow();
+    ModulePrepPhoto::PreparationSettings previewSettings();
+    // A preview made: kept for the export, shown, and the export enabled by it.
+    void showPreview(const fw::PicturePtr& result, const ClChampImage::Shown& shown,
+                     const fw::FolderItemPtr& file);
+    // Nothing more of what is being opened or previewed is shown, nor exported; what runs
+    // is not waited for.
+    void stopPreview();
+    // The export of the preview there is, once its dialog is answered.
+    void exportPreview();
+    std::unique_ptr<PhotoPreview> preview_;  // decodes and previews the shown photo
+    fw::FolderItemPtr opening_;              // the photo file being opened, nil when none
+    fw::FolderItemPtr previewing_;           // the photo file of the last preview asked for, nil when unknown
+    bool previewAfterOpening_ = false;       // the photo being opened is previewed once it is
+    bool exportWaiting_ = false;             // the export goes on once the preview under way is made
+    std::shared_ptr<WinProgress> myProgress; // the progress sheet shown while dropped files are added
     bool adding_ = false; // a pick, folder or drop is being added: another one waits its turn
     // Runs one adding of photos unless one is under way; false when refused.
     bool addingAlone(const std::function<void()>& add);

@@ -14,8 +14,17 @@ int Wimage::MQualiteExport(int slider) {
 void Wimage::Do_Export() {
     // The toolbar's buttons take no focus: what was typed in the panel is saved first.
     Do_SauveSaisie();
-    // The file holds the shown photo, also when another was previewed last.
-    previewShownPhoto();
+    // The file holds the shown photo, also when another was previewed last: when its
+    // preview is still to be made, the export goes on once it is.
+    exportWaiting_ = false;
+    if (previewShownPhoto()) {
+        exportWaiting_ = true;
+        return;
+    }
+    exportPreview();
+}
+
+void Wimage::exportPreview() {
     if (!PImageResult) {
         fw::Beep();
         return;

@@ -12,6 +12,7 @@
 #include "gallery/CURL.h"
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/PhotoAdding.h"
+#include "mainwindow/PhotoPreview.h"
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto.h"
 
@@ -75,6 +76,7 @@ void Wimage::Event_Close() {
     // the work folder they go into is emptied; the window closes without waiting for it.
     adder_->Cancel();
     adding_ = false;
+    stopPreview(); // a photo being decoded for the preview is not waited for either
     SetMouseCursor(StandardPointer);
     MVideRepertoire();
     if (myProgress) myProgress->Close(); // the sheet goes with its window
@@ -178,6 +180,7 @@ void Wimage::Do_Quit() {
     App().MPrefEcritureXuWeb(*this);
     // The adding stops before the work folder its thumbnails go into is emptied.
     adder_->Cancel();
+    stopPreview();
     MVideRepertoire();
     fw::Quit();
 }

@@ -5,12 +5,13 @@
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/PhotoAdding.h"
+#include "mainwindow/PhotoPreview.h"
 #include "mainwindow/Toolbar1.h"
 #include "mainwindow/VolumeBrowser.h"
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto_Image.h"
 
-Wimage::Wimage() : adder_(std::make_unique<PhotoAdding>()) {}
+Wimage::Wimage() : preview_(std::make_unique<PhotoPreview>()), adder_(std::make_unique<PhotoAdding>()) {}
 Wimage::~Wimage() = default; // waits for thumbnails being made
 
 void Wimage::Layout() {

@@ -6,6 +6,7 @@
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
+#include "mainwindow/PhotoPreview.h"
 #include "mainwindow/Wimage.h"
 
 namespace {
@@ -23,7 +24,13 @@ QString pixelSize(const QSize& size) {
 void Wimage::MRedess() {
     // The fields now hold the values of the shown photo, or of none.
     PanelIndex = ListeIndexSelect > 0 ? ListeIndexSelect : -1;
+    // A photo being opened is the one shown before, and an export asked for then waits no
+    // more; a preview under way is of the options changed last, still wanted for a photo.
+    opening_ = nullptr;
+    previewAfterOpening_ = false;
+    exportWaiting_ = false;
     if (ListeIndexSelect < 1) {
+        stopPreview();
         ChImage->MOuvrir(nullptr);
         PImage = nullptr;
         ChNewName->SetText("");
@@ -40,21 +47,16 @@ void Wimage::MRedess() {
         FieldAuthor->SetText(photo->NewAuthor);
         FieldCreateDate->SetText(photo->NewDate);
         LibModel->SetText(photo->Model);
-        // A photo too large to be decoded at all still has its size in its header.
-        const bool tooLarge = photo->NodeFolder && fw::Picture::TooLarge(*photo->NodeFolder);
+        // The file's header tells its size, also of a photo too large to be decoded at all;
+        // nothing of it is decoded here.
+        const fw::Picture::Probe probe =
+            photo->NodeFolder ? fw::Picture::ProbeFile(*photo->NodeFolder) : fw::Picture::Probe();
         const QString tooLargeNote =
-            tooLarge ? " " + App().Dico("KPhotoTropGrande", "(trop grande pour être ouverte)") : QString();
+            probe.tooLarge ? " " + App().Dico("KPhotoTropGrande", "(trop grande pour être ouverte)")
+                           : QString();
         if (photo->Width.isEmpty()) {
-            // No size in the metadata: the file's header tells it, and the page "Pré-Visu"
-            // shows the photo unprocessed until a preview is computed.
-            // A large photo is decoded only where its preview is seen: on the page
-            // "Pré-Visu", below; elsewhere a click on it costs no decoding.
-            PImage = openShownPhoto(photo->NodeFolder, TabPanel1->Value() == PagePreVisu);
-            PImageTemp = PImage;
-            ChImage->MOuvrir(PImage);
-            const QSize size = photo->NodeFolder ? previewDecode_.FullSize(*photo->NodeFolder) : QSize();
-            if (!size.isEmpty()) {
-                LibSizePhoto->SetText(pixelSize(size) + tooLargeNote);
+            if (!probe.size.isEmpty()) {
+                LibSizePhoto->SetText(pixelSize(probe.size) + tooLargeNote);
                 LibSizeFile->SetText(kilobytes(photo->NodeFolder));
             } else {
                 // A photo that cannot be read has no sizes: none of the photo shown before.
@@ -65,10 +67,15 @@ void Wimage::MRedess() {
             LibSizePhoto->SetText(photo->Width + " x " + photo->Height + tooLargeNote);
             LibSizeFile->SetText(kilobytes(photo->NodeFolder));
         }
-        if (TabPanel1->Value() == PagePreVisu) {
-            PImage = openShownPhoto(photo->NodeFolder); // the decode just made is reused
-            PImageTemp = PImage;
-            mPrevisu();
+        // Without a size in the metadata, the page "Pré-Visu" shows the photo unprocessed
+        // until a preview is computed; on that page the photo is previewed. A large photo
+        // is decoded only where its preview is seen: elsewhere a click on it costs no
+        // decoding. Either comes when it is made; what the well showed of another photo
+        // goes at once.
+        const bool preVisu = TabPanel1->Value() == PagePreVisu;
+        if (photo->Width.isEmpty() || preVisu) {
+            ChImage->MOuvrir(nullptr);
+            openShownPhoto(photo->NodeFolder, preVisu, preVisu);
         }
     }
     BtMoins->SetEnabled(ListeIndexSelect > 0);

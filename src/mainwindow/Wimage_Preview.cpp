@@ -1,25 +1,71 @@
 // The preview: the shown photo as the batch options make it, computed by the same routine
-// as the web photo the preparation sends, and shown on the page "Pré-Visu".
+// as the web photo the preparation sends, and shown on the page "Pré-Visu". The photo is
+// opened and the preview computed on the work queue: the window answers meanwhile, and
+// shows the preview when it is made.
 #include "core/App.h"
-#include "framework/base/Text.h"
-#include "mainwindow/ChampFichier.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
+#include "mainwindow/PhotoPreview.h"
 #include "mainwindow/Wimage.h"
-#include "preparation/ModulePrepPhoto_Web.h"
+#include "preparation/ModulePrepPhoto.h"
 
 void Wimage::mPrevisu() {
-    if (!PImage) {
-        PImageResult = nullptr;
-    } else {
-        // The options are this window's own controls, read by name; the window outlives the call.
-        const ModulePrepPhoto::WindowOptionControls options(
-            std::shared_ptr<fw::Window>(std::shared_ptr<fw::Window>(), this));
-        PImageResult = ModulePrepPhoto::MImageWeb(PImageTemp, options, this, &previewDecode_);
+    // The photo being opened is previewed with the options of the moment it arrives.
+    if (opening_) {
+        previewAfterOpening_ = true;
+        return;
     }
-    previewedFile_ = PImageResult && PImageTemp ? PImageTemp->SourceFile() : nullptr;
-    ChImage->MOuvrir(PImageResult);
+    if (!PImage) {
+        preview_->Cancel(); // a preview still to come is of a photo no longer shown
+        showPreview(nullptr, {}, nullptr);
+        return;
+    }
+    const fw::FolderItemPtr file = PImageTemp ? PImageTemp->SourceFile() : nullptr;
+    previewing_ = file;
+    preview_->Preview(PImageTemp, previewSettings(), ChImage->Size(),
+                      [this, file](const fw::PicturePtr& result, const ClChampImage::Shown& shown) {
+                          showPreview(result, shown, file);
+                      });
+}
+
+void Wimage::showPreview(const fw::PicturePtr& result, const ClChampImage::Shown& shown,
+                         const fw::FolderItemPtr& file) {
+    PImageResult = result;
+    previewedFile_ = result ? file : nullptr;
+    ChImage->MOuvrir(shown);
     BtnExport->SetEnabled(PImageResult != nullptr);
+    if (exportWaiting_) {
+        exportWaiting_ = false;
+        exportPreview();
+    }
+}
+
+std::shared_ptr<const ModulePrepPhoto::OptionValues> Wimage::optionsNow() {
+    // The window outlives the reading of its controls, made here on its own thread.
+    const std::shared_ptr<fw::Window> self(std::shared_ptr<fw::Window>(), this);
+    return std::make_shared<ModulePrepPhoto::OptionValues>(ModulePrepPhoto::WindowOptionControls(self));
+}
+
+ModulePrepPhoto::PreparationSettings Wimage::previewSettings() {
+    ModulePrepPhoto::PreparationSettings settings;
+    settings.options = optionsNow();
+    settings.frameColour = ModulePrepPhoto::PCouleurCadre;
+    // The mark is drawn here, for the photo shown, and kept in PimageWaterMark.
+    if (settings.options->Value("CheckWatermark"))
+        settings.watermark = std::make_shared<ModulePrepPhoto::WatermarkCopy>(
+            std::shared_ptr<ModulePrepPhoto::WatermarkSource>(std::shared_ptr<Wimage>(), this));
+    return settings;
+}
+
+void Wimage::stopPreview() {
+    preview_->Cancel();
+    opening_ = nullptr;
+    previewAfterOpening_ = false;
+    exportWaiting_ = false;
+}
+
+bool Wimage::Previewing() const {
+    return opening_ || preview_->Running();
 }
 
 fw::FolderItemPtr Wimage::shownPhotoFile() const {
@@ -27,70 +73,38 @@ fw::FolderItemPtr Wimage::shownPhotoFile() const {
     return list && ListeIndexSelect >= 1 ? list->GetFolder(ListeIndexSelect) : nullptr;
 }
 
-void Wimage::previewShownPhoto() {
+bool Wimage::previewShownPhoto() {
     const fw::FolderItemPtr shown = shownPhotoFile();
-    if (!shown) return;
-    if (PImageResult && previewedFile_ && previewedFile_->Path() == shown->Path()) return;
-    PImage = openShownPhoto(shown);
-    PImageTemp = PImage;
-    mPrevisu();
+    // Without a shown photo the preview there is stands, once the one under way is made.
+    if (!shown) return Previewing();
+    const auto isShown = [&](const fw::FolderItemPtr& file) { return file && file->Path() == shown->Path(); };
+    if (isShown(opening_)) {
+        previewAfterOpening_ = true;
+        return true;
+    }
+    if (!opening_ && preview_->Running() && isShown(previewing_)) return true; // the one under way
+    if (!Previewing() && PImageResult && isShown(previewedFile_)) return false;
+    openShownPhoto(shown, true, true);
+    return true;
 }
 
-fw::PicturePtr Wimage::openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge) {
-    if (!file) return nullptr;
-    const QSize full = previewDecode_.FullSize(*file);
-    if (full.isEmpty() || fw::Picture::TooLarge(*file)) return nullptr;
-    const ModulePrepPhoto::WindowOptionControls options(
-        std::shared_ptr<fw::Window>(std::shared_ptr<fw::Window>(), this));
-    const QSize web = ModulePrepPhoto::WebSize(full, options);
-    if (web.width() >= full.width() && web.height() >= full.height()) return fw::Picture::Open(*file);
-    // A large photo is never held whole: what the preview needs of it stands for it.
-    if (!decodeLarge) return nullptr;
-    return fw::Picture::StandIn(previewDecode_.At(*file, web), *file, full);
-}
-
-// A picture shown as a photo: its size in the panel, and its preview.
-void Wimage::MOuvrirPict(const fw::PicturePtr& picture) {
-    PImage = picture;
-    PImageTemp = picture; // the preview starts from this picture, not from one opened before
-    LibSizePhoto->SetText(
-        picture ? fw::Str(qint64(picture->Width())) + "x" + fw::Str(qint64(picture->Height())) : QString());
-    mPrevisu();
-}
-
-namespace {
-
-// A name for the picture from its file's name: accents taken off, only letters, digits,
-// "-", "+", "." and blanks kept, the extension made ".jpg", at most 27 characters.
-QString cleanedName(const QString& fileName) {
-    static const std::pair<const char*, const char*> accents[] = {
-        {"é", "e"}, {"è", "e"}, {"ê", "e"}, {"ë", "e"}, {"à", "a"}, {"â", "a"}, {"ä", "a"},
-        {"ï", "i"}, {"î", "i"}, {"ô", "o"}, {"ö", "o"}, {"û", "u"}, {"ù", "u"}, {"ü", "u"}};
-    QString name = fileName;
-    for (const auto& [from, to] : accents)
-        name.replace(QString::fromUtf8(from), QString::fromUtf8(to));
-    static const QString allowed = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789-+. ");
-    QString kept;
-    for (QChar c : name)
-        if (allowed.contains(c, Qt::CaseInsensitive)) kept += c;
-    // The extension is a "." among the last five characters.
-    int dot = -1;
-    for (int i = int(kept.size()) - 1; i >= 0 && i >= int(kept.size()) - 5; --i)
-        if (kept[i] == '.') {
-            dot = i;
-            break;
-        }
-    kept = (dot >= 0 ? kept.left(dot) : kept) + ".jpg";
-    if (kept.size() > 27) kept = kept.left(23) + ".jpg";
-    return kept;
-}
-
-} // namespace
-
-// A picture file shown as a photo, with a name proposed from its file's name.
-void Wimage::MOuvrirFich(const fw::FolderItemPtr& file) {
-    if (!file || !file->Exists()) return;
-    MOuvrirPict(fw::Picture::Open(*file));
-    const QString name = cleanedName(file->Name());
-    ChNewName->SetText(name.left(name.size() - 4));
+void Wimage::openShownPhoto(const fw::FolderItemPtr& file, bool decodeLarge, bool thenPreview) {
+    opening_ = file;
+    previewAfterOpening_ = thenPreview;
+    // Shown as it is in the well unless it is previewed.
+    const QSize well = thenPreview ? QSize() : ChImage->Size();
+    preview_->Open(file, decodeLarge, optionsNow(), well,
+                   [this, file](const fw::PicturePtr& picture, const ClChampImage::Shown& shown) {
+                       if (opening_ != file) return; // another photo was shown meanwhile
+                       opening_ = nullptr;
+                       PImage = picture;
+                       PImageTemp = picture;
+                       if (previewAfterOpening_) {
+                           previewAfterOpening_ = false;
+                           mPrevisu();
+                       } else {
+                           // The page "Pré-Visu" shows the photo as it is until a preview is computed.
+                           ChImage->MOuvrir(shown);
+                       }
+                   });
 }

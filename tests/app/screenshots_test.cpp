@@ -24,6 +24,7 @@
 #include "mainwindow/AddingPhotos.h"
 #include "mainwindow/ClChampImage.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
+#include "mainwindow/PreviewWait.h"
 #include "mainwindow/VolumeBrowser.h"
 #include "mainwindow/Wimage.h"
 #include "metadata/JpegFixtures.h"
@@ -196,10 +197,7 @@ TEST(Screenshots, MainWindowPreview) {
     w->CheckWatermark->SetEnabled(true);
     w->CheckWatermark->SetValue(true);
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
-    // The shown photo opened for the preview, as the information panel does on this page.
-    w->PImage = fw::Picture::Open(*fw::FolderItem::FromPath(file));
-    w->PImageTemp = w->PImage;
-    w->mPrevisu();
+    ASSERT_TRUE(previewMade(*w));
     ASSERT_TRUE(w->PImageResult);
     EXPECT_TRUE(w->BtnExport->Enabled());
     GrabAndSave(w->widget(), "Wimage-Preview");

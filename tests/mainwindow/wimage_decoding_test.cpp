@@ -3,6 +3,7 @@
 // web photo.
 #include "AddingPhotos.h"
 #include "MainWindowFixture.h"
+#include "PreviewWait.h"
 
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
@@ -16,11 +17,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QtEndian>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -54,6 +57,68 @@ struct CopySender : ModulePrepPhoto::PhotoSender {
     }
 };
 
+// The program's TIFF reader behind a gate a test holds, to see what the window does while a
+// photo is being decoded. Installed once for the whole process, as a decoder is never
+// replaced while it may run; open until held.
+class TiffGate {
+public:
+    static TiffGate& Installed() {
+        static TiffGate* gate = [] {
+            auto* g = new TiffGate; // never destroyed: a decoding may end after the tests
+            fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
+                                    {[g](const QByteArray& bytes) {
+                                         g->pass();
+                                         return GMDecodePicture(bytes, fw::PictureFormat::TIFF);
+                                     },
+                                     GMImageMBS::kBytesPerPixel});
+            return g;
+        }();
+        return *gate;
+    }
+    // The next `passing` decodings go through, those after wait until Release.
+    void Hold(int passing = 0) {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+        passing_ = passing;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = false;
+        }
+        changed_.notify_all();
+    }
+    // The decodings waiting at the gate, and the thread of the last one that came.
+    int Held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    std::thread::id HeldThread() {
+        std::lock_guard lock(mutex_);
+        return thread_;
+    }
+
+private:
+    void pass() {
+        std::unique_lock lock(mutex_);
+        if (!holding_) return;
+        if (passing_ > 0) {
+            --passing_;
+            return;
+        }
+        ++held_;
+        thread_ = std::this_thread::get_id();
+        // Bounded: a test that waits for the gate on the thread that decodes fails, not hangs.
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return !holding_; });
+        --held_;
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    int passing_ = 0, held_ = 0;
+    std::thread::id thread_;
+};
+
 } // namespace
 
 class DecodingTest : public MainWindowTest {
@@ -83,6 +148,7 @@ protected:
         w.ListeIndexSelect = index;
         w.TabPanel1->SetValue(Wimage::PagePreVisu);
         w.MRedess();
+        EXPECT_TRUE(previewMade(w));
         return w.PImageResult ? w.PImageResult->image() : QImage();
     }
     // Prepares photo `index` as the transfer does and gives its web photo.
@@ -300,41 +366,102 @@ TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {
 
 // Closing the window while a photo is being decoded does not wait for the decoding.
 TEST_F(DecodingTest, ClosingTheWindowDuringADecodeReturnsWithoutWaitingForIt) {
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool entered = false, released = false;
-    };
-    auto gate = std::make_shared<Gate>();
-    // The program's TIFF reader, held at a gate on its first call. It stays installed:
-    // a decoder is never replaced while it may run.
-    fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
-                            {[gate](const QByteArray& bytes) {
-                                 {
-                                     std::unique_lock lock(gate->mutex);
-                                     gate->entered = true;
-                                     gate->changed.notify_all();
-                                     gate->changed.wait(lock, [&] { return gate->released; });
-                                 }
-                                 return GMDecodePicture(bytes, fw::PictureFormat::TIFF);
-                             },
-                             GMImageMBS::kBytesPerPixel});
+    TiffGate& gate = TiffGate::Installed();
     root.write("slow/scan.tif", tiffFile(kTiffKinds[0], 60, 40));
     auto w = openWithSender();
+    gate.Hold();
     fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) { info.Choose(root.path() + "/slow"); });
     w->Do_AppendFolder();
-    {
-        std::unique_lock lock(gate->mutex);
-        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->entered; }));
-    }
+    ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
     ASSERT_TRUE(w->Adding());
     w->Close(); // would never return if it waited for the decoding held at the gate
     EXPECT_FALSE(w->Visible());
-    {
-        std::lock_guard lock(gate->mutex);
-        gate->released = true;
-    }
-    gate->changed.notify_all();
+    gate.Release();
+}
+
+// The shown photo is decoded for its preview on the work queue: the window's event loop
+// keeps turning meanwhile, and the preview is shown once it is made.
+TEST_F(DecodingTest, TheWindowAnswersWhileThePhotoIsDecodedForItsPreview) {
+    TiffGate& gate = TiffGate::Installed();
+    root.write("scans/scan.tif", tiffFile(kTiffKinds[1], 60, 40)); // 16 bits
+    auto w = openWithSender();
+    add(*w, root.path() + "/scans");
+    gate.Hold();
+    w->ListeIndexSelect = 1;
+    w->TabPanel1->SetValue(Wimage::PagePreVisu); // would wait at the gate if it decoded here
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    ASSERT_TRUE(waitFor([&] { return turned && gate.Held() == 1; }));
+    EXPECT_NE(gate.HeldThread(), std::this_thread::get_id());
+    EXPECT_EQ(w->LibSizePhoto->Text(), "60x40") << "from the header";
+    EXPECT_FALSE(w->PImageResult);
+    EXPECT_FALSE(w->ChImage->MRecupImage());
+    gate.Release();
+    ASSERT_TRUE(previewMade(*w));
+    ASSERT_TRUE(w->PImageResult);
+    EXPECT_EQ(w->PImageResult->image().size(), QSize(60, 40));
+    ASSERT_TRUE(w->ChImage->MRecupImage());
+    EXPECT_EQ(w->ChImage->MRecupImage()->image(), w->PImageResult->image());
+    EXPECT_TRUE(w->BtnExport->Enabled());
+}
+
+// A photo shown while the preview of the one before is being made: its own preview is
+// shown, and the one before, made after it, never is.
+TEST_F(DecodingTest, APhotoShownWhileAnotherIsPreviewedShowsItsOwnPreview) {
+    TiffGate& gate = TiffGate::Installed();
+    root.write("mixed/a-scan.tif", tiffFile(kTiffKinds[1], 60, 40));
+    writePhoto(root.path() + "/mixed/b-view.png", 50, 70);
+    auto w = openWithSender();
+    add(*w, root.path() + "/mixed");
+    const int scan = App().PPListeFichiers->FindByName("a-scan.tif");
+    const int view = App().PPListeFichiers->FindByName("b-view.png");
+    ASSERT_GT(scan, 0);
+    ASSERT_GT(view, 0);
+    const auto click = [&](int index) {
+        const int columns = w->LBLIST->ColumnCount();
+        w->LBLIST_CellClick((index - 1) / columns, (index - 1) % columns, 5, 5);
+    };
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    ASSERT_TRUE(previewMade(*w));
+    gate.Hold(1); // the scan opens; the decoding of its preview waits
+    click(scan);
+    ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
+    const std::weak_ptr<fw::Picture> scanPicture = w->PImageTemp; // what that preview is made from
+    ASSERT_FALSE(scanPicture.expired());
+    EXPECT_TRUE(w->Previewing());
+
+    click(view);
+    ASSERT_TRUE(previewMade(*w));
+    ASSERT_TRUE(w->PImageResult);
+    EXPECT_EQ(w->PImageResult->image().size(), QSize(50, 70));
+
+    // The scan's preview is made now, and handed back: it is dropped.
+    gate.Release();
+    ASSERT_TRUE(waitFor([&] { return scanPicture.expired(); }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->PImageResult);
+    EXPECT_EQ(w->PImageResult->image().size(), QSize(50, 70));
+    ASSERT_TRUE(w->ChImage->MRecupImage());
+    EXPECT_EQ(w->ChImage->MRecupImage()->image().size(), QSize(50, 70));
+    EXPECT_EQ(w->LibSizePhoto->Text(), "50x70");
+}
+
+// Closing the window while the shown photo is decoded for its preview does not wait for it.
+TEST_F(DecodingTest, ClosingTheWindowDuringAPreviewReturnsWithoutWaitingForIt) {
+    TiffGate& gate = TiffGate::Installed();
+    root.write("scans/scan.tif", tiffFile(kTiffKinds[2], 60, 40)); // 16-bit CMYK
+    auto w = openWithSender();
+    add(*w, root.path() + "/scans");
+    gate.Hold();
+    w->ListeIndexSelect = 1;
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
+    w->widget()->close(); // the close box; would never return if it waited for the decoding
+    EXPECT_FALSE(w->Visible());
+    EXPECT_EQ(gate.Held(), 1) << "the decoding still runs, apart";
+    w.reset();
+    gate.Release();
+    ASSERT_TRUE(waitFor([&] { return gate.Held() == 0; }));
 }
 
 // A PNG under a Latin-1 name and a PICT are sent with copies named by their bytes' format.

@@ -2,6 +2,7 @@
 // and forced, the preferences written back through the closing window, quitting, the
 // emptying of the work folder, the menus, the toolbar and the transfer command.
 #include "MainWindowFixture.h"
+#include "PreviewWait.h"
 
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
@@ -14,10 +15,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QFileInfo>
 #include <QWidget>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +122,7 @@ TEST_F(MainWindowTest, ThreeSizeRulesStoredOffLeaveTheFirstOnAndThePhotoResized)
     App().PPListeFichiers->Append(photo);
     w->ListeIndexSelect = 1;
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    ASSERT_TRUE(previewMade(*w));
     ASSERT_TRUE(w->PImageResult);
     EXPECT_EQ(w->PImageResult->image().size(), QSize(450, 337)) << "resized on the larger side";
     w->widget()->close();
@@ -140,7 +142,9 @@ TEST_F(MainWindowTest, TypedSizesStopAtWhatAPictureCanHold) {
         fw::ComboBox* box;
         const char* typed;
         const char* kept;
-    } cases[] = {{w->ChTailCadre, "5000", "500"}, {w->ChTailCadre, "999", "999"}, {w->ChTail, "99999", "9999"},
+    } cases[] = {{w->ChTailCadre, "5000", "500"},
+                 {w->ChTailCadre, "999", "999"},
+                 {w->ChTail, "99999", "9999"},
                  {w->ChTail, "1600", "1600"}};
     for (const auto& c : cases) {
         c.box->SetText("");

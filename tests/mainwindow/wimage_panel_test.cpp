@@ -3,6 +3,7 @@
 // with the calendar.
 #include "AddingPhotos.h"
 #include "MainWindowFixture.h"
+#include "PreviewWait.h"
 
 #include "dialogs/frmCalendar.h"
 #include "mainwindow/ChampFichier.h"
@@ -64,7 +65,8 @@ TEST_F(PanelTest, ThePixelSizeComesFromTheMetadataOrElseFromThePicture) {
     EXPECT_FALSE(w->PImage) << "the metadata sufficed: the file was not opened";
 
     showPhoto(*w, list().FindByName("plain.jpg"));
-    EXPECT_EQ(w->LibSizePhoto->Text(), "64x48");
+    EXPECT_EQ(w->LibSizePhoto->Text(), "64x48") << "from the header, before any decoding";
+    ASSERT_TRUE(previewMade(*w));
     ASSERT_TRUE(w->PImage);
     EXPECT_EQ(w->PImage->Width(), 64);
     EXPECT_EQ(w->PImageTemp, w->PImage);
@@ -104,6 +106,7 @@ TEST_F(PanelTest, APhotoThatCannotBeReadShowsNoSizesNotThoseOfThePhotoBefore) {
     showPhoto(*w, list().FindByName("bad.jpg"));
     EXPECT_EQ(w->LibSizePhoto->Text(), "");
     EXPECT_EQ(w->LibSizeFile->Text(), "");
+    ASSERT_TRUE(previewMade(*w));
     EXPECT_FALSE(w->ChImage->MRecupImage());
 }
 
@@ -138,6 +141,7 @@ TEST_F(PanelTest, OnThePagePreVisuThePhotoIsOpenedForThePreview) {
     photo(1).Width = "30 pixels"; // even with the size known
     w->ListeIndexSelect = 1;
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    ASSERT_TRUE(previewMade(*w));
     ASSERT_TRUE(w->PImage);
     EXPECT_EQ(w->PImage->Width(), 30);
     EXPECT_EQ(w->PImageTemp, w->PImage);

@@ -2,6 +2,7 @@
 // grid's columns, cells and drawing, and selecting and removing photos.
 #include "AddingPhotos.h"
 #include "MainWindowFixture.h"
+#include "PreviewWait.h"
 
 #include "core/FileTypeSets.h"
 #include "dialogs/WinProgress.h"
@@ -458,6 +459,7 @@ TEST_F(AddingTest, APhotoTooLargeToDecodeIsAddedByNameAndThePanelSaysSo) {
     w->ListeIndexSelect = 1;
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
     EXPECT_EQ(w->LibSizePhoto->Text(), "30000x20000 (trop grande pour être ouverte)");
+    ASSERT_TRUE(previewMade(*w));
     EXPECT_FALSE(w->PImageResult);
     EXPECT_FALSE(w->BtnExport->Enabled());
 }

@@ -2,12 +2,14 @@
 // watermark's picture and place.
 #include "AddingPhotos.h"
 #include "MainWindowFixture.h"
+#include "PreviewWait.h"
 
 #include "core/FileTypeSets.h"
 #include "framework/Dialogs.h"
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/ClChampImage.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "preparation/WatermarkSettings.h"
 
@@ -82,6 +84,7 @@ protected:
         w.PImage = fw::Picture::Open(*file);
         w.PImageTemp = w.PImage;
         w.mPrevisu();
+        ASSERT_TRUE(previewMade(w));
     }
     // Answers the save dialog with `path`, keeping what it showed.
     void saveAs(const QString& path) {
@@ -262,8 +265,10 @@ TEST_F(PreviewTest, EachOptionChangeRecomputesFromTheUntouchedPhoto) {
     EXPECT_EQ(plain.size(), QSize(400, 300));
     w->ChTailCadre->SetText("12.5");
     w->CheckCadre->SetValue(true);
+    ASSERT_TRUE(previewMade(*w));
     EXPECT_EQ(w->PImageResult->image().size(), QSize(424, 324)) << "a frame of 12 around the whole photo";
     w->CheckCadre->SetValue(false);
+    ASSERT_TRUE(previewMade(*w));
     EXPECT_EQ(w->PImageResult->image(), plain);
 
     // With the shown photo cleared, a new angle brings back the photo opened last.
@@ -273,6 +278,7 @@ TEST_F(PreviewTest, EachOptionChangeRecomputesFromTheUntouchedPhoto) {
     EXPECT_FALSE(w->BtnExport->Enabled());
     w->CheckRotation->SetValue(true);
     w->ChRot->SetText("270");
+    ASSERT_TRUE(previewMade(*w));
     ASSERT_TRUE(w->PImageResult);
     EXPECT_EQ(w->PImageResult->image().size(), QSize(300, 400));
 }
@@ -296,6 +302,7 @@ TEST_F(PreviewTest, TheExportWritesThePreviewAtTheSlidersQuality) {
         const QString path = root.path() + QString("/export%1.jpg").arg(c.slider);
         saveAs(path);
         w->Do_Export();
+        ASSERT_TRUE(previewMade(*w));
         EXPECT_EQ(shown,
                   QStringList({"save", "Exporter", "Annuler", "Exporter l'image sous...", "Vue du port"}));
         EXPECT_EQ(QImage(path).size(), QSize(450, 337));
@@ -327,6 +334,7 @@ TEST_F(PreviewTest, TheExportKeepsTheProposedNameWithTheProgramsFileTypes) {
             info.Press("Exporter"); // the name as proposed
         });
         w->Do_Export();
+        ASSERT_TRUE(previewMade(*w));
         EXPECT_EQ(proposed, name);
         EXPECT_EQ(QImage(folder + "/" + name).size(), QSize(64, 48)) << name.toStdString();
     }
@@ -351,6 +359,7 @@ TEST_F(PreviewTest, WithoutAPreviewTheExportOpensNoDialog) {
     App().PPListeFichiers->Append(record);
     w->ListeIndexSelect = 1;
     w->Do_Export();
+    ASSERT_TRUE(previewMade(*w));
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(w->PImageResult);
 }
@@ -370,6 +379,7 @@ TEST_F(PreviewTest, TheExportWritesTheShownPhotoWhenAnotherWasPreviewed) {
     const QString path = root.path() + "/out.jpg";
     saveAs(path);
     w->Do_Export();
+    ASSERT_TRUE(previewMade(*w));
     EXPECT_EQ(QImage(path).size(), QSize(120, 90));
 }
 
@@ -391,30 +401,6 @@ TEST_F(PreviewTest, AFailedWriteIsReported) {
     EXPECT_FALSE(QFile::exists(path)) << "no part of a file is left";
 }
 
-TEST_F(PreviewTest, APictureFileOpensWithAProposedName) {
-    auto w = open();
-    const struct {
-        const char* file;
-        const char* name;
-    } cases[] = {
-        {"Été à la plage.jpeg", "te a la plage"},
-        {"vue_du_port.PNG", "vueduport"},
-        {"noextension", "noextension"},
-        {"archive.tar.gz", "archive.tar"},
-        {"a very long name for a photo file.jpg", "a very long name for a "},
-    };
-    for (const auto& c : cases) {
-        const QString file = QString::fromUtf8(c.file);
-        QImage image(30, 20, QImage::Format_RGB32);
-        image.fill(Qt::gray);
-        ASSERT_TRUE(image.save(root.path() + "/" + file, "PNG"));
-        w->MOuvrirFich(fw::FolderItem::FromPath(root.path() + "/" + file));
-        EXPECT_EQ(w->ChNewName->Text(), QString::fromUtf8(c.name)) << c.file;
-        EXPECT_EQ(w->LibSizePhoto->Text(), "30x20");
-        ASSERT_TRUE(w->PImageResult);
-    }
-}
-
 // A photo larger than its web photo is never held whole: the panel shows its size from the
 // header, and the preview, decoded once at the web photo's size for the option changes
 // that keep that size, stays the web photo pixel for pixel.
@@ -424,7 +410,8 @@ TEST_F(PreviewTest, ALargePhotoIsPreviewedFromOneDecodeAtTheWebPhotosSize) {
     EXPECT_TRUE(addThroughDialog(*w, photo->NativePath()));
     w->ListeIndexSelect = 1;
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
-    EXPECT_EQ(w->LibSizePhoto->Text(), "1600x1200");
+    EXPECT_EQ(w->LibSizePhoto->Text(), "1600x1200") << "from the header, before any decoding";
+    ASSERT_TRUE(previewMade(*w));
     ASSERT_TRUE(w->PImage);
     EXPECT_EQ(w->PImage->FullSize(), QSize(1600, 1200));
     EXPECT_EQ(w->PImage->Width(), 450) << "what the preview needs stands for the photo";
@@ -433,8 +420,10 @@ TEST_F(PreviewTest, ALargePhotoIsPreviewedFromOneDecodeAtTheWebPhotosSize) {
     ASSERT_TRUE(w->PImageResult);
     EXPECT_EQ(w->PImageResult->image(), web());
     w->CheckCadre->SetValue(true);
+    ASSERT_TRUE(previewMade(*w));
     EXPECT_EQ(w->PImageResult->image(), web()) << "an option change, from the decode kept";
     w->ChTail->SetText("800");
+    ASSERT_TRUE(previewMade(*w));
     EXPECT_GT(w->PImageResult->Width(), 700);
     EXPECT_EQ(w->PImageResult->image(), web()) << "a new size decodes the file anew";
 }

@@ -128,7 +128,8 @@ public:
                    const QString& comment, const QString& author, const QString& date);
     void SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                    const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                   const QString& comment, const QString& author, const QString& date) override;
+                   const QString& comment, const QString& author, const QString& date,
+                   const fw::FileSum& highResolutionSum) override;
 
     // Another site was chosen: the window closes now, or once its batch has ended.
     void LeaveSite() override;

@@ -151,7 +151,8 @@ void WXuFTP::StopBatch() {
 
 void WXuFTP::SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                        const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                       const QString& comment, const QString& author, const QString& date) {
+                       const QString& comment, const QString& author, const QString& date,
+                       const fw::FileSum&) {
     SendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date);
 }
 

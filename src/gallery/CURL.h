@@ -9,6 +9,7 @@
 // One request at a time: while a transfer of this client waits, every operation asked for
 // on it is refused at once with its failure value and no message.
 #include "framework/base/Dictionary.h"
+#include "framework/base/FileSum.h"
 #include "framework/base/FolderItem.h"
 #include "plugins/CURLMBS.h"
 
@@ -91,18 +92,24 @@ public:
     enum class Outcome { Sent, Failed, SessionLost, Unreachable };
     // Uploads one prepared photo, or only adds categories, tags and comment to a photo the
     // gallery already holds (known by the MD5 sum of the high-resolution copy). A new photo
-    // is registered only when every chunk of its files was accepted. Without a chosen
-    // category nothing is sent.
+    // is registered only when every chunk of its files was accepted, each file with the sum
+    // of the bytes its chunks carried. Without a chosen category nothing is sent.
+    // `highResolutionSum` is the copy's sum taken earlier (where it was written): it stands
+    // while it still fits the copy, else the sum is taken here. A copy whose chunks do not give
+    // that sum changed while they were read: the photo is not registered.
     Outcome SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                       const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                      const QString& comment, const QString& author, const QString& date);
+                      const QString& comment, const QString& author, const QString& date,
+                      const fw::FileSum& highResolutionSum = {});
     // One chunk (its Base64 text, sent as the bytes it is); 0 when the gallery took it,
     // -1 otherwise. The caller reports a refusal.
     int SendChunkPart(const QByteArray& data, const QString& sum, const QString& position,
                       const QString& type);
-    // The file as a series of chunks; the first refused chunk ends the series.
+    // The file as a series of chunks; the first refused chunk ends the series. Once every
+    // chunk was accepted, `sentSum` (when given) holds the MD5 sum of the bytes they carried.
     enum class Chunks { Accepted, Refused, Unreadable };
-    Chunks SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum);
+    Chunks SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum,
+                      QString* sentSum = nullptr);
     // 32 lower-case hexadecimal digits; empty when the file cannot be read.
     QString CalMD5File(const fw::FolderItem& file);
     // The id of the photo of that sum when the gallery holds it, else empty.

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "framework/base/Encoding.h"
 #include "framework/base/EventLoop.h"
+#include "framework/base/FileSum.h"
 #include "framework/base/Streams.h"
 #include "framework/base/Testing.h"
 #include "framework/base/Text.h"
@@ -12,6 +13,7 @@
 #include "gallery/UploadChoices.h"
 #include "gallery/UploadProgress.h"
 
+#include <QCryptographicHash>
 #include <algorithm>
 
 namespace {
@@ -31,7 +33,8 @@ QString sourceFileName(const fw::FolderItem& highResolution) {
 
 CURL::Outcome CURL::SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                               const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                              const QString& comment, const QString& author, const QString& date) {
+                              const QString& comment, const QString& author, const QString& date,
+                              const fw::FileSum& highResolutionSum) {
     if (Busy()) return Outcome::Failed;
     // The photo's one message tells a failed transfer too.
     const bool wasQuiet = quietTransfers_;
@@ -49,7 +52,9 @@ CURL::Outcome CURL::SendImage(const fw::FolderItemPtr& highResolution, const fw:
                               QStringLiteral("Sélectionnez au moins une catégorie")));
         return Outcome::Failed;
     }
-    const QString sum = CalMD5File(*highResolution);
+    // A copy written again since its sum was taken is read again here.
+    const QString sum =
+        highResolutionSum.Fits(*highResolution) ? highResolutionSum.md5 : CalMD5File(*highResolution);
     if (sum.isEmpty()) {
         ReportUnreadable(*highResolution);
         return Outcome::Failed;
@@ -81,7 +86,8 @@ CURL::Outcome CURL::NewImage(const fw::FolderItemPtr& highResolution, const fw::
     // A photo whose chunks did not all arrive is not registered: the gallery would keep
     // it with a cut file, and sending it again would only update it.
     for (const auto& [file, type] : files) {
-        const Chunks sent = SendChunks(*file, type, sum);
+        QString sentSum;
+        const Chunks sent = SendChunks(*file, type, sum, &sentSum);
         if (sent == Chunks::Refused) {
             if (const auto stop = Interruption()) return *stop;
             ReportPhotoFailure(
@@ -90,7 +96,10 @@ CURL::Outcome CURL::NewImage(const fw::FolderItemPtr& highResolution, const fw::
                 webPhoto->Name());
             return Outcome::Failed;
         }
-        sums << (sent == Chunks::Accepted ? CalMD5File(*file) : QString());
+        // Each sum is that of the bytes sent, read once. A high-resolution copy that changed
+        // while its chunks were read would be registered under a sum its bytes do not have.
+        const bool stale = type == QStringLiteral("high") && sentSum != sum;
+        sums << (sent == Chunks::Accepted && !stale ? sentSum : QString());
         if (sums.last().isEmpty()) {
             ReportUnreadable(*file);
             return Outcome::Failed;
@@ -161,18 +170,7 @@ void CURL::ReportUnreadable(const fw::FolderItem& file) {
 }
 
 QString CURL::CalMD5File(const fw::FolderItem& file) {
-    auto stream = fw::BinaryStream::Open(file);
-    if (!stream) return {};
-    const qint64 length = stream->Length();
-    const QByteArray content = stream->Read(length);
-    stream->Close();
-    if (content.size() != length) return {};
-    QString sum;
-    for (const char byte : fw::MD5(content)) {
-        sum += QString::number(quint8(byte), 16).rightJustified(2, u'0');
-        fw::yieldToEventLoop();
-    }
-    return sum;
+    return fw::MD5HexOfFile(file);
 }
 
 QString CURL::ServeurVerifFile(const QString& sum) {
@@ -194,20 +192,24 @@ QString CURL::ServeurVerifFile(const QString& sum) {
     return {};
 }
 
-CURL::Chunks CURL::SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum) {
+CURL::Chunks CURL::SendChunks(const fw::FolderItem& file, const QString& type, const QString& sum,
+                              QString* sentSum) {
     auto stream = fw::BinaryStream::Open(file);
     if (!stream) return Chunks::Unreadable;
     const qint64 length = stream->Length();
+    QCryptographicHash hash(QCryptographicHash::Md5);
     int position = 1;
     for (qint64 done = 0; done < length; ++position) {
         const qint64 size = std::min(kChunkBytes, length - done);
         const QByteArray block = stream->Read(size);
         if (block.size() != size) return Chunks::Unreadable;
         done += size;
+        hash.addData(block);
         if (SendChunkPart(fw::EncodeBase64(block), sum, QString::number(position), type) < 0)
             return Chunks::Refused;
         fw::yieldToEventLoop();
     }
+    if (sentSum) *sentSum = fw::LowerHex(hash.result());
     return Chunks::Accepted;
 }
 

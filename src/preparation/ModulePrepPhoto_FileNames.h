@@ -3,6 +3,7 @@
 // high-resolution copy), the base name (the web photo) and the thumbnail prefix + base name.
 // The high-resolution copy is the photo's bytes unchanged: its name ends with the extension
 // of their format, which galleries check against the content.
+#include "framework/base/FileSum.h"
 #include "framework/base/FolderItem.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ QString SafeFileName(const QString& name);
 
 struct PreparedFiles {
     fw::FolderItemPtr highResolution, webPhoto, thumbnail; // nil when it cannot be placed
+    // The sum of the high-resolution copy as the preparation wrote it, for a gallery that
+    // knows photos by it; none when it was not taken.
+    fw::FileSum highResolutionSum = {};
 };
 
 // The three files of a photo of this name in the work folder `folder`; the copy's name

@@ -1,6 +1,7 @@
 #include "preparation/ModulePrepPhoto_Traite.h"
 
 #include "core/App.h"
+#include "framework/base/FileSum.h"
 #include "framework/base/Testing.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_FileNames.h"
@@ -61,7 +62,8 @@ std::shared_ptr<PhotoSender> senderOfTheChosenSite() {
 
 PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const PreparationSettings& settings,
                            const QString& subFolder) {
-    return PreparePhoto(photoPath.isEmpty() ? std::filesystem::path() : std::filesystem::path(photoPath.toStdString()),
+    return PreparePhoto(photoPath.isEmpty() ? std::filesystem::path()
+                                            : std::filesystem::path(photoPath.toStdString()),
                         name, settings, subFolder);
 }
 
@@ -93,6 +95,8 @@ PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString
         }
     }
     result.ready = webWritten && thumbnailWritten;
+    if (result.ready && settings.sumHighResolution)
+        result.files.highResolutionSum = fw::FileSum::Of(*files.highResolution);
     return result;
 }
 
@@ -113,7 +117,7 @@ void SendPrepared(const PreparedFiles& files, const QString& name, const QString
                   const QString& comment, const QString& author, const QString& date) {
     if (std::shared_ptr<PhotoSender> sender = senderOfTheChosenSite())
         sender->SendPhoto(files.highResolution, files.webPhoto, files.thumbnail, name, tagIds, comment,
-                          author, date);
+                          author, date, files.highResolutionSum);
 }
 
 } // namespace ModulePrepPhoto

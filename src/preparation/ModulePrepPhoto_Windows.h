@@ -3,6 +3,7 @@
 // controls and text watermark, and the photo sender of the transfer window. Each window's
 // module sets its accessor in PrepWindows(); the preparation asks for the window at the
 // moment it needs it, so a window made later plugs in without a change here.
+#include "framework/base/FileSum.h"
 #include "framework/base/FolderItem.h"
 #include "framework/base/Picture.h"
 
@@ -68,13 +69,15 @@ public:
 };
 
 // A transfer window's photo sender: the FTP window's SendImage queues the uploads, the
-// upload window's DoSendImage sends before it returns.
+// upload window's DoSendImage sends before it returns. `highResolutionSum` is the sum of the
+// high-resolution copy taken as it was written, or none.
 class PhotoSender {
 public:
     virtual ~PhotoSender() = default;
     virtual void SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                            const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                           const QString& comment, const QString& author, const QString& date) = 0;
+                           const QString& comment, const QString& author, const QString& date,
+                           const fw::FileSum& highResolutionSum) = 0;
 };
 
 // The windows' accessors: each gives its window as it is now, made when it does not exist.

@@ -67,6 +67,7 @@ PreparationSettings PreparationSettings::Now() {
     }
     if (PChildRep) s.workFolder = PChildRep->NativePath();
     s.thumbnailPrefix = App().PPRedPrefix;
+    s.sumHighResolution = App().PPBase_TypeSite != 1;
     return s;
 }
 

@@ -52,6 +52,9 @@ struct PreparationSettings {
     std::shared_ptr<WatermarkCopy> watermark; // nil when the options draw none
     QString workFolder;                       // path of the work folder; empty when there is none
     QString thumbnailPrefix;
+    // The chosen site is a gallery, which knows photos by the MD5 sum of their high-resolution
+    // copy: the preparation computes it on its own thread, not the sender on the window's.
+    bool sumHighResolution = false;
 
     // The settings of this moment, from the main window (made when it does not exist) and
     // the program's preferences. On the interface thread only.

@@ -76,10 +76,12 @@ public:
     // The photo sender: hands one prepared photo to the window's client.
     void DoSendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                      const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                     const QString& comment, const QString& author, const QString& date);
+                     const QString& comment, const QString& author, const QString& date,
+                     const fw::FileSum& highResolutionSum = {});
     void SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                    const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                   const QString& comment, const QString& author, const QString& date) override;
+                   const QString& comment, const QString& author, const QString& date,
+                   const fw::FileSum& highResolutionSum) override;
 
     // True while a request of the client or the batch runs.
     bool Working() const { return myWork > 0; }

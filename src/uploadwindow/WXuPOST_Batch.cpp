@@ -131,13 +131,15 @@ QString WXuPOST::DoComposeListeIdTags() {
 
 void WXuPOST::DoSendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                           const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                          const QString& comment, const QString& author, const QString& date) {
-    myOutcome =
-        int(MyHTTPsock->SendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date));
+                          const QString& comment, const QString& author, const QString& date,
+                          const fw::FileSum& highResolutionSum) {
+    myOutcome = int(MyHTTPsock->SendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author,
+                                          date, highResolutionSum));
 }
 
 void WXuPOST::SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                         const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                        const QString& comment, const QString& author, const QString& date) {
-    DoSendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date);
+                        const QString& comment, const QString& author, const QString& date,
+                        const fw::FileSum& highResolutionSum) {
+    DoSendImage(highResolution, webPhoto, thumbnail, name, tagIds, comment, author, date, highResolutionSum);
 }

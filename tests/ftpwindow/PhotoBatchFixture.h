@@ -25,7 +25,8 @@ struct WatchingSender : PhotoSender {
     std::function<void()> onSend; // runs before the photo is handed on
     void SendPhoto(const fw::FolderItemPtr& high, const fw::FolderItemPtr& web,
                    const fw::FolderItemPtr& thumb, const QString& name, const QString& tags,
-                   const QString& comment, const QString& author, const QString& date) override {
+                   const QString& comment, const QString& author, const QString& date,
+                   const fw::FileSum&) override {
         QString enabled;
         for (fw::PushButton* b :
              {window->BtnTransfertPict, window->BtnDelDir, window->BtnRenDir, window->BtnCreerFolder,

@@ -51,7 +51,8 @@ QByteArray psdFile() {
 struct CopySender : ModulePrepPhoto::PhotoSender {
     QList<fw::FolderItemPtr> webPhotos, copies;
     void SendPhoto(const fw::FolderItemPtr& copy, const fw::FolderItemPtr& web, const fw::FolderItemPtr&,
-                   const QString&, const QString&, const QString&, const QString&, const QString&) override {
+                   const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const fw::FileSum&) override {
         webPhotos << web;
         copies << copy;
     }

@@ -65,7 +65,8 @@ QString quality(const QString& file) {
 struct Sender : ModulePrepPhoto::PhotoSender {
     int calls = 0;
     void SendPhoto(const fw::FolderItemPtr&, const fw::FolderItemPtr&, const fw::FolderItemPtr&,
-                   const QString&, const QString&, const QString&, const QString&, const QString&) override {
+                   const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const fw::FileSum&) override {
         ++calls;
     }
 };

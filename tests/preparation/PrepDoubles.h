@@ -47,7 +47,8 @@ public:
     std::vector<Call> calls;
     void SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                    const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
-                   const QString& comment, const QString& author, const QString& date) override {
+                   const QString& comment, const QString& author, const QString& date,
+                   const fw::FileSum&) override {
         calls.push_back({highResolution, webPhoto, thumbnail, {name, tagIds, comment, author, date}});
     }
 };

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -49,7 +50,8 @@ struct RecordingSender : ModulePrepPhoto::PhotoSender {
     std::function<void(int photo)> before;
     void SendPhoto(const fw::FolderItemPtr& high, const fw::FolderItemPtr& web,
                    const fw::FolderItemPtr& thumb, const QString& name, const QString& tagIds,
-                   const QString& comment, const QString& author, const QString& date) override {
+                   const QString& comment, const QString& author, const QString& date,
+                   const fw::FileSum& highResolutionSum) override {
         auto w = WXuPOST::Existing();
         Sent s;
         s.name = name;
@@ -69,7 +71,8 @@ struct RecordingSender : ModulePrepPhoto::PhotoSender {
         }
         sent << s;
         if (before) before(int(sent.size()));
-        if (forward && w) w->DoSendImage(high, web, thumb, name, tagIds, comment, author, date);
+        if (forward && w)
+            w->DoSendImage(high, web, thumb, name, tagIds, comment, author, date, highResolutionSum);
     }
 };
 
@@ -77,8 +80,10 @@ struct RecordingSender : ModulePrepPhoto::PhotoSender {
 struct WatchedProgress : UploadProgress {
     std::shared_ptr<UploadProgress> real;
     QStringList labels;
+    std::function<void(const QString& label)> opening; // runs before each chunk is read
     explicit WatchedProgress(std::shared_ptr<UploadProgress> real) : real(std::move(real)) {}
     void Open(const QString& file) override {
+        if (opening) opening(file);
         real->Open(file);
         auto shown = ProgressWindowHttp::Existing();
         labels << (shown && shown->widget()->isVisible() ? shown->file->Text() : QString("<not shown>"));
@@ -106,6 +111,14 @@ struct ProgressShows : QObject {
 QString md5Of(const fw::FolderItemPtr& file) {
     QFile f(file->NativePath());
     return f.open(QIODevice::ReadOnly) ? md5Hex(f.readAll()) : QString();
+}
+
+// Writes `bytes` into the file at `offset`, as another program writing it would.
+void overwrite(const fw::FolderItemPtr& file, qint64 offset, const QByteArray& bytes) {
+    QFile f(file->NativePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 class UploadBatch : public UploadWindowTest {
@@ -515,4 +528,56 @@ TEST_F(UploadBatch, AGalleryThatRefusesOnePhotosChunkLetsTheBatchGoOnAndNamesOnl
     for (const QJsonValue& image : peer->images())
         held << image.toObject()["file"].toString();
     EXPECT_EQ(held, (QStringList{"photo1.jpg", "photo2.jpg", "photo4.jpg", "photo5.jpg"}));
+}
+
+TEST_F(UploadBatch, FilesWrittenAgainAfterTheirPreparationAreRegisteredWithTheSumsOfTheBytesSent) {
+    main->CheckHighResol->SetValue(true);
+    addPhoto(1, true);
+    addPhoto(2, true);
+    auto w = openWithCategory(peer->addCategory("Voyages"));
+    // Between the preparation and the sending, something else writes the work folder's
+    // files: the first photo's high-resolution copy, the second one's web photo.
+    sender->before = [this](int photo) {
+        const QString name = QString("photo%1.jpg").arg(photo);
+        const fw::FolderItemPtr file = workFile(photo == 1 ? "ORG_" + name : name);
+        overwrite(file, QFileInfo(file->NativePath()).size(), "written again");
+    };
+    w->BtnTransfertFile->Push();
+
+    EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
+    const QJsonArray images = peer->images();
+    ASSERT_EQ(images.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString name = QString("photo%1.jpg").arg(i + 1);
+        const QJsonObject image = images[i].toObject();
+        const QJsonObject joined = image["chunk_md5"].toObject(), sums = image["sums"].toObject();
+        EXPECT_EQ(image["md5"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
+        EXPECT_EQ(joined["high"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
+        EXPECT_EQ(joined["file"].toString(), md5Of(workFile(name))) << name.toStdString();
+        for (const char* kind : {"file", "thumb", "high"})
+            EXPECT_EQ(sums[kind].toString(), joined[kind].toString()) << name.toStdString() << " " << kind;
+    }
+}
+
+TEST_F(UploadBatch, ACopyWrittenWhileItsChunksAreSentIsNotRegisteredAndIsNamed) {
+    main->CheckHighResol->SetValue(true);
+    addPhoto(1, true);
+    addLargePhoto(2);
+    auto w = openWithCategory(peer->addCategory("Voyages"));
+    auto progress = std::make_shared<WatchedProgress>(w->MyHTTPsock->PProgress);
+    w->MyHTTPsock->PProgress = progress;
+    const fw::FolderItemPtr copy = workFile("ORG_photo2.jpg");
+    // Once the first chunk of the second photo's copy was read, the rest of the copy changes.
+    progress->opening = [&](const QString& label) {
+        if (label.endsWith("-high-1.block") && sender->sent.size() == 2)
+            overwrite(copy, 150000, QByteArray(1000, 'x'));
+    };
+    w->BtnTransfertFile->Push();
+
+    EXPECT_EQ(messages, (QStringList{"Lecture impossible du fichier " + copy->NativePath(),
+                                     "Photos non transférées : DSC_2.jpg"}));
+    EXPECT_TRUE(errors.isEmpty());
+    ASSERT_EQ(peer->images().size(), 1);
+    EXPECT_EQ(peer->images()[0].toObject()["file"].toString(), "photo1.jpg");
+    EXPECT_EQ(requests("pwg.images.add").size(), 1) << "the second photo is not registered";
 }

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 // Milliseconds the program took, or -1 when it failed; its output goes to `output`, or
@@ -29,6 +31,18 @@ inline double runTimed(const QString& program, const QStringList& args, QByteArr
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// A run of each side that is not kept, to bring files and programs into the cache, then
+// `rounds` rounds that alternate which side goes first; each side is called with whether
+// its figures are kept. False, with a word on stderr, as soon as a run fails.
+inline bool alternateRounds(int rounds, const std::function<bool(bool keep)>& mine,
+                            const std::function<bool(bool keep)>& anchor) {
+    bool ok = mine(false) && anchor(false);
+    for (int round = 0; ok && round < rounds; ++round)
+        ok = round % 2 ? (anchor(true) && mine(true)) : (mine(true) && anchor(true));
+    if (!ok) std::fprintf(stderr, "a run failed\n");
+    return ok;
 }
 
 // The load averages of the machine over 1, 5 and 15 minutes, for the figures' context.

@@ -224,17 +224,7 @@ int main(int argc, char** argv) {
         return true;
     };
     std::printf("photos: %d of 4000 x 3000; %d rounds, each run a fresh process\n", kPhotos, kRounds);
-    if (!runMine(false) || !runGm(false)) { // files and programs in the cache
-        std::fprintf(stderr, "a run failed\n");
-        return 1;
-    }
-    for (int round = 0; round < kRounds; ++round) {
-        const bool ok = round % 2 ? (runGm(true) && runMine(true)) : (runMine(true) && runGm(true));
-        if (!ok) {
-            std::fprintf(stderr, "a run failed\n");
-            return 1;
-        }
-    }
+    if (!alternateRounds(kRounds, runMine, runGm)) return 1;
     const double w = median(wall), p = median(pause), g = median(gm);
     std::printf("\n%-40s %10.0f ms\n", "main window, command to last thumbnail", w);
     std::printf("%-40s %10.0f ms\n", "gm convert, 8 at a time", g);

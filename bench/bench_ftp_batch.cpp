@@ -184,17 +184,7 @@ int main(int argc, char** argv) {
     std::printf("photos: %d of 4000 x 3000 with their high-resolution copies; %d rounds, each run a fresh "
                 "process\nload before: %s\n",
                 kPhotos, kRounds, qPrintable(machineLoad()));
-    if (!runMine(false) || !runAnchor(false)) { // files and programs in the cache
-        std::fprintf(stderr, "a run failed\n");
-        return 1;
-    }
-    for (int round = 0; round < kRounds; ++round) {
-        const bool ok = round % 2 ? (runAnchor(true) && runMine(true)) : (runMine(true) && runAnchor(true));
-        if (!ok) {
-            std::fprintf(stderr, "a run failed\n");
-            return 1;
-        }
-    }
+    if (!alternateRounds(kRounds, runMine, runAnchor)) return 1;
     server.kill();
     server.waitForFinished();
     const double w = median(wall), p = median(pause), a = median(anchor);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using fw::WorkQueue;
 
@@ -32,6 +35,27 @@ TEST(WorkQueue, WorkRunsOnThePoolAndResultsComeBackOnTheOwnersThreadFromTheLoop)
     ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
     EXPECT_EQ(results.size(), 16u);
     EXPECT_FALSE(workers.count(QCoreApplication::instance()->thread()));
+}
+
+namespace {
+int threadNice() {
+    return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+}
+} // namespace
+
+// Preparing photos takes every core but one: the interface thread and the transfers it
+// drives must still come first when the machine is busy.
+TEST(WorkQueue, WorkRunsBelowThePriorityOfTheThreadThatQueuedIt) {
+    const int owner = threadNice();
+    WorkQueue queue;
+    std::vector<int> seen;
+    for (int i = 0; i < 8; ++i)
+        queue.Run<int>([] { return threadNice(); }, [&](int nice) { seen.push_back(nice); });
+    ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
+    ASSERT_EQ(seen.size(), 8u);
+    for (int nice : seen)
+        EXPECT_GT(nice, owner);
+    EXPECT_EQ(threadNice(), owner) << "the queuing thread keeps its own";
 }
 
 TEST(WorkQueue, CancelDropsWhatHasNotStartedAndNothingMoreComesBack) {

@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 #if defined(__SANITIZE_THREAD__)
@@ -13,6 +18,9 @@
 namespace fw {
 
 namespace {
+
+// How far below the interface thread the pool's threads run.
+constexpr int kBackgroundNice = 5;
 
 // Pools left with work running when their queue went: the program's end waits for them,
 // so that no work outlives what it uses.
@@ -97,6 +105,19 @@ protected:
     }
 };
 
+// Background work yields the processor to the interface thread and to the transfers it
+// feeds: each pool thread lowers its own priority once (a thread's nice value is its own
+// on Linux). Failing to is harmless: the work then runs as before.
+void runBelowTheInterface() {
+    thread_local bool lowered = false;
+    if (lowered) return;
+    lowered = true;
+    const auto thread = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(current + kBackgroundNice, 19));
+}
+
 } // namespace
 
 WorkQueue::WorkQueue()
@@ -120,6 +141,7 @@ void WorkQueue::post(std::function<void()> work, std::function<void()> done) {
     std::function<void()> task = [this, receiver = receiver_, alive = alive_, work = std::move(work),
                                   done = std::move(done)] {
         takeOver(workHandedToPool);
+        runBelowTheInterface();
         work();
         auto* result = new ResultEvent([this, alive, done] {
             if (!*alive) return; // cancelled, or the queue is gone

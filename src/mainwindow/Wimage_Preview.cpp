@@ -47,14 +47,11 @@ std::shared_ptr<const ModulePrepPhoto::OptionValues> Wimage::optionsNow() {
 }
 
 ModulePrepPhoto::PreparationSettings Wimage::previewSettings() {
-    ModulePrepPhoto::PreparationSettings settings;
-    settings.options = optionsNow();
-    settings.frameColour = ModulePrepPhoto::PCouleurCadre;
     // The mark is drawn here, for the photo shown, and kept in PimageWaterMark.
-    if (settings.options->Value("CheckWatermark"))
-        settings.watermark = std::make_shared<ModulePrepPhoto::WatermarkCopy>(
-            std::shared_ptr<ModulePrepPhoto::WatermarkSource>(std::shared_ptr<Wimage>(), this));
-    return settings;
+    const std::shared_ptr<fw::Window> self(std::shared_ptr<fw::Window>(), this);
+    return ModulePrepPhoto::PreparationSettings::Of(ModulePrepPhoto::WindowOptionControls(self), [this] {
+        return std::shared_ptr<ModulePrepPhoto::WatermarkSource>(std::shared_ptr<Wimage>(), this);
+    });
 }
 
 void Wimage::stopPreview() {

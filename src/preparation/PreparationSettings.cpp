@@ -54,17 +54,23 @@ int WatermarkCopy::RetPosYWatermark(const fw::Picture& mark, const QRect& photo)
     return placement_(mark, photo).y();
 }
 
-PreparationSettings PreparationSettings::Now() {
+PreparationSettings PreparationSettings::Of(const OptionControls& controls,
+                                            const std::function<std::shared_ptr<WatermarkSource>()>& source) {
     PreparationSettings s;
+    s.options = std::make_shared<OptionValues>(controls);
+    s.frameColour = PCouleurCadre;
+    if (source && s.options->Value("CheckWatermark")) {
+        if (std::shared_ptr<WatermarkSource> mark = source())
+            s.watermark = std::make_shared<WatermarkCopy>(mark);
+    }
+    return s;
+}
+
+PreparationSettings PreparationSettings::Now() {
     const Windows& windows = PrepWindows();
     std::shared_ptr<OptionControls> live = windows.MainWindowOptions ? windows.MainWindowOptions() : nullptr;
-    s.options =
-        std::make_shared<OptionValues>(live ? *live : static_cast<const OptionControls&>(NoOptions()));
-    s.frameColour = PCouleurCadre;
-    if (windows.MainWindowWatermark && s.options->Value("CheckWatermark")) {
-        if (std::shared_ptr<WatermarkSource> source = windows.MainWindowWatermark())
-            s.watermark = std::make_shared<WatermarkCopy>(source);
-    }
+    PreparationSettings s =
+        Of(live ? *live : static_cast<const OptionControls&>(NoOptions()), windows.MainWindowWatermark);
     if (PChildRep) s.workFolder = PChildRep->NativePath();
     s.thumbnailPrefix = App().PPRedPrefix;
     s.sumHighResolution = App().PPBase_TypeSite != 1;

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 namespace ModulePrepPhoto {
@@ -59,6 +60,10 @@ struct PreparationSettings {
     // The settings of this moment, from the main window (made when it does not exist) and
     // the program's preferences. On the interface thread only.
     static PreparationSettings Now();
+    // The options, frame colour and watermark of this moment, from the given controls and,
+    // when the options draw one, the watermark `source` gives. On the interface thread only.
+    static PreparationSettings Of(const OptionControls& controls,
+                                  const std::function<std::shared_ptr<WatermarkSource>()>& source);
 };
 
 } // namespace ModulePrepPhoto

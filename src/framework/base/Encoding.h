@@ -20,7 +20,8 @@ QByteArray EncodeBase64(const QByteArray& data, int lineLength = 0);
 // Decoding skips every character outside the Base64 alphabet (line breaks, blanks).
 QByteArray DecodeBase64(const QByteArray& text);
 
-QByteArray MD5(const QByteArray& data);     // 16 raw bytes
-QString EncodeHex(const QByteArray& data);  // upper-case hexadecimal digits
+QByteArray MD5(const QByteArray& data);    // 16 raw bytes
+QString EncodeHex(const QByteArray& data); // upper-case hexadecimal digits
+QString LowerHex(const QByteArray& data);  // lower-case hexadecimal digits, as sums are written
 
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "framework/base/FileSum.h"
 
+#include "framework/base/Encoding.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <system_error>
@@ -28,12 +30,9 @@ FileSum FileSum::Of(const FolderItem& file) {
     QCryptographicHash hash(QCryptographicHash::Md5);
     if (!hash.addData(&in) || !in.atEnd()) return {};
     in.close();
-    // A file written meanwhile may have given a sum of no version of it.
-    qint64 size = -1;
-    std::filesystem::file_time_type modified;
-    if (!stampOf(file, size, modified) || size != sum.size || modified != sum.modified) return {};
     sum.md5 = LowerHex(hash.result());
-    return sum;
+    // A file written meanwhile may have given a sum of no version of it.
+    return sum.Fits(file) ? sum : FileSum{};
 }
 
 bool FileSum::Fits(const FolderItem& file) const {
@@ -45,10 +44,6 @@ bool FileSum::Fits(const FolderItem& file) const {
 
 QString MD5HexOfFile(const FolderItem& file) {
     return FileSum::Of(file).md5;
-}
-
-QString LowerHex(const QByteArray& digest) {
-    return QString::fromLatin1(digest.toHex());
 }
 
 } // namespace fw

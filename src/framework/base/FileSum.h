@@ -25,7 +25,4 @@ struct FileSum {
 // The MD5 sum of the file as FileSum gives it; empty when there is none.
 QString MD5HexOfFile(const FolderItem& file);
 
-// A sum as 32 lower-case hexadecimal digits.
-QString LowerHex(const QByteArray& digest);
-
 } // namespace fw

@@ -45,6 +45,8 @@ void PhotoPreview::start(std::function<fw::PicturePtr(DecodedPhoto&)> work, cons
         [work = std::move(work), kept = kept_, well]() mutable {
             Result result;
             result.picture = work(kept);
+            // Not shown any more: nothing more is made of it.
+            if (fw::WorkQueue::Dropped()) return result;
             result.kept = std::move(kept);
             if (!well.isEmpty()) result.shown = ClChampImage::Prepare(result.picture, well);
             return result;

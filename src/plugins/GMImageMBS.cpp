@@ -1,6 +1,7 @@
 #include "plugins/GMImageMBS.h"
 
 #include "framework/base/Streams.h"
+#include "framework/base/WorkQueue.h"
 
 #include <Magick++.h>
 #include <QImage>
@@ -33,6 +34,13 @@ MagickPassFail confirmAccess(const ConfirmAccessMode mode, const char* path, Exc
     return MagickFail;
 }
 
+// The library reports its progress through long reads and turns: work the program dropped
+// (a photo no longer shown) stops there instead of running to its end.
+// What a read stopped this way made is never used: the caller asks the same question.
+MagickPassFail stopWhenDropped(const char*, const magick_int64_t, const magick_uint64_t, ExceptionInfo*) {
+    return fw::WorkQueue::Dropped() ? MagickFail : MagickPass;
+}
+
 void unregisterOtherFormats() {
     ExceptionInfo exception;
     GetExceptionInfo(&exception);
@@ -63,6 +71,7 @@ void initializeOnce() {
         SetMagickResourceLimit(DiskResource, 0);
         SetMagickResourceLimit(ThreadsResource, 1);
         MagickSetConfirmAccessHandler(confirmAccess);
+        SetMonitorHandler(stopWhenDropped);
         unregisterOtherFormats();
     });
 }

@@ -72,17 +72,24 @@ QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeig
     return QSize(w <= 0 ? 4 : int(w), h <= 0 ? 4 : int(h));
 }
 
+QSize MTailleCadree(const QSize& photo, bool thumbnail) {
+    const Surround around = surroundOf(thumbnail);
+    const qint64 outerW = photo.width() + 2 * around.frame + around.shadow;
+    const qint64 outerH = photo.height() + 2 * around.frame + around.shadow;
+    if (outerW > INT_MAX || outerH > INT_MAX) return QSize();
+    return QSize(int(outerW), int(outerH));
+}
+
 fw::PicturePtr MTraitImage(const fw::PicturePtr& source, int size, bool fitLarger, bool fitHeight,
                            bool fitWidth, bool thumbnail) {
     if (!source) return nullptr;
     const QSize photo =
         MTaillePhoto(source->Width(), source->Height(), size, fitLarger, fitHeight, fitWidth, thumbnail);
-    const Surround around = surroundOf(thumbnail);
-    const qint64 outerW = photo.width() + 2 * around.frame + around.shadow;
-    const qint64 outerH = photo.height() + 2 * around.frame + around.shadow;
-    if (outerW > INT_MAX || outerH > INT_MAX) return nullptr;
-    fw::PicturePtr result = fw::Picture::New(int(outerW), int(outerH));
+    const QSize outer = MTailleCadree(photo, thumbnail);
+    if (outer.isEmpty()) return nullptr;
+    fw::PicturePtr result = fw::Picture::New(outer.width(), outer.height());
     if (!result) return nullptr;
+    const Surround around = surroundOf(thumbnail);
 
     const int f = int(around.frame), w = photo.width(), h = photo.height();
     fw::Graphics& g = result->graphics();

@@ -38,6 +38,10 @@ void MReglagCadre(bool cadre, bool bordure, bool ombre, int tailleCadre);
 QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
                    bool thumbnail);
 
+// The size of what MTraitImage makes around a photo of `photo` size: the photo with its
+// frame and shadow, as the settings ask for them.
+QSize MTailleCadree(const QSize& photo, bool thumbnail);
+
 // A new picture: the source reduced as MTaillePhoto says, on white, and, unless it is a
 // thumbnail, with the frame in PCouleurCadre, the border lines and the shadow that the
 // settings ask for. Nil when there is no source or the picture cannot be made.

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "framework/base/FileSum.h"
+#include "framework/base/MemoryBudget.h"
 #include "framework/base/Testing.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_FileNames.h"
@@ -85,7 +86,12 @@ PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString
         (subFolder.isEmpty() || folder->Exists() || folder->CreateAsFolder(true)) &&
         clearTarget(files.highResolution, *photo) && clearTarget(files.webPhoto, *photo) &&
         clearTarget(files.thumbnail, *photo) && copyPhoto(*photo, files.highResolution)) {
-        if (fw::PicturePtr web = MImageWeb(*files.highResolution, options, settings.watermark.get())) {
+        // The whole work on the pictures within the memory budget, not only the decoding:
+        // photos prepared at once never hold more than it together.
+        const fw::MemoryReservation memory(WorkingSet(*files.highResolution, options));
+        fw::PicturePtr web =
+            memory.Granted() ? MImageWeb(*files.highResolution, options, settings.watermark.get()) : nullptr;
+        if (web) {
             webWritten = writeJpeg(*web, files.webPhoto, options);
             result.saveFailures += !webWritten;
             // The thumbnail is the finished web picture reduced, without a frame of its own.

@@ -2,6 +2,7 @@
 
 #include "framework/base/Graphics.h"
 #include "framework/base/Text.h"
+#include "framework/base/WorkQueue.h"
 #include "preparation/ModulePrepPhoto_Image.h"
 
 namespace ModulePrepPhoto {
@@ -41,7 +42,8 @@ void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& so
 fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const OptionControls& options,
                       WatermarkSource* watermark) {
     fw::PicturePtr picture = MTraitImage(photo, r.size, r.larger, r.height, r.width, false);
-    if (!picture) return nullptr;
+    // A preview no longer shown stops between its steps.
+    if (!picture || fw::WorkQueue::Dropped()) return nullptr;
     QRect area = PhotoAreaOf(*picture);
     if (options.Value("CheckRotation")) {
         const int degrees = fw::WholeNumber(options.Text("ChRot"));
@@ -88,6 +90,19 @@ fw::PicturePtr DecodedPhoto::At(const fw::FolderItem& file, const QSize& size) {
 QSize WebSize(const QSize& full, const OptionControls& options) {
     const Resize r = settingsOf(options);
     return MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
+}
+
+qint64 WorkingSet(const fw::FolderItem& photo, const OptionControls& options) {
+    const QSize full = fw::Picture::SizeOf(photo);
+    if (full.isEmpty()) return 0;
+    const Resize r = settingsOf(options);
+    const QSize size = MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
+    const QSize framed = MTailleCadree(size, false);
+    // At most: the photo, the framed picture and its turned copy; or the finished picture,
+    // its copy handed to the JPEG writer and the JPEG bytes; with room for the painter's own.
+    constexpr qint64 kBytesPerFramedPixel = 16;
+    return std::max(fw::Picture::OpenCost(photo, size),
+                    kBytesPerFramedPixel * qint64(framed.width()) * framed.height());
 }
 
 fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,

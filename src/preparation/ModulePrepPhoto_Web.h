@@ -33,6 +33,11 @@ private:
 // The size a photo of `full` size takes in its web picture with the options of this moment.
 QSize WebSize(const QSize& full, const OptionControls& options);
 
+// The memory that making the web picture of a photo file, and writing it, holds at most at
+// once: the photo decoded at its web size, or the pictures made from it, each as large as
+// the framed picture. 0 when the file is no picture.
+qint64 WorkingSet(const fw::FolderItem& photo, const OptionControls& options);
+
 // The web picture of a photo file. The file is decoded straight at the size the photo
 // takes in the web picture, so a large photo is never held whole. The watermark is drawn
 // when CheckWatermark is on and `watermark` is given; the picture it made is kept there.

@@ -4,7 +4,6 @@
 
 #include <QEventLoop>
 #include <QHash>
-#include <QThread>
 #include <QTimer>
 
 namespace ModulePrepPhoto {
@@ -34,7 +33,7 @@ PhotoPipeline::PhotoPipeline(std::vector<Photo> photos, PreparationSettings sett
     : photos_(std::move(photos)), subFolders_(subFoldersOf(photos_)),
       settings_(std::make_shared<const PreparationSettings>(std::move(settings))), ready_(photos_.size()),
       // As many at once as the queue has threads: the others stay cancellable.
-      limit_(std::max(1, QThread::idealThreadCount() - 1)) {
+      limit_(std::max(1, fw::WorkPool::Cores() - 1)) {
     startMore();
 }
 

@@ -1,14 +1,14 @@
 #include "framework/base/Picture.h"
 
 #include "framework/base/Graphics.h"
+#include "framework/base/MemoryBudget.h"
 #include "framework/base/Streams.h"
+#include "framework/base/WorkQueue.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <array>
-#include <condition_variable>
-#include <mutex>
 
 namespace fw {
 
@@ -48,48 +48,14 @@ const Picture::Decoder* decoderOf(PictureFormat format) {
 // What Qt's decoding holds per pixel: the decoded image and its copy in the pictures' format.
 constexpr qint64 kQtBytesPerPixel = 8;
 
-// The memory all decodings hold together, on every thread: one that would take more
-// than is left waits for the others to end.
-class DecodeBudget {
-public:
-    void Take(qint64 bytes) {
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return left_ >= bytes; });
-        left_ -= bytes;
+// A photo file read on the work queue: once its work is dropped, reading fails, so that a
+// decoder that reads as it goes gives up what nobody waits for any more.
+class PhotoFile : public QFile {
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (WorkQueue::Dropped()) return -1;
+        return QFile::readData(data, maxSize);
     }
-    void Give(qint64 bytes) {
-        {
-            std::lock_guard lock(mutex_);
-            left_ += bytes;
-        }
-        freed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    qint64 left_ = Picture::MaxBytes;
-};
-
-DecodeBudget& budget() {
-    static DecodeBudget b;
-    return b;
-}
-
-// The budget held while a decoding runs; nothing when it would exceed MaxBytes alone.
-struct Reservation {
-    explicit Reservation(qint64 bytes) : bytes_(bytes) {
-        if (bytes_ > 0 && bytes_ <= Picture::MaxBytes) budget().Take(bytes_);
-    }
-    ~Reservation() {
-        if (granted()) budget().Give(bytes_);
-    }
-    bool granted() const { return bytes_ > 0 && bytes_ <= Picture::MaxBytes; }
-    Reservation(const Reservation&) = delete;
-    Reservation& operator=(const Reservation&) = delete;
-
-private:
-    qint64 bytes_;
 };
 
 // A file opened through its own bytes, whatever its name's encoding, with its format told
@@ -98,7 +64,7 @@ private:
 // orientation tag and is allowed the pictures a photo program meets, which Qt's default
 // limit would refuse above 32 megapixels.
 struct Source {
-    QFile file;
+    PhotoFile file;
     PictureFormat format = PictureFormat::None;
     QImageReader reader;
     StoredHeader stored; // for a format of its own decoder
@@ -194,19 +160,28 @@ PicturePtr openSource(Source& source, const QSize& size) {
     const QSize full = source.size();
     if (full.isEmpty()) return nullptr;
     const QSize target = size.isEmpty() ? full : size;
-    const Reservation reserved(decodingCost(source, decodedSize(source, target)));
-    if (!reserved.granted()) return nullptr;
+    const qint64 cost = decodingCost(source, decodedSize(source, target));
+    if (cost > Picture::MaxBytes) return nullptr;
+    const MemoryReservation reserved(cost);
+    if (!reserved.Granted()) return nullptr;
     try {
-        if (!source.byQt()) return pictureOf(resized(decodeOwn(source), target));
-        QImageReader& reader = source.reader;
-        // The reader reduces in the file's own orientation, before it turns the picture; a
-        // two-colour or palette picture is reduced here, in colour.
-        const QImage::Format stored = reader.imageFormat();
-        const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
-                             stored == QImage::Format_Indexed8;
-        if (target != full && !palette && reader.supportsOption(QImageIOHandler::ScaledSize))
-            reader.setScaledSize(source.turned() ? target.transposed() : target);
-        return pictureOf(resized(reader.read(), target));
+        QImage image;
+        if (source.byQt()) {
+            QImageReader& reader = source.reader;
+            // The reader reduces in the file's own orientation, before it turns the picture;
+            // a two-colour or palette picture is reduced here, in colour.
+            const QImage::Format stored = reader.imageFormat();
+            const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                                 stored == QImage::Format_Indexed8;
+            if (target != full && !palette && reader.supportsOption(QImageIOHandler::ScaledSize))
+                reader.setScaledSize(source.turned() ? target.transposed() : target);
+            image = reader.read();
+        } else {
+            image = decodeOwn(source);
+        }
+        // Cut short: what it holds is not the photo.
+        if (WorkQueue::Dropped()) return nullptr;
+        return pictureOf(resized(std::move(image), target));
     } catch (...) {
         return nullptr;
     }
@@ -240,6 +215,12 @@ PicturePtr Picture::Open(const FolderItem& file, const QSize& size, const Probe&
     // The header was read: a file that is no picture or too large is not opened again.
     if (!probe.Opens()) return nullptr;
     return Open(file, size);
+}
+
+qint64 Picture::OpenCost(const FolderItem& file, const QSize& size) {
+    const auto source = sourceOf(file);
+    if (!source || source->size().isEmpty()) return 0;
+    return decodingCost(*source, decodedSize(*source, size.isEmpty() ? source->size() : size));
 }
 
 QSize Picture::SizeOf(const FolderItem& file) {

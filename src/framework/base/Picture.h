@@ -1,6 +1,7 @@
 #pragma once
 // Off-screen pictures: 32-bit with alpha, new ones opaque white.
 #include "framework/base/FolderItem.h"
+#include "framework/base/MemoryBudget.h"
 #include "framework/base/PictureFormat.h"
 
 #include <QDateTime>
@@ -24,14 +25,15 @@ public:
     // A new opaque white picture; nil when a side is below 1 or the picture is larger than
     // a picture may be (MaxBytes) or cannot be allocated.
     static PicturePtr New(int width, int height);
-    static constexpr qint64 MaxBytes = 1024LL * 1024 * 1024;
+    static constexpr qint64 MaxBytes = MemoryReservation::Budget;
 
     // Every way of opening a picture file reads it by the format its first bytes show
     // (never by its name), with the one reader of that format, and only once its header
     // shows the decoding within MaxBytes; it turns the picture upright by its orientation
-    // tag, so a camera's portrait is a portrait wherever it is shown or sent. Decodings on
-    // every thread together hold at most MaxBytes: one that would go beyond waits for
-    // those running. Any thread may open pictures.
+    // tag, so a camera's portrait is a portrait wherever it is shown or sent. Decodings
+    // hold their share of the memory budget (MemoryReservation) while they run: one that
+    // would go beyond waits for those running. Any thread may open pictures; on the work
+    // queue, a decoding whose work is dropped stops reading and opens nothing.
 
     // What a file's header tells, read without decoding it.
     struct Probe {
@@ -51,6 +53,9 @@ public:
     // when the caller has it already.
     static PicturePtr Open(const FolderItem& file, const QSize& size);
     static PicturePtr Open(const FolderItem& file, const QSize& size, const Probe& probe);
+    // What opening the file at `size` (whole when empty) holds while it decodes, from its
+    // header; 0 when it is missing or not a picture.
+    static qint64 OpenCost(const FolderItem& file, const QSize& size);
     // The size a picture file opens at, read from its header; empty when it is missing or
     // not a picture.
     static QSize SizeOf(const FolderItem& file);

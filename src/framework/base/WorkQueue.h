@@ -1,9 +1,10 @@
 #pragma once
-// Work that needs no window (decoding, scaling, writing files) run on a pool of threads,
-// one per core but the interface thread's, each result handed back on the interface
-// thread by a queued event, so the interface keeps running while the work is done.
+// Work that needs no window (decoding, scaling, writing files) run on the program's shared
+// threads (WorkPool), each result handed back on the interface thread by a queued event, so
+// the interface keeps running while the work is done.
+#include "framework/base/WorkPool.h"
+
 #include <QObject>
-#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -27,18 +28,21 @@ public:
     }
 
     // Drops the work that has not started; the work that runs is not waited for (a window
-    // closes at once) but finishes on its own, and the program's end waits for it. Results
-    // not yet handed back never are. The queue can be used again afterwards. Work must
-    // hold what it uses, never the caller's objects.
+    // closes at once) but finishes on its own, below everything else, and the program's
+    // end waits for it. Results not yet handed back never are. The queue can be used again
+    // afterwards. Work must hold what it uses, never the caller's objects.
     void Cancel();
     // Work queued whose result has not been handed back yet.
     int Pending() const { return pending_; }
 
+    // Asked by work between its steps: its queue dropped it, so whatever it makes now is
+    // thrown away and it may stop. False outside work.
+    static bool Dropped() { return WorkPool::Dropped(); }
+
 private:
     void post(std::function<void()> work, std::function<void()> done);
-    QThreadPool* pool_;                 // handed over to the program's end when work still runs
-    std::shared_ptr<QObject> receiver_; // lives on the owner's thread, takes the results' calls
-    std::shared_ptr<bool> alive_;       // false once the results queued so far are to be dropped
+    std::shared_ptr<QObject> receiver_;  // lives on the owner's thread, takes the results' calls
+    std::shared_ptr<WorkTicket> ticket_; // the work queued since the last cancel
     int pending_ = 0;
 };
 

@@ -1,0 +1,78 @@
+#include "framework/base/MemoryBudget.h"
+
+#include "framework/base/WorkPool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace fw {
+
+namespace {
+
+// How often work waiting for memory asks whether it was dropped meanwhile.
+constexpr auto kDroppedCheck = std::chrono::milliseconds(20);
+
+class Budget {
+public:
+    // False when the work was dropped before the memory was there.
+    bool Take(qint64 bytes) {
+        std::unique_lock lock(mutex_);
+        while (left_ < bytes) {
+            if (WorkPool::Dropped()) return false;
+            freed_.wait_for(lock, kDroppedCheck);
+        }
+        left_ -= bytes;
+        return true;
+    }
+    void Give(qint64 bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            left_ += bytes;
+        }
+        freed_.notify_all();
+    }
+    qint64 Held() {
+        std::lock_guard lock(mutex_);
+        return MemoryReservation::Budget - left_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    qint64 left_ = MemoryReservation::Budget;
+};
+
+Budget& budget() {
+    static auto* b = new Budget; // never destroyed: work may still end after exit starts
+    return *b;
+}
+
+// The reservation this thread's work holds, which covers whatever that work decodes or makes.
+thread_local bool covered = false;
+
+} // namespace
+
+MemoryReservation::MemoryReservation(qint64 bytes) {
+    if (covered) {
+        granted_ = true;
+        return;
+    }
+    const qint64 wanted = std::clamp<qint64>(bytes, 0, Budget);
+    if (wanted > 0 && !budget().Take(wanted)) return;
+    taken_ = wanted;
+    granted_ = true;
+    covered = outermost_ = true;
+}
+
+MemoryReservation::~MemoryReservation() {
+    if (outermost_) covered = false;
+    if (taken_ > 0) budget().Give(taken_);
+}
+
+qint64 MemoryReservation::Held() {
+    return budget().Held();
+}
+
+} // namespace fw

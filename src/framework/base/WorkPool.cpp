@@ -1,0 +1,260 @@
+#include "framework/base/WorkPool.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fw::WorkPool {
+
+namespace {
+
+// How far below the interface thread the pool's threads run, and where dropped work goes.
+constexpr int kBackgroundNice = 5;
+constexpr int kDroppedNice = 19;
+// A thread with nothing to do for this long ends: a burst of work leaves no threads behind.
+constexpr auto kIdleEnd = std::chrono::seconds(5);
+
+pid_t threadId() {
+    return pid_t(syscall(SYS_gettid));
+}
+
+// Background work yields the processor to the interface thread and to the transfers it
+// feeds: a thread's nice value is its own on Linux. Failing to is harmless: the work then
+// runs as before.
+void lowerTo(pid_t thread, int nice) {
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, id_t(thread));
+    if (errno == 0 && current < nice) setpriority(PRIO_PROCESS, id_t(thread), nice);
+}
+
+thread_local const WorkTicket* currentTicket = nullptr;
+
+// The work of one ticket waiting to start, in the order it came.
+struct Lane {
+    std::shared_ptr<WorkTicket> ticket;
+    std::deque<std::pair<quint64, std::function<void()>>> waiting; // (arrival, work)
+    int running = 0;                                               // started, not dropped
+};
+
+// Work started on a thread.
+struct Slot {
+    std::shared_ptr<WorkTicket> ticket;
+    pid_t thread;
+    bool counted = true; // among the live work, until dropped
+};
+
+class Pool {
+public:
+    Pool() : limit_(std::max(1, Cores() - 1)) {}
+
+    void Start(const std::shared_ptr<WorkTicket>& ticket, std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        if (ticket->dropped || ending_) return;
+        watchTheProgramsEnd();
+        Lane* lane = laneOf(ticket);
+        if (!lane) lane = &lanes_.emplace_back(Lane{ticket, {}, 0});
+        lane->waiting.emplace_back(arrivals_++, std::move(work));
+        ++waiting_;
+        balance();
+    }
+
+    void Drop(const std::shared_ptr<WorkTicket>& ticket) {
+        std::deque<std::pair<quint64, std::function<void()>>> gone; // destroyed unlocked
+        {
+            std::lock_guard lock(mutex_);
+            ticket->dropped = true;
+            for (auto lane = lanes_.begin(); lane != lanes_.end(); ++lane)
+                if (lane->ticket == ticket) {
+                    waiting_ -= int(lane->waiting.size());
+                    gone.swap(lane->waiting);
+                    lanes_.erase(lane);
+                    break;
+                }
+            for (Slot& slot : slots_)
+                if (slot.ticket == ticket && slot.counted) {
+                    slot.counted = false;
+                    --live_;
+                    lowerTo(slot.thread, kDroppedNice);
+                }
+            balance();
+        }
+    }
+
+    int LiveWork() {
+        std::lock_guard lock(mutex_);
+        return live_;
+    }
+    int Threads() {
+        std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+private:
+    Lane* laneOf(const std::shared_ptr<WorkTicket>& ticket) {
+        for (Lane& lane : lanes_)
+            if (lane.ticket == ticket) return &lane;
+        return nullptr;
+    }
+
+    int startable() const { return std::min(limit_ - live_, waiting_); }
+
+    // Wakes or makes as many threads as there is work that may start now.
+    void balance() {
+        int more = startable() - wakes_ - spawning_;
+        for (; more > 0 && idle_ - wakes_ > 0; --more) {
+            ++wakes_;
+            wake_.notify_one();
+        }
+        for (; more > 0; --more) {
+            ++spawning_;
+            ++threads_;
+            std::thread([this] { loop(); }).detach();
+        }
+    }
+
+    // The next work to start: the lane with the least work running, the oldest first
+    // among equals.
+    bool take(std::function<void()>& work, std::list<Slot>::iterator& slot) {
+        if (startable() <= 0) return false;
+        Lane* next = nullptr;
+        for (Lane& lane : lanes_)
+            if (!lane.waiting.empty() &&
+                (!next || lane.running < next->running ||
+                 (lane.running == next->running && lane.waiting.front().first < next->waiting.front().first)))
+                next = &lane;
+        if (!next) return false;
+        work = std::move(next->waiting.front().second);
+        next->waiting.pop_front();
+        --waiting_;
+        ++next->running;
+        ++live_;
+        slot = slots_.insert(slots_.end(), Slot{next->ticket, threadId()});
+        return true;
+    }
+
+    void finish(std::list<Slot>::iterator slot) {
+        if (slot->counted) {
+            --live_;
+            if (Lane* lane = laneOf(slot->ticket)) --lane->running;
+        }
+        slots_.erase(slot);
+        // Lanes with nothing waiting or running go.
+        std::erase_if(lanes_, [](const Lane& l) { return l.waiting.empty() && l.running == 0; });
+    }
+
+    void loop() {
+        lowerTo(threadId(), kBackgroundNice);
+        std::unique_lock lock(mutex_);
+        --spawning_;
+        for (;;) {
+            std::function<void()> work;
+            std::list<Slot>::iterator slot;
+            if (take(work, slot)) {
+                balance();
+                currentTicket = slot->ticket.get();
+                lock.unlock();
+                work();
+                work = nullptr; // what the work held goes before the next starts
+                lock.lock();
+                currentTicket = nullptr;
+                const bool lowered = !slot->counted;
+                finish(slot);
+                // A thread lowered for dropped work cannot rise again: it ends.
+                if (lowered) break;
+                continue;
+            }
+            if (ending_) break;
+            ++idle_;
+            const bool timedOut = wake_.wait_for(lock, kIdleEnd) == std::cv_status::timeout;
+            --idle_;
+            if (wakes_ > 0) --wakes_;
+            if (timedOut && startable() <= 0) break;
+        }
+        --threads_;
+        balance();
+        ended_.notify_all();
+    }
+
+    // The program's end waits for the work that runs, so that none outlives what it uses;
+    // what has not started never does.
+    void watchTheProgramsEnd() {
+        if (watching_) return;
+        watching_ = true;
+        qAddPostRoutine([] { pool().End(); });
+    }
+
+public:
+    static Pool& pool() {
+        static auto* p = new Pool; // never destroyed: a thread may still leave it after exit starts
+        return *p;
+    }
+
+    void End() {
+        std::vector<std::shared_ptr<WorkTicket>> tickets;
+        {
+            std::lock_guard lock(mutex_);
+            for (const Lane& lane : lanes_)
+                tickets.push_back(lane.ticket);
+        }
+        for (const auto& ticket : tickets)
+            Drop(ticket);
+        std::unique_lock lock(mutex_);
+        ending_ = true;
+        wake_.notify_all();
+        ended_.wait(lock, [&] { return threads_ == 0; });
+        ending_ = false;
+        watching_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_, ended_;
+    std::list<Lane> lanes_;
+    std::list<Slot> slots_;
+    const int limit_;
+    int live_ = 0, waiting_ = 0, threads_ = 0, idle_ = 0, wakes_ = 0, spawning_ = 0;
+    quint64 arrivals_ = 0;
+    bool ending_ = false, watching_ = false;
+};
+
+} // namespace
+
+void Start(const std::shared_ptr<WorkTicket>& ticket, std::function<void()> work) {
+    Pool::pool().Start(ticket, std::move(work));
+}
+
+void Drop(const std::shared_ptr<WorkTicket>& ticket) {
+    Pool::pool().Drop(ticket);
+}
+
+bool Dropped() {
+    return currentTicket && currentTicket->dropped.load(std::memory_order_acquire);
+}
+
+int Cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int LiveWork() {
+    return Pool::pool().LiveWork();
+}
+
+int Threads() {
+    return Pool::pool().Threads();
+}
+
+} // namespace fw::WorkPool

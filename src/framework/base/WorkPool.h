@@ -1,0 +1,37 @@
+#pragma once
+// The threads every work queue of the program shares: as many at once as there are cores
+// but the interface thread's. Work a queue dropped while it runs no longer counts among
+// them: it finishes apart, at the lowest priority, so that what is asked now never waits
+// behind what nobody waits for any more. Each queue's work starts in the order it came;
+// between queues, the one with the least work running goes first, so that a preview asked
+// for during a long adding is next in line, not behind the whole folder.
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace fw {
+
+// The work of one queue until it is dropped; a queue takes a new one each time it drops
+// its work.
+struct WorkTicket {
+    std::atomic<bool> dropped{false};
+};
+
+namespace WorkPool {
+
+// Queues `work` under the ticket. Work whose ticket is dropped before it starts never does.
+void Start(const std::shared_ptr<WorkTicket>& ticket, std::function<void()> work);
+// Drops the ticket: its work not started goes at once, its work running stops counting
+// among the threads and runs on at the lowest priority.
+void Drop(const std::shared_ptr<WorkTicket>& ticket);
+// True on a thread of the pool whose work was dropped: long work asks between steps and
+// stops, its result unused. False on any other thread.
+bool Dropped();
+// The cores this process may run on (its affinity), at least 1.
+int Cores();
+// Work running that still counts, and every thread the pool holds, for tests.
+int LiveWork();
+int Threads();
+
+} // namespace WorkPool
+} // namespace fw

@@ -4,6 +4,7 @@
 
 #include <QThread>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -83,4 +84,122 @@ TEST(WorkQueue, CancelDropsWhatHasNotStartedAndNothingMoreComesBack) {
     QTimer::singleShot(20, [&] { turned = true; });
     ASSERT_TRUE(waitFor([&] { return turned; }));
     EXPECT_EQ(handed, 1000);
+}
+
+namespace {
+
+// Work that runs until the test opens it (or 20 s, so that a failing test ends).
+struct Latch {
+    std::atomic<bool> open{false};
+    std::atomic<int> waiting{0};
+    void Wait() {
+        ++waiting;
+        for (int i = 0; i < 20000 && !open; ++i)
+            QThread::msleep(1);
+        --waiting;
+    }
+};
+
+int poolThreads() {
+    return std::max(1, fw::WorkPool::Cores() - 1);
+}
+
+} // namespace
+
+// On two cores the pool has one thread: a preview no longer shown must not keep the one
+// asked for now waiting, be it of the same queue or of another.
+TEST(WorkQueue, WorkDroppedWhileItRunsLeavesItsThreadToTheWorkAskedNext) {
+    for (const bool sameQueue : {true, false}) {
+        SCOPED_TRACE(sameQueue ? "same queue" : "another queue");
+        auto latch = std::make_shared<Latch>();
+        WorkQueue first, other;
+        for (int i = 0; i < poolThreads(); ++i)
+            first.Run<int>(
+                [latch] {
+                    latch->Wait();
+                    return 0;
+                },
+                [](int) { ADD_FAILURE() << "dropped work came back"; });
+        ASSERT_TRUE(waitFor([&] { return latch->waiting == poolThreads(); }));
+        first.Cancel();
+        bool done = false;
+        (sameQueue ? first : other).Run<int>([] { return 1; }, [&](int) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }, 5000));
+        EXPECT_EQ(latch->waiting, poolThreads()) << "the dropped work still runs, apart";
+        latch->open = true;
+        ASSERT_TRUE(waitFor([&] { return latch->waiting == 0; }));
+    }
+}
+
+// Adding, previews and batches run at once: together they still take one thread per core
+// but the interface's.
+TEST(WorkQueue, AllQueuesTogetherRunNoMoreWorkAtOnceThanThePoolHasThreads) {
+    std::atomic<int> running{0}, most{0};
+    std::array<WorkQueue, 3> queues;
+    int handed = 0;
+    for (int i = 0; i < 30; ++i)
+        queues[size_t(i % 3)].Run<int>(
+            [&] {
+                const int now = ++running;
+                for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+                }
+                QThread::msleep(3);
+                --running;
+                return 0;
+            },
+            [&](int) { ++handed; });
+    ASSERT_TRUE(waitFor([&] { return handed == 30; }));
+    EXPECT_LE(most, poolThreads());
+    EXPECT_GE(most, 1);
+}
+
+// A preview asked for while a folder of photos is being added is next in line, not behind
+// the whole folder.
+TEST(WorkQueue, AQueueWithNothingRunningGoesBeforeAnotherQueuesBacklog) {
+    std::atomic<int> added{0};
+    WorkQueue adding, preview;
+    for (int i = 0; i < 200; ++i)
+        adding.Run<int>(
+            [&] {
+                QThread::msleep(10);
+                return ++added;
+            },
+            [](int) {});
+    int addedBeforePreview = -1;
+    preview.Run<int>([&] { return added.load(); }, [&](int seen) { addedBeforePreview = seen; });
+    ASSERT_TRUE(waitFor([&] { return addedBeforePreview >= 0; }));
+    EXPECT_LT(addedBeforePreview, 100);
+    adding.Cancel();
+}
+
+// Work asks whether it was dropped between its steps; what was dropped runs at the lowest
+// priority until it ends, and its result never comes back.
+TEST(WorkQueue, DroppedWorkKnowsItAndRunsAtTheLowestPriority) {
+    EXPECT_FALSE(WorkQueue::Dropped()) << "outside work";
+    struct Seen {
+        std::atomic<bool> started{false}, ended{false};
+        bool dropped = false;
+        int nice = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    WorkQueue queue;
+    bool handed = false;
+    queue.Run<int>(
+        [seen] {
+            seen->started = true;
+            for (int i = 0; i < 20000 && !WorkQueue::Dropped(); ++i)
+                QThread::msleep(1);
+            seen->dropped = WorkQueue::Dropped();
+            seen->nice = threadNice();
+            seen->ended = true;
+            return 0;
+        },
+        [&](int) { handed = true; });
+    ASSERT_TRUE(waitFor([&] { return seen->started.load(); }));
+    queue.Cancel();
+    ASSERT_TRUE(waitFor([&] { return seen->ended.load(); }));
+    EXPECT_TRUE(seen->dropped);
+    EXPECT_EQ(seen->nice, 19);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(handed);
 }

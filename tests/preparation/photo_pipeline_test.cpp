@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ModulePrepPhoto;
@@ -176,4 +177,27 @@ TEST_F(PhotoPipelineTest, ACancelStopsThePhotosStillWaitingAndEndsAWaitAtOnce) {
     const int prepared = int(QDir(PChildRep->NativePath()).entryList({"N*.jpg"}, QDir::Files).size());
     EXPECT_LT(prepared, 60) << "the photos waiting were never prepared";
     EXPECT_GE(prepared, taken);
+}
+
+// A small photo in a wide frame decodes in a few megabytes but its framed, turned and
+// written pictures take forty: it waits until the budget holds them all, so that photos
+// prepared at once never hold more memory together than the budget.
+TEST_F(PhotoPipelineTest, APhotoWaitsUntilTheMemoryOfItsWholePreparationIsFree) {
+    options->values["CheckSansModif"] = false; // full size
+    options->texts["ChTailCadre"] = "400";
+    const QString path = photo("cadre.jpg", 1);
+    constexpr qint64 kMiB = 1024 * 1024;
+    auto others = std::make_unique<fw::MemoryReservation>(fw::MemoryReservation::Budget - 20 * kMiB);
+    PhotoPipeline pipeline({{path, "cadre"}}, PreparationSettings::Now());
+    // Long enough for the photo to be prepared many times over.
+    bool othersEnded = false;
+    QTimer::singleShot(1500, [&] {
+        othersEnded = true;
+        others.reset();
+    });
+    const std::optional<PreparedPhoto> prepared = pipeline.Take(0);
+    ASSERT_TRUE(prepared && prepared->ready);
+    EXPECT_TRUE(othersEnded) << "prepared while other work held the memory its pictures take";
+    const QImage web(prepared->files.webPhoto->NativePath());
+    EXPECT_EQ(std::max(web.width(), web.height()), 940 + 2 * 400 + 2) << "framed, then turned";
 }

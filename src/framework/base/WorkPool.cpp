@@ -45,6 +45,7 @@ struct Lane {
     std::shared_ptr<WorkTicket> ticket;
     std::deque<std::pair<quint64, std::function<void()>>> waiting; // (arrival, work)
     int running = 0;                                               // started, not dropped
+    quint64 lastStart = 0;                                         // 0: none started yet
 };
 
 // Work started on a thread.
@@ -123,17 +124,22 @@ private:
         }
     }
 
-    // The next work to start: the lane with the least work running, the oldest first
-    // among equals.
+    // Whether `a` goes before `b`: less work running, then the one whose turn is the
+    // oldest (in turn between queues), then the one whose work came first.
+    static bool before(const Lane& a, const Lane& b) {
+        if (a.running != b.running) return a.running < b.running;
+        if (a.lastStart != b.lastStart) return a.lastStart < b.lastStart;
+        return a.waiting.front().first < b.waiting.front().first;
+    }
+
+    // The next work to start.
     bool take(std::function<void()>& work, std::list<Slot>::iterator& slot) {
         if (startable() <= 0) return false;
         Lane* next = nullptr;
         for (Lane& lane : lanes_)
-            if (!lane.waiting.empty() &&
-                (!next || lane.running < next->running ||
-                 (lane.running == next->running && lane.waiting.front().first < next->waiting.front().first)))
-                next = &lane;
+            if (!lane.waiting.empty() && (!next || before(lane, *next))) next = &lane;
         if (!next) return false;
+        next->lastStart = ++starts_;
         work = std::move(next->waiting.front().second);
         next->waiting.pop_front();
         --waiting_;
@@ -224,7 +230,7 @@ private:
     std::list<Slot> slots_;
     const int limit_;
     int live_ = 0, waiting_ = 0, threads_ = 0, idle_ = 0, wakes_ = 0, spawning_ = 0;
-    quint64 arrivals_ = 0;
+    quint64 arrivals_ = 0, starts_ = 0;
     bool ending_ = false, watching_ = false;
 };
 

@@ -3,8 +3,9 @@
 // but the interface thread's. Work a queue dropped while it runs no longer counts among
 // them: it finishes apart, at the lowest priority, so that what is asked now never waits
 // behind what nobody waits for any more. Each queue's work starts in the order it came;
-// between queues, the one with the least work running goes first, so that a preview asked
-// for during a long adding is next in line, not behind the whole folder.
+// between queues, the one with the least work running goes first, then they take turns,
+// so that a preview asked for during a long adding is next in line, not behind the whole
+// folder.
 #include <atomic>
 #include <functional>
 #include <memory>

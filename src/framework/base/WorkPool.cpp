@@ -92,15 +92,6 @@ public:
         }
     }
 
-    int LiveWork() {
-        std::lock_guard lock(mutex_);
-        return live_;
-    }
-    int Threads() {
-        std::lock_guard lock(mutex_);
-        return threads_;
-    }
-
 private:
     Lane* laneOf(const std::shared_ptr<WorkTicket>& ticket) {
         for (Lane& lane : lanes_)
@@ -253,14 +244,6 @@ int Cores() {
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
-}
-
-int LiveWork() {
-    return Pool::pool().LiveWork();
-}
-
-int Threads() {
-    return Pool::pool().Threads();
 }
 
 } // namespace fw::WorkPool

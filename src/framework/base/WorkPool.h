@@ -30,9 +30,6 @@ void Drop(const std::shared_ptr<WorkTicket>& ticket);
 bool Dropped();
 // The cores this process may run on (its affinity), at least 1.
 int Cores();
-// Work running that still counts, and every thread the pool holds, for tests.
-int LiveWork();
-int Threads();
 
 } // namespace WorkPool
 } // namespace fw

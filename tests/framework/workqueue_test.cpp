@@ -156,20 +156,20 @@ TEST(WorkQueue, AllQueuesTogetherRunNoMoreWorkAtOnceThanThePoolHasThreads) {
 // A preview asked for while a folder of photos is being added is next in line, not behind
 // the whole folder.
 TEST(WorkQueue, AQueueWithNothingRunningGoesBeforeAnotherQueuesBacklog) {
-    std::atomic<int> added{0};
+    // Held by the work: what runs when the test ends finishes apart.
+    auto added = std::make_shared<std::atomic<int>>(0);
     WorkQueue adding, preview;
     for (int i = 0; i < 200; ++i)
         adding.Run<int>(
-            [&] {
+            [added] {
                 QThread::msleep(10);
-                return ++added;
+                return ++*added;
             },
             [](int) {});
     int addedBeforePreview = -1;
-    preview.Run<int>([&] { return added.load(); }, [&](int seen) { addedBeforePreview = seen; });
+    preview.Run<int>([added] { return added->load(); }, [&](int seen) { addedBeforePreview = seen; });
     ASSERT_TRUE(waitFor([&] { return addedBeforePreview >= 0; }));
     EXPECT_LT(addedBeforePreview, 100);
-    adding.Cancel();
 }
 
 // Work asks whether it was dropped between its steps; what was dropped runs at the lowest

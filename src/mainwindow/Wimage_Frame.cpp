@@ -127,18 +127,13 @@ void Wimage::TabPanel1_Change() {
 
 void Wimage::Do_GestionnaireSite() {
     ListboxTag->DeleteAllRows();
-    const auto site = [] {
-        const VemarixApp& a = App();
-        return QStringList{a.PPbase_BaseUrl, a.PPBase_User, a.PPBase_Password, a.PPBase_Port,
-                           QString::number(a.PPBase_TypeSite)};
-    };
-    const QStringList before = site();
+    const SiteBound::Site before = SiteBound::Site::Chosen();
     if (auto manager = fw::ImplicitInstance("WGestionnaireSite")) manager->ShowModal();
     // Another site: the old session ends, and a client that knows nothing of it (also
     // when the old site did not answer the logout) makes the next tag request log in to
     // the new one. An FTP window logged in to the old site lets it go, at once or once
     // its batch has ended there; the next transfer opens it for the new one.
-    if (site() != before) {
+    if (SiteBound::Site::Chosen() != before) {
         if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
         MyHTTPsock1 = std::make_unique<CURL>();
         if (auto ftp = fw::ExistingInstance("WXuFTP")) {

@@ -42,17 +42,6 @@ std::shared_ptr<WXuFTP> WXuFTP::Instance() {
     return OpenFor(FTPSite::Chosen());
 }
 
-void WXuFTP::LeaveSite() {
-    if (BatchRunning())
-        myLeaving = true;
-    else
-        Close();
-}
-
-bool WXuFTP::LeavingSite() const {
-    return myLeaving && !IsClosed();
-}
-
 bool WXuFTP::SessionLost() const {
     return !myLoginRunning && !MyFTPSocket->LoggedIn();
 }

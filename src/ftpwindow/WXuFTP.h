@@ -131,9 +131,6 @@ public:
                    const QString& comment, const QString& author, const QString& date,
                    const fw::FileSum& highResolutionSum) override;
 
-    // Another site was chosen: the window closes now, or once its batch has ended.
-    void LeaveSite() override;
-    bool LeavingSite() const override;
     // A batch runs: its photos are prepared or its uploads run.
     bool BatchRunning() const;
     // The session ended (lost, timed out, refused) and no login is under way.
@@ -151,6 +148,8 @@ protected:
     void Layout() override;
     void CreateControls() override;
     void AddMenuHandlers() override;
+    // Another site chosen meanwhile closes the window once its batch has ended.
+    bool WorkingForSite() const override { return BatchRunning(); }
 
 private:
     void BindSocketEvents();
@@ -208,8 +207,6 @@ private:
     bool mySelectionChanged = false;
     // The photo batch under way, from its start until its account is given.
     std::shared_ptr<FTPPhotoBatch> myBatch;
-    // Another site was chosen while the batch ran.
-    bool myLeaving = false;
     // The abort under way cut an operation short.
     bool myAbortCut = false;
     // A login is under way: the session is neither lost nor logged in yet.

@@ -222,12 +222,7 @@ void WXuFTP::FinishBatch() {
     // Shown once the socket's event that ended the batch is over.
     if (const QString message = batch->ClosingMessage(); !message.isEmpty())
         QTimer::singleShot(0, [message] { fw::MsgBox(message); });
-    if (myLeaving && !IsClosed()) {
-        std::weak_ptr<WXuFTP> window = Self();
-        QTimer::singleShot(0, [window] {
-            if (auto w = window.lock()) w->Close();
-        });
-    }
+    SiteWorkEnded();
 }
 
 void WXuFTP::ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue) {

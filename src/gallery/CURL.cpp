@@ -11,6 +11,10 @@
 void CURL::Login(const QString& user, const QString& password) {
     if (Busy()) return;
     SetOptionURL(App().PPbase_BaseUrl + QStringLiteral("/ws.php?format=json"));
+    SendLogin(user, password);
+}
+
+void CURL::SendLogin(const QString& user, const QString& password) {
     SetOptionPost(true);
     SetOptionCookieSession(true);
     SetOptionConnectTimeout(PConnectTimeout);
@@ -76,7 +80,7 @@ bool CURL::Post(const QString& method, const Fields& fields) {
     if (!session || !HttpLog_ || !NotLoggedIn()) return true;
     // The gallery drops a session left idle: log in again once and repeat the request.
     const QString user = MyUser, password = MyPassword;
-    Login(user, password);
+    SendLogin(user, password);
     if (HttpLog_) PostOnce(method, fields);
     if (HttpLog_ && !NotLoggedIn()) return true;
     HttpLog_ = false;

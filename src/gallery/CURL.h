@@ -42,11 +42,12 @@ public:
     std::shared_ptr<UploadProgress> PProgress;
 
     // Session and framing.
-    // Sets the handle up, starts a fresh cookie session and sends the login; HttpLog then
-    // tells whether it succeeded. The login is kept, in memory only, for as long as the
-    // session: a request that the gallery answers "not logged in" (its session expired)
-    // logs in again once with it and is repeated. When that fails too, the client is
-    // logged out and SessionLost tells so.
+    // Sets the handle up for the chosen site, starts a fresh cookie session and sends the
+    // login; HttpLog then tells whether it succeeded. The login is kept, in memory only,
+    // for as long as the session: a request that the gallery answers "not logged in" (its
+    // session expired) logs in again once with it, to the same site whatever site is
+    // chosen meanwhile, and is repeated. When that fails too, the client is logged out and
+    // SessionLost tells so.
     void Login(const QString& user, const QString& password);
     // Ends the session when one is open.
     void Logout();
@@ -142,6 +143,8 @@ private:
     // while a transfer of this client waits. A reply "not logged in" to a request of a
     // logged-in session logs in again once and repeats the request.
     bool Post(const QString& method, const Fields& fields = {});
+    // The login, on a fresh cookie session, to the address the handle holds.
+    void SendLogin(const QString& user, const QString& password);
     void PostOnce(const QString& method, const Fields& fields);
     bool NotLoggedIn() const;
     // The reply as a JSON object; nil when it is not one.

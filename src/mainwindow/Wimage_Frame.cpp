@@ -125,27 +125,41 @@ void Wimage::TabPanel1_Change() {
     }
 }
 
+namespace {
+
+// The transfer windows, each working for the site it opened for.
+const char* const kTransferWindows[] = {"WXuFTP", "WXuPOST"};
+
+// The transfer window of that class for the chosen site; nil, with a beep, while the open
+// one still ends its work for a site chosen before: it takes nothing new.
+fw::WindowPtr transferWindow(const QString& className) {
+    fw::WindowPtr window = fw::ImplicitInstance(className);
+    if (auto bound = std::dynamic_pointer_cast<SiteBound>(window); bound && bound->LeavingSite()) {
+        fw::Beep();
+        return nullptr;
+    }
+    return window;
+}
+
+} // namespace
+
 void Wimage::Do_GestionnaireSite() {
     ListboxTag->DeleteAllRows();
-    const auto site = [] {
-        const VemarixApp& a = App();
-        return QStringList{a.PPbase_BaseUrl, a.PPBase_User, a.PPBase_Password, a.PPBase_Port,
-                           QString::number(a.PPBase_TypeSite)};
-    };
-    const QStringList before = site();
+    const SiteBound::Site before = SiteBound::Site::Chosen();
     if (auto manager = fw::ImplicitInstance("WGestionnaireSite")) manager->ShowModal();
     // Another site: the old session ends, and a client that knows nothing of it (also
     // when the old site did not answer the logout) makes the next tag request log in to
-    // the new one. An FTP window logged in to the old site lets it go, at once or once
-    // its batch has ended there; the next transfer opens it for the new one.
-    if (site() != before) {
+    // the new one. A transfer window of the old site lets it go, at once or once its work
+    // there has ended; the next transfer opens one for the new site.
+    if (SiteBound::Site::Chosen() != before) {
         if (MyHTTPsock1->HttpLog()) MyHTTPsock1->Logout();
         MyHTTPsock1 = std::make_unique<CURL>();
-        if (auto ftp = fw::ExistingInstance("WXuFTP")) {
-            if (auto bound = std::dynamic_pointer_cast<SiteBound>(ftp))
+        for (const char* name : kTransferWindows) {
+            fw::WindowPtr window = fw::ExistingInstance(name);
+            if (auto bound = std::dynamic_pointer_cast<SiteBound>(window))
                 bound->LeaveSite();
-            else
-                ftp->Close();
+            else if (window)
+                window->Close();
         }
     }
     MTitre(false);
@@ -161,16 +175,11 @@ void Wimage::Do_Transfert() {
         return;
     }
     if (App().PPBase_TypeSite == 0) {
-        if (auto upload = fw::ImplicitInstance("WXuPOST")) upload->Show();
+        if (auto upload = transferWindow("WXuPOST")) upload->Show();
     } else if (fw::Equals(ChNewName->Text(), "A Changer")) {
         fw::Beep();
         fw::MsgBox(App().Dico("KChangeName", "IMPOSSIBLE, il faut changer le nom de l'image !"));
-    } else if (auto ftp = fw::ImplicitInstance("WXuFTP")) {
-        // A window still sending a batch to the site chosen before takes nothing new.
-        if (auto bound = std::dynamic_pointer_cast<SiteBound>(ftp); bound && bound->LeavingSite()) {
-            fw::Beep();
-            return;
-        }
+    } else if (auto ftp = transferWindow("WXuFTP")) {
         ftp->Show();
     }
 }

@@ -155,7 +155,9 @@ WXuPOST::WorkScope::~WorkScope() {
     window_.BtnRetour->SetEnabled(retour_);
     window_.BtnCreerCat->SetEnabled(creer_);
     window_.BtnTransfertFile->SetEnabled(transfert_);
-    if (!batch_) return;
-    window_.SetMouseCursor(fw::Window::StandardPointer);
-    window_.PGExec->SetValue(0);
+    if (batch_) {
+        window_.SetMouseCursor(fw::Window::StandardPointer);
+        window_.PGExec->SetValue(0);
+    }
+    if (window_.myWork == 0) window_.SiteWorkEnded();
 }

@@ -9,6 +9,11 @@
 // The client serves one request at a time, and the batch is one long handler: while a
 // request or the batch runs, the three buttons are disabled and the window refuses to
 // close; all is restored when it ends, however it ends.
+//
+// The window works for the site it opened for: when another site is chosen it closes, at
+// once or once its request or batch has ended, and the next transfer opens a window that
+// logs in to the new site.
+#include "core/SiteBound.h"
 #include "framework/Controls.h"
 #include "framework/Implicit.h"
 #include "gallery/sourcelist/AppleListbox.h"
@@ -19,7 +24,10 @@
 
 class CURL;
 
-class WXuPOST : public fw::Window, public fw::Implicit<WXuPOST>, public ModulePrepPhoto::PhotoSender {
+class WXuPOST : public fw::Window,
+                public fw::Implicit<WXuPOST>,
+                public ModulePrepPhoto::PhotoSender,
+                public SiteBound {
 public:
     WXuPOST();
     ~WXuPOST() override;
@@ -90,6 +98,7 @@ protected:
     void Layout() override;
     void CreateControls() override;
     void AddMenuHandlers() override;
+    bool WorkingForSite() const override { return Working(); }
 
 private:
     class Choices;

@@ -2,7 +2,8 @@
 // Holds the upload window while its client works (a request, or the whole batch): the
 // three buttons disabled and the window refusing to close; for the batch also the wait
 // cursor. Leaving the scope, however it is left, gives the buttons back the states they
-// had, and after the batch the standard pointer and PGExec at 0.
+// had, and after the batch the standard pointer and PGExec at 0; the last scope to end
+// closes a window whose site was left meanwhile.
 #include "uploadwindow/WXuPOST.h"
 
 class WXuPOST::WorkScope {

@@ -7,6 +7,7 @@
 #include "framework/Controls.h"
 #include "framework/base/Testing.h"
 #include "gallery/CURL.h"
+#include "mainwindow/MyFile_LBNodeArray.h"
 #include "peers/GalleryPeer.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "support/TempRoot.h"
@@ -15,6 +16,8 @@
 #include "uploadwindow/WCreatCategorie.h"
 #include "uploadwindow/WXuPOST.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -55,6 +58,25 @@ protected:
         fw::testing::SetMessageHandler(nullptr);
         fw::testing::SetModalHandler(nullptr);
         ModulePrepPhoto::PrepWindows() = {};
+    }
+
+    // A photo of the photo list, which must exist: a small JPEG of its own colour and
+    // size, so that the gallery takes each as a new one, named "photo" + n.
+    void addPhoto(int n, bool selected, const QString& date = {}, const QString& comment = {},
+                  const QString& author = {}) {
+        QImage image(64 + n, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(n * 60 % 360, 200, 200));
+        const QString path = temp.path() + QString("/photos/DSC_%1.jpg").arg(n);
+        QDir().mkpath(temp.path() + "/photos");
+        ASSERT_TRUE(image.save(path, "JPEG", 90));
+        auto photo = std::make_shared<MyFile_LBNode>();
+        photo->NodeFolder = fw::FolderItem::FromPath(path);
+        photo->NewName = QString("photo%1").arg(n);
+        photo->Selected = selected;
+        photo->NewDate = date;
+        photo->NewComment = comment;
+        photo->NewAuthor = author;
+        App().PPListeFichiers->Append(photo);
     }
 
     // The visible rows of the category list, each indented by a space per level.

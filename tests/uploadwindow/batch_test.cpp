@@ -141,23 +141,6 @@ protected:
         App().PPListeFichiers.reset();
     }
 
-    // A photo of the list: a small JPEG of its own colour.
-    void addPhoto(int n, bool selected, const QString& date = {}, const QString& comment = {},
-                  const QString& author = {}) {
-        QImage image(64 + n, 48, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(n * 60 % 360, 200, 200));
-        const QString path = temp.path() + QString("/photos/DSC_%1.jpg").arg(n);
-        QDir().mkpath(temp.path() + "/photos");
-        ASSERT_TRUE(image.save(path, "JPEG", 90));
-        auto photo = std::make_shared<MyFile_LBNode>();
-        photo->NodeFolder = fw::FolderItem::FromPath(path);
-        photo->NewName = QString("photo%1").arg(n);
-        photo->Selected = selected;
-        photo->NewDate = date;
-        photo->NewComment = comment;
-        photo->NewAuthor = author;
-        App().PPListeFichiers->Append(photo);
-    }
     fw::FolderItemPtr workFile(const QString& name) const { return ModulePrepPhoto::PChildRep->Child(name); }
     // A photo of the list made of noise: its file takes several chunks.
     QString addLargePhoto(int n) {

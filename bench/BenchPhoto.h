@@ -1,5 +1,7 @@
 #pragma once
 // The photo the benchmarks work on: made once, photo-like enough for the codecs.
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QString>
@@ -23,4 +25,22 @@ inline bool makePhoto(const QString& path, int w, int h) {
         }
     }
     return image.save(path, "JPEG", 92);
+}
+
+// A copy of the JPEG photo at `source` whose bytes differ by a comment naming `mark`, put
+// after the application segments that open the file: the same picture, another sum, so
+// that a gallery, which knows a photo by its bytes' sum, keeps every copy as a photo of
+// its own. The picture is not encoded again.
+inline bool copyPhotoMarked(const QString& source, const QString& target, const QString& mark) {
+    QFile in(source), out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    qsizetype at = 2; // after the start of image
+    while (at + 4 <= bytes.size() && quint8(bytes[at]) == 0xFF && (quint8(bytes[at + 1]) & 0xF0) == 0xE0)
+        at += 2 + (quint8(bytes[at + 2]) << 8 | quint8(bytes[at + 3]));
+    const QByteArray text = ("copy " + mark).toUtf8();
+    QByteArray comment("\xFF\xFE", 2);
+    comment.append(char((text.size() + 2) >> 8)).append(char((text.size() + 2) & 0xFF)).append(text);
+    return at <= bytes.size() &&
+           out.write(bytes.left(at) + comment + bytes.mid(at)) == bytes.size() + comment.size();
 }

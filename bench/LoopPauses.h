@@ -1,7 +1,10 @@
 #pragma once
 // The longest time the interface thread's event loop goes without a turn: a timer of no
 // delay runs at every turn of the loop, nested loops included, and the gaps between its
-// runs are the pauses. Counting starts with Start().
+// runs are the pauses. Counting starts with Start(). A tick above zero runs the timer at
+// that interval instead: the interface thread then sleeps between turns, as a user's idle
+// window does, leaving the cores to the work it waits for, and the pauses are known to
+// within the tick.
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
@@ -10,8 +13,10 @@
 class LoopPauses {
 public:
     // `atTurn` runs at every turn, with the milliseconds since the clock started.
-    explicit LoopPauses(std::function<void(double now)> atTurn = {}) : atTurn_(std::move(atTurn)) {
-        turns_.setInterval(0);
+    explicit LoopPauses(std::function<void(double now)> atTurn = {}, int tickMs = 0)
+        : atTurn_(std::move(atTurn)) {
+        turns_.setTimerType(Qt::PreciseTimer);
+        turns_.setInterval(tickMs);
         QObject::connect(&turns_, &QTimer::timeout, [this] {
             const double now = Now();
             if (counting_) longest_ = std::max(longest_, now - last_);

@@ -1,8 +1,10 @@
 #pragma once
 // What the benchmarks that compare fresh processes share: the CPU time of one process
-// taken from the kernel, and the minimum and median of a tool's runs.
+// taken from the kernel, and the minimum and median of a tool's runs; the cores a process
+// may run on, and the most memory it held.
 #include <algorithm>
 #include <cstdio>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -59,4 +61,22 @@ inline bool runAlternating(std::vector<Tool>& tools, int rounds) {
         for (size_t i = 0; i < tools.size(); ++i)
             if (!run(tools[(i + round) % tools.size()], true)) return false;
     return true;
+}
+
+// Keeps this process, and every thread it starts from now on, on the cores 0 to `cores`-1,
+// as on a machine of that many cores; the work queues size themselves from it. Called
+// before any thread is made. False when the kernel refused.
+inline bool runOnCores(int cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c = 0; c < cores; ++c)
+        CPU_SET(c, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+// The most resident memory this process has held so far, in MB.
+inline double peakResidentMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
 }

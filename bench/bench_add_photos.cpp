@@ -9,6 +9,7 @@
 // the process's peak memory, and the cache files the image library left.
 #include "BenchPhoto.h"
 #include "MainWindowChild.h"
+#include "ProcessCpu.h"
 #include "TimedProcess.h"
 #include "framework/Modal.h"
 
@@ -19,7 +20,6 @@
 #include <QtEndian>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 #include <zlib.h>
 
 namespace {
@@ -76,11 +76,9 @@ int addFolder(int argc, char** argv, const char* folder, const char* dataHome, i
     }
     w->Close();
     if (!all) return 1;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     const qsizetype cacheFiles = QDir(cache).entryList(QDir::Files | QDir::NoDotAndDotDot).size();
-    std::printf("%.1f %.1f %.1f %.0f %d\n", finished - started, longestPause, command,
-                usage.ru_maxrss / 1024.0, int(cacheFiles));
+    std::printf("%.1f %.1f %.1f %.0f %d\n", finished - started, longestPause, command, peakResidentMB(),
+                int(cacheFiles));
     return 0;
 }
 

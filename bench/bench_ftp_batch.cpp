@@ -7,24 +7,14 @@
 // command that opened its data connection to its reply to the upload, summed: the
 // program's against curl's. Each run is a fresh process; the two alternate over the
 // rounds. Prints the medians, the goals and the load of the machine.
+#include "BatchChild.h"
 #include "BenchPhoto.h"
-#include "LoopPauses.h"
-#include "MainWindowChild.h"
 #include "TimedProcess.h"
-#include "app/Startup.h"
-#include "framework/Buttons.h"
-#include "framework/PopupMenu.h"
-#include "framework/base/Testing.h"
-#include "ftp/FTPSocket.h"
-#include "ftpwindow/WXuFTP.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,43 +28,11 @@ constexpr int kPhotos = 200;
 int runBatch(int argc, char** argv, const char* folder, const char* dataHome, const char* port) {
     redirectUserFolders(dataHome);
     QApplication app(argc, argv);
-    fw::testing::SetMessageHandler(
-        [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
-    RegisterWindows();
-    auto w = openMainWindow();
-    w->Show();
-    appendSelectedPhotos(QString::fromLocal8Bit(folder), kPhotos);
-    w->CheckHighResol->SetValue(true);
+    auto w = openWithPhotos(QString::fromLocal8Bit(folder), kPhotos, port);
     w->ChTail->SetText("800");
-    App().PPbase_BaseUrl = "127.0.0.1";
-    App().PPBase_User = "user";
-    App().PPBase_Password = "secret";
-    App().PPBase_Port = port;
-    App().PPRedDossier = "thumbnail";
-    App().PPRedPrefix = "TN-";
-    w->Do_Transfert();
-    const auto ftp = WXuFTP::Existing();
-    const QDeadlineTimer ready(30000);
-    while (ftp && (ftp->Path().isEmpty() || !ftp->MyFTPSocket->IsIdle()) && !ready.hasExpired())
-        app.processEvents(QEventLoop::WaitForMoreEvents, 100);
-    if (!ftp || !ftp->MyFTPSocket->IsIdle()) return 1;
-
-    double started = -1, finished = -1;
-    LoopPauses pauses([&](double now) {
-        if (started >= 0 && finished < 0 && !ftp->PG_Progess && ftp->MyFTPSocket->IsIdle()) {
-            finished = now;
-            app.quit();
-        }
-    });
-    QTimer::singleShot(0, [&] {
-        pauses.Start();
-        started = pauses.Now();
-        ftp->BtnTransfertPict->Push();
-    });
-    app.exec();
-    ftp->Close();
-    w->Close();
-    std::printf("%.1f %.1f\n", finished - started, pauses.Longest());
+    const BatchTimes times = runFtpBatch(app, *w);
+    if (times.wall < 0) return 1;
+    std::printf("%.1f %.1f\n", times.wall, times.longestPause);
     return 0;
 }
 

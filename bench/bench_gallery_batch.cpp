@@ -2,23 +2,14 @@
 // to the gallery peer of the tests, from "Transférer" to the batch's end; the wall time and
 // the longest time the interface thread's event loop went without a turn meanwhile. Each
 // run is a fresh process. Prints the medians, the goal and the load of the machine.
+#include "BatchChild.h"
 #include "BenchPhoto.h"
-#include "LoopPauses.h"
-#include "MainWindowChild.h"
 #include "TimedProcess.h"
-#include "app/Startup.h"
-#include "framework/Buttons.h"
-#include "framework/ListBox.h"
-#include "framework/base/Testing.h"
-#include "gallery/CURL.h"
 #include "peers/GalleryPeer.h"
-#include "uploadwindow/WXuPOST.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,39 +23,10 @@ constexpr int kPhotos = 50;
 int runBatch(int argc, char** argv, const char* folder, const char* dataHome, const char* url) {
     redirectUserFolders(dataHome);
     QApplication app(argc, argv);
-    fw::testing::SetMessageHandler([](const QString&) {});
-    RegisterWindows();
-    auto main = openMainWindow();
-    App().PPBase_TypeSite = 0;
-    App().PPbase_BaseUrl = url;
-    App().PPBase_User = "admin";
-    App().PPBase_Password = "secret";
-    main->Show();
-    appendSelectedPhotos(QString::fromLocal8Bit(folder), kPhotos);
-    main->CheckHighResol->SetValue(true);
+    auto main = openWithPhotos(QString::fromLocal8Bit(folder), kPhotos, {}, url);
     main->ChTail->SetText("800");
-    auto w = WXuPOST::Instance();
-    // The first category of the gallery.
-    for (int r = 0; r < w->Listbox1->ListCount(); ++r)
-        if (!w->Listbox1->GetChildAtRowNumber(r)->Tag.isEmpty() &&
-            w->Listbox1->GetChildAtRowNumber(r)->Tag != "0") {
-            w->Listbox1->SetListIndex(r);
-            break;
-        }
-
-    double started = -1, finished = -1;
-    LoopPauses pauses;
-    QTimer::singleShot(0, [&] {
-        pauses.Start();
-        started = pauses.Now();
-        w->BtnTransfertFile->Push(); // returns once the batch has ended
-        finished = pauses.Now();
-        app.quit();
-    });
-    app.exec();
-    w->Close();
-    main->Close();
-    std::printf("%.1f %.1f\n", finished - started, pauses.Longest());
+    const BatchTimes times = runGalleryBatch(app, *main);
+    std::printf("%.1f %.1f\n", times.wall, times.longestPause);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/base/MemoryBudget.h"
 
+#include "framework/base/HandOverMutex.h"
 #include "framework/base/WorkPool.h"
 
 #include <algorithm>
@@ -39,8 +40,8 @@ public:
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable freed_;
+    HandOverMutex mutex_;
+    std::condition_variable_any freed_;
     qint64 left_ = MemoryReservation::Budget;
 };
 

@@ -1,5 +1,7 @@
 #include "framework/base/WorkPool.h"
 
+#include "framework/base/HandOverMutex.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
@@ -215,8 +217,8 @@ public:
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable wake_, ended_;
+    HandOverMutex mutex_;
+    std::condition_variable_any wake_, ended_;
     std::list<Lane> lanes_;
     std::list<Slot> slots_;
     const int limit_;

@@ -11,19 +11,22 @@ namespace fw {
 
 namespace {
 
-// Qt hands a result back under locks of its own, which a ThreadSanitizer build does not see
-// (Qt is not built with it): the hand-over is told to it after everything handed over was
-// written and before anything handed over is read, so the interface thread sees what the
-// work did before its result came back.
+// Qt hands a result back under locks of its own, which a ThreadSanitizer build does not
+// see (Qt is not built with it); and once the tests have started a helper program, the
+// sanitizer loses the interface thread's own locks too. The two hand-overs are told to it,
+// each on a token of its own, after everything handed over was written and before anything
+// handed over is read: work sees what the interface thread did before queueing it, and
+// the interface thread what the work did before its result came back.
+char workHandedToPool;
 char resultsHandedBack;
-void handOver() {
+void handOver([[maybe_unused]] char& token) {
 #if defined(__SANITIZE_THREAD__)
-    __tsan_release(&resultsHandedBack);
+    __tsan_release(&token);
 #endif
 }
-void takeOver() {
+void takeOver([[maybe_unused]] char& token) {
 #if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(&resultsHandedBack);
+    __tsan_acquire(&token);
 #endif
 }
 
@@ -42,7 +45,7 @@ struct ResultEvent : QEvent {
 class ResultReceiver : public QObject {
 protected:
     void customEvent(QEvent* event) override {
-        takeOver();
+        takeOver(resultsHandedBack);
         if (event->type() == ResultEvent::kind()) static_cast<ResultEvent*>(event)->deliver();
     }
 };
@@ -63,15 +66,17 @@ void WorkQueue::post(std::function<void()> work, std::function<void()> done) {
     // The work holds what it uses: the queue may be gone when it ends. Whether it was
     // dropped is asked again on the owner's thread, where Cancel drops it. What `done`
     // holds goes back with the result, to be let go of on the owner's thread.
+    handOver(workHandedToPool);
     WorkPool::Start(ticket_, [this, receiver = receiver_, ticket = ticket_, work = std::move(work),
                               done = std::move(done)]() mutable {
+        takeOver(workHandedToPool);
         work();
         auto* result = new ResultEvent([this, ticket, done = std::move(done)] {
             if (ticket->dropped) return; // cancelled, or the queue is gone
             --pending_;
             done();
         });
-        handOver();
+        handOver(resultsHandedBack);
         QCoreApplication::postEvent(receiver.get(), result);
     });
 }

@@ -42,6 +42,10 @@ public:
         }
         changed_.notify_all();
     }
+    // Opens the gate as it goes: a test that stops early leaves no decoding waiting.
+    struct OpenAtExit {
+        ~OpenAtExit() { Installed().Release(); }
+    };
     // The decodings waiting at the gate, and the thread of the last one that came.
     int Held() {
         std::lock_guard lock(mutex_);

@@ -15,8 +15,9 @@
 class FTPQueue;
 class FTPResponse;
 namespace ModulePrepPhoto {
+class BatchFolder;
 class PhotoPipeline;
-}
+} // namespace ModulePrepPhoto
 
 class FTPPhotoBatch {
 public:
@@ -28,6 +29,9 @@ public:
     bool preparing = true;
     // The photos still to be prepared, on the work queue, while the batch prepares them.
     std::unique_ptr<ModulePrepPhoto::PhotoPipeline> pipeline;
+    // Where the photos were prepared: the socket reads each file only when its turn comes,
+    // long after the pipeline is gone, so the folder stays as long as the batch.
+    std::shared_ptr<ModulePrepPhoto::BatchFolder> files;
     // "Annuler" was pressed: nothing more of the batch is prepared or handed to the socket.
     bool aborted = false;
     // The two buttons whose state the selection does not give, and the transfer button's

@@ -76,6 +76,7 @@ void WXuFTP::MTraiterToutLePaquet() {
     const std::vector<ModulePrepPhoto::PhotoPipeline::Photo> names = chosen;
     batch->pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
         std::move(chosen), ModulePrepPhoto::PreparationSettings::Now());
+    batch->files = batch->pipeline->Folder();
     // Shown from the start, so that "Annuler" also stops the photos still to be prepared.
     ShowProgress();
 

@@ -30,10 +30,7 @@ bool MText2Bool(const QString& text, bool fallback) {
     return fallback;
 }
 
-namespace {
-// Deletes an entry with what it holds, going on past what cannot be deleted (which stays,
-// with the folders above it). A link goes, never what it points to.
-void removeTree(const std::filesystem::path& path) {
+void RemoveTree(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
@@ -43,11 +40,10 @@ void removeTree(const std::filesystem::path& path) {
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
             children.push_back(it->path());
         for (const fs::path& child : children)
-            removeTree(child);
+            RemoveTree(child);
     }
     fs::remove(path, ec);
 }
-} // namespace
 
 void EmptyWorkFolder() {
     if (!PChildRep || !PChildRep->Directory()) return;
@@ -57,13 +53,13 @@ void EmptyWorkFolder() {
     for (int i = 1; i <= n; ++i)
         items.push_back(PChildRep->Item(i));
     for (auto& item : items) {
-        if (item) removeTree(item->Path());
+        if (item) RemoveTree(item->Path());
         fw::yieldToEventLoop();
     }
 }
 
 void RemoveWorkFolder() {
-    if (PChildRep) removeTree(PChildRep->Path());
+    if (PChildRep) RemoveTree(PChildRep->Path());
 }
 
 } // namespace ModulePrepPhoto

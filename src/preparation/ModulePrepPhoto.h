@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <filesystem>
 
 namespace ModulePrepPhoto {
 
@@ -27,5 +28,8 @@ bool MText2Bool(const QString& text, bool fallback);
 void EmptyWorkFolder();
 // Removes the work folder with everything left in it, never following a symbolic link.
 void RemoveWorkFolder();
+// Deletes an entry with what it holds, going on past what cannot be deleted (which stays,
+// with the folders above it). A link goes, never what it points to.
+void RemoveTree(const std::filesystem::path& path);
 
 } // namespace ModulePrepPhoto

@@ -46,11 +46,20 @@ bool copyPhoto(const fw::FolderItem& photo, const fw::FolderItemPtr& copy) {
     return false;
 }
 
+// The folder, made when missing, but only where its parent still is: a preparation still
+// running when its batch's folder went (the work folder emptied as the program ends) makes
+// none of it again, and writes nothing.
+bool folderReady(const fw::FolderItem& folder) {
+    std::error_code ec;
+    std::filesystem::create_directory(folder.Path(), ec);
+    return folder.Directory();
+}
+
 // Writes the picture as JPEG at the quality the slider gave; false when it could not be saved.
 bool writeJpeg(const fw::Picture& picture, const fw::FolderItemPtr& file, const OptionControls& options) {
     if (!file) return false;
     auto folder = file->Parent();
-    if (folder && !folder->Exists()) folder->CreateAsFolder(true);
+    if (folder && !folderReady(*folder)) return false;
     return picture.SaveAsJPEG(*file, MQualiteJpeg(options.SliderValue("SLQualite"))) && file->Exists();
 }
 
@@ -82,8 +91,7 @@ PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString
     const PreparedFiles& files = result.files;
     bool webWritten = false, thumbnailWritten = false;
     // A photo too large to be opened is not sent, and no copy of it is left.
-    if (photo && !fw::Picture::TooLarge(*photo) &&
-        (subFolder.isEmpty() || folder->Exists() || folder->CreateAsFolder(true)) &&
+    if (photo && !fw::Picture::TooLarge(*photo) && (subFolder.isEmpty() || folderReady(*folder)) &&
         clearTarget(files.highResolution, *photo) && clearTarget(files.webPhoto, *photo) &&
         clearTarget(files.thumbnail, *photo) && copyPhoto(*photo, files.highResolution)) {
         // The whole work on the pictures within the memory budget, not only the decoding:

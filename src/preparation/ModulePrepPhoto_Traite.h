@@ -26,11 +26,12 @@ struct PreparedPhoto {
     int saveFailures = 0; // JPEG files that could not be written
 };
 
-// Prepares the photo file at `photoPath` under `name` into its three files in the work
-// folder of `settings`, or in its sub-folder `subFolder` when one is given (a photo of the
-// same name as another of the same batch, so that neither replaces the other's files before
-// they are sent). Shows nothing and reads nothing but its arguments and the files: it runs
-// on any thread.
+// Prepares the photo file at `photoPath` under `name` into its three files in the folder
+// of `settings`, or in its sub-folder `subFolder` when one is given (the photo's own in its
+// batch's folder, so that no other photo's files replace its own before they are sent,
+// whatever their names). A sub-folder is made only where its parent still is: once the
+// folder was given up nothing is written. Shows nothing and reads nothing but its arguments
+// and the files: it runs on any thread.
 PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const PreparationSettings& settings,
                            const QString& subFolder = {});
 // The same for the photo file as the file system names it: a name that is not UTF-8 (a

@@ -1,9 +1,6 @@
 #include "preparation/PhotoPipeline.h"
 
-#include "preparation/ModulePrepPhoto_FileNames.h"
-
 #include <QEventLoop>
-#include <QHash>
 #include <QTimer>
 
 namespace ModulePrepPhoto {
@@ -14,24 +11,19 @@ namespace {
 // code (the program quitting ends every loop) stops the wait.
 constexpr int kLookAgain = 1;
 
-// Where each photo's files go: the work folder itself for the first photo of a name, a
-// sub-folder of its own for each later photo of that name, so that photos prepared at once
-// never write the same files and each is sent with its own bytes.
-std::vector<QString> subFoldersOf(const std::vector<PhotoPipeline::Photo>& photos) {
-    std::vector<QString> folders;
-    QHash<QString, int> seen;
-    for (const PhotoPipeline::Photo& photo : photos) {
-        const int times = ++seen[SafeFileName(BaseName(photo.name)).toCaseFolded()];
-        folders.push_back(times == 1 ? QString() : QStringLiteral("repeat-%1").arg(times));
-    }
-    return folders;
+// The settings with the batch's folder in place of the work folder; none (no photo can be
+// prepared) without one.
+PreparationSettings preparingInto(PreparationSettings settings, const std::shared_ptr<BatchFolder>& folder) {
+    settings.workFolder = folder ? folder->NativePath() : QString();
+    return settings;
 }
 
 } // namespace
 
 PhotoPipeline::PhotoPipeline(std::vector<Photo> photos, PreparationSettings settings)
-    : photos_(std::move(photos)), subFolders_(subFoldersOf(photos_)),
-      settings_(std::make_shared<const PreparationSettings>(std::move(settings))), ready_(photos_.size()),
+    : photos_(std::move(photos)), folder_(BatchFolder::Make(settings.workFolder)),
+      settings_(std::make_shared<const PreparationSettings>(preparingInto(std::move(settings), folder_))),
+      ready_(photos_.size()),
       // As many at once as the queue has threads: the others stay cancellable.
       limit_(std::max(1, fw::WorkPool::Cores() - 1)) {
     startMore();
@@ -47,12 +39,17 @@ void PhotoPipeline::startMore() {
         const int index = started_++;
         ++running_;
         const Photo photo = photos_[size_t(index)];
-        const QString subFolder = subFolders_[size_t(index)];
+        const QString subFolder = BatchFolder::PhotoFolder(index);
         std::shared_ptr<const PreparationSettings> settings = settings_;
+        // The folder stays while the preparation writes into it, also once the pipeline
+        // is released.
         queue_.Run<PreparedPhoto>(
-            [photo, subFolder, settings] {
-                return photo.file.empty() ? PreparePhoto(photo.path, photo.name, *settings, subFolder)
-                                          : PreparePhoto(photo.file, photo.name, *settings, subFolder);
+            [photo, subFolder, settings, folder = folder_]() mutable {
+                PreparedPhoto prepared = photo.file.empty()
+                                             ? PreparePhoto(photo.path, photo.name, *settings, subFolder)
+                                             : PreparePhoto(photo.file, photo.name, *settings, subFolder);
+                folder.reset();
+                return prepared;
             },
             [this, index](PreparedPhoto prepared) { finished(index, std::move(prepared)); });
     }

@@ -2,8 +2,10 @@
 // The photos of a batch prepared on the work queue, several at once, and taken back in the
 // batch's order: the transfer of the first photo can start as soon as it is prepared while
 // the next ones are being prepared. Waiting for a photo runs the event loop, user input
-// included, so the windows answer during the whole batch.
+// included, so the windows answer during the whole batch. The files go into a folder of
+// the batch's own in the work folder, each photo's into a sub-folder of it.
 #include "framework/base/WorkQueue.h"
+#include "preparation/BatchFolder.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/PreparationSettings.h"
 
@@ -35,6 +37,10 @@ public:
     PhotoPipeline& operator=(const PhotoPipeline&) = delete;
 
     int Count() const { return int(photos_.size()); }
+    // The folder the photos are prepared in (nil when none could be made): it goes once its
+    // last holder lets go, so a sender that reads the files after the pipeline is gone holds
+    // it until then.
+    std::shared_ptr<BatchFolder> Folder() const { return folder_; }
 
     // The photo at `index` (from 0, each taken once, in order) once it is prepared, the
     // event loop running meanwhile. Nothing once the pipeline is cancelled, also when that
@@ -47,7 +53,8 @@ public:
     bool Cancelled() const { return cancelled_; }
 
     // Ends a pipeline without waiting for the preparations that still run: it is deleted
-    // once they have finished.
+    // once they have finished. They write into the pipeline's folder only, which goes
+    // after them when nothing else holds it.
     static void Release(std::unique_ptr<PhotoPipeline> pipeline);
 
 private:
@@ -55,8 +62,8 @@ private:
     void finished(int index, PreparedPhoto photo);
 
     std::vector<Photo> photos_;
-    std::vector<QString> subFolders_; // where each photo's files go in the work folder
-    std::shared_ptr<const PreparationSettings> settings_;
+    std::shared_ptr<BatchFolder> folder_;
+    std::shared_ptr<const PreparationSettings> settings_; // preparing into folder_
     std::vector<std::optional<PreparedPhoto>> ready_;
     fw::WorkQueue queue_;
     int started_ = 0, running_ = 0;

@@ -51,7 +51,9 @@ struct PreparationSettings {
     std::shared_ptr<const OptionValues> options;
     QColor frameColour;
     std::shared_ptr<WatermarkCopy> watermark; // nil when the options draw none
-    QString workFolder;                       // path of the work folder; empty when there is none
+    // Path of the folder the photos are prepared in: the work folder, or a batch's folder in
+    // it; empty when there is none.
+    QString workFolder;
     QString thumbnailPrefix;
     // The chosen site is a gallery, which knows photos by the MD5 sum of their high-resolution
     // copy: the preparation computes it on its own thread, not the sender on the window's.

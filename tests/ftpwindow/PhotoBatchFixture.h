@@ -12,21 +12,25 @@
 #include "mainwindow/Wimage.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
+#include "support/FileSnapshot.h"
 
 #include <QImage>
 #include <QRegularExpression>
 
 using ModulePrepPhoto::PhotoSender;
 
-// Hands each prepared photo on to the window's sender, noting first what the window shows.
+// Hands each prepared photo on to the window's sender, noting first what the window shows
+// and the files it is handed.
 struct WatchingSender : PhotoSender {
     std::shared_ptr<WXuFTP> window;
     QStringList seen;
+    QList<FileSnapshot> handed;   // the copy, the web photo and the thumbnail of each photo
     std::function<void()> onSend; // runs before the photo is handed on
     void SendPhoto(const fw::FolderItemPtr& high, const fw::FolderItemPtr& web,
                    const fw::FolderItemPtr& thumb, const QString& name, const QString& tags,
                    const QString& comment, const QString& author, const QString& date,
                    const fw::FileSum&) override {
+        handed << FileSnapshot(high) << FileSnapshot(web) << FileSnapshot(thumb);
         QString enabled;
         for (fw::PushButton* b :
              {window->BtnTransfertPict, window->BtnDelDir, window->BtnRenDir, window->BtnCreerFolder,
@@ -183,9 +187,15 @@ struct PhotoBatchTest : FTPWindowTest {
         return window && waitFor([&] { return !window->Path().isEmpty() && window->MyFTPSocket->IsIdle(); });
     }
 
+    // The bytes of the prepared file of that name handed on last.
     QByteArray prepared(const QString& name) const {
-        QFile file(ModulePrepPhoto::PChildRep->Child(name)->NativePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll()
-                                              : QByteArray("(no work file " + name.toUtf8() + ")");
+        for (auto it = sender->handed.crbegin(); it != sender->handed.crend(); ++it)
+            if (it->file && it->file->Name() == name) return it->bytes;
+        return "(no file " + name.toUtf8() + " handed on)";
+    }
+    // The work folder holds nothing any more.
+    static bool workFolderEmpty() {
+        return QDir(ModulePrepPhoto::PChildRep->NativePath())
+            .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 };

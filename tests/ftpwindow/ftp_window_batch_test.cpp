@@ -58,6 +58,7 @@ TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFold
     EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
     EXPECT_FALSE(w->PG_Progess);
     EXPECT_TRUE(progressHidden());
+    EXPECT_TRUE(workFolderEmpty()) << "the batch's files go with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PhotoBatchOnEachServer,
@@ -156,7 +157,7 @@ TEST_F(PhotoBatchTest, ABatchThatCannotStartSaysWhyAndPreparesNothing) {
         w->BtnTransfertPict->Push();
         EXPECT_EQ(messages, QStringList{c.message});
         EXPECT_TRUE(sender->seen.isEmpty());
-        EXPECT_FALSE(ModulePrepPhoto::PChildRep->Child("ORG_Plage.jpg")->Exists());
+        EXPECT_TRUE(workFolderEmpty());
         EXPECT_EQ(w->BtnTransfertPict->Caption(), caption);
         EXPECT_FALSE(w->PG_Progess);
         EXPECT_FALSE(w->Queue);

@@ -7,22 +7,19 @@
 
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
-#include "plugins/GMImageMBS.h"
-#include "plugins/GMPictureReader.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "support/HostileFiles.h"
 #include "support/PictureFixtures.h"
 #include "support/TiffFixtures.h"
+#include "support/TiffGate.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <QtEndian>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -56,68 +53,6 @@ struct CopySender : ModulePrepPhoto::PhotoSender {
         webPhotos << web;
         copies << copy;
     }
-};
-
-// The program's TIFF reader behind a gate a test holds, to see what the window does while a
-// photo is being decoded. Installed once for the whole process, as a decoder is never
-// replaced while it may run; open until held.
-class TiffGate {
-public:
-    static TiffGate& Installed() {
-        static TiffGate* gate = [] {
-            auto* g = new TiffGate; // never destroyed: a decoding may end after the tests
-            fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
-                                    {[g](const QByteArray& bytes) {
-                                         g->pass();
-                                         return GMDecodePicture(bytes, fw::PictureFormat::TIFF);
-                                     },
-                                     GMImageMBS::kBytesPerPixel});
-            return g;
-        }();
-        return *gate;
-    }
-    // The next `passing` decodings go through, those after wait until Release.
-    void Hold(int passing = 0) {
-        std::lock_guard lock(mutex_);
-        holding_ = true;
-        passing_ = passing;
-    }
-    void Release() {
-        {
-            std::lock_guard lock(mutex_);
-            holding_ = false;
-        }
-        changed_.notify_all();
-    }
-    // The decodings waiting at the gate, and the thread of the last one that came.
-    int Held() {
-        std::lock_guard lock(mutex_);
-        return held_;
-    }
-    std::thread::id HeldThread() {
-        std::lock_guard lock(mutex_);
-        return thread_;
-    }
-
-private:
-    void pass() {
-        std::unique_lock lock(mutex_);
-        if (!holding_) return;
-        if (passing_ > 0) {
-            --passing_;
-            return;
-        }
-        ++held_;
-        thread_ = std::this_thread::get_id();
-        // Bounded: a test that waits for the gate on the thread that decodes fails, not hangs.
-        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return !holding_; });
-        --held_;
-    }
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool holding_ = false;
-    int passing_ = 0, held_ = 0;
-    std::thread::id thread_;
 };
 
 } // namespace

@@ -24,7 +24,9 @@ answers each with one JSON line:
            (the refusal of a tag name taken, whatever the tags are), "stop" (the request
            is answered, then the web server stops: its port refuses connections and every
            other connection is closed), "down" (the web server stops at the request, which
-           gets no reply: its connection is reset)
+           gets no reply: its connection is reset), "reset" (the request's connection is
+           reset with no reply, as when the host could not be reached for a moment; the
+           web server goes on)
   {"do": "expire"}   -> {"ok": true}: every session is dropped, as the gallery drops idle ones
   {"do": "records"}  -> {"records": [{"method", "fields": [[name, value]...], "cookies", "path"}]}
   {"do": "images"}   -> {"images": [...]}: each image with the MD5 of every chunk type
@@ -405,7 +407,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             mode = misbehaviour.get("mode")
             size = misbehaviour.get("size", 0)
             token = None
-            if mode not in ("close", "stall", "huge", "down"):
+            if mode not in ("close", "stall", "huge", "down", "reset"):
                 try:
                     if mode == "refuse":
                         raise Failure(1002, "Invalid parameters")
@@ -427,8 +429,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # Before any reply goes out: the client's next request finds the port closed.
             self.stop_server()
             self.close_connection = True
-        if mode == "down":
+        if mode in ("down", "reset"):
             # Closed at once with nothing unsent lingering: the client sees a reset.
+            self.close_connection = True
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             os.close(self.connection.detach())
             return

@@ -1,6 +1,7 @@
 // The photos of a batch prepared on the work queue: the same files as the preparation of
-// one photo at a time, handed back in the batch's order, photos of the same name kept
-// apart, a photo that cannot be prepared reported without a message, and a cancel that
+// one photo at a time, handed back in the batch's order, each photo's files apart from any
+// other's whatever the names, in a folder of the batch's own that goes with its last
+// holder, a photo that cannot be prepared reported without a message, and a cancel that
 // stops the photos still waiting.
 #include "PrepDoubles.h"
 #include "core/App.h"
@@ -8,10 +9,15 @@
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/PhotoPipeline.h"
+#include "support/EventWait.h"
+#include "support/FileSnapshot.h"
 #include "support/TempRoot.h"
+#include "support/TiffGate.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -116,29 +122,56 @@ TEST_F(PhotoPipelineTest, PhotosComeBackInTheirOrderWithTheBytesOfTheOneAtATimeP
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(PhotoPipelineTest, PhotosOfOneNameEachKeepTheirOwnFilesUnderThatName) {
+// Photos of one name, and photos named as another's copy or thumbnail ("ORG_Plage",
+// "TN-Plage"), prepared at once: each keeps its own three files under the names it gives
+// them.
+TEST_F(PhotoPipelineTest, EveryPhotoKeepsItsOwnFilesUnderItsNamesWhateverTheOthersAreCalled) {
     const std::vector<PhotoPipeline::Photo> photos = {
-        {photo("a.jpg", 1), "Plage"}, {photo("b.jpg", 2), "plage.JPG "}, {photo("c.jpg", 3), " Plage"}};
+        {photo("a.jpg", 1), "Plage"},         {photo("b.jpg", 2), "plage.JPG "},
+        {photo("c.jpg", 3), " Plage"},        {photo("d.jpg", 4), "TN-Plage"},
+        {photo("e.jpg", 5), "ORG_Plage.jpg"}, {photo("f.jpg", 6), "TN-TN-Plage"}};
+    const QStringList webNames = {"Plage.jpg",    "plage.JPG",     "Plage.jpg",
+                                  "TN-Plage.jpg", "ORG_Plage.jpg", "TN-TN-Plage.jpg"};
     PhotoPipeline pipeline(photos, PreparationSettings::Now());
-    std::vector<PreparedPhoto> got;
-    for (int i = 0; i < 3; ++i)
-        got.push_back(*pipeline.Take(i));
-    EXPECT_EQ(got[0].files.webPhoto->Name(), "Plage.jpg");
-    EXPECT_EQ(got[1].files.webPhoto->Name(), "plage.JPG");
-    EXPECT_EQ(got[2].files.webPhoto->Name(), "Plage.jpg");
     QSet<QString> paths;
-    for (const PreparedPhoto& p : got) {
-        ASSERT_TRUE(p.ready);
-        EXPECT_EQ(p.files.highResolution->Name(), "ORG_" + p.files.webPhoto->Name());
-        EXPECT_EQ(p.files.thumbnail->Name(), "TN-" + p.files.webPhoto->Name());
-        paths << p.files.webPhoto->NativePath();
-    }
-    EXPECT_EQ(paths.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < pipeline.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<PreparedPhoto> got = pipeline.Take(i);
+        ASSERT_TRUE(got && got->ready);
+        const PreparedFiles& files = got->files;
+        EXPECT_EQ(files.webPhoto->Name(), webNames[i]);
+        EXPECT_EQ(files.highResolution->Name(), "ORG_" + webNames[i]);
+        EXPECT_EQ(files.thumbnail->Name(), "TN-" + webNames[i]);
         QFile original(photos[size_t(i)].path);
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-        EXPECT_EQ(bytesOf(got[size_t(i)].files.highResolution), original.readAll()) << i;
+        EXPECT_EQ(bytesOf(files.highResolution), original.readAll());
+        paths << files.highResolution->NativePath() << files.webPhoto->NativePath()
+              << files.thumbnail->NativePath();
     }
+    EXPECT_EQ(paths.size(), 3 * pipeline.Count()) << "no two files share a path";
+}
+
+// Two batches of the same photos: each prepares into a folder of its own in the work
+// folder, which stays while a holder needs its files and goes with the last of them.
+TEST_F(PhotoPipelineTest, EachBatchPreparesIntoAFolderOfItsOwnThatGoesWithItsLastHolder) {
+    const std::vector<PhotoPipeline::Photo> photos = {{photo("a.jpg", 1), "Plage"}};
+    auto first = std::make_unique<PhotoPipeline>(photos, PreparationSettings::Now());
+    PhotoPipeline second(photos, PreparationSettings::Now());
+    const std::optional<PreparedPhoto> a = first->Take(0), b = second.Take(0);
+    ASSERT_TRUE(a && a->ready && b && b->ready);
+    EXPECT_NE(a->files.webPhoto->NativePath(), b->files.webPhoto->NativePath());
+    std::shared_ptr<BatchFolder> held = first->Folder();
+    ASSERT_TRUE(held);
+    EXPECT_NE(held->Path(), second.Folder()->Path());
+    EXPECT_TRUE(QDir(PChildRep->NativePath()).exists(held->NativePath())) << "in the work folder";
+
+    // Its sender still reads the files once the pipeline is gone.
+    first.reset();
+    EXPECT_TRUE(a->files.webPhoto->Exists());
+    const QString folder = held->NativePath();
+    held.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(b->files.webPhoto->Exists()) << "the other batch's stay";
 }
 
 TEST_F(PhotoPipelineTest, APhotoThatCannotBePreparedIsReportedWithoutAMessageAndTheOthersGoOn) {
@@ -172,9 +205,14 @@ TEST_F(PhotoPipelineTest, ACancelStopsThePhotosStillWaitingAndEndsAWaitAtOnce) {
         ++taken;
     EXPECT_TRUE(pipeline->Cancelled());
     EXPECT_FALSE(pipeline->Take(taken + 1));
-    // Gone, it has waited for the preparations that were running: none runs any more.
+    // Gone, and the preparations that were running ended: nothing else holds its folder.
+    const std::shared_ptr<BatchFolder> folder = pipeline->Folder();
     pipeline.reset();
-    const int prepared = int(QDir(PChildRep->NativePath()).entryList({"N*.jpg"}, QDir::Files).size());
+    ASSERT_TRUE(waitFor([&] { return folder.use_count() == 1; }));
+    int prepared = 0;
+    for (QDirIterator it(folder->NativePath(), {"N*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++prepared;
     EXPECT_LT(prepared, 60) << "the photos waiting were never prepared";
     EXPECT_GE(prepared, taken);
 }
@@ -200,4 +238,49 @@ TEST_F(PhotoPipelineTest, APhotoWaitsUntilTheMemoryOfItsWholePreparationIsFree) 
     EXPECT_TRUE(othersEnded) << "prepared while other work held the memory its pictures take";
     const QImage web(prepared->files.webPhoto->NativePath());
     EXPECT_EQ(std::max(web.width(), web.height()), 940 + 2 * 400 + 2) << "framed, then turned";
+}
+
+// A batch stopped while a photo of it is being prepared: the preparation ends on its own
+// later, and writes nothing another batch of the same photo reads; once the program's end
+// removed the work folder, it makes nothing of it again. It leaves nothing behind.
+TEST_F(PhotoPipelineTest,
+       APreparationEndingAfterItsBatchWasReleasedWritesNothingAnotherReadsAndLeavesNothing) {
+    TiffGate& gate = TiffGate::Installed();
+    const TiffGate::OpenAtExit opened;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(30, 90, 160));
+    const QString scan = root.path() + "/photos/scan.tif";
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/photos") && picture.save(scan, "TIFF"));
+    const std::vector<PhotoPipeline::Photo> photos = {{scan, "Vue"}};
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "the work folder removed" : "the next batch");
+        gate.Hold(0, 1);
+        auto stopped = std::make_unique<PhotoPipeline>(photos, PreparationSettings::Now());
+        ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
+        const std::weak_ptr<BatchFolder> stoppedFolder = stopped->Folder();
+        PhotoPipeline::Release(std::move(stopped));
+
+        std::optional<PhotoPipeline> next;
+        std::vector<FileSnapshot> sent;
+        if (quitting) {
+            RemoveWorkFolder();
+        } else {
+            options->values["CheckCadre"] = false; // the next batch's web photo differs
+            next.emplace(photos, PreparationSettings::Now());
+            const std::optional<PreparedPhoto> got = next->Take(0);
+            ASSERT_TRUE(got && got->ready);
+            for (const auto& file : {got->files.highResolution, got->files.webPhoto, got->files.thumbnail})
+                sent.emplace_back(file);
+        }
+        gate.Release();
+        ASSERT_TRUE(waitFor([&] { return stoppedFolder.expired(); }));
+        for (const FileSnapshot& file : sent)
+            EXPECT_EQ(bytesOf(file.file), file.bytes) << file.file->Name().toStdString();
+        next.reset();
+        if (quitting)
+            EXPECT_FALSE(PChildRep->Exists());
+        else
+            EXPECT_TRUE(QDir(PChildRep->NativePath())
+                            .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Pictures for tests of decoding: four coloured quadrants, whose places tell whether a
-// picture came out upright, unmirrored and unturned.
+// Pictures for tests: four coloured quadrants, whose places tell whether a picture came out
+// upright, unmirrored and unturned; photos of one colour, which tell one photo's pictures
+// from another's, and what was drawn onto them.
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QtEndian>
 #include <cstdlib>
@@ -37,7 +39,40 @@ inline ::testing::AssertionResult showsQuadrantsUpright(const QImage& image) {
     return ::testing::AssertionSuccess();
 }
 
-// The picture's file bytes in a format ("JPEG", "PNG", "BMP").
+// How far apart two colours are: the sum of their channels' differences.
+inline int colourDistance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// Whether the picture shows `colour` at that point, give or take what JPEG and reduction change.
+inline ::testing::AssertionResult showsColourAt(const QImage& image, const QPoint& at, const QColor& colour) {
+    if (image.isNull()) return ::testing::AssertionFailure() << "no picture";
+    const QRgb got = image.pixel(at);
+    if (colourDistance(got, colour.rgb()) > 60)
+        return ::testing::AssertionFailure() << std::hex << got << " for " << colour.rgb();
+    return ::testing::AssertionSuccess();
+}
+
+// The pixels of the picture far from `colour`: on a photo of that one colour, what was
+// drawn onto it.
+inline int pixelsAwayFrom(const QImage& image, const QColor& colour) {
+    int away = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            away += colourDistance(image.pixel(x, y), colour.rgb()) > 150;
+    return away;
+}
+
+// Photos of one colour each, named as one another's prepared files are with the thumbnail
+// prefix "TN-": "Vue"'s thumbnail is named as "TN-Vue"'s web photo, its copy as "ORG_Vue"'s.
+struct NamedColour {
+    const char* name;
+    QColor colour;
+};
+inline const NamedColour kLookAlikePhotos[] = {
+    {"Vue", {200, 40, 40}}, {"TN-Vue", {40, 160, 60}}, {"ORG_Vue", {40, 60, 200}}};
+
+// The picture's file bytes in a format ("JPEG", "PNG", "BMP", "TIFF").
 inline QByteArray encodedPicture(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -1,7 +1,7 @@
 // The upload batch: the selected photos prepared and sent one after the other into the
 // selected category with the checked tags and the gallery's form of their date; the
 // window held while it runs; a progress window for each chunk and for nothing else.
-#include "UploadWindowFixture.h"
+#include "UploadBatchFixture.h"
 
 #include "framework/Implicit.h"
 #include "gallery/UploadProgress.h"
@@ -15,66 +15,6 @@
 #include <QImage>
 
 namespace {
-
-// The two controls of the main window that the batch reads by name.
-struct MainWindowStandIn : TestWindow, fw::Implicit<MainWindowStandIn> {
-    fw::ListBox* ListboxTag = nullptr;
-    fw::CheckBox* CheckHighResol = nullptr;
-    MainWindowStandIn() {
-        controls = [this](TestWindow& w) {
-            ListboxTag = w.Add<fw::ListBox>("ListboxTag");
-            ListboxTag->SetColumnCount(3);
-            ListboxTag->SetColumnType(0, fw::ListBox::TypeCheckBox);
-            CheckHighResol = w.Add<fw::CheckBox>("CheckHighResol");
-        };
-    }
-    void addTag(const QString& name, int id, bool checked) {
-        ListboxTag->AddRow(name);
-        ListboxTag->SetCell(ListboxTag->LastIndex(), 1, QString::number(id));
-        ListboxTag->SetCellCheck(ListboxTag->LastIndex(), 0, checked);
-    }
-};
-
-// What the photo sender was handed, and how the window stood at that moment.
-struct Sent {
-    QString name, tagIds, comment, author, date;
-    QString caption, buttons;
-    bool waitCursor = false, closeRefused = false;
-};
-
-// Passes every prepared photo on to the upload window, or only records it.
-struct RecordingSender : ModulePrepPhoto::PhotoSender {
-    bool forward = true;
-    QList<Sent> sent;
-    // Runs as each photo is handed over, before it is sent.
-    std::function<void(int photo)> before;
-    void SendPhoto(const fw::FolderItemPtr& high, const fw::FolderItemPtr& web,
-                   const fw::FolderItemPtr& thumb, const QString& name, const QString& tagIds,
-                   const QString& comment, const QString& author, const QString& date,
-                   const fw::FileSum& highResolutionSum) override {
-        auto w = WXuPOST::Existing();
-        Sent s;
-        s.name = name;
-        s.tagIds = tagIds;
-        s.comment = comment;
-        s.author = author;
-        s.date = date;
-        if (w) {
-            s.caption = w->BtnTransfertFile->Caption();
-            s.buttons = QString("%1 %2 %3")
-                            .arg(int(w->BtnRetour->Enabled()))
-                            .arg(int(w->BtnCreerCat->Enabled()))
-                            .arg(int(w->BtnTransfertFile->Enabled()));
-            s.waitCursor = w->MouseCursor() == fw::Window::WaitCursor;
-            w->widget()->close();
-            s.closeRefused = w->IsOpen();
-        }
-        sent << s;
-        if (before) before(int(sent.size()));
-        if (forward && w)
-            w->DoSendImage(high, web, thumb, name, tagIds, comment, author, date, highResolutionSum);
-    }
-};
 
 // The window's progress window, watched: the label it shows as each chunk starts.
 struct WatchedProgress : UploadProgress {
@@ -120,52 +60,6 @@ void overwrite(const fw::FolderItemPtr& file, qint64 offset, const QByteArray& b
     ASSERT_TRUE(f.seek(offset));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
-
-class UploadBatch : public UploadWindowTest {
-protected:
-    std::shared_ptr<RecordingSender> sender = std::make_shared<RecordingSender>();
-    std::shared_ptr<MainWindowStandIn> main;
-
-    void SetUp() override {
-        UploadWindowTest::SetUp();
-        ModulePrepPhoto::Do_InitPChildRep();
-        App().PPRedPrefix = "TN-";
-        App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-        ModulePrepPhoto::PrepWindows().UploadWindow = [this] { return sender; };
-        fw::RegisterImplicit<MainWindowStandIn>("Wimage");
-        main = MainWindowStandIn::Instance();
-    }
-    void TearDown() override {
-        main->Close();
-        UploadWindowTest::TearDown();
-        App().PPListeFichiers.reset();
-    }
-
-    fw::FolderItemPtr workFile(const QString& name) const { return ModulePrepPhoto::PChildRep->Child(name); }
-    // A photo of the list made of noise: its file takes several chunks.
-    QString addLargePhoto(int n) {
-        QImage image(480, 400, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(
-                    x, y, qRgb((x * 7919 + y * 104729 + n) % 251, (x * 31 + y * 17) % 253, (x ^ y) % 255));
-        const QString path = temp.path() + QString("/photos/DSC_%1.jpg").arg(n);
-        QDir().mkpath(temp.path() + "/photos");
-        EXPECT_TRUE(image.save(path, "JPEG", 100));
-        auto photo = std::make_shared<MyFile_LBNode>();
-        photo->NodeFolder = fw::FolderItem::FromPath(path);
-        photo->NewName = QString("photo%1").arg(n);
-        photo->Selected = true;
-        App().PPListeFichiers->Append(photo);
-        return path;
-    }
-    // Opens the window and chooses the category of this id.
-    std::shared_ptr<WXuPOST> openWithCategory(int category) {
-        auto w = WXuPOST::Instance();
-        w->Listbox1->SetListIndex(rowOf(*w, QString::number(category)));
-        return w;
-    }
-};
 
 } // namespace
 
@@ -220,14 +114,15 @@ TEST_F(UploadBatch, TheSelectedPhotosReachTheGalleryInTheChosenCategoryWithTheCh
     ASSERT_EQ(images.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const QJsonObject image = images[i].toObject();
-        const QString name = QString("photo%1.jpg").arg(i == 0 ? 2 : 4);
+        const Sent& s = sender->sent[i];
+        EXPECT_EQ(image["file"].toString(), s.name + ".jpg");
         EXPECT_EQ(image["categories"].toArray(), QJsonArray{voyages});
         EXPECT_EQ(image["tags"].toArray(), (QJsonArray{4, 9}));
         const QJsonObject chunks = image["chunk_md5"].toObject();
-        EXPECT_EQ(chunks["file"].toString(), md5Of(workFile(name))) << name.toStdString();
-        EXPECT_EQ(chunks["thumb"].toString(), md5Of(workFile("TN-" + name))) << name.toStdString();
-        EXPECT_EQ(chunks["high"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
-        EXPECT_EQ(image["md5"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
+        EXPECT_EQ(chunks["file"].toString(), md5Hex(s.web.bytes)) << s.name.toStdString();
+        EXPECT_EQ(chunks["thumb"].toString(), md5Hex(s.thumb.bytes)) << s.name.toStdString();
+        EXPECT_EQ(chunks["high"].toString(), md5Hex(s.high.bytes)) << s.name.toStdString();
+        EXPECT_EQ(image["md5"].toString(), md5Hex(s.high.bytes)) << s.name.toStdString();
     }
     const QJsonObject first = images[0].toObject();
     EXPECT_EQ(first["date_creation"].toString(), "2009-12-25");
@@ -240,7 +135,7 @@ TEST_F(UploadBatch, TheSelectedPhotosReachTheGalleryInTheChosenCategoryWithTheCh
     EXPECT_EQ(chunks.size(), 6) << "file, thumb and high of two photos";
     EXPECT_EQ(shows.count, chunks.size());
     ASSERT_EQ(progress->labels.size(), chunks.size());
-    EXPECT_EQ(progress->labels[0], md5Of(workFile("ORG_photo2.jpg")) + "-file-1.block");
+    EXPECT_EQ(progress->labels[0], md5Hex(second.high.bytes) + "-file-1.block");
     for (int i = 0; i < chunks.size(); ++i)
         EXPECT_EQ(progress->labels[i], field(chunks[i], "original_sum") + "-" + field(chunks[i], "type") +
                                            "-" + field(chunks[i], "position") + ".block");
@@ -349,9 +244,9 @@ TEST_F(UploadBatch, APhotoWhoseChunkWasDroppedIsNotRegisteredAndTheLastMessageNa
     ASSERT_EQ(images.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const QJsonObject image = images[i].toObject();
-        const QString name = QString("photo%1.jpg").arg(i == 0 ? 1 : 3);
-        EXPECT_EQ(image["kept_md5"].toString(), md5Of(workFile("ORG_" + name))) << "the whole file";
-        EXPECT_EQ(image["chunk_md5"].toObject()["file"].toString(), md5Of(workFile(name)));
+        const Sent& s = sender->sent[i == 0 ? 0 : 2];
+        EXPECT_EQ(image["kept_md5"].toString(), md5Hex(s.high.bytes)) << "the whole file";
+        EXPECT_EQ(image["chunk_md5"].toObject()["file"].toString(), md5Hex(s.web.bytes));
         EXPECT_NE(image["md5"].toString(), sum);
     }
 }
@@ -436,8 +331,9 @@ TEST_F(UploadBatch, APNGPhotoWithItsHighResolutionCopyIsKeptAsAPNG) {
     const QJsonObject stored = peer->images()[0].toObject();
     EXPECT_EQ(stored["file"].toString(), "dessin.png");
     EXPECT_EQ(stored["kept_md5"].toString(), md5Of(photo->NodeFolder)) << "the source's bytes";
-    EXPECT_TRUE(workFile("ORG_dessin.png")->Exists());
-    EXPECT_TRUE(workFile("dessin.png.jpg")->Exists()) << "the web photo is a JPEG";
+    ASSERT_EQ(sender->sent.size(), 1);
+    EXPECT_EQ(sender->sent[0].high.file->Name(), "ORG_dessin.png");
+    EXPECT_EQ(sender->sent[0].web.file->Name(), "dessin.png.jpg") << "the web photo is a JPEG";
 }
 
 TEST_F(UploadBatch, AGalleryThatStopsAfterTheThirdOfTenPhotosEndsTheBatchWithOneErrorAndOneList) {
@@ -465,8 +361,8 @@ TEST_F(UploadBatch, AGalleryThatStopsAfterTheThirdOfTenPhotosEndsTheBatchWithOne
         const QString name = QString("photo%1.jpg").arg(i + 1);
         const QJsonObject image = images[i].toObject();
         EXPECT_EQ(image["file"].toString(), name);
-        EXPECT_EQ(image["kept_md5"].toString(), md5Of(workFile(name))) << "the whole file";
-        EXPECT_EQ(image["chunk_md5"].toObject()["thumb"].toString(), md5Of(workFile("TN-" + name)));
+        EXPECT_EQ(image["kept_md5"].toString(), md5Hex(sender->sent[i].web.bytes)) << "the whole file";
+        EXPECT_EQ(image["chunk_md5"].toObject()["thumb"].toString(), md5Hex(sender->sent[i].thumb.bytes));
     }
 }
 
@@ -521,9 +417,10 @@ TEST_F(UploadBatch, FilesWrittenAgainAfterTheirPreparationAreRegisteredWithTheSu
     // Between the preparation and the sending, something else writes the work folder's
     // files: the first photo's high-resolution copy, the second one's web photo.
     sender->before = [this](int photo) {
-        const QString name = QString("photo%1.jpg").arg(photo);
-        const fw::FolderItemPtr file = workFile(photo == 1 ? "ORG_" + name : name);
-        overwrite(file, QFileInfo(file->NativePath()).size(), "written again");
+        Sent& s = sender->sent[photo - 1];
+        FileSnapshot& written = photo == 1 ? s.high : s.web;
+        overwrite(written.file, QFileInfo(written.file->NativePath()).size(), "written again");
+        written = FileSnapshot(written.file);
     };
     w->BtnTransfertFile->Push();
 
@@ -531,14 +428,15 @@ TEST_F(UploadBatch, FilesWrittenAgainAfterTheirPreparationAreRegisteredWithTheSu
     const QJsonArray images = peer->images();
     ASSERT_EQ(images.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        const QString name = QString("photo%1.jpg").arg(i + 1);
+        const Sent& s = sender->sent[i];
+        const std::string name = s.name.toStdString();
         const QJsonObject image = images[i].toObject();
         const QJsonObject joined = image["chunk_md5"].toObject(), sums = image["sums"].toObject();
-        EXPECT_EQ(image["md5"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
-        EXPECT_EQ(joined["high"].toString(), md5Of(workFile("ORG_" + name))) << name.toStdString();
-        EXPECT_EQ(joined["file"].toString(), md5Of(workFile(name))) << name.toStdString();
+        EXPECT_EQ(image["md5"].toString(), md5Hex(s.high.bytes)) << name;
+        EXPECT_EQ(joined["high"].toString(), md5Hex(s.high.bytes)) << name;
+        EXPECT_EQ(joined["file"].toString(), md5Hex(s.web.bytes)) << name;
         for (const char* kind : {"file", "thumb", "high"})
-            EXPECT_EQ(sums[kind].toString(), joined[kind].toString()) << name.toStdString() << " " << kind;
+            EXPECT_EQ(sums[kind].toString(), joined[kind].toString()) << name << " " << kind;
     }
 }
 
@@ -549,16 +447,17 @@ TEST_F(UploadBatch, ACopyWrittenWhileItsChunksAreSentIsNotRegisteredAndIsNamed) 
     auto w = openWithCategory(peer->addCategory("Voyages"));
     auto progress = std::make_shared<WatchedProgress>(w->MyHTTPsock->PProgress);
     w->MyHTTPsock->PProgress = progress;
-    const fw::FolderItemPtr copy = workFile("ORG_photo2.jpg");
+    QString copy;
     // Once the first chunk of the second photo's copy was read, the rest of the copy changes.
     progress->opening = [&](const QString& label) {
-        if (label.endsWith("-high-1.block") && sender->sent.size() == 2)
-            overwrite(copy, 150000, QByteArray(1000, 'x'));
+        if (!label.endsWith("-high-1.block") || sender->sent.size() != 2) return;
+        copy = sender->sent[1].high.file->NativePath();
+        overwrite(sender->sent[1].high.file, 150000, QByteArray(1000, 'x'));
     };
     w->BtnTransfertFile->Push();
 
-    EXPECT_EQ(messages, (QStringList{"Lecture impossible du fichier " + copy->NativePath(),
-                                     "Photos non transférées : DSC_2.jpg"}));
+    EXPECT_EQ(messages,
+              (QStringList{"Lecture impossible du fichier " + copy, "Photos non transférées : DSC_2.jpg"}));
     EXPECT_TRUE(errors.isEmpty());
     ASSERT_EQ(peer->images().size(), 1);
     EXPECT_EQ(peer->images()[0].toObject()["file"].toString(), "photo1.jpg");

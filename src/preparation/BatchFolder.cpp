@@ -1,0 +1,45 @@
+#include "preparation/BatchFolder.h"
+
+#include "framework/base/FolderItem.h"
+#include "preparation/ModulePrepPhoto.h"
+
+#include <atomic>
+#include <string>
+#include <system_error>
+
+namespace ModulePrepPhoto {
+
+namespace {
+// Folders an earlier run left behind under the next names are passed over, up to this many.
+constexpr int kTries = 1000;
+} // namespace
+
+std::shared_ptr<BatchFolder> BatchFolder::Make(const QString& workFolder) {
+    if (workFolder.isEmpty()) return nullptr;
+    static std::atomic<int> made{0};
+    const std::filesystem::path work(workFolder.toStdString());
+    for (int i = 0; i < kTries; ++i) {
+        // Never a name of the photos' files (theirs hold ".jpg") or grid thumbnails ("MINIA-").
+        std::filesystem::path path = work / ("lot-" + std::to_string(++made));
+        std::error_code ec;
+        if (std::filesystem::create_directory(path, ec))
+            return std::shared_ptr<BatchFolder>(new BatchFolder(std::move(path)));
+        // Taken already; any other failure (no work folder) is the same for every name.
+        if (ec && ec != std::errc::file_exists) return nullptr;
+    }
+    return nullptr;
+}
+
+BatchFolder::~BatchFolder() {
+    RemoveTree(path_);
+}
+
+QString BatchFolder::NativePath() const {
+    return fw::FolderItem(path_).NativePath();
+}
+
+QString BatchFolder::PhotoFolder(int index) {
+    return QString::number(index + 1);
+}
+
+} // namespace ModulePrepPhoto

@@ -340,6 +340,40 @@ TEST_F(DecodingTest, TiffsOfEveryKindAddedFiveTimesAreShownOrRefusedByName) {
     }
 }
 
+// Scans whose headers tell less than their pictures hold, as the image library reads
+// them: each listed at the size of its picture, or refused by name.
+TEST_F(DecodingTest, ScansWhoseHeadersUnderstateTheirSizeAreShownWholeOrRefusedByName) {
+    const QSize stored(600, 400);
+    const struct {
+        const char* name;
+        std::vector<TiffEntry> first, last;
+        bool listed;
+    } cases[] = {
+        {"size-repeated.tif", {}, {{256, kTiffLong, 1, 2}, {257, kTiffLong, 1, 2}}, true},
+        {"width-as-fraction.tif", {{256, kTiffRational, 1, 8}}, {}, false},
+        {"orientation-beyond-8.tif", {{274, kTiffShort, 1, 9}}, {}, false},
+    };
+    for (const auto& c : cases)
+        root.write(QString("crafted/") + c.name, quadrantTiff(stored, 1, c.first, c.last));
+    auto w = openWithSender();
+    add(*w, root.path() + "/crafted");
+    ASSERT_EQ(messages.size(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = App().PPListeFichiers->FindByName(c.name);
+        EXPECT_EQ(index > 0, c.listed);
+        EXPECT_EQ(messages[0].contains(c.name), !c.listed) << messages[0].toStdString();
+        if (index < 1) continue;
+        EXPECT_TRUE(showsQuadrantsUpright(imageOf(App().PPListeFichiers->GetNode(index)->NodeMinia)));
+        w->TabPanel1->SetValue(Wimage::PageInfos);
+        w->ListeIndexSelect = index;
+        w->MRedess();
+        EXPECT_EQ(w->LibSizePhoto->Text(), "600x400");
+        EXPECT_EQ(previewOf(*w, index).size(), stored);
+        EXPECT_EQ(webPhotoOf(index).size(), stored);
+    }
+}
+
 // Files whose headers claim pictures beyond the bound are listed by name as too large,
 // with no thumbnail, no preview, and are not sent.
 TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {

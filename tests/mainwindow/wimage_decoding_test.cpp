@@ -340,6 +340,38 @@ TEST_F(DecodingTest, TiffsOfEveryKindAddedFiveTimesAreShownOrRefusedByName) {
     }
 }
 
+// Scans of 24 megapixels stored on their side, added at once: each listed with an upright
+// thumbnail, and one previewed and sent upright.
+TEST_F(DecodingTest, ScansStoredOnTheirSideAddedAtOnceAreShownPreviewedAndSentUpright) {
+    const int orientations[] = {6, 8, 6, 8};
+    for (int i = 0; i < 4; ++i)
+        root.write(QString("turned/scan%1.tif").arg(i), quadrantTiff(QSize(4000, 6000), orientations[i]));
+    auto w = openWithSender();
+    w->CheckSansModif->SetValue(true);
+    w->ChTail->SetText("800");
+    fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) { info.Choose(root.path() + "/turned"); });
+    w->Do_AppendFolder();
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }, 120000)); // four large decodings, maybe on one core
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_EQ(App().PPListeFichiers->Count(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(App().PPListeFichiers->GetNode(i)->name.toStdString());
+        const QImage thumbnail = imageOf(App().PPListeFichiers->GetNode(i)->NodeMinia);
+        EXPECT_EQ(thumbnail.size(), QSize(85, 128));
+        EXPECT_TRUE(showsQuadrantsUpright(thumbnail));
+    }
+    // One decoding of the preview, given the time of a large one on a single core.
+    w->ListeIndexSelect = 2;
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    ASSERT_TRUE(waitFor([&] { return !w->Previewing(); }, 120000));
+    ASSERT_TRUE(w->PImageResult);
+    const QImage preview = w->PImageResult->image(), web = webPhotoOf(2);
+    EXPECT_EQ(preview.size(), QSize(533, 800));
+    EXPECT_TRUE(showsQuadrantsUpright(preview));
+    EXPECT_EQ(web.size(), QSize(533, 800));
+    EXPECT_TRUE(showsQuadrantsUpright(web));
+}
+
 // Scans whose headers tell less than their pictures hold, as the image library reads
 // them: each listed at the size of its picture, or refused by name.
 TEST_F(DecodingTest, ScansWhoseHeadersUnderstateTheirSizeAreShownWholeOrRefusedByName) {

@@ -1,7 +1,8 @@
 // The image library as the pictures' reader of TIFF and PICT: only bytes of the format
 // named, no outside program ever started, every TIFF kind read or refused without the
-// program ending, pictures beyond the bound refused before they take memory, and a TIFF's
-// size told as the library decodes it.
+// program ending, pictures beyond the bound refused before they take memory, those within
+// it read upright whatever their orientation, and a TIFF's size told as the library
+// decodes it.
 #include "framework/base/Picture.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
@@ -13,6 +14,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -101,6 +103,46 @@ TEST(PictureDecoders, APictOrTiffBeyondTheBoundIsRefusedWithoutTakingItsMemory) 
               QSize(40000, 40000));
     EXPECT_TRUE(GMDecodePicture(tiff, fw::PictureFormat::TIFF).isNull());
     EXPECT_LT(peakKilobytes() - before, 300 * 1024) << "kilobytes taken at the peak";
+}
+
+// Photos turned by their orientation tag, up to the size the bound allows, opened alone
+// and several at once, as the work queue opens them: each whole and upright.
+TEST(PictureDecoders, TurnedTiffsWithinTheBoundOpenUprightAloneAndSevenAtOnce) {
+    TempRoot root;
+    const struct {
+        const char* what;
+        QSize upright;
+        std::vector<int> orientations; // a file each, all opened at once
+    } cases[] = {
+        {"72 megapixels stored on their side", {8000, 9000}, {6}},
+        {"seven of 24 megapixels turned either way", {4000, 6000}, {6, 8, 6, 8, 6, 8, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<fw::FolderItem> files;
+        for (size_t i = 0; i < c.orientations.size(); ++i)
+            files.emplace_back(root.write(QString("turned/%1-%2.tif").arg(c.upright.width()).arg(i),
+                                          quadrantTiff(c.upright, c.orientations[i]))
+                                   .toStdString());
+        struct Opened {
+            QSize size;
+            bool upright = false;
+        };
+        std::vector<Opened> opened(files.size());
+        {
+            std::vector<std::jthread> threads;
+            for (size_t i = 0; i < files.size(); ++i)
+                threads.emplace_back([&, i] {
+                    if (const fw::PicturePtr p = fw::Picture::Open(files[i]))
+                        opened[i] = {p->image().size(), bool(showsQuadrantsUpright(p->image()))};
+                });
+        }
+        for (size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(fw::Picture::SizeOf(files[i]), c.upright) << i;
+            EXPECT_EQ(opened[i].size, c.upright) << i << ", orientation " << c.orientations[i];
+            EXPECT_TRUE(opened[i].upright) << i << ", orientation " << c.orientations[i];
+        }
+    }
 }
 
 // A TIFF's header is read as the library reads it: a repeated tag by its first

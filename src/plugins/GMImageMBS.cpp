@@ -55,10 +55,14 @@ void unregisterOtherFormats() {
         UnregisterMagickInfo(name.c_str());
 }
 
-// Once for the process, before any image: the library's limits match the pictures'
-// (the pixels a decoding of MaxBytes holds, at most 64 Ki pixels a side), it keeps its
-// pixels in memory only (no cache file on disk), runs one thread inside each call (the
-// callers are already a pool of threads), and never starts a program.
+// Once for the process, before any image. The pictures' budget is the bound of every
+// decoding: each is charged what it holds, and all together hold at most MaxBytes. The
+// library's limits stand above it, so they never refuse a decoding the budget let run,
+// and only stop what no header showed: one image of at most the pixels a decoding of
+// MaxBytes holds, 64 Ki pixels a side, and all its images, on every thread, half as much
+// again as the budget. It keeps its pixels in memory only (no cache file on disk), runs
+// one thread inside each call (the callers are already a pool of threads), and never
+// starts a program.
 void initializeOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -66,7 +70,7 @@ void initializeOnce() {
         SetMagickResourceLimit(PixelsResource, fw::Picture::MaxBytes / GMImageMBS::kBytesPerPixel);
         SetMagickResourceLimit(WidthResource, 65535);
         SetMagickResourceLimit(HeightResource, 65535);
-        SetMagickResourceLimit(MemoryResource, fw::Picture::MaxBytes);
+        SetMagickResourceLimit(MemoryResource, fw::Picture::MaxBytes + fw::Picture::MaxBytes / 2);
         SetMagickResourceLimit(MapResource, 0);
         SetMagickResourceLimit(DiskResource, 0);
         SetMagickResourceLimit(ThreadsResource, 1);
@@ -114,16 +118,28 @@ GMImageMBS::GMImageMBS(const GMGeometryMBS& size, const GMColorRGBMBS& color) : 
 
 GMImageMBS::~GMImageMBS() = default;
 
-bool GMImageMBS::readBlob(const QByteArray& bytes, const char* format) {
+bool GMImageMBS::load(const QByteArray& bytes, const char* format, bool pixels) {
     if (bytes.isEmpty()) return false;
     Magick::Image read;
     if (!guarded([&] {
             read.magick(format);
-            read.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+            const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
+            if (pixels)
+                read.read(blob);
+            else
+                read.ping(blob);
         }))
         return false;
     d->image = read;
     return true;
+}
+
+bool GMImageMBS::readBlob(const QByteArray& bytes, const char* format) {
+    return load(bytes, format, true);
+}
+
+bool GMImageMBS::pingBlob(const QByteArray& bytes, const char* format) {
+    return load(bytes, format, false);
 }
 
 bool GMImageMBS::read(const fw::FolderItem& file, const char* format) {
@@ -156,8 +172,10 @@ void GMImageMBS::setType(int type) {
     guarded([&] { d->image.type(Magick::ImageType(type)); });
 }
 
-void GMImageMBS::autoOrient() {
-    guarded([&] { d->image.autoOrient(); });
+int GMImageMBS::orientation() const {
+    int orientation = 0;
+    guarded([&] { orientation = int(d->image.orientation()); });
+    return orientation;
 }
 
 int GMImageMBS::type() const {

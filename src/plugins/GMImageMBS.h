@@ -16,9 +16,10 @@
 
 class GMImageMBS {
 public:
-    // What an image of the library holds per pixel (16 bits a channel) and its copy as a
-    // 32-bit picture: what a decoding through it costs.
-    static constexpr int kBytesPerPixel = 12;
+    // What an image of the library holds per pixel (16 bits a channel, and a colour
+    // map's index) and its copy as a 32-bit picture: what a TIFF decoding through it
+    // costs, the copy turned upright once the image is gone.
+    static constexpr int kBytesPerPixel = 14;
 
     GMImageMBS();
     // An image of that size filled with that colour.
@@ -30,6 +31,8 @@ public:
     // Reads the file's bytes as a picture of `format` ("PNG", "JPEG"...).
     bool read(const fw::FolderItem& file, const char* format = "PNG");
     bool readBlob(const QByteArray& bytes, const char* format);
+    // Reads only what the bytes' header tells (size, orientation), no pixel.
+    bool pingBlob(const QByteArray& bytes, const char* format);
     // Writes the image as `format` into the file, whole or not at all.
     bool write(const fw::FolderItem& file, const char* format = "PNG");
     QByteArray writeBlob(const char* format);
@@ -38,8 +41,9 @@ public:
     void modifyImage();
     // The image type as the library numbers them (6: true colour).
     void setType(int type);
-    // Turns the image upright by its orientation tag, which it then no longer carries.
-    void autoOrient();
+    // The orientation tag the image carries, numbered as TIFF and EXIF number it (1
+    // upright to 8); 0 when it has none.
+    int orientation() const;
     int type() const;
     // Copies the picture's pixels into the image with its top-left corner at (x, y).
     void SetPicture(const fw::Picture& picture, int x, int y);
@@ -54,6 +58,7 @@ public:
     fw::PicturePtr CopyPicture(int x, int y, int width, int height) const;
 
 private:
+    bool load(const QByteArray& bytes, const char* format, bool pixels);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

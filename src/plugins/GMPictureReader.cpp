@@ -3,6 +3,36 @@
 #include "framework/base/Picture.h"
 #include "plugins/GMImageMBS.h"
 
+#include <QBuffer>
+#include <QTransform>
+
+namespace {
+
+// What the library's PICT reader holds at the most per pixel: the picture, a tile of
+// pixels as large, the tile's bytes unpacked, then the picture's 32-bit copy (about 25
+// bytes a pixel measured on photos of every depth).
+constexpr int kPictBytesPerPixel = 28;
+
+// A picture turned upright by its orientation tag (1 to 8, as TIFF and EXIF number it):
+// mirrored in place, then turned a quarter clockwise where the tag says so, as Qt's own
+// readers turn a photo. Null when the turned copy cannot be made.
+QImage upright(QImage image, int orientation) {
+    struct Turn {
+        bool mirror, flip, quarter;
+    };
+    static constexpr Turn kTurns[] = {
+        {false, false, false}, {false, false, false}, {true, false, false},
+        {true, true, false},   {false, true, false},  {false, true, true},
+        {false, false, true},  {true, false, true},   {true, true, true},
+    };
+    const Turn turn = orientation >= 1 && orientation <= 8 ? kTurns[orientation] : kTurns[0];
+    if (turn.mirror || turn.flip) image = std::move(image).mirrored(turn.mirror, turn.flip);
+    if (turn.quarter && !image.isNull()) image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+} // namespace
+
 QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
     if (fw::PictureFormatOf(bytes.left(fw::kPictureSignatureBytes)) != format) return {};
     QByteArray given = bytes;
@@ -17,16 +47,45 @@ QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
     } else {
         return {};
     }
-    GMImageMBS image;
-    if (!image.readBlob(given, name)) return {};
-    given = QByteArray(); // the library's copy is not needed any more either
-    image.autoOrient();
-    return image.OpaquePixels();
+    // The decoding was charged for the picture the header shows: the library must find
+    // that picture in the bytes before it decodes a pixel of them.
+    QBuffer buffer;
+    buffer.setData(given);
+    buffer.open(QIODevice::ReadOnly);
+    const fw::StoredHeader header = fw::ReadStoredHeader(buffer, format);
+    int orientation = 0;
+    QImage pixels;
+    {
+        GMImageMBS image;
+        if (!image.pingBlob(given, name)) return {};
+        const QSize found(int(image.size().width()), int(image.size().height()));
+        orientation = image.orientation();
+        if (found != header.size || (orientation >= 5) != header.turned) {
+            qWarning("image library: a %s whose header shows %dx%d%s holds %dx%d%s; refused", name,
+                     header.size.width(), header.size.height(), header.turned ? " on its side" : "",
+                     found.width(), found.height(), orientation >= 5 ? " on its side" : "");
+            return {};
+        }
+        if (!image.readBlob(given, name)) return {};
+        given = QByteArray(); // the library's copy is not needed any more either
+        pixels = image.OpaquePixels();
+    } // the library's image goes first: turning then holds the copy and its turned copy only
+    if (pixels.isNull()) {
+        qWarning("image library: no memory for the %s's pixels; refused", name);
+        return {};
+    }
+    pixels = upright(std::move(pixels), orientation);
+    if (pixels.isNull()) qWarning("image library: no memory to turn the %s upright; refused", name);
+    return pixels;
 }
 
 void InstallPictureDecoders() {
-    for (const fw::PictureFormat format : {fw::PictureFormat::TIFF, fw::PictureFormat::PICT})
-        fw::Picture::SetDecoder(format,
-                                {[format](const QByteArray& bytes) { return GMDecodePicture(bytes, format); },
-                                 GMImageMBS::kBytesPerPixel});
+    fw::Picture::SetDecoder(
+        fw::PictureFormat::TIFF,
+        {[](const QByteArray& bytes) { return GMDecodePicture(bytes, fw::PictureFormat::TIFF); },
+         GMImageMBS::kBytesPerPixel});
+    fw::Picture::SetDecoder(
+        fw::PictureFormat::PICT,
+        {[](const QByteArray& bytes) { return GMDecodePicture(bytes, fw::PictureFormat::PICT); },
+         kPictBytesPerPixel});
 }

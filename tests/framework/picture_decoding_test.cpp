@@ -134,12 +134,18 @@ TEST(PictureDecoding, AFormatQtDoesNotReadGoesToItsOwnDecoderWithTheSizeFromItsH
     EXPECT_EQ(whole->image().pixel(3, 3), qRgb(0, 255, 0));
     EXPECT_EQ(QSize(reduced->Width(), reduced->Height()), QSize(15, 10));
     EXPECT_EQ(asked, QList<int>({600, 600}));
+    // A decoder that finds another picture than the header shows: refused, whatever it
+    // holds, as its decoding was charged for the header's.
+    const FolderItem other(root.write("other.pict", pictHead(20, 30)).toStdString());
+    EXPECT_EQ(Picture::SizeOf(other), QSize(20, 30));
+    EXPECT_FALSE(Picture::Open(other));
+    EXPECT_FALSE(Picture::Open(other, QSize(10, 15)));
     // A frame claiming 30000 x 30000 is too large before anything is decoded.
     const FolderItem huge(root.write("huge.pict", pictHead(30000, 30000)).toStdString());
     EXPECT_TRUE(Picture::TooLarge(huge));
     EXPECT_FALSE(Picture::Open(huge));
     EXPECT_FALSE(Picture::Open(huge, QSize(128, 128)));
-    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.size(), 4) << "the huge frame is not decoded";
     Picture::SetDecoder(PictureFormat::PICT, {});
 }
 

@@ -275,6 +275,72 @@ TEST_F(DecodingTest, TiffsOfEveryKindAddedFiveTimesAreShownOrRefusedByName) {
     }
 }
 
+// Scans of 24 megapixels stored on their side, added at once: each listed with an upright
+// thumbnail, and one previewed and sent upright.
+TEST_F(DecodingTest, ScansStoredOnTheirSideAddedAtOnceAreShownPreviewedAndSentUpright) {
+    const int orientations[] = {6, 8, 6, 8};
+    for (int i = 0; i < 4; ++i)
+        root.write(QString("turned/scan%1.tif").arg(i), quadrantTiff(QSize(4000, 6000), orientations[i]));
+    auto w = openWithSender();
+    w->CheckSansModif->SetValue(true);
+    w->ChTail->SetText("800");
+    fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) { info.Choose(root.path() + "/turned"); });
+    w->Do_AppendFolder();
+    ASSERT_TRUE(waitFor([&] { return !w->Adding(); }, 120000)); // four large decodings, maybe on one core
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_EQ(App().PPListeFichiers->Count(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(App().PPListeFichiers->GetNode(i)->name.toStdString());
+        const QImage thumbnail = imageOf(App().PPListeFichiers->GetNode(i)->NodeMinia);
+        EXPECT_EQ(thumbnail.size(), QSize(85, 128));
+        EXPECT_TRUE(showsQuadrantsUpright(thumbnail));
+    }
+    // One decoding of the preview, given the time of a large one on a single core.
+    w->ListeIndexSelect = 2;
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    ASSERT_TRUE(waitFor([&] { return !w->Previewing(); }, 120000));
+    ASSERT_TRUE(w->PImageResult);
+    const QImage preview = w->PImageResult->image(), web = webPhotoOf(2);
+    EXPECT_EQ(preview.size(), QSize(533, 800));
+    EXPECT_TRUE(showsQuadrantsUpright(preview));
+    EXPECT_EQ(web.size(), QSize(533, 800));
+    EXPECT_TRUE(showsQuadrantsUpright(web));
+}
+
+// Scans whose headers tell less than their pictures hold, as the image library reads
+// them: each listed at the size of its picture, or refused by name.
+TEST_F(DecodingTest, ScansWhoseHeadersUnderstateTheirSizeAreShownWholeOrRefusedByName) {
+    const QSize stored(600, 400);
+    const struct {
+        const char* name;
+        std::vector<TiffEntry> first, last;
+        bool listed;
+    } cases[] = {
+        {"size-repeated.tif", {}, {{256, kTiffLong, 1, 2}, {257, kTiffLong, 1, 2}}, true},
+        {"width-as-fraction.tif", {{256, kTiffRational, 1, 8}}, {}, false},
+        {"orientation-beyond-8.tif", {{274, kTiffShort, 1, 9}}, {}, false},
+    };
+    for (const auto& c : cases)
+        root.write(QString("crafted/") + c.name, quadrantTiff(stored, 1, c.first, c.last));
+    auto w = openWithSender();
+    add(*w, root.path() + "/crafted");
+    ASSERT_EQ(messages.size(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = App().PPListeFichiers->FindByName(c.name);
+        EXPECT_EQ(index > 0, c.listed);
+        EXPECT_EQ(messages[0].contains(c.name), !c.listed) << messages[0].toStdString();
+        if (index < 1) continue;
+        EXPECT_TRUE(showsQuadrantsUpright(imageOf(App().PPListeFichiers->GetNode(index)->NodeMinia)));
+        w->TabPanel1->SetValue(Wimage::PageInfos);
+        w->ListeIndexSelect = index;
+        w->MRedess();
+        EXPECT_EQ(w->LibSizePhoto->Text(), "600x400");
+        EXPECT_EQ(previewOf(*w, index).size(), stored);
+        EXPECT_EQ(webPhotoOf(index).size(), stored);
+    }
+}
+
 // Files whose headers claim pictures beyond the bound are listed by name as too large,
 // with no thumbnail, no preview, and are not sent.
 TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {

@@ -1,16 +1,20 @@
 // The image library as the pictures' reader of TIFF and PICT: only bytes of the format
 // named, no outside program ever started, every TIFF kind read or refused without the
-// program ending, and pictures beyond the bound refused before they take memory.
+// program ending, pictures beyond the bound refused before they take memory, those within
+// it read upright whatever their orientation, and a TIFF's size told as the library
+// decodes it.
 #include "framework/base/Picture.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
 #include "support/HostileFiles.h"
+#include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 #include "support/TiffFixtures.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -99,4 +103,88 @@ TEST(PictureDecoders, APictOrTiffBeyondTheBoundIsRefusedWithoutTakingItsMemory) 
               QSize(40000, 40000));
     EXPECT_TRUE(GMDecodePicture(tiff, fw::PictureFormat::TIFF).isNull());
     EXPECT_LT(peakKilobytes() - before, 300 * 1024) << "kilobytes taken at the peak";
+}
+
+// Photos turned by their orientation tag, up to the size the bound allows, opened alone
+// and several at once, as the work queue opens them: each whole and upright.
+TEST(PictureDecoders, TurnedTiffsWithinTheBoundOpenUprightAloneAndSevenAtOnce) {
+    TempRoot root;
+    const struct {
+        const char* what;
+        QSize upright;
+        std::vector<int> orientations; // a file each, all opened at once
+    } cases[] = {
+        {"72 megapixels stored on their side", {8000, 9000}, {6}},
+        {"seven of 24 megapixels turned either way", {4000, 6000}, {6, 8, 6, 8, 6, 8, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<fw::FolderItem> files;
+        for (size_t i = 0; i < c.orientations.size(); ++i)
+            files.emplace_back(root.write(QString("turned/%1-%2.tif").arg(c.upright.width()).arg(i),
+                                          quadrantTiff(c.upright, c.orientations[i]))
+                                   .toStdString());
+        struct Opened {
+            QSize size;
+            bool upright = false;
+        };
+        std::vector<Opened> opened(files.size());
+        {
+            std::vector<std::jthread> threads;
+            for (size_t i = 0; i < files.size(); ++i)
+                threads.emplace_back([&, i] {
+                    if (const fw::PicturePtr p = fw::Picture::Open(files[i]))
+                        opened[i] = {p->image().size(), bool(showsQuadrantsUpright(p->image()))};
+                });
+        }
+        for (size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(fw::Picture::SizeOf(files[i]), c.upright) << i;
+            EXPECT_EQ(opened[i].size, c.upright) << i << ", orientation " << c.orientations[i];
+            EXPECT_TRUE(opened[i].upright) << i << ", orientation " << c.orientations[i];
+        }
+    }
+}
+
+// A TIFF's header is read as the library reads it: a repeated tag by its first
+// occurrence, and only of the types the library takes for it. The size told before
+// decoding, which the decoding is charged for, is the size of the picture decoded; or
+// the file is refused.
+TEST(PictureDecoders, ATiffHeaderTellsTheSizeThePictureDecodesAt) {
+    TempRoot root;
+    const QSize stored(300, 200); // what the strips hold
+    const struct {
+        const char* what;
+        int orientation;
+        std::vector<TiffEntry> first, last;
+        QSize opens; // upright; empty when refused
+    } cases[] = {
+        {"size repeated, the later smaller", 0, {}, {{256, kTiffLong, 1, 2}, {257, kTiffLong, 1, 2}}, stored},
+        {"size repeated, the later beyond the bound",
+         0,
+         {},
+         {{256, kTiffLong, 1, 40000}, {257, kTiffLong, 1, 40000}},
+         stored},
+        {"size first as a byte and a short",
+         0,
+         {{256, kTiffByte, 1, 100}, {257, kTiffShort, 1, 50}},
+         {},
+         {100, 50}},
+        {"width first as a fraction", 0, {{256, kTiffRational, 1, 8}}, {}, {}},
+        {"width first as text", 0, {{256, kTiffAscii, 4, 0x333033}}, {}, {}},
+        {"width first with two values", 0, {{256, kTiffLong, 2, 8}}, {}, {}},
+        {"orientation repeated, upright first", 6, {{274, kTiffShort, 1, 1}}, {}, stored},
+        {"orientation repeated, on its side last", 1, {}, {{274, kTiffShort, 1, 6}}, stored},
+        {"orientation as a long", 0, {{274, kTiffLong, 1, 8}}, {}, stored.transposed()},
+        {"orientation beyond 8 first", 6, {{274, kTiffShort, 1, 9}}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QSize upright = c.orientation >= 5 ? stored.transposed() : stored;
+        const fw::FolderItem file(root.write(QString("crafted/%1.tif").arg(c.what),
+                                             quadrantTiff(upright, c.orientation, c.first, c.last))
+                                      .toStdString());
+        EXPECT_EQ(fw::Picture::SizeOf(file), c.opens);
+        const fw::PicturePtr picture = fw::Picture::Open(file);
+        EXPECT_EQ(picture ? picture->image().size() : QSize(), c.opens);
+    }
 }

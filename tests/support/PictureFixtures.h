@@ -2,40 +2,20 @@
 // Pictures for tests: four coloured quadrants, whose places tell whether a picture came out
 // upright, unmirrored and unturned; photos of one colour, which tell one photo's pictures
 // from another's, and what was drawn onto them.
+#include "support/Quadrants.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QtEndian>
-#include <cstdlib>
 #include <gtest/gtest.h>
-
-// Upright: red, green / yellow, blue.
-inline const QRgb kQuadrants[2][2] = {{qRgb(220, 30, 30), qRgb(30, 160, 30)},
-                                      {qRgb(240, 220, 20), qRgb(30, 30, 200)}};
-
-inline QImage quadrantPicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, kQuadrants[y >= height / 2][x >= width / 2]);
-    return image;
-}
 
 // Whether the picture shows the four colours in their upright places (give or take what
 // JPEG and reduction change).
 inline ::testing::AssertionResult showsQuadrantsUpright(const QImage& image) {
-    const int w = image.width(), h = image.height();
     if (image.isNull()) return ::testing::AssertionFailure() << "no picture";
-    for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 2; ++col) {
-            const QRgb got = image.pixel(w / 4 + col * w / 2, h / 4 + row * h / 2),
-                       want = kQuadrants[row][col];
-            if (std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
-                    std::abs(qBlue(got) - qBlue(want)) >
-                60)
-                return ::testing::AssertionFailure()
-                       << "quadrant " << row << "," << col << " is " << std::hex << got << " for " << want;
-        }
+    const QString wrong = wrongQuadrant(image);
+    if (!wrong.isEmpty()) return ::testing::AssertionFailure() << wrong.toStdString();
     return ::testing::AssertionSuccess();
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 // TIFF files of the kinds users' scanners and programs write, made byte by byte: one
-// uncompressed strip, little-endian, in any bit depth, photometric and sample count.
+// uncompressed strip, little-endian, in any bit depth, photometric and sample count; and
+// large photos of the four quadrants, turned as a camera stores them, a few kilobytes on
+// disk, with directories crafted as a test needs.
+#include "support/Quadrants.h"
+
 #include <QByteArray>
+#include <QSize>
 #include <QtEndian>
+#include <utility>
 #include <vector>
 
 struct TiffKind {
@@ -19,20 +25,56 @@ inline const TiffKind kTiffKinds[] = {
     {"grey3", 3, 1, 1}, {"grey12", 12, 1, 1},    {"grey16", 16, 1, 1},
 };
 
+// A directory entry as written: a value of up to four bytes stands in the entry itself
+// (a byte or a short in its first bytes), a longer one is an offset.
+struct TiffEntry {
+    quint16 tag, type;
+    quint32 count, value;
+};
+enum TiffType : quint16 { kTiffByte = 1, kTiffAscii = 2, kTiffShort = 3, kTiffLong = 4, kTiffRational = 5 };
+
+// A little-endian TIFF file of one directory, at offset 8, of these entries in their
+// order, followed by `data`, which thus starts at tiffDataAt(entries.size()).
+constexpr quint32 tiffDataAt(size_t entries) {
+    return quint32(8 + 2 + entries * 12 + 4);
+}
+inline QByteArray tiffOfDirectory(const std::vector<TiffEntry>& entries, const QByteArray& data) {
+    QByteArray file("II*\0", 4);
+    const auto put16 = [&file](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        file.append(b, 2);
+    };
+    const auto put32 = [&file](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        file.append(b, 4);
+    };
+    put32(8);
+    put16(quint16(entries.size()));
+    for (const TiffEntry& e : entries) {
+        put16(e.tag), put16(e.type), put32(e.count);
+        if (e.type == kTiffByte && e.count == 1)
+            file.append(char(e.value)).append(3, '\0');
+        else if (e.type == kTiffShort && e.count == 1)
+            put16(quint16(e.value)), put16(0);
+        else
+            put32(e.value);
+    }
+    put32(0);
+    return file + data;
+}
+
 inline QByteArray tiffFile(const TiffKind& kind, int width, int height) {
     const int rowBytes = (width * kind.samples * kind.bits + 7) / 8;
     QByteArray pixels(rowBytes * height, '\0');
     for (int i = 0; i < pixels.size(); ++i)
         pixels[i] = char((i * 37) ^ (i >> 5));
 
-    struct Entry {
-        quint16 tag, type;
-        quint32 count, value;
-    };
-    std::vector<Entry> entries;
+    std::vector<TiffEntry> entries;
     QByteArray extra; // arrays too long for an entry, after the directory
     const int entryCount = kind.photometric == 3 ? 10 : 9; // the colour map's entry for a palette
-    const quint32 directoryAt = 8, extraAt = directoryAt + 2 + entryCount * 12 + 4;
+    const quint32 extraAt = tiffDataAt(entryCount);
     const auto shortsAt = [&](const std::vector<quint16>& values) {
         const quint32 at = extraAt + quint32(extra.size());
         for (quint16 v : values) {
@@ -66,28 +108,71 @@ inline QByteArray tiffFile(const TiffKind& kind, int width, int height) {
     entries.push_back({279, 4, 1, quint32(pixels.size())});
     if (kind.photometric == 3) entries.push_back({320, 3, quint32(3 << kind.bits), colourMap});
 
-    QByteArray file("II*\0", 4);
-    const auto put32 = [&file](quint32 v) {
+    return tiffOfDirectory(entries, extra + pixels);
+}
+
+// The four quadrants of a photo of `upright` size, stored as a camera with that
+// orientation tag stores them (0: no tag), RGB 8 bits, deflated one row a strip: the
+// rows of each half share their strip's bytes, so tens of megapixels take a few
+// kilobytes. The entries of `first` stand before the usual ones, those of `last` after
+// them: a reader that keeps the first of a repeated tag sees `first`, one that keeps
+// the last sees `last`.
+inline QByteArray quadrantTiff(QSize upright, int orientation = 0, const std::vector<TiffEntry>& first = {},
+                               const std::vector<TiffEntry>& last = {}) {
+    // Where each of the stored picture's quadrants is in the upright one, by tag, on a
+    // grid of two by two: whether column and row change places, then whether the column
+    // and the row are mirrored.
+    static constexpr bool kPlaces[9][3] = {{},        {},        {0, 1, 0}, {0, 1, 1}, {0, 0, 1},
+                                           {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}};
+    const bool* place = kPlaces[orientation >= 1 && orientation <= 8 ? orientation : 0];
+    const auto uprightOf = [place](int x, int y) {
+        const int column = place[0] ? y : x, row = place[0] ? x : y;
+        return std::pair(place[1] ? 1 - column : column, place[2] ? 1 - row : row);
+    };
+    const QSize stored = orientation >= 5 ? upright.transposed() : upright;
+    const int width = stored.width(), height = stored.height();
+    QByteArray strips[2];
+    for (int half = 0; half < 2; ++half) {
+        QByteArray row;
+        row.reserve(width * 3);
+        for (int x = 0; x < width; ++x) {
+            const auto [ux, uy] = uprightOf(x >= width / 2, half);
+            const QRgb c = kQuadrants[uy][ux];
+            row.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+        }
+        strips[half] = qCompress(row, 9).mid(4); // the zlib stream, without Qt's length
+    }
+
+    std::vector<TiffEntry> entries = first;
+    const quint32 usual = orientation ? 10 : 9;
+    const quint32 dataAt = tiffDataAt(first.size() + usual + last.size());
+    const quint32 bitsAt = dataAt, offsetsAt = bitsAt + 6, countsAt = offsetsAt + 4 * height,
+                  stripsAt = countsAt + 4 * height;
+    // A single strip's offset and count stand in their entries: that of the lower half.
+    const bool oneStrip = height == 1;
+    entries.push_back({256, kTiffLong, 1, quint32(width)});
+    entries.push_back({257, kTiffLong, 1, quint32(height)});
+    entries.push_back({258, kTiffShort, 3, bitsAt});
+    entries.push_back({259, kTiffShort, 1, 8}); // deflate
+    entries.push_back({262, kTiffShort, 1, 2});
+    entries.push_back(
+        {273, kTiffLong, quint32(height), oneStrip ? stripsAt + quint32(strips[0].size()) : offsetsAt});
+    if (orientation) entries.push_back({274, kTiffShort, 1, quint32(orientation)});
+    entries.push_back({277, kTiffShort, 1, 3});
+    entries.push_back({278, kTiffLong, 1, 1});
+    entries.push_back({279, kTiffLong, quint32(height), oneStrip ? quint32(strips[1].size()) : countsAt});
+    entries.insert(entries.end(), last.begin(), last.end());
+
+    QByteArray data;
+    const auto put32 = [&data](quint32 v) {
         char b[4];
         qToLittleEndian(v, b);
-        file.append(b, 4);
+        data.append(b, 4);
     };
-    const auto put16 = [&file](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        file.append(b, 2);
-    };
-    put32(directoryAt);
-    put16(quint16(entries.size()));
-    for (const Entry& e : entries) {
-        put16(e.tag), put16(e.type), put32(e.count);
-        if (e.type == 3 && e.count == 1)
-            put16(quint16(e.value)), put16(0);
-        else
-            put32(e.value);
-    }
-    put32(0);
-    file.append(extra);
-    file.append(pixels);
-    return file;
+    data.append(QByteArray("\x08\0\x08\0\x08\0", 6)); // 8 bits a sample
+    for (int y = 0; y < height; ++y)
+        put32(y < height / 2 ? stripsAt : stripsAt + quint32(strips[0].size()));
+    for (int y = 0; y < height; ++y)
+        put32(quint32(strips[y >= height / 2].size()));
+    return tiffOfDirectory(entries, data + strips[0] + strips[1]);
 }

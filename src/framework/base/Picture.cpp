@@ -136,7 +136,16 @@ QImage decodeOwn(Source& source) {
     if (source.file.size() > Picture::MaxBytes || !source.file.seek(0)) return {};
     try {
         const QByteArray bytes = source.file.readAll();
-        return decoderOf(source.format)->decode(bytes);
+        QImage image = decoderOf(source.format)->decode(bytes);
+        // Charged for the size its header shows: a picture of another size is not the
+        // one its header describes, and its decoding went beyond what it was allowed.
+        if (!image.isNull() && image.size() != source.size()) {
+            qWarning("%s: decoded at %dx%d where its header shows %dx%d; refused",
+                     qPrintable(source.file.fileName()), image.width(), image.height(), source.size().width(),
+                     source.size().height());
+            return {};
+        }
+        return image;
     } catch (...) {
         return {}; // a decoder that failed to keep its promise still refuses the file only
     }

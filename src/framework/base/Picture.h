@@ -65,8 +65,10 @@ public:
 
     // The reader of a format Qt does not read here (TIFF, PICT): given the file's bytes,
     // which start with the format's signature, the image upright and opaque, or a null
-    // image; it must throw nothing. `bytesPerPixel` is what its decoding holds per pixel,
-    // its result included. Set at start, before any picture is opened.
+    // image; it must throw nothing. A picture of another size than the file's header
+    // shows is refused. `bytesPerPixel` is what its decoding holds per pixel at the most,
+    // its result and the turning upright included. Set at start, before any picture is
+    // opened.
     struct Decoder {
         std::function<QImage(const QByteArray& bytes)> decode;
         int bytesPerPixel = 8;

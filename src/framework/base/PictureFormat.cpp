@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <optional>
 
 namespace fw {
 
@@ -28,7 +29,44 @@ quint32 read32(const uchar* p, bool little) {
     return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
 }
 
-// The first directory of a TIFF file: its width, height and orientation tags.
+// A number of a TIFF directory entry as the library's TIFF reader takes it: one value of
+// an integer type, which stands in the entry (types of eight bytes, which do not, are
+// not taken here); nothing for another type or count, or a negative value.
+std::optional<quint32> tiffNumber(const uchar* entry, bool little) {
+    if (read32(entry + 4, little) != 1) return std::nullopt;
+    const uchar* value = entry + 8;
+    qint64 number;
+    switch (read16(entry + 2, little)) {
+    case 1: // byte
+        number = value[0];
+        break;
+    case 6: // signed byte
+        number = qint8(value[0]);
+        break;
+    case 3: // short
+        number = read16(value, little);
+        break;
+    case 8: // signed short
+        number = qint16(read16(value, little));
+        break;
+    case 4:  // long
+    case 13: // directory offset
+        number = read32(value, little);
+        break;
+    case 9: // signed long
+        number = qint32(read32(value, little));
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (number < 0) return std::nullopt;
+    return quint32(number);
+}
+
+// The first directory of a TIFF file, its size and orientation read as the library reads
+// them, so that the size charged is the size decoded: a tag repeated counts by its first
+// entry; a size of another type or count makes the directory unreadable, an orientation
+// of another type or count is no orientation, one beyond 1 to 8 unreadable.
 StoredHeader tiffHeader(QIODevice& device) {
     StoredHeader header;
     if (!device.seek(0)) return header;
@@ -45,18 +83,23 @@ StoredHeader tiffHeader(QIODevice& device) {
     if (count < 1 || count > kMaxEntries) return header;
     const QByteArray entries = device.read(qint64(count) * 12);
     if (entries.size() < count * 12) return header;
-    qint64 width = 0, height = 0;
+    enum Field { Width, Height, Orientation };
+    bool seen[3] = {};
+    std::optional<quint32> value[3];
     for (int i = 0; i < count; ++i) {
         const auto* e = reinterpret_cast<const uchar*>(entries.constData()) + i * 12;
-        const quint16 tag = read16(e, little), type = read16(e + 2, little);
-        // A short's value is the field's first two bytes, a long's all four.
-        const qint64 value = type == 3 ? read16(e + 8, little) : type == 4 ? read32(e + 8, little) : -1;
-        if (tag == 256) width = value;
-        if (tag == 257) height = value;
-        if (tag == 274 && value >= 5 && value <= 8) header.turned = true;
+        const quint16 tag = read16(e, little);
+        const int field = tag == 256 ? Width : tag == 257 ? Height : tag == 274 ? Orientation : -1;
+        if (field < 0 || seen[field]) continue;
+        seen[field] = true;
+        value[field] = tiffNumber(e, little);
     }
-    if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX)
-        header.size = QSize(int(width), int(height));
+    const quint32 orientation = value[Orientation].value_or(1);
+    if (!value[Width] || !value[Height] || orientation < 1 || orientation > 8) return header;
+    if (*value[Width] < 1 || *value[Height] < 1 || *value[Width] > INT_MAX || *value[Height] > INT_MAX)
+        return header;
+    header.size = QSize(int(*value[Width]), int(*value[Height]));
+    header.turned = orientation >= 5;
     return header;
 }
 

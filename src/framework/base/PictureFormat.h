@@ -34,9 +34,9 @@ const char* QtReaderOf(PictureFormat format);
 QString PictureExtension(const FolderItem& file);
 
 // What the header of a TIFF or PICT file tells, read from its opened device without
-// decoding anything: the size as stored and whether its orientation tag stands it on its
-// side (the picture opens with its sides swapped). An empty size when the header is not
-// whole or not sound.
+// decoding anything, as the image library reads it: the size as stored and whether its
+// orientation tag stands it on its side (the picture opens with its sides swapped). An
+// empty size when the header is not whole or not sound.
 struct StoredHeader {
     QSize size;
     bool turned = false;

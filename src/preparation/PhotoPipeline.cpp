@@ -1,7 +1,6 @@
 #include "preparation/PhotoPipeline.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 namespace ModulePrepPhoto {
 
@@ -30,8 +29,7 @@ PhotoPipeline::PhotoPipeline(std::vector<Photo> photos, PreparationSettings sett
 }
 
 PhotoPipeline::~PhotoPipeline() {
-    cancelled_ = true;
-    if (waiting_) waiting_->exit(kLookAgain);
+    Cancel();
 }
 
 void PhotoPipeline::startMore() {
@@ -57,10 +55,6 @@ void PhotoPipeline::startMore() {
 
 void PhotoPipeline::finished(int index, PreparedPhoto photo) {
     --running_;
-    if (released_) {
-        if (running_ == 0) QTimer::singleShot(0, [self = released_.release()] { delete self; });
-        return;
-    }
     ready_[size_t(index)] = std::move(photo);
     startMore();
     if (waiting_) waiting_->exit(kLookAgain);
@@ -83,15 +77,13 @@ std::optional<PreparedPhoto> PhotoPipeline::Take(int index) {
 
 void PhotoPipeline::Cancel() {
     cancelled_ = true;
+    // What is being prepared stops between its steps; its folder goes once it has.
+    queue_.Cancel();
     if (waiting_) waiting_->exit(kLookAgain);
 }
 
 void PhotoPipeline::Release(std::unique_ptr<PhotoPipeline> pipeline) {
-    if (!pipeline) return;
-    pipeline->Cancel();
-    if (pipeline->running_ == 0) return; // deleted here
-    PhotoPipeline* self = pipeline.get();
-    self->released_ = std::move(pipeline);
+    if (pipeline) pipeline->Cancel();
 }
 
 } // namespace ModulePrepPhoto

@@ -31,7 +31,7 @@ public:
 
     // Starts preparing the first photos with `settings`, taken on the interface thread.
     PhotoPipeline(std::vector<Photo> photos, PreparationSettings settings);
-    // Waits for the preparations that run (see Release for not waiting).
+    // Cancels (see Cancel): waits for nothing.
     ~PhotoPipeline();
     PhotoPipeline(const PhotoPipeline&) = delete;
     PhotoPipeline& operator=(const PhotoPipeline&) = delete;
@@ -48,13 +48,13 @@ public:
     std::optional<PreparedPhoto> Take(int index);
 
     // The photos not started yet never are, and nothing more is handed back. Returns at once:
-    // the preparations that run finish on their threads.
+    // the preparations that run stop between their steps on their threads.
     void Cancel();
     bool Cancelled() const { return cancelled_; }
 
-    // Ends a pipeline without waiting for the preparations that still run: it is deleted
-    // once they have finished. They write into the pipeline's folder only, which goes
-    // after them when nothing else holds it.
+    // Ends a pipeline without waiting for the preparations that still run: they stop
+    // on their threads, writing into the pipeline's folder only, which goes after them
+    // when nothing else holds it.
     static void Release(std::unique_ptr<PhotoPipeline> pipeline);
 
 private:
@@ -70,7 +70,6 @@ private:
     int limit_;
     bool cancelled_ = false;
     QEventLoop* waiting_ = nullptr;
-    std::unique_ptr<PhotoPipeline> released_; // itself, once released with work running
 };
 
 } // namespace ModulePrepPhoto

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace ModulePrepPhoto;
@@ -258,6 +259,7 @@ TEST_F(PhotoPipelineTest,
         auto stopped = std::make_unique<PhotoPipeline>(photos, PreparationSettings::Now());
         ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
         const std::weak_ptr<BatchFolder> stoppedFolder = stopped->Folder();
+        const std::filesystem::path stoppedPath = stopped->Folder()->Path();
         PhotoPipeline::Release(std::move(stopped));
 
         std::optional<PhotoPipeline> next;
@@ -273,7 +275,9 @@ TEST_F(PhotoPipelineTest,
                 sent.emplace_back(file);
         }
         gate.Release();
-        ASSERT_TRUE(waitFor([&] { return stoppedFolder.expired(); }));
+        // Its last holder may be the preparation's own thread, which removes it there.
+        ASSERT_TRUE(
+            waitFor([&] { return stoppedFolder.expired() && !std::filesystem::exists(stoppedPath); }));
         for (const FileSnapshot& file : sent)
             EXPECT_EQ(bytesOf(file.file), file.bytes) << file.file->Name().toStdString();
         next.reset();

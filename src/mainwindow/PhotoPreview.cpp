@@ -9,7 +9,9 @@ fw::PicturePtr PhotoPreview::OpenPhoto(const fw::FolderItem& file, bool decodeLa
     const QSize full = kept.FullSize(file);
     if (full.isEmpty() || fw::Picture::TooLarge(file)) return nullptr;
     const QSize web = ModulePrepPhoto::WebSize(full, options);
-    if (web.width() >= full.width() && web.height() >= full.height()) return fw::Picture::Open(file);
+    // The photo whole, kept as its preview takes it, which then does not decode it again.
+    if (web.width() >= full.width() && web.height() >= full.height())
+        return fw::Picture::StandIn(kept.At(file, full), file, full);
     // A large photo is never held whole: what the preview needs of it stands for it.
     if (!decodeLarge) return nullptr;
     return fw::Picture::StandIn(kept.At(file, web), file, full);

@@ -22,7 +22,7 @@ public:
 
     // Opens the photo file as the panel and the preview start from it: the picture whole
     // when its web picture is not smaller, else a stand-in decoded at the web picture's
-    // size, which the next preview of it reuses; nil when it cannot be opened, or when it
+    // size; either is kept, and the previews of it reuse it; nil when it cannot be opened, or when it
     // is larger than its web picture and `decodeLarge` is off. `options` give the web
     // picture's size.
     void Open(const fw::FolderItemPtr& file, bool decodeLarge,

@@ -425,11 +425,9 @@ TEST_F(DecodingTest, APhotoShownWhileAnotherIsPreviewedShowsItsOwnPreview) {
     };
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
     ASSERT_TRUE(previewMade(*w));
-    gate.Hold(1); // the scan opens; the decoding of its preview waits
+    gate.Hold(); // the scan's decoding waits
     click(scan);
     ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
-    const std::weak_ptr<fw::Picture> scanPicture = w->PImageTemp; // what that preview is made from
-    ASSERT_FALSE(scanPicture.expired());
     EXPECT_TRUE(w->Previewing());
 
     click(view);
@@ -437,10 +435,13 @@ TEST_F(DecodingTest, APhotoShownWhileAnotherIsPreviewedShowsItsOwnPreview) {
     ASSERT_TRUE(w->PImageResult);
     EXPECT_EQ(w->PImageResult->image().size(), QSize(50, 70));
 
-    // The scan's preview is made now, and handed back: it is dropped.
+    // The scan's decoding ends now: nothing of it is shown.
     gate.Release();
-    ASSERT_TRUE(waitFor([&] { return scanPicture.expired(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return gate.Held() == 0; }));
+    bool turned = false;
+    QTimer::singleShot(50, [&] { turned = true; });
+    ASSERT_TRUE(waitFor([&] { return turned; }));
+    EXPECT_FALSE(w->Previewing());
     ASSERT_TRUE(w->PImageResult);
     EXPECT_EQ(w->PImageResult->image().size(), QSize(50, 70));
     ASSERT_TRUE(w->ChImage->MRecupImage());

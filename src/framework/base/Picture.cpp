@@ -45,9 +45,6 @@ const Picture::Decoder* decoderOf(PictureFormat format) {
     return d.decode ? &d : nullptr;
 }
 
-// What Qt's decoding holds per pixel: the decoded image and its copy in the pictures' format.
-constexpr qint64 kQtBytesPerPixel = 8;
-
 // A photo file read on the work queue: once its work is dropped, reading fails, so that a
 // decoder that reads as it goes gives up what nobody waits for any more.
 class PhotoFile : public QFile {
@@ -114,10 +111,24 @@ QSize decodedSize(const Source& source, const QSize& wanted) {
     return stored;
 }
 
-// What decoding the file at that size holds.
-qint64 decodingCost(const Source& source, const QSize& decoded) {
+// What Qt's decoding holds per decoded pixel, as measured: the image as the reader makes
+// it, its copy in the pictures' format unless that is made in place (a 32-bit image), the
+// reader's turned copy of a photo on its side, and the reduced copy (no larger than the
+// decoded image) when the picture is wanted smaller than it decodes.
+qint64 qtBytesPerPixel(const Source& source, bool reduced) {
+    const QImage::Format stored = source.reader.imageFormat();
+    const int bits = stored == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(stored).bitsPerPixel();
+    qint64 bytes = (bits + 7) / 8;
+    if (bits != 32) bytes += 4;
+    if (source.turned()) bytes += 4;
+    if (reduced) bytes += 4;
+    return bytes;
+}
+
+// What decoding the file at `decoded` holds, to make a picture of `target`.
+qint64 decodingCost(const Source& source, const QSize& decoded, const QSize& target) {
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
-    if (source.byQt()) return pixels * kQtBytesPerPixel;
+    if (source.byQt()) return pixels * qtBytesPerPixel(source, decoded != target);
     // The file's bytes read whole, a copy the decoder may make and the library's own.
     return pixels * decoderOf(source.format)->bytesPerPixel + 3 * source.file.size();
 }
@@ -127,7 +138,7 @@ Picture::Probe probeOf(const Source& source) {
     probe.size = source.size();
     if (probe.size.isEmpty()) return probe;
     probe.format = source.format;
-    probe.tooLarge = decodingCost(source, decodedSize(source, QSize(1, 1))) > Picture::MaxBytes;
+    probe.tooLarge = decodingCost(source, decodedSize(source, QSize(1, 1)), QSize(1, 1)) > Picture::MaxBytes;
     return probe;
 }
 
@@ -155,7 +166,8 @@ QImage decodeOwn(Source& source) {
 // palette picture are kept, which reducing it in its own format does not do.
 QImage resized(QImage image, const QSize& size) {
     if (image.isNull() || image.size() == size) return image;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+    return std::move(image)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied) // in place where it can
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -169,7 +181,7 @@ PicturePtr openSource(Source& source, const QSize& size) {
     const QSize full = source.size();
     if (full.isEmpty()) return nullptr;
     const QSize target = size.isEmpty() ? full : size;
-    const qint64 cost = decodingCost(source, decodedSize(source, target));
+    const qint64 cost = decodingCost(source, decodedSize(source, target), target);
     if (cost > Picture::MaxBytes) return nullptr;
     const MemoryReservation reserved(cost);
     if (!reserved.Granted()) return nullptr;
@@ -229,7 +241,8 @@ PicturePtr Picture::Open(const FolderItem& file, const QSize& size, const Probe&
 qint64 Picture::OpenCost(const FolderItem& file, const QSize& size) {
     const auto source = sourceOf(file);
     if (!source || source->size().isEmpty()) return 0;
-    return decodingCost(*source, decodedSize(*source, size.isEmpty() ? source->size() : size));
+    const QSize target = size.isEmpty() ? source->size() : size;
+    return decodingCost(*source, decodedSize(*source, target), target);
 }
 
 QSize Picture::SizeOf(const FolderItem& file) {

@@ -21,7 +21,8 @@ namespace fw::WorkPool {
 
 namespace {
 
-// How far below the interface thread the pool's threads run, and where dropped work goes.
+// How far below the thread that starts them (the interface thread) the pool's threads run,
+// and where dropped work goes.
 constexpr int kBackgroundNice = 5;
 constexpr int kDroppedNice = 19;
 // A thread with nothing to do for this long ends: a burst of work leaves no threads behind.
@@ -41,6 +42,7 @@ void lowerTo(pid_t thread, int nice) {
 }
 
 thread_local const WorkTicket* currentTicket = nullptr;
+thread_local bool poolThread = false;
 
 // The work of one ticket waiting to start, in the order it came.
 struct Lane {
@@ -103,13 +105,17 @@ private:
 
     int startable() const { return std::min(limit_ - live_, waiting_); }
 
-    // Wakes or makes as many threads as there is work that may start now.
+    // Wakes or makes as many threads as there is work that may start now. Only the
+    // threads that queue and drop work make new ones: a thread inherits the priority of the
+    // one that makes it, and a pool thread's may be lowered for good. Whatever they leave
+    // to start was counted when it was queued or dropped.
     void balance() {
         int more = startable() - wakes_ - spawning_;
         for (; more > 0 && idle_ - wakes_ > 0; --more) {
             ++wakes_;
             wake_.notify_one();
         }
+        if (poolThread) return;
         for (; more > 0; --more) {
             ++spawning_;
             ++threads_;
@@ -153,7 +159,10 @@ private:
     }
 
     void loop() {
-        lowerTo(threadId(), kBackgroundNice);
+        poolThread = true;
+        errno = 0;
+        const int started = getpriority(PRIO_PROCESS, id_t(threadId()));
+        if (errno == 0) lowerTo(threadId(), std::min(started + kBackgroundNice, kDroppedNice));
         std::unique_lock lock(mutex_);
         --spawning_;
         for (;;) {

@@ -54,3 +54,30 @@ TEST(MemoryBudget, DroppedWorkStopsWaitingForMemory) {
     ASSERT_TRUE(waitFor([&] { return outcome >= 0; }, 5000)) << "the budget is still all held";
     EXPECT_EQ(outcome, 0);
 }
+
+// The window's thread opens its own small pictures while photos are prepared: it never
+// waits for memory, and the work waits for what it took.
+TEST(MemoryBudget, TheInterfaceThreadNeverWaitsAndTheWorkWaitsForWhatItTook) {
+    std::atomic<bool> taken{false}, release{false}, workGranted{false};
+    std::thread work([&] {
+        const MemoryReservation all(MemoryReservation::Budget);
+        taken = true;
+        while (!release)
+            QThread::msleep(1);
+    });
+    while (!taken)
+        QThread::msleep(1);
+    auto icon = std::make_unique<MemoryReservation>(64 * 1024); // would wait for ever elsewhere
+    EXPECT_TRUE(icon->Granted());
+    release = true;
+    work.join();
+    std::thread next([&] {
+        const MemoryReservation again(MemoryReservation::Budget);
+        workGranted = again.Granted();
+    });
+    QThread::msleep(50);
+    EXPECT_FALSE(workGranted) << "waits for what the interface thread holds";
+    icon.reset();
+    next.join();
+    EXPECT_TRUE(workGranted);
+}

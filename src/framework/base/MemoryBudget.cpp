@@ -3,6 +3,8 @@
 #include "framework/base/HandOverMutex.h"
 #include "framework/base/WorkPool.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -17,10 +19,12 @@ constexpr auto kDroppedCheck = std::chrono::milliseconds(20);
 
 class Budget {
 public:
-    // False when the work was dropped before the memory was there.
+    // False when the work was dropped before the memory was there. The interface thread
+    // never waits (it only opens the program's own small pictures): it takes what it needs,
+    // even beyond the budget, and the others wait until it has given it back.
     bool Take(qint64 bytes) {
         std::unique_lock lock(mutex_);
-        while (left_ < bytes) {
+        while (left_ < bytes && !onInterfaceThread()) {
             if (WorkPool::Dropped()) return false;
             freed_.wait_for(lock, kDroppedCheck);
         }
@@ -40,6 +44,10 @@ public:
     }
 
 private:
+    static bool onInterfaceThread() {
+        const QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
+    }
     HandOverMutex mutex_;
     std::condition_variable_any freed_;
     qint64 left_ = MemoryReservation::Budget;

@@ -11,8 +11,9 @@ public:
     // The whole budget.
     static constexpr qint64 Budget = 1024LL * 1024 * 1024;
 
-    // Takes `bytes` of the budget, waiting while the others hold too much of it. More than
-    // the whole budget takes all of it: that work runs alone. A thread that holds a
+    // Takes `bytes` of the budget, waiting while the others hold too much of it (but on the
+    // interface thread, which never waits). More than the whole budget takes all of it:
+    // that work runs alone. A thread that holds a
     // reservation already is covered by it (its work was charged as a whole): nothing
     // more is taken. Work dropped while it waits stops waiting, and is not granted.
     explicit MemoryReservation(qint64 bytes);

@@ -3,9 +3,13 @@
 #include "framework/base/Picture.h"
 #include "framework/base/PictureFormat.h"
 #include "framework/base/Streams.h"
+#include "framework/base/WorkQueue.h"
+#include "support/EventWait.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
+#include <QImageReader>
+#include <QImageWriter>
 #include <QProcess>
 #include <QtEndian>
 #include <fstream>
@@ -172,7 +176,9 @@ TEST(PictureDecoding, TheFormatIsTheBytesAndNeverTheName) {
         EXPECT_EQ(PictureFormatOf(file), c.format) << c.name;
         const PicturePtr p = Picture::Open(file);
         EXPECT_EQ(bool(p), c.format != PictureFormat::None) << c.name;
-        if (p) EXPECT_TRUE(showsQuadrantsUpright(p->image())) << c.name;
+        if (p) {
+            EXPECT_TRUE(showsQuadrantsUpright(p->image())) << c.name;
+        }
     }
 }
 
@@ -186,4 +192,133 @@ TEST(PictureDecoding, APngBombIsTooLargeFromItsHeader) {
     EXPECT_FALSE(Picture::Open(file, QSize(128, 128)));
     EXPECT_FALSE(Picture::TooLarge(
         FolderItem(root.write("small.png", encodedPicture(quadrantPicture(4, 4), "PNG")).toStdString())));
+}
+
+namespace {
+
+// A photo's worth of detail: every pixel differs from its neighbours, as in a camera's
+// picture, so that decoding it is real work.
+QImage detailedPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = qRgb((x * 255) / width, (y * 255) / height, int(seed >> 24));
+        }
+    }
+    return image;
+}
+
+// Qt's own reader of the file at `size` (whole when empty), turned by the orientation tag.
+QImage readByQt(const QString& path, const QSize& size = {}) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    // Qt reduces in the file's own orientation, before it turns the picture.
+    const bool onItsSide = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    if (!size.isEmpty()) reader.setScaledSize(onItsSide ? size.transposed() : size);
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+qint64 cpuNanoseconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
+// JPEG photos are read row by row by a reader of our own: each kind a camera, a scanner or
+// a print shop writes shows as Qt's reader showed it, whole and reduced.
+TEST(PictureDecoding, AJpegOfEveryKindOpensAsQtsReaderShowsIt) {
+    TempRoot root;
+    const QImage colour = detailedPicture(96, 64);
+    const QString baseline = root.write("baseline.jpg", encodedPicture(colour, "JPEG"));
+    QByteArray progressiveBytes;
+    {
+        QBuffer buffer(&progressiveBytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(colour));
+    }
+    const QString progressive = root.write("progressive.jpg", progressiveBytes);
+    const QString grey = root.write("grey.jpg", encodedPicture(colour.convertToFormat(QImage::Format_Grayscale8), "JPEG"));
+    const QString cmyk = root.write("cmyk.jpg", {});
+    ASSERT_EQ(QProcess::execute("gm", {"convert", baseline, "-colorspace", "CMYK", cmyk}), 0);
+    const QString turned = root.write("turned.jpg", encodedPicture(colour, "JPEG"));
+    ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-n", "-overwrite_original", "-Orientation=5", turned}), 0);
+    const QByteArray whole = encodedPicture(colour, "JPEG");
+    const QString cut = root.write("cut.jpg", whole.left(whole.size() * 2 / 3));
+
+    for (const QString& path : {baseline, progressive, grey, cmyk, turned, cut}) {
+        const FolderItem file(path.toStdString());
+        const PicturePtr opened = Picture::Open(file);
+        ASSERT_TRUE(opened) << path.toStdString();
+        const QImage qt = readByQt(path);
+        ASSERT_EQ(opened->image().size(), qt.size()) << path.toStdString();
+        EXPECT_EQ(largestChannelDifference(opened->image(), qt), 0) << path.toStdString();
+        const QSize half = qt.size() / 2;
+        const PicturePtr reduced = Picture::Open(file, half);
+        ASSERT_TRUE(reduced) << path.toStdString();
+        ASSERT_EQ(reduced->image().size(), half) << path.toStdString();
+        EXPECT_LE(largestChannelDifference(reduced->image(), readByQt(path, half)), 2) << path.toStdString();
+    }
+    EXPECT_FALSE(Picture::Open(FolderItem(root.write("header.jpg", whole.left(40)).toStdString())))
+        << "a file cut inside its header is no picture";
+}
+
+// A photo nobody waits for any more (the user clicked on to the next) stops decoding at
+// the next rows rather than running on through the rest of its pixels on a core the photo
+// now shown needs. Told by the processor time the decoding took, dropped a fifth of the way
+// through, against a whole decoding of the same photo.
+TEST(PictureDecoding, AJpegNobodyWaitsForAnyMoreStopsDecoding) {
+    TempRoot root;
+    const FolderItem file(root.write("large.jpg", encodedPicture(detailedPicture(4000, 3000), "JPEG")).toStdString());
+    struct Run {
+        std::atomic<clockid_t> clock{0};
+        std::atomic<qint64> start{0};
+        std::atomic<bool> started{false}, ended{false};
+        qint64 cpu = 0;
+        bool opened = false;
+    };
+    const auto decode = [&file](const std::shared_ptr<Run>& run) {
+        return [run, file] {
+            clockid_t clock;
+            pthread_getcpuclockid(pthread_self(), &clock);
+            run->clock = clock;
+            run->start = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID);
+            run->started = true;
+            run->opened = Picture::Open(file) != nullptr;
+            run->cpu = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID) - run->start;
+            run->ended = true;
+            return 0;
+        };
+    };
+    WorkQueue queue;
+    auto whole = std::make_shared<Run>();
+    queue.Run<int>(decode(whole), [](int) {});
+    ASSERT_TRUE(waitFor([&] { return whole->ended.load(); }, 120000));
+    ASSERT_TRUE(whole->opened);
+
+    auto dropped = std::make_shared<Run>();
+    queue.Run<int>(decode(dropped), [](int) {});
+    ASSERT_TRUE(waitFor([&] { return dropped->started.load(); }));
+    ASSERT_TRUE(waitFor([&] { return cpuNanoseconds(dropped->clock) - dropped->start > whole->cpu / 5 || dropped->ended; }, 120000));
+    queue.Cancel();
+    ASSERT_TRUE(waitFor([&] { return dropped->ended.load(); }, 120000));
+    EXPECT_FALSE(dropped->opened);
+    EXPECT_LT(dropped->cpu, whole->cpu * 6 / 10) << "whole decoding: " << whole->cpu / 1000000 << " ms";
 }

@@ -1,6 +1,7 @@
 #include "framework/base/Picture.h"
 
 #include "framework/base/Graphics.h"
+#include "framework/base/JPEGReader.h"
 #include "framework/base/MemoryBudget.h"
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
@@ -67,6 +68,9 @@ struct Source {
     StoredHeader stored; // for a format of its own decoder
 
     bool byQt() const { return QtReaderOf(format) != nullptr; }
+    // Qt's reader tells a JPEG's size and orientation; its pixels are read by our own
+    // reader, which stops between rows once nobody waits for them.
+    bool rowByRow() const { return format == PictureFormat::JPEG; }
     bool turned() const {
         return byQt() ? bool(reader.transformation() & QImageIOHandler::TransformationRotate90)
                       : stored.turned;
@@ -97,18 +101,25 @@ std::unique_ptr<Source> sourceOf(const FolderItem& file) {
     return source;
 }
 
-// The side a JPEG decodes at, reduced by 2, 4 or 8 while it still covers `wanted`; any
-// other format decodes whole.
-QSize decodedSize(const Source& source, const QSize& wanted) {
-    QSize stored = source.storedSize();
-    if (source.format != PictureFormat::JPEG) return stored;
+QSize reducedBy(const QSize& stored, int divisor) {
+    return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
+}
+
+// What a JPEG's sides are divided by as it decodes: 8, 4 or 2 while it still covers
+// `wanted`; any other format decodes whole.
+int divisorFor(const Source& source, const QSize& wanted) {
+    if (source.format != PictureFormat::JPEG) return 1;
+    const QSize stored = source.storedSize();
     const QSize want = source.turned() ? wanted.transposed() : wanted;
     for (int divisor = 8; divisor > 1; divisor /= 2) {
-        const QSize reduced((stored.width() + divisor - 1) / divisor,
-                            (stored.height() + divisor - 1) / divisor);
-        if (reduced.width() >= want.width() && reduced.height() >= want.height()) return reduced;
+        const QSize reduced = reducedBy(stored, divisor);
+        if (reduced.width() >= want.width() && reduced.height() >= want.height()) return divisor;
     }
-    return stored;
+    return 1;
+}
+
+QSize decodedSize(const Source& source, const QSize& wanted) {
+    return reducedBy(source.storedSize(), divisorFor(source, wanted));
 }
 
 // What Qt's decoding holds per decoded pixel, as measured: the image as the reader makes
@@ -116,7 +127,7 @@ QSize decodedSize(const Source& source, const QSize& wanted) {
 // reader's turned copy of a photo on its side, and the reduced copy (no larger than the
 // decoded image) when the picture is wanted smaller than it decodes.
 qint64 qtBytesPerPixel(const Source& source, bool reduced) {
-    const QImage::Format stored = source.reader.imageFormat();
+    const QImage::Format stored = source.rowByRow() ? QImage::Format_ARGB32 : source.reader.imageFormat();
     const int bits = stored == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(stored).bitsPerPixel();
     qint64 bytes = (bits + 7) / 8;
     if (bits != 32) bytes += 4;
@@ -140,6 +151,24 @@ Picture::Probe probeOf(const Source& source) {
     probe.format = source.format;
     probe.tooLarge = decodingCost(source, decodedSize(source, QSize(1, 1)), QSize(1, 1)) > Picture::MaxBytes;
     return probe;
+}
+
+// An image as stored brought upright as Qt's reader does: mirrored, then turned a quarter
+// clockwise.
+QImage upright(QImage image, QImageIOHandler::Transformations how) {
+    if (image.isNull() || how == QImageIOHandler::TransformationNone) return image;
+    image = std::move(image).mirrored(how & QImageIOHandler::TransformationMirror,
+                                      how & QImageIOHandler::TransformationFlip);
+    if (how & QImageIOHandler::TransformationRotate90) image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+// A JPEG at `size`, upright, from its own rows.
+QImage decodeRows(Source& source, const QSize& size) {
+    const int divisor = divisorFor(source, size);
+    if (!source.file.seek(0)) return {};
+    return upright(ReadJPEG(source.file, divisor, reducedBy(source.storedSize(), divisor), &WorkQueue::Dropped),
+                   source.reader.transformation());
 }
 
 // The picture of a format with its own decoder, whole and upright.
@@ -187,7 +216,9 @@ PicturePtr openSource(Source& source, const QSize& size) {
     if (!reserved.Granted()) return nullptr;
     try {
         QImage image;
-        if (source.byQt()) {
+        if (source.rowByRow()) {
+            image = decodeRows(source, target);
+        } else if (source.byQt()) {
             QImageReader& reader = source.reader;
             // The reader reduces in the file's own orientation, before it turns the picture;
             // a two-colour or palette picture is reduced here, in colour.

@@ -1,0 +1,164 @@
+#include "framework/base/JPEGReader.h"
+
+#include <QIODevice>
+#include <QtEndian>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE
+#include <memory>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace fw {
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+
+enum Jump { Failed = 1, Stopped = 2 };
+
+// Everything one decoding holds, in one place the library's callbacks reach through
+// `client_data`, and on the heap: after a jump back into ReadJPEG nothing it holds lives
+// in a register.
+struct Reading {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_source_mgr source{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf back{};
+    QIODevice* device = nullptr;
+    bool (*stop)() = nullptr;
+    QByteArray chunk;
+    QImage image;
+    std::vector<JSAMPLE> cmykRow;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+Reading& readingOf(j_common_ptr info) {
+    return *static_cast<Reading*>(info->client_data);
+}
+
+void stopIfAsked(Reading& r) {
+    if (r.stop && r.stop()) std::longjmp(r.back, Stopped);
+}
+
+[[noreturn]] void failed(j_common_ptr info) {
+    Reading& r = readingOf(info);
+    (*info->err->format_message)(info, r.message);
+    std::longjmp(r.back, Failed);
+}
+
+// A damaged file decodes as far as it can, as Qt's reader did; the library's warning is
+// logged once.
+void warned(j_common_ptr info) {
+    char message[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, message);
+    qWarning("JPEG: %s", message);
+}
+
+void started(j_decompress_ptr) {}
+void ended(j_decompress_ptr) {}
+
+boolean filled(j_decompress_ptr info) {
+    Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
+    stopIfAsked(r); // a dropped photo's file reads nothing more
+    qint64 read = r.device->read(r.chunk.data(), kChunk);
+    if (read <= 0) {
+        // Cut short: the library ends the picture as at its end marker.
+        WARNMS(info, JWRN_JPEG_EOF);
+        r.chunk[0] = char(0xFF);
+        r.chunk[1] = char(JPEG_EOI);
+        read = 2;
+    }
+    info->src->next_input_byte = reinterpret_cast<const JOCTET*>(r.chunk.constData());
+    info->src->bytes_in_buffer = size_t(read);
+    return TRUE;
+}
+
+// Skips are the lengths of markers the library ignores, at most 64 KB each.
+void skipped(j_decompress_ptr info, long count) {
+    if (count <= 0) return;
+    while (count > long(info->src->bytes_in_buffer)) {
+        count -= long(info->src->bytes_in_buffer);
+        filled(info);
+    }
+    info->src->next_input_byte += count;
+    info->src->bytes_in_buffer -= size_t(count);
+}
+
+void progressed(j_common_ptr info) {
+    stopIfAsked(readingOf(info));
+}
+
+// The file's inks as Qt's reader shows them: Adobe's inverted CMYK.
+void cmykToRgb(const JSAMPLE* in, QRgb* out, int width) {
+    for (int x = 0; x < width; ++x, in += 4) {
+        const int k = in[3];
+        out[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
+    }
+}
+
+} // namespace
+
+QImage ReadJPEG(QIODevice& device, int divisor, const QSize& expected, bool (*stop)()) {
+    const auto r = std::make_unique<Reading>();
+    r->device = &device;
+    r->stop = stop;
+    r->chunk.resize(kChunk);
+    jpeg_decompress_struct& info = r->info;
+    info.err = jpeg_std_error(&r->errors);
+    r->errors.error_exit = failed;
+    r->errors.output_message = warned;
+    if (const int jumped = setjmp(r->back)) {
+        jpeg_destroy_decompress(&r->info);
+        if (jumped == Failed) qWarning("JPEG: %s", r->message);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    info.client_data = r.get();
+    r->source.init_source = started;
+    r->source.fill_input_buffer = filled;
+    r->source.skip_input_data = skipped;
+    r->source.resync_to_restart = jpeg_resync_to_restart;
+    r->source.term_source = ended;
+    info.src = &r->source;
+    r->progress.progress_monitor = progressed;
+    info.progress = &r->progress;
+
+    jpeg_read_header(&info, TRUE);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    // Straight into the pictures' own 32-bit layout, opaque, so no copy follows.
+    info.out_color_space = cmyk ? JCS_CMYK
+                                : (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB);
+    info.scale_num = 1;
+    info.scale_denom = unsigned(divisor);
+    jpeg_calc_output_dimensions(&info);
+    if (QSize(int(info.output_width), int(info.output_height)) != expected) {
+        qWarning("JPEG: decodes at %ux%u where %dx%d was read; refused", info.output_width, info.output_height,
+                 expected.width(), expected.height());
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_start_decompress(&info);
+    r->image = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32_Premultiplied);
+    if (r->image.isNull()) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    if (cmyk) r->cmykRow.resize(size_t(info.output_width) * 4);
+    while (info.output_scanline < info.output_height) {
+        const int y = int(info.output_scanline);
+        JSAMPROW row = cmyk ? r->cmykRow.data() : reinterpret_cast<JSAMPROW>(r->image.scanLine(y));
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) { // never, as the source never waits
+            jpeg_destroy_decompress(&info);
+            return {};
+        }
+        if (cmyk) cmykToRgb(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return std::move(r->image);
+}
+
+} // namespace fw

@@ -23,10 +23,9 @@ FTPPhotoBatch::FTPPhotoBatch() : queue(FTPSequence::New<FTPQueue>()) {
     };
 }
 
-// A batch dropped while photos are still prepared does not wait for them.
-FTPPhotoBatch::~FTPPhotoBatch() {
-    ModulePrepPhoto::PhotoPipeline::Release(std::move(pipeline));
-}
+// Here, where the pipeline is whole: a batch dropped while photos are still prepared waits
+// for none of them, as the pipeline's end does not.
+FTPPhotoBatch::~FTPPhotoBatch() = default;
 
 void FTPPhotoBatch::Begin(const QString& photo) {
     myPhoto = myAccount->Photo(photo);

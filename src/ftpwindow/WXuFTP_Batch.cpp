@@ -102,7 +102,7 @@ void WXuFTP::MTraiterToutLePaquet() {
     // The photos "Annuler" left unprepared are not sent either.
     for (int i = taken; i < count; ++i)
         batch->Begin(shown.at(i));
-    ModulePrepPhoto::PhotoPipeline::Release(std::move(batch->pipeline));
+    batch->pipeline.reset(); // waits for no preparation still running
 
     batch->preparing = false;
     RestoreBatchCommands();

@@ -4,7 +4,6 @@
 #include "plugins/GMImageMBS.h"
 
 #include <QBuffer>
-#include <QTransform>
 
 namespace {
 
@@ -13,22 +12,16 @@ namespace {
 // bytes a pixel measured on photos of every depth).
 constexpr int kPictBytesPerPixel = 28;
 
-// A picture turned upright by its orientation tag (1 to 8, as TIFF and EXIF number it):
-// mirrored in place, then turned a quarter clockwise where the tag says so, as Qt's own
-// readers turn a photo. Null when the turned copy cannot be made.
-QImage upright(QImage image, int orientation) {
-    struct Turn {
-        bool mirror, flip, quarter;
+// What an orientation tag (1 upright to 8, as TIFF and EXIF number them) asks to bring the
+// picture upright; nothing for another value.
+QImageIOHandler::Transformations turnOf(int orientation) {
+    using T = QImageIOHandler;
+    static constexpr T::Transformation kTurns[] = {
+        T::TransformationNone,          T::TransformationNone,     T::TransformationMirror,
+        T::TransformationRotate180,     T::TransformationFlip,     T::TransformationFlipAndRotate90,
+        T::TransformationRotate90,      T::TransformationMirrorAndRotate90, T::TransformationRotate270,
     };
-    static constexpr Turn kTurns[] = {
-        {false, false, false}, {false, false, false}, {true, false, false},
-        {true, true, false},   {false, true, false},  {false, true, true},
-        {false, false, true},  {true, false, true},   {true, true, true},
-    };
-    const Turn turn = orientation >= 1 && orientation <= 8 ? kTurns[orientation] : kTurns[0];
-    if (turn.mirror || turn.flip) image = std::move(image).mirrored(turn.mirror, turn.flip);
-    if (turn.quarter && !image.isNull()) image = image.transformed(QTransform().rotate(90));
-    return image;
+    return orientation >= 1 && orientation <= 8 ? kTurns[orientation] : T::TransformationNone;
 }
 
 } // namespace
@@ -74,7 +67,7 @@ QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
         qWarning("image library: no memory for the %s's pixels; refused", name);
         return {};
     }
-    pixels = upright(std::move(pixels), orientation);
+    pixels = fw::Picture::Upright(std::move(pixels), turnOf(orientation));
     if (pixels.isNull()) qWarning("image library: no memory to turn the %s upright; refused", name);
     return pixels;
 }

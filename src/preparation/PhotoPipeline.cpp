@@ -24,7 +24,7 @@ PhotoPipeline::PhotoPipeline(std::vector<Photo> photos, PreparationSettings sett
       settings_(std::make_shared<const PreparationSettings>(preparingInto(std::move(settings), folder_))),
       ready_(photos_.size()),
       // As many at once as the queue has threads: the others stay cancellable.
-      limit_(std::max(1, fw::WorkPool::Cores() - 1)) {
+      limit_(fw::WorkPool::Threads()) {
     startMore();
 }
 
@@ -80,10 +80,6 @@ void PhotoPipeline::Cancel() {
     // What is being prepared stops between its steps; its folder goes once it has.
     queue_.Cancel();
     if (waiting_) waiting_->exit(kLookAgain);
-}
-
-void PhotoPipeline::Release(std::unique_ptr<PhotoPipeline> pipeline) {
-    if (pipeline) pipeline->Cancel();
 }
 
 } // namespace ModulePrepPhoto

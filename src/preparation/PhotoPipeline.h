@@ -31,7 +31,9 @@ public:
 
     // Starts preparing the first photos with `settings`, taken on the interface thread.
     PhotoPipeline(std::vector<Photo> photos, PreparationSettings settings);
-    // Cancels (see Cancel): waits for nothing.
+    // Cancels (see Cancel) and waits for nothing: the preparations that still run stop on
+    // their threads, writing into the pipeline's folder only, which goes after them when
+    // nothing else holds it.
     ~PhotoPipeline();
     PhotoPipeline(const PhotoPipeline&) = delete;
     PhotoPipeline& operator=(const PhotoPipeline&) = delete;
@@ -51,11 +53,6 @@ public:
     // the preparations that run stop between their steps on their threads.
     void Cancel();
     bool Cancelled() const { return cancelled_; }
-
-    // Ends a pipeline without waiting for the preparations that still run: they stop
-    // on their threads, writing into the pipeline's folder only, which goes after them
-    // when nothing else holds it.
-    static void Release(std::unique_ptr<PhotoPipeline> pipeline);
 
 private:
     void startMore();

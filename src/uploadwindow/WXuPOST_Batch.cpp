@@ -101,7 +101,7 @@ void WXuPOST::Do_TraitePaquet() {
             PGExec->SetValue(PGExec->Value() + 1);
             PGExec->Refresh();
         }
-        ModulePrepPhoto::PhotoPipeline::Release(std::move(pipeline));
+        pipeline.reset(); // waits for no preparation still running
     }
     if (!IsOpen()) return;
     if (notSent.isEmpty()) {

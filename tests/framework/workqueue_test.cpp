@@ -100,10 +100,6 @@ struct Latch {
     }
 };
 
-int poolThreads() {
-    return std::max(1, fw::WorkPool::Cores() - 1);
-}
-
 } // namespace
 
 // On two cores the pool has one thread: a preview no longer shown must not keep the one
@@ -113,19 +109,19 @@ TEST(WorkQueue, WorkDroppedWhileItRunsLeavesItsThreadToTheWorkAskedNext) {
         SCOPED_TRACE(sameQueue ? "same queue" : "another queue");
         auto latch = std::make_shared<Latch>();
         WorkQueue first, other;
-        for (int i = 0; i < poolThreads(); ++i)
+        for (int i = 0; i < fw::WorkPool::Threads(); ++i)
             first.Run<int>(
                 [latch] {
                     latch->Wait();
                     return 0;
                 },
                 [](int) { ADD_FAILURE() << "dropped work came back"; });
-        ASSERT_TRUE(waitFor([&] { return latch->waiting == poolThreads(); }));
+        ASSERT_TRUE(waitFor([&] { return latch->waiting == fw::WorkPool::Threads(); }));
         first.Cancel();
         bool done = false;
         (sameQueue ? first : other).Run<int>([] { return 1; }, [&](int) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }, 5000));
-        EXPECT_EQ(latch->waiting, poolThreads()) << "the dropped work still runs, apart";
+        EXPECT_EQ(latch->waiting, fw::WorkPool::Threads()) << "the dropped work still runs, apart";
         latch->open = true;
         ASSERT_TRUE(waitFor([&] { return latch->waiting == 0; }));
     }
@@ -149,7 +145,7 @@ TEST(WorkQueue, AllQueuesTogetherRunNoMoreWorkAtOnceThanThePoolHasThreads) {
             },
             [&](int) { ++handed; });
     ASSERT_TRUE(waitFor([&] { return handed == 30; }));
-    EXPECT_LE(most, poolThreads());
+    EXPECT_LE(most, fw::WorkPool::Threads());
     EXPECT_GE(most, 1);
 }
 

@@ -260,7 +260,7 @@ TEST_F(PhotoPipelineTest,
         ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
         const std::weak_ptr<BatchFolder> stoppedFolder = stopped->Folder();
         const std::filesystem::path stoppedPath = stopped->Folder()->Path();
-        PhotoPipeline::Release(std::move(stopped));
+        stopped.reset();
 
         std::optional<PhotoPipeline> next;
         std::vector<FileSnapshot> sent;

@@ -122,10 +122,11 @@ QSize decodedSize(const Source& source, const QSize& wanted) {
     return reducedBy(source.storedSize(), divisorFor(source, wanted));
 }
 
-// What Qt's decoding holds per decoded pixel, as measured: the image as the reader makes
-// it, its copy in the pictures' format unless that is made in place (a 32-bit image), the
-// reader's turned copy of a photo on its side, and the reduced copy (no larger than the
-// decoded image) when the picture is wanted smaller than it decodes.
+// What decoding a format Qt tells holds per decoded pixel, as measured: the image as the
+// reader makes it (our JPEG reader: straight in the pictures' 32-bit layout), its copy in
+// the pictures' format unless that is made in place (a 32-bit image), the turned copy of a
+// photo on its side, and the reduced copy (no larger than the decoded image) when the
+// picture is wanted smaller than it decodes.
 qint64 qtBytesPerPixel(const Source& source, bool reduced) {
     const QImage::Format stored = source.rowByRow() ? QImage::Format_ARGB32 : source.reader.imageFormat();
     const int bits = stored == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(stored).bitsPerPixel();
@@ -153,22 +154,12 @@ Picture::Probe probeOf(const Source& source) {
     return probe;
 }
 
-// An image as stored brought upright as Qt's reader does: mirrored, then turned a quarter
-// clockwise.
-QImage upright(QImage image, QImageIOHandler::Transformations how) {
-    if (image.isNull() || how == QImageIOHandler::TransformationNone) return image;
-    image = std::move(image).mirrored(how & QImageIOHandler::TransformationMirror,
-                                      how & QImageIOHandler::TransformationFlip);
-    if (how & QImageIOHandler::TransformationRotate90) image = image.transformed(QTransform().rotate(90));
-    return image;
-}
-
 // A JPEG at `size`, upright, from its own rows.
 QImage decodeRows(Source& source, const QSize& size) {
     const int divisor = divisorFor(source, size);
     if (!source.file.seek(0)) return {};
-    return upright(ReadJPEG(source.file, divisor, reducedBy(source.storedSize(), divisor), &WorkQueue::Dropped),
-                   source.reader.transformation());
+    return Picture::Upright(ReadJPEG(source.file, divisor, reducedBy(source.storedSize(), divisor), &WorkQueue::Dropped),
+                            source.reader.transformation());
 }
 
 // The picture of a format with its own decoder, whole and upright.
@@ -243,6 +234,14 @@ PicturePtr openSource(Source& source, const QSize& size) {
 
 void Picture::SetDecoder(PictureFormat format, Decoder decoder) {
     decoders()[size_t(format)] = std::move(decoder);
+}
+
+QImage Picture::Upright(QImage stored, QImageIOHandler::Transformations how) {
+    const bool mirror = how & QImageIOHandler::TransformationMirror, flip = how & QImageIOHandler::TransformationFlip;
+    if (mirror || flip) stored = std::move(stored).mirrored(mirror, flip);
+    if ((how & QImageIOHandler::TransformationRotate90) && !stored.isNull())
+        stored = stored.transformed(QTransform().rotate(90));
+    return stored;
 }
 
 Picture::Probe Picture::ProbeFile(const FolderItem& file) {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QSize>
 #include <functional>
 #include <memory>
@@ -74,6 +75,10 @@ public:
         int bytesPerPixel = 8;
     };
     static void SetDecoder(PictureFormat format, Decoder decoder);
+    // An image as a file stores it, turned upright as Qt's readers turn one by its
+    // orientation tag: mirrored in place, then turned a quarter clockwise where `how` says
+    // so. Null when the turned copy cannot be made.
+    static QImage Upright(QImage stored, QImageIOHandler::Transformations how);
 
     // A picture that stands for a file's picture whole without holding it: `reduced` is the
     // file decoded at a smaller size. Its SourceFile is the file, so whoever needs the

@@ -61,7 +61,7 @@ struct Slot {
 
 class Pool {
 public:
-    Pool() : limit_(std::max(1, Cores() - 1)) {}
+    Pool() : limit_(Threads()) {}
 
     void Start(const std::shared_ptr<WorkTicket>& ticket, std::function<void()> work) {
         std::lock_guard lock(mutex_);
@@ -250,11 +250,12 @@ bool Dropped() {
     return currentTicket && currentTicket->dropped.load(std::memory_order_acquire);
 }
 
-int Cores() {
+int Threads() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                                  : int(std::thread::hardware_concurrency());
+    return std::max(1, cores - 1);
 }
 
 } // namespace fw::WorkPool

@@ -28,8 +28,9 @@ void Drop(const std::shared_ptr<WorkTicket>& ticket);
 // True on a thread of the pool whose work was dropped: long work asks between steps and
 // stops, its result unused. False on any other thread.
 bool Dropped();
-// The cores this process may run on (its affinity), at least 1.
-int Cores();
+// How much work runs at once: one per core this process may run on (its affinity) but
+// the interface thread's, at least 1.
+int Threads();
 
 } // namespace WorkPool
 } // namespace fw

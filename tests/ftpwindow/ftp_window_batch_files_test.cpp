@@ -102,7 +102,9 @@ TEST_F(BatchFilesTest, AfterAnnulerTheNextBatchSendsItsOwnPicturesNotTheStoppedO
         EXPECT_TRUE(marked(root + "/albums/thumbnail/TN-" + name, colours[i]));
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
-    EXPECT_TRUE(workFolderEmpty()) << "nothing of either batch is left";
+    // The stopped batch's folder goes with its last holder, the preparation ending on its
+    // own thread.
+    EXPECT_TRUE(waitFor(workFolderEmpty)) << "nothing of either batch is left";
 }
 
 // Photos named "Vue", "TN-Vue" and "ORG_Vue" with the thumbnail prefix "TN-": each remote

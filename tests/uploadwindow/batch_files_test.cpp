@@ -99,7 +99,9 @@ TEST_F(UploadBatchFiles, AfterAnUnreachableGalleryTheNextBatchSendsItsOwnPicture
         EXPECT_EQ(chunks["file"].toString(), md5Hex(sent.web.bytes));
         EXPECT_EQ(chunks["thumb"].toString(), md5Hex(sent.thumb.bytes));
     }
-    EXPECT_TRUE(workFolderEmpty()) << "nothing of either batch is left";
+    // The stopped batch's folder goes with its last holder, the preparation ending on its
+    // own thread.
+    EXPECT_TRUE(waitFor(workFolderEmpty)) << "nothing of either batch is left";
 }
 
 // Photos named "Vue", "TN-Vue" and "ORG_Vue" with the thumbnail prefix "TN-": each

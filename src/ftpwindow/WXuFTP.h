@@ -9,6 +9,7 @@
 //
 // The login first secures the control connection (AUTH TLS, the server's certificate
 // verified for the host); only a server that refuses AUTH gets a plain login.
+#include "core/HighResolutionTick.h"
 #include "core/SiteBound.h"
 #include "dialogs/ProgressPacing.h"
 #include "framework/Controls.h"
@@ -207,6 +208,8 @@ private:
     bool mySelectionChanged = false;
     // The photo batch under way, from its start until its account is given.
     std::shared_ptr<FTPPhotoBatch> myBatch;
+    // "Transfert Photo HD" as the batch read it last.
+    HighResolutionTick myHighResolution;
     // The abort under way cut an operation short.
     bool myAbortCut = false;
     // A login is under way: the session is neither lost nor logged in yet.

@@ -22,17 +22,6 @@
 #include <QSet>
 #include <QTimer>
 
-namespace {
-
-// The main window's "Transfert Photo HD", read by name as each photo is queued.
-bool highResolutionTicked() {
-    auto main = fw::ImplicitInstance("Wimage");
-    auto* box = main ? main->control<fw::CheckBox>("CheckHighResol") : nullptr;
-    return box && box->Value();
-}
-
-} // namespace
-
 void WXuFTP::BtnTransfertPict_Action() {
     MTraiterToutLePaquet();
 }
@@ -50,6 +39,10 @@ void WXuFTP::MTraiterToutLePaquet() {
     if (!CheckSessionReady()) return;
 
     const auto keep = keepAlive();
+    // Every photo of the batch goes through this window, to its site, whatever site is
+    // chosen and whatever transfer window opens meanwhile.
+    const std::shared_ptr<ModulePrepPhoto::PhotoSender> sender =
+        ModulePrepPhoto::SenderOfBatch(std::shared_ptr<ModulePrepPhoto::PhotoSender>(keep, this));
     auto batch = std::make_shared<FTPPhotoBatch>();
     myBatch = batch;
     Queue = batch->queue;
@@ -93,7 +86,8 @@ void WXuFTP::MTraiterToutLePaquet() {
         batch->Begin(shown.at(taken));
         if (prepared->ready) {
             // FTP publishes no tags, comment, author or date.
-            ModulePrepPhoto::SendPrepared(prepared->files, names[size_t(taken)].name, {}, {}, {}, {});
+            ModulePrepPhoto::SendPrepared(*sender, prepared->files, names[size_t(taken)].name, {}, {}, {},
+                                          {});
             if (IsClosed() || myBatch != batch) return;
             HandQueue();
         }
@@ -168,7 +162,7 @@ void WXuFTP::SendImage(const fw::FolderItemPtr& highResolution, const fw::Folder
     if (!myBatch || !myBatch->preparing) return;
     // Every folder is the one the list shows: wherever an interrupted command left the
     // connection, nothing lands elsewhere.
-    myBatch->Queue(webPhoto, thumbnail, highResolutionTicked() ? highResolution : nullptr, myPath,
+    myBatch->Queue(webPhoto, thumbnail, myHighResolution.Read() ? highResolution : nullptr, myPath,
                    App().PPRedDossier);
 }
 

@@ -4,6 +4,8 @@
 #include "preparation/ModulePrepPhoto.h"
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -12,6 +14,16 @@ namespace ModulePrepPhoto {
 namespace {
 // Folders an earlier run left behind under the next names are passed over, up to this many.
 constexpr int kTries = 1000;
+
+// The folders of the batches held now. The last holder of one may let go on a work thread.
+struct Held {
+    std::mutex mutex;
+    std::set<std::filesystem::path> paths;
+};
+Held& held() {
+    static Held h;
+    return h;
+}
 } // namespace
 
 std::shared_ptr<BatchFolder> BatchFolder::Make(const QString& workFolder) {
@@ -22,8 +34,13 @@ std::shared_ptr<BatchFolder> BatchFolder::Make(const QString& workFolder) {
         // Never a name of the photos' files (theirs hold ".jpg") or grid thumbnails ("MINIA-").
         std::filesystem::path path = work / ("lot-" + std::to_string(++made));
         std::error_code ec;
-        if (std::filesystem::create_directory(path, ec))
+        if (std::filesystem::create_directory(path, ec)) {
+            {
+                const std::lock_guard lock(held().mutex);
+                held().paths.insert(path.lexically_normal());
+            }
             return std::shared_ptr<BatchFolder>(new BatchFolder(std::move(path)));
+        }
         // Taken already; any other failure (no work folder) is the same for every name.
         if (ec && ec != std::errc::file_exists) return nullptr;
     }
@@ -32,6 +49,13 @@ std::shared_ptr<BatchFolder> BatchFolder::Make(const QString& workFolder) {
 
 BatchFolder::~BatchFolder() {
     RemoveTree(path_);
+    const std::lock_guard lock(held().mutex);
+    held().paths.erase(path_.lexically_normal());
+}
+
+bool BatchFolder::InUse(const std::filesystem::path& path) {
+    const std::lock_guard lock(held().mutex);
+    return held().paths.count(path.lexically_normal()) > 0;
 }
 
 QString BatchFolder::NativePath() const {

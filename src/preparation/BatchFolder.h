@@ -23,6 +23,8 @@ public:
     QString NativePath() const;
     // The name of the sub-folder of the batch's photo at `index` (from 0).
     static QString PhotoFolder(int index);
+    // `path` is the folder of a batch still held: emptying the work folder leaves it.
+    static bool InUse(const std::filesystem::path& path);
 
 private:
     explicit BatchFolder(std::filesystem::path path) : path_(std::move(path)) {}

@@ -4,6 +4,7 @@
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
 #include "framework/base/Text.h"
+#include "preparation/BatchFolder.h"
 
 #include <filesystem>
 #include <system_error>
@@ -53,7 +54,8 @@ void EmptyWorkFolder() {
     for (int i = 1; i <= n; ++i)
         items.push_back(PChildRep->Item(i));
     for (auto& item : items) {
-        if (item) RemoveTree(item->Path());
+        // A transfer still sending from its folder goes on: the folder goes with it.
+        if (item && !BatchFolder::InUse(item->Path())) RemoveTree(item->Path());
         fw::yieldToEventLoop();
     }
 }

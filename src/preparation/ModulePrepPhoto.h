@@ -24,7 +24,8 @@ bool Do_InitPChildRep();
 bool MText2Bool(const QString& text, bool fallback);
 
 // Deletes every item of the work folder in one pass, skipping what cannot be deleted,
-// so it always ends; the event loop runs between two deletions.
+// so it always ends; the event loop runs between two deletions. The folders of batches
+// still running stay: they go with their batch.
 void EmptyWorkFolder();
 // Removes the work folder with everything left in it, never following a symbolic link.
 void RemoveWorkFolder();

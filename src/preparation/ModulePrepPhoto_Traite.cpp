@@ -124,14 +124,19 @@ void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const
         fw::MsgBox(App().Dico("KNoFileToSend", "PB : Rien à transférer !"));
         return;
     }
-    SendPrepared(prepared.files, name, tagIds, comment, author, date);
+    if (std::shared_ptr<PhotoSender> sender = senderOfTheChosenSite())
+        SendPrepared(*sender, prepared.files, name, tagIds, comment, author, date);
 }
 
-void SendPrepared(const PreparedFiles& files, const QString& name, const QString& tagIds,
+std::shared_ptr<PhotoSender> SenderOfBatch(const std::shared_ptr<PhotoSender>& window) {
+    const auto& watcher = PrepWindows().BatchSender;
+    return watcher ? watcher(window) : window;
+}
+
+void SendPrepared(PhotoSender& sender, const PreparedFiles& files, const QString& name, const QString& tagIds,
                   const QString& comment, const QString& author, const QString& date) {
-    if (std::shared_ptr<PhotoSender> sender = senderOfTheChosenSite())
-        sender->SendPhoto(files.highResolution, files.webPhoto, files.thumbnail, name, tagIds, comment,
-                          author, date, files.highResolutionSum);
+    sender.SendPhoto(files.highResolution, files.webPhoto, files.thumbnail, name, tagIds, comment, author,
+                     date, files.highResolutionSum);
 }
 
 } // namespace ModulePrepPhoto

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <memory>
 
 namespace ModulePrepPhoto {
 
@@ -39,9 +40,14 @@ PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const 
 PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString& name,
                            const PreparationSettings& settings, const QString& subFolder = {});
 
-// Hands prepared files, with the five texts as given, to the sender of the chosen site's
-// kind (see Do_TraiteFichier).
-void SendPrepared(const PreparedFiles& files, const QString& name, const QString& tagIds,
+class PhotoSender;
+
+// The sender a batch run by `window` hands every photo to, from its first to its last,
+// whatever site is chosen and whatever transfer window opens meanwhile: the window itself.
+std::shared_ptr<PhotoSender> SenderOfBatch(const std::shared_ptr<PhotoSender>& window);
+
+// Hands prepared files, with the five texts as given, to `sender`.
+void SendPrepared(PhotoSender& sender, const PreparedFiles& files, const QString& name, const QString& tagIds,
                   const QString& comment, const QString& author, const QString& date);
 
 // The JPEG writer's quality (0 to 1023) for the quality slider's value (0 to 100).

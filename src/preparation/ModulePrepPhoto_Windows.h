@@ -2,7 +2,9 @@
 // What the preparation of a photo uses of the windows around it: the main window's option
 // controls and text watermark, and the photo sender of the transfer window. Each window's
 // module sets its accessor in PrepWindows(); the preparation asks for the window at the
-// moment it needs it, so a window made later plugs in without a change here.
+// moment it needs it, so a window made later plugs in without a change here. A batch asks
+// for the main window's settings once, as it starts, and hands its photos to the window
+// that runs it.
 #include "framework/base/FileSum.h"
 #include "framework/base/FolderItem.h"
 #include "framework/base/Picture.h"
@@ -62,8 +64,9 @@ public:
     virtual void SetPimageWaterMark(const fw::PicturePtr& picture) = 0;
 
     // Where marks go, as RetPosXWatermark and RetPosYWatermark place them now, as a function
-    // that may run on any thread while the source changes. By default the source's own two
-    // methods, for a source whose placement reads nothing that changes.
+    // that may run on any thread while the source changes, and once it is gone. By default
+    // the source's own two methods, for a source whose placement reads nothing that
+    // changes and that outlives the function.
     using Placement = std::function<QPoint(const fw::Picture& mark, const QRect& photo)>;
     virtual Placement PlacementNow();
 };
@@ -86,6 +89,10 @@ struct Windows {
     std::function<std::shared_ptr<WatermarkSource>()> MainWindowWatermark; // Wimage
     std::function<std::shared_ptr<PhotoSender>()> FTPWindow;               // WXuFTP
     std::function<std::shared_ptr<PhotoSender>()> UploadWindow;            // WXuPOST
+    // What the batch of a transfer window hands its photos to, asked once as the batch
+    // starts with the window that runs it: that window when unset. A test stands a
+    // watcher before the window here.
+    std::function<std::shared_ptr<PhotoSender>(const std::shared_ptr<PhotoSender>& window)> BatchSender;
 };
 Windows& PrepWindows();
 

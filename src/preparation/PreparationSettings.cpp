@@ -33,11 +33,10 @@ OptionValues::OptionValues(const OptionControls& from) {
         sliders_.insert(name, from.SliderValue(name));
 }
 
-WatermarkCopy::WatermarkCopy(const std::shared_ptr<WatermarkSource>& source)
-    : source_(source), placement_(source->PlacementNow()) {
+WatermarkCopy::WatermarkCopy(WatermarkSource& source) : placement_(source.PlacementNow()) {
     // Made once for the whole batch, as each photo would have made it.
-    const fw::PicturePtr mark = source->MakeImgWatermark();
-    source->SetPimageWaterMark(mark);
+    const fw::PicturePtr mark = source.MakeImgWatermark();
+    source.SetPimageWaterMark(mark);
     if (mark) drawn_ = mark->masked();
 }
 
@@ -61,7 +60,7 @@ PreparationSettings PreparationSettings::Of(const OptionControls& controls,
     s.frameColour = PCouleurCadre;
     if (source && s.options->Value("CheckWatermark")) {
         if (std::shared_ptr<WatermarkSource> mark = source())
-            s.watermark = std::make_shared<WatermarkCopy>(mark);
+            s.watermark = std::make_shared<WatermarkCopy>(*mark);
     }
     return s;
 }

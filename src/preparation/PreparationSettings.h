@@ -32,10 +32,12 @@ private:
 
 // The main window's watermark as it was when copied: its picture, drawn once, handed out as
 // a new picture of the same pixels at each call, and placed as the source placed marks then.
+// It keeps nothing of the source: the window may close, and go on the interface thread,
+// while the photos of a batch are still prepared with its copy on the work threads.
 class WatermarkCopy : public WatermarkSource {
 public:
-    // Takes the source's mark and placement; `source` is kept for the placement to use.
-    explicit WatermarkCopy(const std::shared_ptr<WatermarkSource>& source);
+    // Takes the source's mark and placement.
+    explicit WatermarkCopy(WatermarkSource& source);
     fw::PicturePtr MakeImgWatermark() override;
     int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) override;
     int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
@@ -43,7 +45,6 @@ public:
 
 private:
     QImage drawn_; // the mark as it is drawn, its mask applied; null for none
-    std::shared_ptr<WatermarkSource> source_;
     Placement placement_;
 };
 

@@ -46,6 +46,10 @@ void WXuPOST::Do_TraitePaquet() {
         fw::MsgBox(App().Dico("KErrNoCategory", "Sélectionnez au moins une catégorie"));
         return;
     }
+    // Every photo of the batch goes through this window, to its site, whatever site is
+    // chosen and whatever transfer window opens meanwhile.
+    const std::shared_ptr<ModulePrepPhoto::PhotoSender> sender =
+        ModulePrepPhoto::SenderOfBatch(std::shared_ptr<ModulePrepPhoto::PhotoSender>(keepAlive(), this));
     QStringList notSent;
     // What stopped the batch before its end; Sent while it goes on.
     CURL::Outcome stop = CURL::Outcome::Sent;
@@ -91,8 +95,8 @@ void WXuPOST::Do_TraitePaquet() {
             if (!prepared || !IsOpen()) break;
             myOutcome = int(CURL::Outcome::Failed);
             if (prepared->ready)
-                ModulePrepPhoto::SendPrepared(prepared->files, photo->NewName, DoComposeListeIdTags(),
-                                              photo->NewComment, photo->NewAuthor,
+                ModulePrepPhoto::SendPrepared(*sender, prepared->files, photo->NewName,
+                                              DoComposeListeIdTags(), photo->NewComment, photo->NewAuthor,
                                               galleryDate(photo->NewDate));
             const auto outcome = CURL::Outcome(myOutcome);
             if (outcome != CURL::Outcome::Sent) notSent << shownName;

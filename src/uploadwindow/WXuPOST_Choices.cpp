@@ -1,12 +1,7 @@
 #include "uploadwindow/WXuPOST_Choices.h"
 
-#include "framework/Implicit.h"
-
 bool WXuPOST::Choices::CheckHighResol() {
-    // Only an open main window: none is made for the question.
-    const fw::WindowPtr main = fw::ExistingInstance("Wimage");
-    const auto* check = main ? main->control<fw::CheckBox>("CheckHighResol") : nullptr;
-    return check && check->Value();
+    return highResolution_.Read();
 }
 
 int WXuPOST::Choices::CategoryListCount() {

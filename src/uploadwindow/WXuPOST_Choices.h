@@ -1,7 +1,7 @@
 #pragma once
 // What the window's client reads while it uploads a photo: the main window's check box
-// CheckHighResol, found by name on the main window when one is open, and the rows of
-// this window's category list.
+// CheckHighResol (HighResolutionTick) and the rows of this window's category list.
+#include "core/HighResolutionTick.h"
 #include "gallery/UploadChoices.h"
 #include "uploadwindow/WXuPOST.h"
 
@@ -15,4 +15,5 @@ public:
 
 private:
     WXuPOST& window_; // the window owns the client that holds this
+    HighResolutionTick highResolution_;
 };

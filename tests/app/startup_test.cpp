@@ -2,6 +2,8 @@
 // reported once, the application's open event before the first window's, the menus;
 // the thumbnail defaults; the close event removing the work folder; the site manager
 // first, the main window over the validated site, the FTP window from its transfer.
+#include "ProgramFixture.h"
+
 #include "app/Startup.h"
 #include "app/VemarixProgram.h"
 #include "core/FichierPreference.h"
@@ -53,41 +55,8 @@
 #include <unistd.h>
 
 namespace {
-class Startup : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fw::testing::SetMessageHandler([this](const QString& t) { messages << t; });
-    }
-    void TearDown() override { fw::testing::SetMessageHandler(nullptr); }
-    TempRoot root;
-    QStringList messages;
-    VemarixProgram program; // what App() gives while the test runs
-    UpdateServer updates{UpdateServer::NoNewVersion()};
-};
 
-// Runs `then` once the site manager shows: its open event lets the event loop turn while
-// it checks for a new version, so the first turns of the loop may come before.
-void whenTheSiteManagerShows(const std::function<void()>& then) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, then] {
-        auto w = WGestionnaireSite::Existing();
-        if (!w || !w->Visible()) return;
-        poll->stop();
-        poll->deleteLater();
-        then();
-    });
-    poll->start(0);
-}
-
-// Picks the site at `row` in the site manager shown and validates it: the main window
-// that opens for it, or nil.
-std::shared_ptr<Wimage> validateSite(int row) {
-    auto sites = WGestionnaireSite::Existing();
-    if (!sites) return nullptr;
-    sites->lb->SetListIndex(row);
-    sites->BtnValid->Push();
-    return Wimage::Existing();
-}
+class Startup : public ProgramTest {};
 
 // The open windows of class W.
 template <class W> int windowsOf() {
@@ -409,7 +378,8 @@ TEST_F(Startup, TheMainWindowsTransferOpensTheUploadWindowWhichSendsTheSelectedP
 // Right after a site is validated the main window's shortcuts reach its menu commands,
 // before any menu has been opened, and again once a dialog they opened has closed.
 TEST_F(Startup, TheMainWindowsShortcutsWorkRightAfterASiteIsValidated) {
-    root.write("data/DossierVemarixMacCNT/FichierCompte", "False;Mon serveur;ftp.example.org;moi;secret;/www;;1;21\n");
+    root.write("data/DossierVemarixMacCNT/FichierCompte",
+               "False;Mon serveur;ftp.example.org;moi;secret;/www;;1;21\n");
     RegisterWindows();
     QStringList dialogs;
     whenTheSiteManagerShows([&] {
@@ -586,7 +556,8 @@ TEST_F(Startup, StoredFilesKeptAsLinksStayLinksAndTheLinkedFilesAreSaved) {
 // The program ends with its last window on the screen, whatever hidden helper is still
 // open, and its close event removes the work folder.
 TEST_F(Startup, ClosingTheLastWindowShownEndsTheProgramAndRemovesTheWorkFolder) {
-    root.write("data/DossierVemarixMacCNT/FichierCompte", "False;Mon serveur;ftp.example.org;moi;pw;;;1;21\n");
+    root.write("data/DossierVemarixMacCNT/FichierCompte",
+               "False;Mon serveur;ftp.example.org;moi;pw;;;1;21\n");
     RegisterWindows();
     for (const bool infoLeftOpen : {false, true}) {
         SCOPED_TRACE(infoLeftOpen ? "the photo information closed last" : "the calendar used");
@@ -600,7 +571,8 @@ TEST_F(Startup, ClosingTheLastWindowShownEndsTheProgramAndRemovesTheWorkFolder) 
                 main->widget()->close();
                 QTimer::singleShot(0, [info] { info->widget()->close(); });
             } else {
-                ModalScript cancel([](fw::testing::ModalInfo&) { frmCalendar::Existing()->BtnCancel->Push(); });
+                ModalScript cancel(
+                    [](fw::testing::ModalInfo&) { frmCalendar::Existing()->BtnCancel->Push(); });
                 main->PushButtonCalendar_Action();
                 ASSERT_TRUE(frmCalendar::Existing()) << "the calendar stays, hidden";
                 main->widget()->close();
@@ -616,7 +588,8 @@ TEST_F(Startup, ClosingTheLastWindowShownEndsTheProgramAndRemovesTheWorkFolder) 
 // The preferences open from the main window's menu, and from the site manager shown
 // modally over it, where they take input as its child; About closes with its button.
 TEST_F(Startup, PreferencesAndAboutWorkFromTheMainWindowAndOverTheModalSiteManager) {
-    root.write("data/DossierVemarixMacCNT/FichierCompte", "False;Mon serveur;ftp.example.org;moi;pw;;;1;21\n");
+    root.write("data/DossierVemarixMacCNT/FichierCompte",
+               "False;Mon serveur;ftp.example.org;moi;pw;;;1;21\n");
     RegisterWindows();
     bool fromMain = false, childOfModal = false, aboutClosed = false;
     whenTheSiteManagerShows([&] {

@@ -19,8 +19,8 @@
 
 using ModulePrepPhoto::PhotoSender;
 
-// Hands each prepared photo on to the window's sender, noting first what the window shows
-// and the files it is handed.
+// Hands each prepared photo on to the sender of the window that runs the batch, noting
+// first what the window shows and the files it is handed.
 struct WatchingSender : PhotoSender {
     std::shared_ptr<WXuFTP> window;
     QStringList seen;
@@ -76,7 +76,11 @@ struct PhotoBatchTest : FTPWindowTest {
         prep.MainWindowOptions = [] {
             return std::make_shared<ModulePrepPhoto::WindowOptionControls>(Wimage::Instance());
         };
-        prep.FTPWindow = [this] { return sender; };
+        // Each batch's photos pass the watcher on their way to the window that runs it.
+        prep.BatchSender = [this](const std::shared_ptr<PhotoSender>& window) {
+            sender->window = std::dynamic_pointer_cast<WXuFTP>(window);
+            return sender;
+        };
     }
     void TearDown() override {
         FTPWindowTest::TearDown();
@@ -134,15 +138,11 @@ struct PhotoBatchTest : FTPWindowTest {
     }
 
     // The main window's own road to the FTP window: the site manager (played by the
-    // stand-in, which closes at once) and "Transfert", with photos prepared for the
-    // window of the chosen site.
+    // stand-in, which closes at once) and "Transfert".
     void useTheMainWindowsRoad() {
         fw::testing::SetModalHandler([](fw::testing::ModalInfo&) {});
         fw::RegisterImplicit<WXuFTP>("WXuFTP");
         fw::RegisterImplicit<SiteManagerStandIn>("WGestionnaireSite");
-        ModulePrepPhoto::PrepWindows().FTPWindow = [] {
-            return std::shared_ptr<PhotoSender>(WXuFTP::Instance());
-        };
     }
     // The FTP site of that server becomes the chosen one.
     static void choose(const FTPPeer& site) {

@@ -23,15 +23,14 @@ TEST_F(PhotoBatchTest, ASiteChosenDuringABatchLetsItFinishThereThenTheNextTransf
 
     // Site B is chosen in the site manager, and a transfer asked for, while the fourth
     // photo is prepared.
-    int asked = 0;
+    int handed = 0;
     std::shared_ptr<WXuFTP> reachedMeanwhile;
-    ModulePrepPhoto::PrepWindows().FTPWindow = [&] {
-        if (++asked == 4) {
+    sender->onSend = [&] {
+        if (++handed == 4) {
             chooseInTheSiteManager(*siteB);
             main->Do_Transfert();
             reachedMeanwhile = WXuFTP::Existing();
         }
-        return std::shared_ptr<PhotoSender>(WXuFTP::Instance());
     };
     onA->BtnTransfertPict->Push();
     EXPECT_EQ(reachedMeanwhile, onA) << "no window for B while the batch runs for A";
@@ -44,9 +43,7 @@ TEST_F(PhotoBatchTest, ASiteChosenDuringABatchLetsItFinishThereThenTheNextTransf
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
 
     // The next transfer logs in to B and sends there.
-    ModulePrepPhoto::PrepWindows().FTPWindow = [] {
-        return std::shared_ptr<PhotoSender>(WXuFTP::Instance());
-    };
+    sender->onSend = nullptr;
     main->Do_Transfert();
     const auto onB = WXuFTP::Existing();
     ASSERT_TRUE(ready(onB));

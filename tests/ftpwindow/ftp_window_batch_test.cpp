@@ -7,7 +7,7 @@
 
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/PreparationSettings.h"
-#include "preparation/WatermarkSettings.h"
+#include "support/WatermarkFixture.h"
 
 #include <QRegularExpression>
 
@@ -286,14 +286,7 @@ TEST_F(PhotoBatchTest, TheServerGetsTheFilesOfTheOneAtATimePreparationInTheBatch
     for (fw::CheckBox* box :
          {main->CheckHighResol, main->CheckCadre, main->CheckBordure, main->CheckWatermark})
         box->SetValue(true);
-    App().PPLacard = std::make_shared<fw::Dictionary>();
-    ModulePrepPhoto::WatermarkSettings mark;
-    mark.Caption = "Vemarix";
-    mark.textsize = mark.FontSize = 18;
-    mark.TextWidth = 80;
-    mark.TextHeight = 22;
-    mark.Bottom = true, mark.CenterY = false;
-    mark.Write(*App().PPLacard);
+    leaveSmallWatermark();
     ModulePrepPhoto::PCouleurCadre = QColor(30, 60, 90);
 
     // What preparing each photo alone gives, one after the other.

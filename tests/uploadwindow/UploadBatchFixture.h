@@ -95,7 +95,7 @@ protected:
         ModulePrepPhoto::Do_InitPChildRep();
         App().PPRedPrefix = "TN-";
         App().PPListeFichiers = std::make_shared<MyFile_LBNodeArray>();
-        ModulePrepPhoto::PrepWindows().UploadWindow = [this] { return sender; };
+        ModulePrepPhoto::PrepWindows().BatchSender = [this](const auto&) { return sender; };
         fw::RegisterImplicit<MainWindowStandIn>("Wimage");
         main = MainWindowStandIn::Instance();
     }

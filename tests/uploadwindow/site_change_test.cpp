@@ -37,9 +37,6 @@ protected:
         fw::RegisterImplicit<Wimage>("Wimage");
         fw::RegisterImplicit<WXuPOST>("WXuPOST");
         fw::RegisterImplicit<WGestionnaireSite>("WGestionnaireSite");
-        ModulePrepPhoto::PrepWindows().UploadWindow = [] {
-            return std::shared_ptr<ModulePrepPhoto::PhotoSender>(WXuPOST::Instance());
-        };
         fw::testing::SetModalHandler(
             [this, others = fw::testing::GetModalHandler()](fw::testing::ModalInfo& info) {
                 auto sites = WGestionnaireSite::Existing();

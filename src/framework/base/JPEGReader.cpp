@@ -108,8 +108,8 @@ void Reading::begin() {
     info.err = jpeg_std_error(&errors);
     errors.error_exit = failed;
     errors.output_message = warned;
+    info.client_data = this; // kept by the creation, which may fail already
     jpeg_create_decompress(&info);
-    info.client_data = this;
     source.init_source = started;
     source.fill_input_buffer = filled;
     source.skip_input_data = skipped;

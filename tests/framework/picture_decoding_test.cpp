@@ -9,7 +9,6 @@
 #include "support/TempRoot.h"
 
 #include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
 #include <QtEndian>
 #include <fstream>
@@ -241,29 +240,36 @@ qint64 cpuNanoseconds(clockid_t clock) {
 } // namespace
 
 // JPEG photos are read row by row by a reader of our own: each kind a camera, a scanner or
-// a print shop writes shows as Qt's reader showed it, whole and reduced.
+// a print shop writes shows as Qt's reader showed it, whole and reduced. The pictures have
+// more rows of blocks than the library holds at the least, so that a progressive one is
+// decoded within exactly what it was charged.
 TEST(PictureDecoding, AJpegOfEveryKindOpensAsQtsReaderShowsIt) {
     TempRoot root;
-    const QImage colour = detailedPicture(96, 64);
+    const QImage colour = detailedPicture(96, 240);
     const QString baseline = root.write("baseline.jpg", encodedPicture(colour, "JPEG"));
-    QByteArray progressiveBytes;
-    {
-        QBuffer buffer(&progressiveBytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setProgressiveScanWrite(true);
-        ASSERT_TRUE(writer.write(colour));
-    }
-    const QString progressive = root.write("progressive.jpg", progressiveBytes);
-    const QString grey = root.write("grey.jpg", encodedPicture(colour.convertToFormat(QImage::Format_Grayscale8), "JPEG"));
+    const QString progressive = root.write("progressive.jpg", progressiveJpeg(colour));
+    const QString grey =
+        root.write("grey.jpg", encodedPicture(colour.convertToFormat(QImage::Format_Grayscale8), "JPEG"));
     const QString cmyk = root.write("cmyk.jpg", {});
     ASSERT_EQ(QProcess::execute("gm", {"convert", baseline, "-colorspace", "CMYK", cmyk}), 0);
+    const auto progressiveOf = [&](const QString& from, const QString& name, const QStringList& options) {
+        const QString path = root.write(name, {});
+        EXPECT_EQ(QProcess::execute("gm", QStringList{"convert", from, "-interlace", "Line"} + options +
+                                              QStringList{path}),
+                  0);
+        return path;
+    };
+    const QString progressive444 = progressiveOf(baseline, "progressive444.jpg", {"-sampling-factor", "1x1"});
+    const QString progressiveGrey = progressiveOf(grey, "progressive-grey.jpg", {});
+    const QString progressiveCmyk = progressiveOf(cmyk, "progressive-cmyk.jpg", {});
     const QString turned = root.write("turned.jpg", encodedPicture(colour, "JPEG"));
-    ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-n", "-overwrite_original", "-Orientation=5", turned}), 0);
+    ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-n", "-overwrite_original", "-Orientation=5", turned}),
+              0);
     const QByteArray whole = encodedPicture(colour, "JPEG");
     const QString cut = root.write("cut.jpg", whole.left(whole.size() * 2 / 3));
 
-    for (const QString& path : {baseline, progressive, grey, cmyk, turned, cut}) {
+    for (const QString& path :
+         {baseline, progressive, progressive444, grey, progressiveGrey, cmyk, progressiveCmyk, turned, cut}) {
         const FolderItem file(path.toStdString());
         const PicturePtr opened = Picture::Open(file);
         ASSERT_TRUE(opened) << path.toStdString();
@@ -286,7 +292,8 @@ TEST(PictureDecoding, AJpegOfEveryKindOpensAsQtsReaderShowsIt) {
 // through, against a whole decoding of the same photo.
 TEST(PictureDecoding, AJpegNobodyWaitsForAnyMoreStopsDecoding) {
     TempRoot root;
-    const FolderItem file(root.write("large.jpg", encodedPicture(detailedPicture(4000, 3000), "JPEG")).toStdString());
+    const FolderItem file(
+        root.write("large.jpg", encodedPicture(detailedPicture(4000, 3000), "JPEG")).toStdString());
     struct Run {
         std::atomic<clockid_t> clock{0};
         std::atomic<qint64> start{0};
@@ -316,7 +323,9 @@ TEST(PictureDecoding, AJpegNobodyWaitsForAnyMoreStopsDecoding) {
     auto dropped = std::make_shared<Run>();
     queue.Run<int>(decode(dropped), [](int) {});
     ASSERT_TRUE(waitFor([&] { return dropped->started.load(); }));
-    ASSERT_TRUE(waitFor([&] { return cpuNanoseconds(dropped->clock) - dropped->start > whole->cpu / 5 || dropped->ended; }, 120000));
+    ASSERT_TRUE(waitFor(
+        [&] { return cpuNanoseconds(dropped->clock) - dropped->start > whole->cpu / 5 || dropped->ended; },
+        120000));
     queue.Cancel();
     ASSERT_TRUE(waitFor([&] { return dropped->ended.load(); }, 120000));
     EXPECT_FALSE(dropped->opened);

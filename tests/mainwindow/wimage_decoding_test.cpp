@@ -9,6 +9,7 @@
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
+#include "support/CraftedJpegs.h"
 #include "support/HostileFiles.h"
 #include "support/PictureFixtures.h"
 #include "support/TiffFixtures.h"
@@ -342,7 +343,8 @@ TEST_F(DecodingTest, ScansWhoseHeadersUnderstateTheirSizeAreShownWholeOrRefusedB
 }
 
 // Files whose headers claim pictures beyond the bound are listed by name as too large,
-// with no thumbnail, no preview, and are not sent.
+// with no thumbnail, no preview, and are not sent. A JPEG of several scans is held whole
+// by its decoder, whatever size it is shown at: a few of its bytes claim gigabytes.
 TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {
     root.write("huge/bomb.png", pngClaiming(50000, 50000));
     QByteArray pict(512, '\0');
@@ -350,11 +352,26 @@ TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {
         QByteArray("\x00\x00\x00\x00\x00\x00\x75\x30\x75\x30\x00\x11\x02\xFF\x0C\x00", 16)); // 30000 x 30000
     pict.append(QByteArray(24, '\0')).append(QByteArray("\x00\xFF", 2));
     root.write("huge/frame.pict", pict);
+    using S = JpegSampling;
+    const struct {
+        const char* name;
+        CraftedJpeg jpeg;
+    } jpegs[] = {
+        {"progressive420.jpg", {30000, 30000, S::YCbCr420}},
+        {"progressive444.jpg", {28000, 28000, S::YCbCr444}},
+        {"progressive-grey.jpg", {40000, 40000, S::Grey}},
+        {"progressive-cmyk.jpg", {65000, 65000, S::CMYK}},
+        {"progressive-cut.jpg", {30000, 30000, S::YCbCr420, true, false, 1, true}},
+        {"scan-per-colour.jpg", {30000, 30000, S::YCbCr444, false, true, 3}},
+    };
+    for (const auto& j : jpegs)
+        root.write(QString("huge/") + j.name, craftedJpeg(j.jpeg));
+    const int files = 2 + int(std::size(jpegs));
     auto w = openWithSender();
     add(*w, root.path() + "/huge");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    ASSERT_EQ(App().PPListeFichiers->Count(), 2);
-    for (int i = 1; i <= 2; ++i) {
+    ASSERT_EQ(App().PPListeFichiers->Count(), files);
+    for (int i = 1; i <= files; ++i) {
         const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(i);
         SCOPED_TRACE(photo->name.toStdString());
         EXPECT_FALSE(photo->NodeMinia);
@@ -364,6 +381,26 @@ TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {
         EXPECT_TRUE(webPhotoOf(i).isNull());
     }
     EXPECT_TRUE(sender->copies.isEmpty()) << "nothing sent";
+}
+
+// A JPEG repeating empty scans, each a pass over its whole picture, would hold a core for
+// minutes: it is refused by name, and the photos after it are added; one cut after its
+// first scan shows what it holds.
+TEST_F(DecodingTest, AJpegOfEndlessScansIsRefusedByNameAndTheAddingGoesOn) {
+    root.write("scans/a-endless.jpg", craftedJpeg({2000, 2000, JpegSampling::Grey, true, false, 3000}));
+    root.write("scans/b-cut.jpg", craftedJpeg({600, 400, JpegSampling::YCbCr420, true, false, 1, true}));
+    root.write("scans/c-photo.jpg", progressiveJpeg(quadrantPicture(300, 200)));
+    auto w = openWithSender();
+    add(*w, root.path() + "/scans");
+    EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
+                                    "ajoutés :\na-endless.jpg"});
+    ASSERT_EQ(App().PPListeFichiers->Count(), 2);
+    const QImage cut = imageOf(App().PPListeFichiers->GetNode(1)->NodeMinia);
+    EXPECT_EQ(cut.size(), QSize(128, 85));
+    EXPECT_TRUE(showsColourAt(cut, {64, 42}, QColor(128, 128, 128)));
+    EXPECT_EQ(previewOf(*w, 1).size(), QSize(600, 400));
+    EXPECT_TRUE(showsQuadrantsUpright(imageOf(App().PPListeFichiers->GetNode(2)->NodeMinia)));
+    EXPECT_TRUE(showsQuadrantsUpright(webPhotoOf(2)));
 }
 
 // Closing the window while a photo is being decoded does not wait for the decoding.

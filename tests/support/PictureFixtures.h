@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,16 @@ inline QByteArray encodedPicture(const QImage& image, const char* format) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format, 92);
     return bytes;
+}
+
+// The picture as a progressive JPEG, its colours at half their resolution as Qt writes them.
+inline QByteArray progressiveJpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    return writer.write(image) ? bytes : QByteArray();
 }
 
 // The header of a PNG claiming a picture of that size, 8-bit grey, with no pixels: its

@@ -18,10 +18,14 @@ constexpr qint64 kChunk = 64 * 1024;
 
 enum Jump { Failed = 1, Stopped = 2 };
 
-// Everything one decoding holds, in one place the library's callbacks reach through
-// `client_data`, and on the heap: after a jump back into ReadJPEG nothing it holds lives
-// in a register.
+// Everything one reading holds, in one place the library's callbacks reach through
+// `client_data`, and on the heap: after a jump back into the reading function nothing it
+// holds lives in a register.
 struct Reading {
+    Reading(QIODevice& device, bool (*stop)()) : device(&device), stop(stop) { chunk.resize(kChunk); }
+    // The library set up to read from the device; the caller has set the jump back first.
+    void begin();
+
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     jpeg_source_mgr source{};
@@ -57,6 +61,9 @@ void warned(j_common_ptr info) {
     qWarning("JPEG: %s", message);
 }
 
+// Headers are read again at every look at a file: their warnings would be said each time.
+void unsaid(j_common_ptr) {}
+
 void started(j_decompress_ptr) {}
 void ended(j_decompress_ptr) {}
 
@@ -87,8 +94,48 @@ void skipped(j_decompress_ptr info, long count) {
     info->src->bytes_in_buffer -= size_t(count);
 }
 
+// Called for every row of every scan the library reads, and of the picture it makes.
 void progressed(j_common_ptr info) {
-    stopIfAsked(readingOf(info));
+    Reading& r = readingOf(info);
+    stopIfAsked(r);
+    if (r.info.input_scan_number > kMaxJPEGScans) {
+        std::snprintf(r.message, sizeof r.message, "more than %d scans; refused", kMaxJPEGScans);
+        std::longjmp(r.back, Failed);
+    }
+}
+
+void Reading::begin() {
+    info.err = jpeg_std_error(&errors);
+    errors.error_exit = failed;
+    errors.output_message = warned;
+    info.client_data = this; // kept by the creation, which may fail already
+    jpeg_create_decompress(&info);
+    source.init_source = started;
+    source.fill_input_buffer = filled;
+    source.skip_input_data = skipped;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = ended;
+    info.src = &source;
+    progress.progress_monitor = progressed;
+    info.progress = &progress;
+}
+
+// What the header read tells; the library's own rounding of each component's blocks up
+// to whole groups of its sampling, as it sizes the coefficients it holds.
+JPEGHeader headerOf(jpeg_decompress_struct& info) {
+    JPEGHeader header;
+    header.size = QSize(int(info.image_width), int(info.image_height));
+    header.components = info.num_components;
+    if (!jpeg_has_multiple_scans(&info)) return header;
+    constexpr qint64 kBlockBytes = DCTSIZE2 * sizeof(JCOEF);
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto roundedUp = [](qint64 blocks, int group) { return (blocks + group - 1) / group * group; };
+        header.coefficientBytes += roundedUp(component.width_in_blocks, component.h_samp_factor) *
+                                   roundedUp(component.height_in_blocks, component.v_samp_factor) *
+                                   kBlockBytes;
+    }
+    return header;
 }
 
 // The file's inks as Qt's reader shows them: Adobe's inverted CMYK.
@@ -101,45 +148,52 @@ void cmykToRgb(const JSAMPLE* in, QRgb* out, int width) {
 
 } // namespace
 
-QImage ReadJPEG(QIODevice& device, int divisor, const QSize& expected, bool (*stop)()) {
-    const auto r = std::make_unique<Reading>();
-    r->device = &device;
-    r->stop = stop;
-    r->chunk.resize(kChunk);
-    jpeg_decompress_struct& info = r->info;
-    info.err = jpeg_std_error(&r->errors);
-    r->errors.error_exit = failed;
-    r->errors.output_message = warned;
+JPEGHeader ReadJPEGHeader(QIODevice& device) {
+    const auto r = std::make_unique<Reading>(device, nullptr);
+    if (setjmp(r->back)) {
+        jpeg_destroy_decompress(&r->info);
+        return {};
+    }
+    r->begin();
+    r->errors.output_message = unsaid;
+    jpeg_read_header(&r->info, TRUE);
+    const JPEGHeader header = headerOf(r->info);
+    jpeg_destroy_decompress(&r->info);
+    return header;
+}
+
+qint64 JPEGLibraryBytes(const JPEGHeader& header, int divisor) {
+    // As measured: 20 to 70 KB of tables and state, and under 12 bytes of rows for each
+    // pixel of a row it makes, in each component.
+    constexpr qint64 kTables = 64 * 1024, kRowBytes = 16;
+    const qint64 width = (header.size.width() + divisor - 1) / divisor;
+    return header.coefficientBytes + kTables + kRowBytes * width * header.components;
+}
+
+QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)()) {
+    const auto r = std::make_unique<Reading>(device, stop);
     if (const int jumped = setjmp(r->back)) {
         jpeg_destroy_decompress(&r->info);
         if (jumped == Failed) qWarning("JPEG: %s", r->message);
         return {};
     }
-    jpeg_create_decompress(&info);
-    info.client_data = r.get();
-    r->source.init_source = started;
-    r->source.fill_input_buffer = filled;
-    r->source.skip_input_data = skipped;
-    r->source.resync_to_restart = jpeg_resync_to_restart;
-    r->source.term_source = ended;
-    info.src = &r->source;
-    r->progress.progress_monitor = progressed;
-    info.progress = &r->progress;
-
+    r->begin();
+    jpeg_decompress_struct& info = r->info;
     jpeg_read_header(&info, TRUE);
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    // Straight into the pictures' own 32-bit layout, opaque, so no copy follows.
-    info.out_color_space = cmyk ? JCS_CMYK
-                                : (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB);
-    info.scale_num = 1;
-    info.scale_denom = unsigned(divisor);
-    jpeg_calc_output_dimensions(&info);
-    if (QSize(int(info.output_width), int(info.output_height)) != expected) {
-        qWarning("JPEG: decodes at %ux%u where %dx%d was read; refused", info.output_width, info.output_height,
-                 expected.width(), expected.height());
+    if (headerOf(info) != charged) {
+        qWarning("JPEG: its header is not the one it was charged for; refused");
         jpeg_destroy_decompress(&info);
         return {};
     }
+    // Its buffers of the whole picture fail to be made beyond the charge (the library
+    // keeps nothing on disk), rather than grow.
+    info.mem->max_memory_to_use = long(JPEGLibraryBytes(charged, divisor));
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    // Straight into the pictures' own 32-bit layout, opaque, so no copy follows.
+    info.out_color_space =
+        cmyk ? JCS_CMYK : (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB);
+    info.scale_num = 1;
+    info.scale_denom = unsigned(divisor);
     jpeg_start_decompress(&info);
     r->image = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32_Premultiplied);
     if (r->image.isNull()) {

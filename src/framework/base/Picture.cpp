@@ -66,17 +66,19 @@ struct Source {
     PictureFormat format = PictureFormat::None;
     QImageReader reader;
     StoredHeader stored; // for a format of its own decoder
+    JPEGHeader jpeg;     // for a JPEG
 
     bool byQt() const { return QtReaderOf(format) != nullptr; }
-    // Qt's reader tells a JPEG's size and orientation; its pixels are read by our own
-    // reader, which stops between rows once nobody waits for them.
+    // Qt's reader tells a JPEG's orientation; its header as the library reads it tells what
+    // decoding it holds, and its pixels are read by our own reader, which stops between
+    // rows once nobody waits for them.
     bool rowByRow() const { return format == PictureFormat::JPEG; }
     bool turned() const {
         return byQt() ? bool(reader.transformation() & QImageIOHandler::TransformationRotate90)
                       : stored.turned;
     }
     // The size as stored, before it is turned.
-    QSize storedSize() const { return byQt() ? reader.size() : stored.size; }
+    QSize storedSize() const { return rowByRow() ? jpeg.size : byQt() ? reader.size() : stored.size; }
     // The size the picture opens at, upright.
     QSize size() const { return turned() ? storedSize().transposed() : storedSize(); }
 };
@@ -93,6 +95,10 @@ std::unique_ptr<Source> sourceOf(const FolderItem& file) {
         source->reader.setDecideFormatFromContent(false);
         source->reader.setDevice(&source->file);
         source->reader.setAutoTransform(true);
+        if (source->rowByRow()) {
+            source->jpeg = ReadJPEGHeader(source->file);
+            if (!source->file.seek(0)) return nullptr;
+        }
     } else if (decoderOf(source->format)) {
         source->stored = ReadStoredHeader(source->file, source->format);
     } else {
@@ -118,10 +124,6 @@ int divisorFor(const Source& source, const QSize& wanted) {
     return 1;
 }
 
-QSize decodedSize(const Source& source, const QSize& wanted) {
-    return reducedBy(source.storedSize(), divisorFor(source, wanted));
-}
-
 // What decoding a format Qt tells holds per decoded pixel, as measured: the image as the
 // reader makes it (our JPEG reader: straight in the pictures' 32-bit layout), its copy in
 // the pictures' format unless that is made in place (a 32-bit image), the turned copy of a
@@ -137,9 +139,14 @@ qint64 qtBytesPerPixel(const Source& source, bool reduced) {
     return bytes;
 }
 
-// What decoding the file at `decoded` holds, to make a picture of `target`.
-qint64 decodingCost(const Source& source, const QSize& decoded, const QSize& target) {
+// What decoding the file holds to make a picture of `target`; for a JPEG, with what its
+// library holds of its own (the whole picture's coefficients, for a file of several scans).
+qint64 decodingCost(const Source& source, const QSize& target) {
+    const int divisor = divisorFor(source, target);
+    const QSize decoded = reducedBy(source.storedSize(), divisor);
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
+    if (source.rowByRow())
+        return pixels * qtBytesPerPixel(source, decoded != target) + JPEGLibraryBytes(source.jpeg, divisor);
     if (source.byQt()) return pixels * qtBytesPerPixel(source, decoded != target);
     // The file's bytes read whole, a copy the decoder may make and the library's own.
     return pixels * decoderOf(source.format)->bytesPerPixel + 3 * source.file.size();
@@ -150,15 +157,14 @@ Picture::Probe probeOf(const Source& source) {
     probe.size = source.size();
     if (probe.size.isEmpty()) return probe;
     probe.format = source.format;
-    probe.tooLarge = decodingCost(source, decodedSize(source, QSize(1, 1)), QSize(1, 1)) > Picture::MaxBytes;
+    probe.tooLarge = decodingCost(source, QSize(1, 1)) > Picture::MaxBytes;
     return probe;
 }
 
-// A JPEG at `size`, upright, from its own rows.
+// A JPEG at `size`, upright, from its own rows, within what its header was charged for.
 QImage decodeRows(Source& source, const QSize& size) {
-    const int divisor = divisorFor(source, size);
     if (!source.file.seek(0)) return {};
-    return Picture::Upright(ReadJPEG(source.file, divisor, reducedBy(source.storedSize(), divisor), &WorkQueue::Dropped),
+    return Picture::Upright(ReadJPEG(source.file, divisorFor(source, size), source.jpeg, &WorkQueue::Dropped),
                             source.reader.transformation());
 }
 
@@ -201,7 +207,7 @@ PicturePtr openSource(Source& source, const QSize& size) {
     const QSize full = source.size();
     if (full.isEmpty()) return nullptr;
     const QSize target = size.isEmpty() ? full : size;
-    const qint64 cost = decodingCost(source, decodedSize(source, target), target);
+    const qint64 cost = decodingCost(source, target);
     if (cost > Picture::MaxBytes) return nullptr;
     const MemoryReservation reserved(cost);
     if (!reserved.Granted()) return nullptr;
@@ -237,7 +243,8 @@ void Picture::SetDecoder(PictureFormat format, Decoder decoder) {
 }
 
 QImage Picture::Upright(QImage stored, QImageIOHandler::Transformations how) {
-    const bool mirror = how & QImageIOHandler::TransformationMirror, flip = how & QImageIOHandler::TransformationFlip;
+    const bool mirror = how & QImageIOHandler::TransformationMirror,
+               flip = how & QImageIOHandler::TransformationFlip;
     if (mirror || flip) stored = std::move(stored).mirrored(mirror, flip);
     if ((how & QImageIOHandler::TransformationRotate90) && !stored.isNull())
         stored = stored.transformed(QTransform().rotate(90));
@@ -272,7 +279,7 @@ qint64 Picture::OpenCost(const FolderItem& file, const QSize& size) {
     const auto source = sourceOf(file);
     if (!source || source->size().isEmpty()) return 0;
     const QSize target = size.isEmpty() ? source->size() : size;
-    return decodingCost(*source, decodedSize(*source, target), target);
+    return decodingCost(*source, target);
 }
 
 QSize Picture::SizeOf(const FolderItem& file) {

@@ -1,0 +1,120 @@
+// What decoding a JPEG holds, charged before any pixel is decoded: files of several scans
+// are held whole by the library, however few bytes they have, and a file of endless scans
+// is refused rather than decoded.
+#include "framework/base/JPEGReader.h"
+#include "framework/base/Picture.h"
+#include "support/CraftedJpegs.h"
+#include "support/PictureFixtures.h"
+#include "support/TempRoot.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using namespace fw;
+
+namespace {
+
+FolderItem craftedFile(const TempRoot& root, const QString& name, const CraftedJpeg& jpeg) {
+    return FolderItem(root.write(name, craftedJpeg(jpeg)).toStdString());
+}
+
+} // namespace
+
+// The thumbnail of a progressive file costs its decoder the whole picture's coefficients
+// (128 bytes for each block of 8 x 8 of each component, at its sampling), beyond what the
+// same picture in one scan costs; a file whose coefficients cannot fit is too large.
+TEST(JpegMemory, AFileOfSeveralScansIsChargedForTheWholePictureItsDecoderHolds) {
+    TempRoot root;
+    using S = JpegSampling;
+    const struct {
+        const char* name;
+        CraftedJpeg jpeg;
+        qint64 blocks; // of all its components, as the library rounds them to its sampling
+        bool tooLarge;
+    } cases[] = {
+        {"progressive grey", {20000, 20000, S::Grey}, 2500LL * 2500, false},
+        {"progressive 4:2:0", {16000, 16000, S::YCbCr420}, 2000LL * 2000 + 2 * 1000 * 1000, false},
+        // Odd sides: the luma's 1250 x 751 blocks rounded up to whole pairs of rows.
+        {"progressive 4:2:0, odd sides", {9999, 6001, S::YCbCr420}, 1250LL * 752 + 2 * 625 * 376, false},
+        {"progressive 4:4:4", {16000, 16000, S::YCbCr444}, 3 * 2000LL * 2000, true},
+        {"progressive CMYK", {28000, 28000, S::CMYK}, 4 * 3500LL * 3500, true},
+        {"progressive 4:2:0 of 65000", {65000, 65000, S::YCbCr420}, 8126LL * 8126 + 2 * 4063LL * 4063, true},
+        {"sequential, a scan for each colour",
+         {20000, 20000, S::YCbCr420, false, true, 3},
+         2500LL * 2500 + 2 * 1250 * 1250,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FolderItem file = craftedFile(root, "several.jpg", c.jpeg);
+        CraftedJpeg oneScan = c.jpeg;
+        oneScan.progressive = oneScan.scanPerComponent = false;
+        oneScan.scans = 1;
+        const FolderItem single = craftedFile(root, "single.jpg", oneScan);
+        EXPECT_EQ(Picture::SizeOf(file), QSize(c.jpeg.width, c.jpeg.height));
+        const QSize thumbnail(128, 128);
+        EXPECT_EQ(Picture::OpenCost(file, thumbnail) - Picture::OpenCost(single, thumbnail), c.blocks * 128);
+        EXPECT_EQ(Picture::TooLarge(file), c.tooLarge);
+        EXPECT_FALSE(Picture::TooLarge(single)) << "decoded as it is read, at an eighth of its sides";
+        if (c.tooLarge) {
+            EXPECT_FALSE(Picture::Open(file, thumbnail));
+        }
+    }
+}
+
+// A file may not repeat scans without end: each costs a pass over the whole picture. One
+// of as many scans as the limit still opens, as does one cut after its first scan; the
+// picture of a scan without data is uniform grey.
+TEST(JpegMemory, AFileOfMoreScansThanEncodersWriteIsRefused) {
+    TempRoot root;
+    using S = JpegSampling;
+    const struct {
+        const char* name;
+        CraftedJpeg jpeg;
+        bool opens;
+    } cases[] = {
+        {"progressive, at the limit", {64, 48, S::Grey, true, false, kMaxJPEGScans}, true},
+        {"progressive, beyond", {64, 48, S::Grey, true, false, kMaxJPEGScans + 1}, false},
+        {"progressive, thousands", {64, 48, S::YCbCr420, true, false, 5000}, false},
+        {"sequential, a scan for each colour again and again",
+         {64, 48, S::YCbCr444, false, true, kMaxJPEGScans + 1},
+         false},
+        {"progressive, cut after its first scan", {64, 48, S::YCbCr420, true, false, 1, true}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FolderItem file = craftedFile(root, "scans.jpg", c.jpeg);
+        EXPECT_TRUE(Picture::ProbeFile(file).Opens()) << "its header reads";
+        const PicturePtr picture = Picture::Open(file, QSize(32, 24));
+        EXPECT_EQ(bool(picture), c.opens);
+        if (picture) {
+            EXPECT_TRUE(showsColourAt(picture->image(), {16, 12}, QColor(128, 128, 128)));
+        }
+    }
+}
+
+// The reader decodes only the picture it was charged for: a file that now tells another
+// header (changed since, or lying) is refused before the library holds anything for it.
+TEST(JpegMemory, TheReaderRefusesAFileWhoseHeaderIsNotTheOneCharged) {
+    // More rows of blocks than the library holds at the least.
+    const QByteArray progressive = progressiveJpeg(quadrantPicture(64, 480));
+    const QByteArray baseline = encodedPicture(quadrantPicture(64, 480), "JPEG");
+    const auto headerOf = [](QByteArray bytes) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return ReadJPEGHeader(buffer);
+    };
+    const JPEGHeader charged = headerOf(progressive), single = headerOf(baseline);
+    EXPECT_EQ(charged.size, QSize(64, 480));
+    EXPECT_EQ(charged.coefficientBytes, (8 * 60 + 2 * 4 * 30) * 128);
+    EXPECT_EQ(single.coefficientBytes, 0);
+    const auto decoded = [](QByteArray bytes, const JPEGHeader& header) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return ReadJPEG(buffer, 2, header, nullptr);
+    };
+    EXPECT_TRUE(showsQuadrantsUpright(decoded(progressive, charged))) << "within exactly its charge";
+    EXPECT_TRUE(decoded(progressive, single).isNull());
+    EXPECT_TRUE(decoded(baseline, charged).isNull());
+    EXPECT_TRUE(headerOf(progressive.left(100)).size.isEmpty()) << "a header cut short tells nothing";
+}

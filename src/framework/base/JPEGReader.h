@@ -28,9 +28,10 @@ JPEGHeader ReadJPEGHeader(QIODevice& device);
 qint64 JPEGLibraryBytes(const JPEGHeader& header, int divisor);
 
 // The most scans a file may have. Encoders write up to a few dozen; each scan, even an
-// empty one, costs a pass over every block of the picture, so a small file repeating
-// scans would hold a core for minutes.
-constexpr int kMaxJPEGScans = 100;
+// empty one, costs a pass over every block of the picture (about 60 ms for the largest
+// picture the budget decodes), so a small file repeating scans would hold a core for
+// minutes: at this many it is refused within seconds.
+constexpr int kMaxJPEGScans = 200;
 
 // The picture in `device` from its current position as stored (not turned by its
 // orientation tag), its sides divided by `divisor` (1, 2, 4 or 8) as libjpeg reduces while

@@ -78,7 +78,6 @@ public:
         std::deque<std::pair<quint64, std::function<void()>>> gone; // destroyed unlocked
         {
             std::lock_guard lock(mutex_);
-            ticket->dropped = true;
             for (auto lane = lanes_.begin(); lane != lanes_.end(); ++lane)
                 if (lane->ticket == ticket) {
                     waiting_ -= int(lane->waiting.size());
@@ -92,6 +91,9 @@ public:
                     --live_;
                     lowerTo(slot.thread, kDroppedNice);
                 }
+            // Told only now: work that learns it was dropped already runs at the lowest
+            // priority. Nothing of the ticket starts meanwhile: starting takes the lock.
+            ticket->dropped = true;
             balance();
         }
     }

@@ -9,8 +9,8 @@
 #include "MainWindowChild.h"
 #include "TimedProcess.h"
 #include "framework/base/Testing.h"
-#include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
+#include "support/BatchOfOne.h"
 #include "support/TiffFixtures.h"
 
 #include <QApplication>
@@ -53,7 +53,6 @@ int addFolder(int argc, char** argv, const QString& folder, const char* dataHome
     auto sender = std::make_shared<WebPhotos>();
     auto& windows = ModulePrepPhoto::PrepWindows();
     windows.MainWindowOptions = [w] { return std::make_shared<ModulePrepPhoto::WindowOptionControls>(w); };
-    windows.FTPWindow = [sender] { return sender; };
     w->CheckSansModif->SetValue(true);
     w->ChTail->SetText("800");
     w->Show();
@@ -80,7 +79,7 @@ int addFolder(int argc, char** argv, const QString& folder, const char* dataHome
         }
         if (w->PImageResult && uprightPortrait(w->PImageResult->image())) ++previewed;
         const int before = int(sender->sent.size());
-        ModulePrepPhoto::Do_TraiteFichier(photo->NodeFolder, photo->NewName, "", "", "", "");
+        const BatchOfOne sent = SendAsABatch(sender, photo->NodeFolder, photo->NewName);
         if (sender->sent.size() > before && uprightPortrait(QImage(sender->sent.last()->NativePath())))
             ++sentUpright;
     }

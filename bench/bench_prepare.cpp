@@ -5,11 +5,11 @@
 // time (user + system) of each process is taken from the kernel. Prints, per tool, the
 // minimum and the median in CPU seconds per photo, and the ratios to the two others.
 #include "../tests/preparation/PrepDoubles.h"
+#include "../tests/support/BatchOfOne.h"
 #include "BenchPhoto.h"
 #include "ProcessCpu.h"
 #include "core/App.h"
 #include "preparation/ModulePrepPhoto.h"
-#include "preparation/ModulePrepPhoto_Traite.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,8 +32,8 @@ namespace {
 
 constexpr int kRounds = 5;
 
-// The child's side: prepares the photo once, as the FTP batch would, into the work folder
-// of the data home it is given.
+// The child's side: prepares the photo once and hands it on, as the FTP batch does, in the
+// work folder of the data home it is given.
 int prepareOne(int argc, char** argv, const char* photo, const char* dataHome) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_DATA_HOME", dataHome);
@@ -49,11 +49,9 @@ int prepareOne(int argc, char** argv, const char* photo, const char* dataHome) {
     options->sliders = {{"SLQualite", 95}};
     auto sender = std::make_shared<RecordingSender>();
     ModulePrepPhoto::PrepWindows().MainWindowOptions = [options] { return options; };
-    ModulePrepPhoto::PrepWindows().FTPWindow = [sender] { return sender; };
     App().PPRedPrefix = "TN-";
     App().PPBase_TypeSite = 1;
-    ModulePrepPhoto::Do_TraiteFichier(fw::FolderItem::FromPath(QString::fromLocal8Bit(photo)), "Plage", "",
-                                      "", "", "");
+    SendAsABatch(sender, fw::FolderItem::FromPath(QString::fromLocal8Bit(photo)), "Plage");
     return sender->calls.size() == 1 ? 0 : 1;
 }
 

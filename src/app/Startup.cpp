@@ -38,9 +38,6 @@ void RegisterWindows() {
     prep.MainWindowWatermark = [] {
         return std::shared_ptr<ModulePrepPhoto::WatermarkSource>(Wimage::Instance());
     };
-    // The FTP window's batch hands each prepared photo back to the window's sender.
-    prep.FTPWindow = [] { return std::shared_ptr<ModulePrepPhoto::PhotoSender>(WXuFTP::Instance()); };
-    prep.UploadWindow = [] { return std::shared_ptr<ModulePrepPhoto::PhotoSender>(WXuPOST::Instance()); };
 }
 
 // The program starts in the site manager, where the user chooses the site to send to.

@@ -3,7 +3,7 @@
 #include "ftp/FTPAction.h"
 #include "ftp/FTPModule.h"
 #include "ftp/FTPQueue.h"
-#include "preparation/PhotoPipeline.h"
+#include "preparation/PhotoBatch.h"
 
 namespace {
 FTPActionPtr lastQueued(const FTPQueue& queue) {
@@ -23,8 +23,8 @@ FTPPhotoBatch::FTPPhotoBatch() : queue(FTPSequence::New<FTPQueue>()) {
     };
 }
 
-// Here, where the pipeline is whole: a batch dropped while photos are still prepared waits
-// for none of them, as the pipeline's end does not.
+// Here, where the photos' batch is whole: a batch dropped while photos are still prepared
+// waits for none of them, as the end of their preparation does not.
 FTPPhotoBatch::~FTPPhotoBatch() = default;
 
 void FTPPhotoBatch::Begin(const QString& photo) {

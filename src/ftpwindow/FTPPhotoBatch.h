@@ -2,7 +2,8 @@
 // One photo batch of the FTP window: the queue of its uploads, the account of the photos
 // it was asked to send (each sent once all its uploads went), and how the window's
 // buttons stood when it began. Every remote folder of the batch is built from the folder
-// the window shows when the photo is queued, never from where the connection stands.
+// the window shows when the photo is queued, never from where the connection stands; the
+// thumbnail folder and whether the copies go are what the batch was asked as it began.
 #include "core/BatchAccount.h"
 #include "framework/base/FolderItem.h"
 #include "ftp/FTPForward.h"
@@ -16,7 +17,7 @@ class FTPQueue;
 class FTPResponse;
 namespace ModulePrepPhoto {
 class BatchFolder;
-class PhotoPipeline;
+class PhotoBatch;
 } // namespace ModulePrepPhoto
 
 class FTPPhotoBatch {
@@ -27,10 +28,11 @@ public:
     std::shared_ptr<FTPQueue> queue;
     // True from the start until every selected photo was prepared (or the batch stopped).
     bool preparing = true;
-    // The photos still to be prepared, on the work queue, while the batch prepares them.
-    std::unique_ptr<ModulePrepPhoto::PhotoPipeline> pipeline;
+    // The photos, what the batch was asked and the photos still to be prepared on the work
+    // queue, while the batch prepares them.
+    std::unique_ptr<ModulePrepPhoto::PhotoBatch> photos;
     // Where the photos were prepared: the socket reads each file only when its turn comes,
-    // long after the pipeline is gone, so the folder stays as long as the batch.
+    // long after the photos are all prepared, so the folder stays as long as the batch.
     std::shared_ptr<ModulePrepPhoto::BatchFolder> files;
     // "Annuler" was pressed: nothing more of the batch is prepared or handed to the socket.
     bool aborted = false;

@@ -9,7 +9,6 @@
 //
 // The login first secures the control connection (AUTH TLS, the server's certificate
 // verified for the host); only a server that refuses AUTH gets a plain login.
-#include "core/HighResolutionTick.h"
 #include "core/SiteBound.h"
 #include "dialogs/ProgressPacing.h"
 #include "framework/Controls.h"
@@ -37,9 +36,8 @@ public:
     // The window for `site`: the open window when its session with that site lives, or a
     // new one that logs in to it. An open window of another site, or whose session was
     // lost, closes first, as its close box closes it (abort, QUIT): photos never go to a
-    // site that is no longer chosen. A window whose batch runs stays until the batch ends
-    // (the preparation reaches its photo sender through here), and closes then when its
-    // site is no longer the one asked for.
+    // site that is no longer chosen. A window whose batch runs stays until the batch ends,
+    // and closes then when its site is no longer the one asked for.
     static std::shared_ptr<WXuFTP> OpenFor(const FTPSite& site);
     // The window for the program's chosen site (this hides Implicit's, so that every way
     // of reaching the window by name goes through OpenFor).
@@ -123,7 +121,8 @@ public:
     // queued by SendImage, then hands the batch's queue to the socket.
     void MTraiterToutLePaquet();
     // The photo sender: queues the uploads of one prepared photo on the batch that is
-    // preparing photos; the five texts are not used by FTP.
+    // preparing photos, as that batch was asked as it began; the five texts are not used
+    // by FTP.
     void SendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                    const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
                    const QString& comment, const QString& author, const QString& date);
@@ -208,8 +207,6 @@ private:
     bool mySelectionChanged = false;
     // The photo batch under way, from its start until its account is given.
     std::shared_ptr<FTPPhotoBatch> myBatch;
-    // "Transfert Photo HD" as the batch read it last.
-    HighResolutionTick myHighResolution;
     // The abort under way cut an operation short.
     bool myAbortCut = false;
     // A login is under way: the session is neither lost nor logged in yet.

@@ -9,15 +9,14 @@
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
-#include "framework/base/Text.h"
 #include "ftp/FTPQueue.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/FTPPhotoBatch.h"
 #include "ftpwindow/WXuFTP.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
-#include "preparation/ModulePrepPhoto_Traite.h"
-#include "preparation/PhotoPipeline.h"
+#include "mainwindow/SelectedPhotos.h"
+#include "preparation/PhotoBatch.h"
 
 #include <QSet>
 #include <QTimer>
@@ -38,11 +37,8 @@ void WXuFTP::MTraiterToutLePaquet() {
     if (Preparing()) return;
     if (!CheckSessionReady()) return;
 
+    // The window stays until this loop ends, also when it closes meanwhile.
     const auto keep = keepAlive();
-    // Every photo of the batch goes through this window, to its site, whatever site is
-    // chosen and whatever transfer window opens meanwhile.
-    const std::shared_ptr<ModulePrepPhoto::PhotoSender> sender =
-        ModulePrepPhoto::SenderOfBatch(std::shared_ptr<ModulePrepPhoto::PhotoSender>(keep, this));
     auto batch = std::make_shared<FTPPhotoBatch>();
     myBatch = batch;
     Queue = batch->queue;
@@ -55,21 +51,14 @@ void WXuFTP::MTraiterToutLePaquet() {
     batch->caption = BtnTransfertPict->Caption();
     DisableBatchCommands();
 
-    // The photos as the list has them now: the main window stays live meanwhile.
-    std::vector<ModulePrepPhoto::PhotoPipeline::Photo> chosen;
-    QStringList shown; // as the last message names them
-    for (int i = 1; i <= photos->Count(); ++i) {
-        const MyFile_LBNodePtr node = photos->CellSelected(i) ? photos->GetNode(i) : nullptr;
-        if (!node) continue;
-        chosen.push_back({node->NodeFolder ? node->NodeFolder->NativePath() : QString(), node->NewName,
-                          node->NodeFolder ? node->NodeFolder->Path() : std::filesystem::path()});
-        shown << (node->NodeFolder ? node->NodeFolder->Name() : fw::Trim(node->NewName));
-    }
-    const int count = int(chosen.size());
-    const std::vector<ModulePrepPhoto::PhotoPipeline::Photo> names = chosen;
-    batch->pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
-        std::move(chosen), ModulePrepPhoto::PreparationSettings::Now());
-    batch->files = batch->pipeline->Folder();
+    // The photos as the list has them now and everything the batch was asked, read once:
+    // the main window stays live meanwhile, and may close. Every photo goes through this
+    // window, to its site, whatever site is chosen and whatever transfer window opens.
+    batch->photos = std::make_unique<ModulePrepPhoto::PhotoBatch>(
+        std::shared_ptr<ModulePrepPhoto::PhotoSender>(keep, this), SelectedPhotos(*photos),
+        ModulePrepPhoto::BatchChoices::Read());
+    batch->files = batch->photos->Folder();
+    const int count = batch->photos->Count();
     // Shown from the start, so that "Annuler" also stops the photos still to be prepared.
     ShowProgress();
 
@@ -78,16 +67,14 @@ void WXuFTP::MTraiterToutLePaquet() {
         BtnTransfertPict->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
                                      QString::number(taken + 1) + " / " + QString::number(n) + " " +
                                      App().Dico("KMsgPhotos", " Photo") + "s");
-        const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = batch->pipeline->Take(taken);
+        const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = batch->photos->Take(taken);
         // A closed window dropped the batch, which lets go of what still runs.
         if (IsClosed() || myBatch != batch) return;
         if (!prepared) break;
         // A photo that could not be prepared gets no upload: the account names it.
-        batch->Begin(shown.at(taken));
+        batch->Begin(batch->photos->At(taken).shown);
         if (prepared->ready) {
-            // FTP publishes no tags, comment, author or date.
-            ModulePrepPhoto::SendPrepared(*sender, prepared->files, names[size_t(taken)].name, {}, {}, {},
-                                          {});
+            batch->photos->Send(taken, *prepared); // FTP publishes no tags, comment, author or date
             if (IsClosed() || myBatch != batch) return;
             HandQueue();
         }
@@ -95,8 +82,8 @@ void WXuFTP::MTraiterToutLePaquet() {
     }
     // The photos "Annuler" left unprepared are not sent either.
     for (int i = taken; i < count; ++i)
-        batch->Begin(shown.at(i));
-    batch->pipeline.reset(); // waits for no preparation still running
+        batch->Begin(batch->photos->At(i).shown);
+    batch->photos.reset(); // waits for no preparation still running
 
     batch->preparing = false;
     RestoreBatchCommands();
@@ -141,7 +128,7 @@ void WXuFTP::StartUploads() {
 void WXuFTP::StopBatch() {
     if (!myBatch) return;
     myBatch->aborted = true;
-    if (myBatch->pipeline) myBatch->pipeline->Cancel();
+    if (myBatch->photos) myBatch->photos->Cancel();
 }
 
 void WXuFTP::SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
@@ -159,11 +146,12 @@ void WXuFTP::SendImage(const fw::FolderItemPtr& highResolution, const fw::Folder
         return;
     }
     // Only a batch of this window that is preparing its photos takes them.
-    if (!myBatch || !myBatch->preparing) return;
+    if (!myBatch || !myBatch->preparing || !myBatch->photos) return;
     // Every folder is the one the list shows: wherever an interrupted command left the
-    // connection, nothing lands elsewhere.
-    myBatch->Queue(webPhoto, thumbnail, myHighResolution.Read() ? highResolution : nullptr, myPath,
-                   App().PPRedDossier);
+    // connection, nothing lands elsewhere. The rest is what the batch was asked as it began.
+    const ModulePrepPhoto::BatchChoices& asked = myBatch->photos->Choices();
+    myBatch->Queue(webPhoto, thumbnail, asked.highResolution ? highResolution : nullptr, myPath,
+                   asked.thumbnailFolder);
 }
 
 void WXuFTP::DisableBatchCommands() {
@@ -196,7 +184,7 @@ void WXuFTP::EndBatch() {
     if (Preparing()) {
         // While the photos are prepared the batch's own loop ends it; once the session is
         // gone none of them can go, so none more is prepared.
-        if (!MyFTPSocket->LoggedIn() && myBatch->pipeline) myBatch->pipeline->Cancel();
+        if (!MyFTPSocket->LoggedIn() && myBatch->photos) myBatch->photos->Cancel();
         return;
     }
     if (myBatch && !myBatch->aborted && myBatch->queue->Count() > 0 && MyFTPSocket->LoggedIn()) {

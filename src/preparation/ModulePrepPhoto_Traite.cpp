@@ -1,9 +1,7 @@
 #include "preparation/ModulePrepPhoto_Traite.h"
 
-#include "core/App.h"
 #include "framework/base/FileSum.h"
 #include "framework/base/MemoryBudget.h"
-#include "framework/base/Testing.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_FileNames.h"
 #include "preparation/ModulePrepPhoto_Image.h"
@@ -63,11 +61,6 @@ bool writeJpeg(const fw::Picture& picture, const fw::FolderItemPtr& file, const 
     return picture.SaveAsJPEG(*file, MQualiteJpeg(options.SliderValue("SLQualite"))) && file->Exists();
 }
 
-std::shared_ptr<PhotoSender> senderOfTheChosenSite() {
-    auto& accessor = App().PPBase_TypeSite == 1 ? PrepWindows().FTPWindow : PrepWindows().UploadWindow;
-    return accessor ? accessor() : nullptr;
-}
-
 } // namespace
 
 PreparedPhoto PreparePhoto(const QString& photoPath, const QString& name, const PreparationSettings& settings,
@@ -101,42 +94,15 @@ PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString
             memory.Granted() ? MImageWeb(*files.highResolution, options, settings.watermark.get()) : nullptr;
         if (web) {
             webWritten = writeJpeg(*web, files.webPhoto, options);
-            result.saveFailures += !webWritten;
             // The thumbnail is the finished web picture reduced, without a frame of its own.
             fw::PicturePtr thumbnail = MTraitImage(web, kThumbnailSize, true, false, false, true);
             thumbnailWritten = thumbnail && writeJpeg(*thumbnail, files.thumbnail, options);
-            result.saveFailures += thumbnail && !thumbnailWritten;
         }
     }
     result.ready = webWritten && thumbnailWritten;
     if (result.ready && settings.sumHighResolution)
         result.files.highResolutionSum = fw::FileSum::Of(*files.highResolution);
     return result;
-}
-
-void Do_TraiteFichier(const fw::FolderItemPtr& photo, const QString& name, const QString& tagIds,
-                      const QString& comment, const QString& author, const QString& date) {
-    const PreparedPhoto prepared =
-        PreparePhoto(photo ? photo->Path() : std::filesystem::path(), name, PreparationSettings::Now());
-    if (!prepared.ready) {
-        for (int i = 0; i < prepared.saveFailures; ++i)
-            fw::MsgBox(App().Dico("KSaufOff", "Sauvegarde plantée !"));
-        fw::MsgBox(App().Dico("KNoFileToSend", "PB : Rien à transférer !"));
-        return;
-    }
-    if (std::shared_ptr<PhotoSender> sender = senderOfTheChosenSite())
-        SendPrepared(*sender, prepared.files, name, tagIds, comment, author, date);
-}
-
-std::shared_ptr<PhotoSender> SenderOfBatch(const std::shared_ptr<PhotoSender>& window) {
-    const auto& watcher = PrepWindows().BatchSender;
-    return watcher ? watcher(window) : window;
-}
-
-void SendPrepared(PhotoSender& sender, const PreparedFiles& files, const QString& name, const QString& tagIds,
-                  const QString& comment, const QString& author, const QString& date) {
-    sender.SendPhoto(files.highResolution, files.webPhoto, files.thumbnail, name, tagIds, comment, author,
-                     date, files.highResolutionSum);
 }
 
 } // namespace ModulePrepPhoto

@@ -1,10 +1,9 @@
 #pragma once
 // What the preparation of a photo uses of the windows around it: the main window's option
-// controls and text watermark, and the photo sender of the transfer window. Each window's
-// module sets its accessor in PrepWindows(); the preparation asks for the window at the
-// moment it needs it, so a window made later plugs in without a change here. A batch asks
-// for the main window's settings once, as it starts, and hands its photos to the window
-// that runs it.
+// controls and text watermark, and the photo sender of a transfer window. The start-up sets
+// the main window's accessors in PrepWindows(), so a window made later plugs in without a
+// change here. A batch asks for the main window's settings once, as it starts, and hands
+// its photos to the window that runs it (PhotoBatch).
 #include "framework/base/FileSum.h"
 #include "framework/base/FolderItem.h"
 #include "framework/base/Picture.h"
@@ -87,8 +86,6 @@ public:
 struct Windows {
     std::function<std::shared_ptr<OptionControls>()> MainWindowOptions;    // Wimage
     std::function<std::shared_ptr<WatermarkSource>()> MainWindowWatermark; // Wimage
-    std::function<std::shared_ptr<PhotoSender>()> FTPWindow;               // WXuFTP
-    std::function<std::shared_ptr<PhotoSender>()> UploadWindow;            // WXuPOST
     // What the batch of a transfer window hands its photos to, asked once as the batch
     // starts with the window that runs it: that window when unset. A test stands a
     // watcher before the window here.

@@ -140,14 +140,17 @@ void WXuPOST::DoCalcPos() {
 
 // ---- the work scope
 
-WXuPOST::WorkScope::WorkScope(WXuPOST& window, bool batch)
+WXuPOST::WorkScope::WorkScope(WXuPOST& window, const ModulePrepPhoto::BatchChoices* batch)
     : window_(window), keep_(window.keepAlive()), batch_(batch), retour_(window.BtnRetour->Enabled()),
       creer_(window.BtnCreerCat->Enabled()), transfert_(window.BtnTransfertFile->Enabled()) {
     ++window_.myWork;
     window_.BtnRetour->SetEnabled(false);
     window_.BtnCreerCat->SetEnabled(false);
     window_.BtnTransfertFile->SetEnabled(false);
-    if (batch_) window_.SetMouseCursor(fw::Window::WaitCursor);
+    if (batch_) {
+        window_.SetMouseCursor(fw::Window::WaitCursor);
+        window_.myChoices = batch_;
+    }
 }
 
 WXuPOST::WorkScope::~WorkScope() {
@@ -158,6 +161,7 @@ WXuPOST::WorkScope::~WorkScope() {
     if (batch_) {
         window_.SetMouseCursor(fw::Window::StandardPointer);
         window_.PGExec->SetValue(0);
+        window_.myChoices = nullptr;
     }
     if (window_.myWork == 0) window_.SiteWorkEnded();
 }

@@ -23,6 +23,9 @@
 #include <memory>
 
 class CURL;
+namespace ModulePrepPhoto {
+struct BatchChoices;
+}
 
 class WXuPOST : public fw::Window,
                 public fw::Implicit<WXuPOST>,
@@ -79,7 +82,8 @@ public:
     void Do_TraitePaquet();
     // Places PGExec, GroupBox2 and the height of Listbox1 above the button group.
     void DoCalcPos();
-    // The ids of the tags checked in the main window's tag list, joined by ",".
+    // The ids of the tags checked in the main window's tag list, joined by ","; none without
+    // an open main window. The batch reads them once, as it starts.
     QString DoComposeListeIdTags();
     // The photo sender: hands one prepared photo to the window's client.
     void DoSendImage(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
@@ -107,4 +111,6 @@ private:
     // What became of the photo the batch hands to the preparation now; a photo the
     // preparation could not make never reaches the sender and stays failed.
     int myOutcome = 0;
+    // What the batch under way was asked as it began; nil outside a batch.
+    const ModulePrepPhoto::BatchChoices* myChoices = nullptr;
 };

@@ -1,15 +1,15 @@
 // The upload batch: every selected photo of the photo list prepared and sent, one after
-// the other, with the checked gallery tags and the photo's date as the gallery writes it.
+// the other, with the gallery tags checked as it began and the photo's date as the gallery
+// writes it.
 #include "core/App.h"
 #include "core/BatchAccount.h"
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
 #include "framework/base/Testing.h"
-#include "framework/base/Text.h"
 #include "gallery/CURL.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
-#include "preparation/ModulePrepPhoto_Traite.h"
-#include "preparation/PhotoPipeline.h"
+#include "mainwindow/SelectedPhotos.h"
+#include "preparation/PhotoBatch.h"
 #include "uploadwindow/WXuPOST.h"
 #include "uploadwindow/WXuPOST_WorkScope.h"
 
@@ -46,15 +46,16 @@ void WXuPOST::Do_TraitePaquet() {
         fw::MsgBox(App().Dico("KErrNoCategory", "Sélectionnez au moins une catégorie"));
         return;
     }
-    // Every photo of the batch goes through this window, to its site, whatever site is
-    // chosen and whatever transfer window opens meanwhile.
-    const std::shared_ptr<ModulePrepPhoto::PhotoSender> sender =
-        ModulePrepPhoto::SenderOfBatch(std::shared_ptr<ModulePrepPhoto::PhotoSender>(keepAlive(), this));
+    // The photos as the list has them now and everything the batch was asked, read once:
+    // the main window stays live meanwhile, and may close.
+    const std::vector<ModulePrepPhoto::PhotoBatch::Photo> asked = SelectedPhotos(*photos);
+    ModulePrepPhoto::BatchChoices choices = ModulePrepPhoto::BatchChoices::Read();
+    choices.tagIds = DoComposeListeIdTags();
     QStringList notSent;
     // What stopped the batch before its end; Sent while it goes on.
     CURL::Outcome stop = CURL::Outcome::Sent;
     {
-        WorkScope work(*this, true);
+        WorkScope work(*this, &choices);
         // A session lost by an earlier batch is opened again first.
         if (!MyHTTPsock->HttpLog()) {
             MyHTTPsock->Login(App().PPBase_User, App().PPBase_Password);
@@ -64,48 +65,35 @@ void WXuPOST::Do_TraitePaquet() {
         }
         PGExec->SetValue(1);
         PGExec->SetMaximum(n);
-        // The photos as the list has them now, prepared on the work queue while the ones
-        // before them are sent; the main window stays live meanwhile.
-        std::vector<ModulePrepPhoto::PhotoPipeline::Photo> chosen;
-        std::vector<MyFile_LBNodePtr> nodes;
-        for (int p = 1; p <= photos->Count(); ++p) {
-            const MyFile_LBNodePtr photo = photos->CellSelected(p) ? photos->GetNode(p) : nullptr;
-            if (!photo) continue;
-            nodes.push_back(photo);
-            chosen.push_back({photo->NodeFolder ? photo->NodeFolder->NativePath() : QString(), photo->NewName,
-                              photo->NodeFolder ? photo->NodeFolder->Path() : std::filesystem::path()});
-        }
-        auto pipeline = std::make_unique<ModulePrepPhoto::PhotoPipeline>(
-            StopsTheBatch(stop) ? decltype(chosen){} : std::move(chosen),
-            ModulePrepPhoto::PreparationSettings::Now());
+        // Prepared on the work queue while the ones before them are sent. Every photo goes
+        // through this window, to its site, whatever site is chosen and whatever transfer
+        // window opens meanwhile.
+        ModulePrepPhoto::PhotoBatch batch(std::shared_ptr<ModulePrepPhoto::PhotoSender>(keepAlive(), this),
+                                          StopsTheBatch(stop) ? decltype(asked){} : asked, choices);
         // A window closed by the program's end stops the batch.
-        for (size_t p = 0; p < nodes.size() && IsOpen(); ++p) {
-            const MyFile_LBNodePtr& photo = nodes[p];
-            const QString shownName =
-                photo->NodeFolder ? photo->NodeFolder->Name() : fw::Trim(photo->NewName);
+        for (int p = 0; p < int(asked.size()) && IsOpen(); ++p) {
+            const ModulePrepPhoto::PhotoBatch::Photo& photo = asked[size_t(p)];
             if (StopsTheBatch(stop)) {
-                notSent << shownName;
+                notSent << photo.shown;
                 continue;
             }
             BtnTransfertFile->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
                                          QString::number(PGExec->Value()) + " / " + QString::number(n) + " " +
                                          App().Dico("KMsgPhotos", " Photo") + "s");
             BtnTransfertFile->Refresh();
-            const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = pipeline->Take(int(p));
+            const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = batch.Take(p);
             if (!prepared || !IsOpen()) break;
             myOutcome = int(CURL::Outcome::Failed);
             if (prepared->ready)
-                ModulePrepPhoto::SendPrepared(*sender, prepared->files, photo->NewName,
-                                              DoComposeListeIdTags(), photo->NewComment, photo->NewAuthor,
-                                              galleryDate(photo->NewDate));
+                batch.Send(p, *prepared, choices.tagIds, photo.comment, photo.author,
+                           galleryDate(photo.date));
             const auto outcome = CURL::Outcome(myOutcome);
-            if (outcome != CURL::Outcome::Sent) notSent << shownName;
+            if (outcome != CURL::Outcome::Sent) notSent << photo.shown;
             if (StopsTheBatch(outcome)) stop = outcome;
-            if (StopsTheBatch(outcome)) pipeline->Cancel();
+            if (StopsTheBatch(outcome)) batch.Cancel();
             PGExec->SetValue(PGExec->Value() + 1);
             PGExec->Refresh();
         }
-        pipeline.reset(); // waits for no preparation still running
     }
     if (!IsOpen()) return;
     if (notSent.isEmpty()) {

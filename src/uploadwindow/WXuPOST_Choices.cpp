@@ -1,7 +1,10 @@
 #include "uploadwindow/WXuPOST_Choices.h"
 
+#include "preparation/BatchChoices.h"
+
+// Off outside a batch: only a batch sends photos.
 bool WXuPOST::Choices::CheckHighResol() {
-    return highResolution_.Read();
+    return window_.myChoices && window_.myChoices->highResolution;
 }
 
 int WXuPOST::Choices::CategoryListCount() {

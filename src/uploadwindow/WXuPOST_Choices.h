@@ -1,7 +1,6 @@
 #pragma once
-// What the window's client reads while it uploads a photo: the main window's check box
-// CheckHighResol (HighResolutionTick) and the rows of this window's category list.
-#include "core/HighResolutionTick.h"
+// What the window's client reads while it uploads a photo: "Transfert Photo HD" as the
+// batch under way was asked as it began, and the rows of this window's category list.
 #include "gallery/UploadChoices.h"
 #include "uploadwindow/WXuPOST.h"
 
@@ -15,5 +14,4 @@ public:
 
 private:
     WXuPOST& window_; // the window owns the client that holds this
-    HighResolutionTick highResolution_;
 };

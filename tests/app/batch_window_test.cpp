@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <mutex>
 
@@ -59,14 +60,14 @@ protected:
         RegisterWindows();
     }
 
-    // Photos "Vue 1" to "Vue n", selected, each of its own colour: the second a TIFF, whose
-    // decoding the gate can hold, the others JPEGs.
-    void addPhotos(int count) {
+    // Photos "Vue 1" to "Vue n", selected, each of its own colour: the one at `tiff` (the
+    // second unless told) a TIFF, whose decoding the gate can hold, the others JPEGs.
+    void addPhotos(int count, int tiff = 2) {
         for (int i = 1; i <= count; ++i) {
             QImage picture(160, 120, QImage::Format_RGB32);
             picture.fill(QColor::fromHsv(i * 37 % 360, 200, 200));
-            const char* format = i == 2 ? "TIFF" : "JPEG";
-            const QString path = root.write(QString("photos/p%1.%2").arg(i).arg(i == 2 ? "tif" : "jpg"),
+            const char* format = i == tiff ? "TIFF" : "JPEG";
+            const QString path = root.write(QString("photos/p%1.%2").arg(i).arg(i == tiff ? "tif" : "jpg"),
                                             encodedPicture(picture, format));
             auto photo = std::make_shared<MyFile_LBNode>();
             photo->NodeFolder = fw::FolderItem::FromPath(path);
@@ -141,34 +142,72 @@ protected:
         return out;
     }
     QStringList batchFolders() const { return QDir(work).entryList(QStringList{"lot-*"}, QDir::Dirs); }
+    // The high-resolution copies on the FTP server that hold the bytes of their photo file,
+    // each as its name.
+    QStringList copiesOnTheServer() const {
+        QStringList names;
+        for (const QFileInfo& copy : QDir(site + "/pwg_high").entryInfoList(QDir::Files, QDir::Name)) {
+            const QString number = copy.completeBaseName().section(' ', -1);
+            const QDir photos(root.path() + "/photos");
+            const QStringList photo = photos.entryList({"p" + number + ".*"});
+            if (photo.size() == 1 && bytesOf(copy.filePath()) == bytesOf(photos.filePath(photo[0])))
+                names << copy.fileName();
+        }
+        return names;
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The main window's gallery tags page, listed from the gallery, with the tags of these
+    // names checked.
+    static void checkTags(Wimage& main, const QStringList& names) {
+        main.TabPanel1->SetValue(Wimage::PageTags);
+        for (int row = 0; row < main.ListboxTag->ListCount(); ++row)
+            main.ListboxTag->SetCellCheck(row, 0, names.contains(main.ListboxTag->Cell(row, 0)));
+    }
     // A message shown once the event that ended a batch is over comes in.
     static void settle() { QCoreApplication::processEvents(); }
+    // The program runs an FTP batch of `count` photos. Once its first photo is on the
+    // server, the second being prepared, the user chooses the gallery and opens its upload
+    // window with the album selected; `meanwhile` runs then with that window (nil when it
+    // did not open), the FTP batch still under way. True when the FTP window left the site
+    // no longer chosen once its batch ended.
+    bool ftpBatchWhileTheGalleryIsChosen(
+        int count,
+        const std::function<void(const std::shared_ptr<WXuPOST>& upload, const WXuFTP& ftp)>& meanwhile) {
+        bool windowLeft = false;
+        whenTheSiteManagerShows([&] {
+            const auto main = openMainWindow(kFtpSite);
+            ASSERT_TRUE(main);
+            addPhotos(count);
+            const auto window = transferByFTP(*main);
+            ASSERT_TRUE(window);
+            gate.Hold(0, 1);
+            whenever(firstPhotoSentSecondHeld(window), [&] {
+                chooseSite(*main, kGallery);
+                const auto upload = transferToTheGallery(*main);
+                gate.Release();
+                meanwhile(upload, *window);
+            });
+            window->BtnTransfertPict->Push();
+            windowLeft = waitFor([&] { return window->IsClosed(); });
+            settle();
+            if (auto upload = WXuPOST::Existing()) upload->widget()->close();
+            main->widget()->close();
+        });
+        EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+        return windowLeft;
+    }
 };
 
 TEST_F(BatchWindow, AnFTPBatchSendsEveryPhotoToItsServerThoughAGalleryIsChosenAndItsAlbumSelectedMeanwhile) {
     constexpr int kPhotos = 10;
-    bool albumSelected = false, windowLeftAfterItsBatch = false;
-    whenTheSiteManagerShows([&] {
-        const auto main = openMainWindow(kFtpSite);
-        ASSERT_TRUE(main);
-        addPhotos(kPhotos);
-        const auto window = transferByFTP(*main);
-        ASSERT_TRUE(window);
-        // Once the first photo is on the server, the second being prepared, the user
-        // chooses the gallery, opens its upload window and selects its album.
-        gate.Hold(0, 1);
-        whenever(firstPhotoSentSecondHeld(window), [&] {
-            chooseSite(*main, kGallery);
-            albumSelected = transferToTheGallery(*main) != nullptr;
-            gate.Release();
+    bool albumSelected = false;
+    const bool windowLeftAfterItsBatch =
+        ftpBatchWhileTheGalleryIsChosen(kPhotos, [&](const std::shared_ptr<WXuPOST>& upload, const WXuFTP&) {
+            albumSelected = upload != nullptr;
         });
-        window->BtnTransfertPict->Push();
-        windowLeftAfterItsBatch = waitFor([&] { return window->IsClosed(); });
-        settle();
-        if (auto upload = WXuPOST::Existing()) upload->widget()->close();
-        main->widget()->close();
-    });
-    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
     ASSERT_TRUE(albumSelected);
     EXPECT_TRUE(windowLeftAfterItsBatch)
         << "the FTP window leaves the site no longer chosen once its batch ends";
@@ -315,6 +354,121 @@ TEST_F(BatchWindow, AWatermarkedBatchStoppedOnceTheMainWindowClosedKeepsNothingO
     EXPECT_FALSE(onTheServer(2));
     EXPECT_EQ(messages, QStringList{"Photos non transférées : p2.tif"});
     EXPECT_TRUE(warnings.Seen().isEmpty()) << warnings.Seen().join(" / ").toStdString();
+}
+
+// "Transfert Photo HD" ticked, an FTP batch of 4 photos whose first is still being prepared
+// (held at the gate) when the main window closes, or not: what the batch was asked as it
+// started holds for every photo.
+class HighResolutionBatch : public BatchWindow {
+protected:
+    void sendFour(bool closeTheMainWindow) {
+        constexpr int kPhotos = 4;
+        bool heldBeforeTheFirstHandOff = false, mainWindowGone = false;
+        whenTheSiteManagerShows([&] {
+            std::shared_ptr<WXuFTP> window;
+            {
+                const auto main = openMainWindow(kFtpSite);
+                ASSERT_TRUE(main);
+                addPhotos(kPhotos, 1);
+                main->CheckHighResol->SetValue(true);
+                window = transferByFTP(*main);
+                ASSERT_TRUE(window);
+            }
+            gate.Hold(0, 1);
+            whenever([&] { return gate.Held() == 1; },
+                     [&] {
+                         heldBeforeTheFirstHandOff = !QFile::exists(site + "/Vue 1.jpg");
+                         if (closeTheMainWindow) Wimage::Existing()->widget()->close(); // the close box
+                         mainWindowGone = !Wimage::Existing();
+                         gate.Release();
+                     });
+            window->BtnTransfertPict->Push();
+            ASSERT_TRUE(waitFor([&] { return !window->BatchRunning() && window->MyFTPSocket->IsIdle(); }));
+            settle();
+            if (auto main = Wimage::Existing()) main->widget()->close();
+            window->widget()->close();
+        });
+        EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+        EXPECT_TRUE(heldBeforeTheFirstHandOff);
+        EXPECT_EQ(mainWindowGone, closeTheMainWindow);
+        for (int n = 1; n <= kPhotos; ++n)
+            EXPECT_TRUE(onTheServer(n)) << n;
+        EXPECT_EQ(copiesOnTheServer(),
+                  QStringList({"ORG_Vue 1.tif", "ORG_Vue 2.jpg", "ORG_Vue 3.jpg", "ORG_Vue 4.jpg"}));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    }
+};
+
+TEST_F(HighResolutionBatch, EveryCopyGoesThoughTheMainWindowClosedBeforeTheFirstPhotoWasHandedOn) {
+    sendFour(true);
+}
+
+TEST_F(HighResolutionBatch, EveryCopyGoesWithTheMainWindowLeftOpen) {
+    sendFour(false);
+}
+
+TEST_F(BatchWindow, AGalleryBatchWhoseMainWindowGoesSendsEveryPhotoWithItsCopyAndTheTagsChosenAtItsStart) {
+    constexpr int kPhotos = 4;
+    const int sea = gallery->addTag("mer");
+    gallery->addTag("montagne");
+    const int beach = gallery->addTag("plage");
+    bool mainWindowGone = false;
+    whenTheSiteManagerShows([&] {
+        std::shared_ptr<WXuPOST> window;
+        {
+            const auto main = openMainWindow(kGallery);
+            ASSERT_TRUE(main);
+            addPhotos(kPhotos, 1);
+            main->CheckHighResol->SetValue(true);
+            checkTags(*main, {"mer", "plage"});
+            window = transferToTheGallery(*main);
+            ASSERT_TRUE(window);
+        }
+        // The main window's close box while the first photo is still being prepared, before
+        // any chunk's progress window shows.
+        gate.Hold(0, 1);
+        whenever([&] { return gate.Held() == 1; },
+                 [&] {
+                     Wimage::Existing()->widget()->close();
+                     mainWindowGone = !Wimage::Existing();
+                     gate.Release();
+                 });
+        window->BtnTransfertFile->Push();
+        window->widget()->close();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(mainWindowGone);
+    QStringList sent;
+    for (const QJsonValue& value : gallery->images()) {
+        const QJsonObject image = value.toObject();
+        const QString number = image["name"].toString().section(' ', -1);
+        const QString photo = root.path() + "/photos/p" + number + (number == "1" ? ".tif" : ".jpg");
+        EXPECT_EQ(image["categories"].toArray(), QJsonArray{album}) << number.toStdString();
+        EXPECT_EQ(image["tags"].toArray(), (QJsonArray{sea, beach})) << number.toStdString();
+        EXPECT_EQ(image["chunk_md5"].toObject()["high"].toString(), md5Hex(bytesOf(photo)))
+            << "the photo's own bytes as its high-resolution copy: " << number.toStdString();
+        sent << image["name"].toString();
+    }
+    sent.sort();
+    EXPECT_EQ(sent, numbered("Vue %1", kPhotos));
+    EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
+}
+
+TEST_F(BatchWindow, AGalleryBatchStartedWhileAnFTPBatchRunsEndsAndSoDoesTheFTPBatch) {
+    constexpr int kPhotos = 10;
+    bool galleryBatchRan = false;
+    const bool ftpWindowLeft = ftpBatchWhileTheGalleryIsChosen(
+        kPhotos, [&](const std::shared_ptr<WXuPOST>& upload, const WXuFTP& ftp) {
+            ASSERT_TRUE(upload);
+            galleryBatchRan = ftp.BatchRunning();
+            upload->BtnTransfertFile->Push(); // the whole gallery batch, the FTP batch going on
+        });
+    EXPECT_TRUE(galleryBatchRan) << "the gallery batch started while the FTP batch ran";
+    EXPECT_TRUE(ftpWindowLeft);
+    for (int n = 1; n <= kPhotos; ++n)
+        EXPECT_TRUE(onTheServer(n)) << n;
+    EXPECT_EQ(imagesInTheGallery(), numbered("Vue %1 in " + QString::number(album), kPhotos));
+    EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
-#include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
+#include "support/BatchOfOne.h"
 #include "support/CraftedJpegs.h"
 #include "support/HostileFiles.h"
 #include "support/PictureFixtures.h"
@@ -65,6 +65,7 @@ protected:
         App().PPRedPrefix = "TN-";
     }
     void TearDown() override {
+        sent = {};
         ModulePrepPhoto::PrepWindows() = {};
         MainWindowTest::TearDown();
     }
@@ -74,7 +75,6 @@ protected:
         windows.MainWindowOptions = [w] {
             return std::make_shared<ModulePrepPhoto::WindowOptionControls>(w);
         };
-        windows.FTPWindow = [this] { return sender; };
         w->CheckSansModif->SetValue(false); // the web photo at the photo's own size
         return w;
     }
@@ -88,14 +88,16 @@ protected:
         EXPECT_TRUE(previewMade(w));
         return w.PImageResult ? w.PImageResult->image() : QImage();
     }
-    // Prepares photo `index` as the transfer does and gives its web photo.
+    // Prepares photo `index` as the transfer does and gives its web photo; its files stay
+    // until the next photo is prepared.
     QImage webPhotoOf(int index) {
         const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(index);
         const int before = int(sender->webPhotos.size());
-        ModulePrepPhoto::Do_TraiteFichier(photo->NodeFolder, photo->NewName, "", "", "", "");
+        sent = SendAsABatch(sender, photo->NodeFolder, photo->NewName);
         return int(sender->webPhotos.size()) > before ? imageOf(sender->webPhotos.last()) : QImage();
     }
     std::shared_ptr<CopySender> sender = std::make_shared<CopySender>();
+    BatchOfOne sent; // the last photo's batch, whose folder holds its files
 };
 
 TEST_F(DecodingTest, CameraPortraitsAreUprightEverywhereButTheirByteCopy) {
@@ -141,8 +143,9 @@ TEST_F(DecodingTest, CameraPortraitsAreUprightEverywhereButTheirByteCopy) {
         const QImage web = webPhotoOf(i);
         EXPECT_EQ(web.size(), QSize(200, 300));
         EXPECT_TRUE(showsQuadrantsUpright(web)) << "web photo";
-        const fw::FolderItemPtr copy = ModulePrepPhoto::PChildRep->Child("ORG_" + photo->name);
-        EXPECT_EQ(bytesOf(copy->NativePath()), bytesOf(photo->NodeFolder->NativePath()))
+        ASSERT_FALSE(sender->copies.isEmpty());
+        EXPECT_EQ(sender->copies.last()->Name(), "ORG_" + photo->name);
+        EXPECT_EQ(bytesOf(sender->copies.last()->NativePath()), bytesOf(photo->NodeFolder->NativePath()))
             << "the high-resolution copy keeps the photo's bytes, tag included";
     }
 

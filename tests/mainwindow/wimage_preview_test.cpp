@@ -12,6 +12,7 @@
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "preparation/WatermarkSettings.h"
+#include "support/BatchOfOne.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,14 +245,13 @@ TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {
     auto& windows = ModulePrepPhoto::PrepWindows();
     windows.MainWindowOptions = [w] { return std::make_shared<ModulePrepPhoto::WindowOptionControls>(w); };
     windows.MainWindowWatermark = [w] { return std::shared_ptr<ModulePrepPhoto::WatermarkSource>(w); };
-    windows.FTPWindow = [sender] { return sender; };
     App().PPRedPrefix = "TN-";
-    ModulePrepPhoto::Do_TraiteFichier(photo, "Plage", "", "", "", "");
+    const BatchOfOne sent = SendAsABatch(sender, photo, "Plage");
     ASSERT_EQ(sender->calls, 1);
     const QString previewFile = root.path() + "/preview.jpg";
     ASSERT_TRUE(w->PImageResult->SaveAsJPEG(*fw::FolderItem::FromPath(previewFile),
                                             ModulePrepPhoto::MQualiteJpeg(w->SLQualite->Value())));
-    QFile a(previewFile), b(ModulePrepPhoto::PChildRep->Child("Plage.jpg")->NativePath());
+    QFile a(previewFile), b(sent.Folder() + "/Plage.jpg");
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(a.readAll() == b.readAll()) << "the preview differs from the web photo";
 }

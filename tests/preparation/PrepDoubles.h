@@ -43,12 +43,17 @@ public:
     struct Call {
         fw::FolderItemPtr highResolution, webPhoto, thumbnail;
         QStringList texts;
+        QString highResolutionSum;
     };
     std::vector<Call> calls;
     void SendPhoto(const fw::FolderItemPtr& highResolution, const fw::FolderItemPtr& webPhoto,
                    const fw::FolderItemPtr& thumbnail, const QString& name, const QString& tagIds,
                    const QString& comment, const QString& author, const QString& date,
-                   const fw::FileSum&) override {
-        calls.push_back({highResolution, webPhoto, thumbnail, {name, tagIds, comment, author, date}});
+                   const fw::FileSum& highResolutionSum) override {
+        calls.push_back({highResolution,
+                         webPhoto,
+                         thumbnail,
+                         {name, tagIds, comment, author, date},
+                         highResolutionSum.md5});
     }
 };

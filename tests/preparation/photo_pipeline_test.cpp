@@ -38,7 +38,6 @@ protected:
     TempRoot root;
     std::shared_ptr<FakeOptions> options = std::make_shared<FakeOptions>();
     std::shared_ptr<FakeWatermark> watermark = std::make_shared<FakeWatermark>();
-    std::shared_ptr<RecordingSender> sender = std::make_shared<RecordingSender>();
     QStringList messages;
 
     void SetUp() override {
@@ -47,7 +46,6 @@ protected:
         Windows& w = PrepWindows();
         w.MainWindowOptions = [this] { return options; };
         w.MainWindowWatermark = [this] { return watermark; };
-        w.FTPWindow = [this] { return sender; };
         fw::testing::SetMessageHandler([this](const QString& text) { messages << text; });
         App().PPRedPrefix = "TN-";
         App().PPBase_TypeSite = 1;
@@ -84,14 +82,11 @@ protected:
         return path;
     }
 
-    // The three files of a photo prepared alone, one at a time, as a batch did it before.
+    // The three files of a photo prepared alone, on this thread, into the work folder.
     std::array<QByteArray, 3> alone(const QString& path, const QString& name) {
-        sender->calls.clear();
-        Do_TraiteFichier(fw::FolderItem::FromPath(path), name, "", "", "", "");
-        EXPECT_EQ(sender->calls.size(), 1u);
-        if (sender->calls.empty()) return {};
-        const auto& c = sender->calls.front();
-        return {bytesOf(c.highResolution), bytesOf(c.webPhoto), bytesOf(c.thumbnail)};
+        const PreparedPhoto one = ModulePrepPhoto::PreparePhoto(path, name, PreparationSettings::Now());
+        EXPECT_TRUE(one.ready);
+        return {bytesOf(one.files.highResolution), bytesOf(one.files.webPhoto), bytesOf(one.files.thumbnail)};
     }
 };
 

@@ -1,6 +1,6 @@
-// Preparing one photo: its three files in the work folder, the options that shape the web
-// photo, the JPEG quality, names that must not leave the work folder, the failures that
-// stop a photo, and the hand-off to the sender of the chosen site's kind.
+// Preparing one photo as a batch does: its three files in the batch's folder, the options
+// that shape the web photo, the JPEG quality, names that must not leave the folder, the
+// failures that stop a photo, and the hand-off to the batch's sender.
 #include "PrepDoubles.h"
 #include "core/App.h"
 #include "framework/PopupMenu.h"
@@ -9,9 +9,11 @@
 #include "framework/base/Testing.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
+#include "support/BatchOfOne.h"
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -74,8 +76,8 @@ protected:
     TempRoot root;
     std::shared_ptr<FakeOptions> options = std::make_shared<FakeOptions>();
     std::shared_ptr<FakeWatermark> watermark = std::make_shared<FakeWatermark>();
-    std::shared_ptr<RecordingSender> ftp = std::make_shared<RecordingSender>();
-    std::shared_ptr<RecordingSender> upload = std::make_shared<RecordingSender>();
+    std::shared_ptr<RecordingSender> sender = std::make_shared<RecordingSender>();
+    BatchOfOne sent; // the last photo's batch, whose folder holds its files
     QStringList messages;
 
     void SetUp() override {
@@ -84,8 +86,6 @@ protected:
         Windows& w = PrepWindows();
         w.MainWindowOptions = [this] { return options; };
         w.MainWindowWatermark = [this] { return watermark; };
-        w.FTPWindow = [this] { return ftp; };
-        w.UploadWindow = [this] { return upload; };
         fw::testing::SetMessageHandler([this](const QString& text) { messages << text; });
         App().PPRedPrefix = "TN-";
         App().PPBase_TypeSite = 1;
@@ -95,6 +95,7 @@ protected:
         options->sliders = {{"SLQualite", 95}};
     }
     void TearDown() override {
+        sent = {};
         PrepWindows() = {};
         fw::testing::SetMessageHandler(nullptr);
         App().PPRedPrefix.clear();
@@ -107,25 +108,35 @@ protected:
         EXPECT_TRUE(image.save(path, "JPEG", quality));
         return fw::FolderItem::FromPath(path);
     }
-    QString work() const { return PChildRep->NativePath(); }
-    fw::FolderItemPtr workFile(const QString& name) const { return PChildRep->Child(name); }
+    // The photo sent as a batch of its own with the options of this moment; true when it
+    // was prepared whole.
+    bool send(const fw::FolderItemPtr& file, const QString& name, const QString& tagIds = {},
+              const QString& comment = {}, const QString& author = {}, const QString& date = {}) {
+        sent = SendAsABatch(sender, file, name, tagIds, comment, author, date);
+        return sent.prepared && sent.prepared->ready;
+    }
+    // The folder the last photo was prepared in, and a file of it.
+    QString work() const { return sent.Folder(); }
+    fw::FolderItemPtr workFile(const QString& name) const {
+        return fw::FolderItem::FromPath(work() + "/" + name);
+    }
 };
 
 } // namespace
 
-TEST_F(PreparePhoto, ThePhotoBecomesThreeFilesHandedToTheSenderOfTheSiteKind) {
+TEST_F(PreparePhoto, ThePhotoBecomesThreeFilesHandedToTheBatchsSender) {
     options->texts["ChTail"] = "800";
     const auto source = photo("DSC_1.jpg", quadrants(1600, 1200));
     for (int kind : {1, 0}) {
         App().PPBase_TypeSite = kind;
-        ftp->calls.clear();
-        upload->calls.clear();
-        Do_TraiteFichier(source, "Plage", "12,13", "Au bord de l'eau", "Ann", "2024-05-06");
+        sender->calls.clear();
+        ASSERT_TRUE(send(source, "Plage", "12,13", "Au bord de l'eau", "Ann", "2024-05-06"));
 
         EXPECT_EQ(filesBelow(work()), QStringList({"ORG_Plage.jpg", "Plage.jpg", "TN-Plage.jpg"}));
         QFile original(source->NativePath()), copy(work() + "/ORG_Plage.jpg");
         ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
-        EXPECT_EQ(original.readAll(), copy.readAll()) << "the copy has the photo's bytes";
+        const QByteArray bytes = original.readAll();
+        EXPECT_EQ(bytes, copy.readAll()) << "the copy has the photo's bytes";
         for (const char* file : {"Plage.jpg", "TN-Plage.jpg"})
             EXPECT_EQ(run("exiftool", {"-s3", "-FileType", work() + "/" + file}), "JPEG") << file;
         EXPECT_EQ(sizeOnDisk(workFile("Plage.jpg")), QSize(800, 600));
@@ -133,15 +144,16 @@ TEST_F(PreparePhoto, ThePhotoBecomesThreeFilesHandedToTheSenderOfTheSiteKind) {
         expectQuadrants(QImage(work() + "/Plage.jpg"), "web photo");
         expectQuadrants(QImage(work() + "/TN-Plage.jpg"), "thumbnail");
 
-        const RecordingSender& chosen = kind == 1 ? *ftp : *upload;
-        const RecordingSender& other = kind == 1 ? *upload : *ftp;
-        ASSERT_EQ(chosen.calls.size(), 1u) << "kind " << kind;
-        EXPECT_TRUE(other.calls.empty()) << "kind " << kind;
-        const auto& call = chosen.calls[0];
+        ASSERT_EQ(sender->calls.size(), 1u) << "kind " << kind;
+        const auto& call = sender->calls[0];
         EXPECT_EQ(call.highResolution->NativePath(), work() + "/ORG_Plage.jpg");
         EXPECT_EQ(call.webPhoto->NativePath(), work() + "/Plage.jpg");
         EXPECT_EQ(call.thumbnail->NativePath(), work() + "/TN-Plage.jpg");
         EXPECT_EQ(call.texts, QStringList({"Plage", "12,13", "Au bord de l'eau", "Ann", "2024-05-06"}));
+        // A gallery knows photos by the sum of their copy, taken where the copy was written.
+        EXPECT_EQ(call.highResolutionSum,
+                  kind == 0 ? QString(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()) : "")
+            << "kind " << kind;
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     }
 }
@@ -157,7 +169,7 @@ TEST_F(PreparePhoto, TheOptionsShapeTheWebPhotoAndItsThumbnail) {
     watermark->mark = fw::Picture::New(20, 10);
     watermark->mark->image().fill(qRgb(0, 200, 0));
     watermark->at = QPoint(5, 5);
-    Do_TraiteFichier(photo("p.jpg", quadrants(800, 600)), "Vue", "", "", "", "");
+    ASSERT_TRUE(send(photo("p.jpg", quadrants(800, 600)), "Vue"));
 
     // 450 less the frame and shadow: a photo of 418 x 313 in a picture of 450 x 345, turned.
     EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(345, 450));
@@ -178,11 +190,11 @@ TEST_F(PreparePhoto, TheOptionsShapeTheWebPhotoAndItsThumbnail) {
     options->values["CheckRotation"] = false;
     options->values["CheckOmbre"] = false;
     watermark->mark = nullptr;
-    Do_TraiteFichier(photo("p.jpg", quadrants(800, 600)), "Vue", "", "", "", "");
+    ASSERT_TRUE(send(photo("p.jpg", quadrants(800, 600)), "Vue"));
     EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(830, 630));
     EXPECT_EQ(watermark->keptCount, 2);
     EXPECT_FALSE(watermark->kept);
-    EXPECT_EQ(ftp->calls.size(), 2u);
+    EXPECT_EQ(sender->calls.size(), 2u);
 }
 
 TEST_F(PreparePhoto, TheWrittenQualityIsTheSlidersValue) {
@@ -193,7 +205,7 @@ TEST_F(PreparePhoto, TheWrittenQualityIsTheSlidersValue) {
     for (const auto& c : cases) {
         EXPECT_EQ(MQualiteJpeg(c.slider), c.writer) << c.slider;
         options->sliders["SLQualite"] = c.slider;
-        Do_TraiteFichier(source, "Plage", "", "", "", "");
+        ASSERT_TRUE(send(source, "Plage"));
         for (const char* file : {"Plage.jpg", "TN-Plage.jpg"})
             EXPECT_EQ(run("gm", {"identify", "-format", "%Q", work() + "/" + file}),
                       QString::number(c.readBack))
@@ -202,32 +214,35 @@ TEST_F(PreparePhoto, TheWrittenQualityIsTheSlidersValue) {
 }
 
 TEST_F(PreparePhoto, ANameCannotLeadOutOfTheWorkFolder) {
+    const auto source = photo("e.jpg", quadrants(64, 48));
     const QStringList before = filesBelow(root.path());
-    Do_TraiteFichier(photo("e.jpg", quadrants(64, 48)), "../escape", "", "", "", "");
+    ASSERT_TRUE(send(source, "../escape"));
     EXPECT_EQ(filesBelow(work()), QStringList({".._escape.jpg", "ORG_.._escape.jpg", "TN-.._escape.jpg"}));
     QStringList after = filesBelow(root.path());
-    after.removeIf([](const QString& f) { return f.contains("VemarixPicts/") || f == "photos/e.jpg"; });
-    EXPECT_EQ(after, before) << "nothing written beside the work folder";
-    ASSERT_EQ(ftp->calls.size(), 1u);
-    EXPECT_EQ(ftp->calls[0].texts[0], "../escape") << "the sender gets the name as typed";
-    EXPECT_EQ(ftp->calls[0].webPhoto->NativePath(), work() + "/.._escape.jpg");
+    after.removeIf([this](const QString& f) { return (root.path() + "/" + f).startsWith(work() + "/"); });
+    EXPECT_EQ(after, before) << "nothing written beside the photo's folder";
+    ASSERT_EQ(sender->calls.size(), 1u);
+    EXPECT_EQ(sender->calls[0].texts[0], "../escape") << "the sender gets the name as typed";
+    EXPECT_EQ(sender->calls[0].webPhoto->NativePath(), work() + "/.._escape.jpg");
 }
 
 TEST_F(PreparePhoto, AnEmptyPrefixKeepsTheThumbnailApartFromTheWebPhoto) {
     App().PPRedPrefix = "";
-    Do_TraiteFichier(photo("p.jpg", quadrants(800, 600)), "Plage", "", "", "", "");
+    ASSERT_TRUE(send(photo("p.jpg", quadrants(800, 600)), "Plage"));
     EXPECT_EQ(filesBelow(work()), QStringList({"ORG_Plage.jpg", "Plage.jpg", "thumbs/Plage.jpg"}));
     EXPECT_EQ(sizeOnDisk(workFile("Plage.jpg")), QSize(450, 337));
-    ASSERT_EQ(ftp->calls.size(), 1u);
-    EXPECT_EQ(ftp->calls[0].thumbnail->Name(), "Plage.jpg") << "the remote name is prefix + name";
-    EXPECT_EQ(sizeOnDisk(ftp->calls[0].thumbnail), QSize(128, 95));
+    ASSERT_EQ(sender->calls.size(), 1u);
+    EXPECT_EQ(sender->calls[0].thumbnail->Name(), "Plage.jpg") << "the remote name is prefix + name";
+    EXPECT_EQ(sizeOnDisk(sender->calls[0].thumbnail), QSize(128, 95));
 }
 
-TEST_F(PreparePhoto, AFailedWriteOfTheWebPhotoIsReportedAndNothingIsSent) {
-    // An older web photo of the same name must not go out in place of the one not written.
-    QFile older(work() + "/Plage.jpg");
-    ASSERT_TRUE(older.open(QIODevice::WriteOnly) && older.write("older web photo") > 0);
-    older.close();
+TEST_F(PreparePhoto, AWebPhotoThatCannotBeWrittenIsNotSentNorAnOlderOneInItsPlace) {
+    // An older web photo of the same name where the photo is prepared must not stay in place
+    // of the one not written.
+    const QString older = PChildRep->NativePath() + "/Plage.jpg";
+    QFile olderFile(older);
+    ASSERT_TRUE(olderFile.open(QIODevice::WriteOnly) && olderFile.write("older web photo") > 0);
+    olderFile.close();
     // The photo file is small (noise at a low quality); its web photo at full size and best
     // quality is far larger, and the process may write no file that large.
     QImage noise(1200, 900, QImage::Format_RGB32);
@@ -245,17 +260,20 @@ TEST_F(PreparePhoto, AFailedWriteOfTheWebPhotoIsReportedAndNothingIsSent) {
     rlimit small = saved;
     small.rlim_cur = limit;
     setrlimit(RLIMIT_FSIZE, &small);
-    Do_TraiteFichier(source, "Plage", "", "", "", "");
+    const PreparedPhoto inPlace =
+        ModulePrepPhoto::PreparePhoto(source->Path(), "Plage", PreparationSettings::Now());
+    const bool sentWhole = send(source, "Plage");
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(messages, QStringList({"Sauvegarde plantée !", "PB : Rien à transférer !"}));
-    EXPECT_TRUE(ftp->calls.empty());
-    EXPECT_FALSE(workFile("Plage.jpg")->Exists()) << "the older web photo went before the write";
-    EXPECT_TRUE(workFile("TN-Plage.jpg")->Exists()) << "the thumbnail was still made";
+    EXPECT_FALSE(inPlace.ready);
+    EXPECT_FALSE(QFile::exists(older)) << "the older web photo went before the write";
+    EXPECT_TRUE(QFile::exists(PChildRep->NativePath() + "/TN-Plage.jpg")) << "the thumbnail was still made";
+    EXPECT_FALSE(sentWhole);
+    EXPECT_TRUE(sender->calls.empty());
 }
 
-TEST_F(PreparePhoto, APhotoThatCannotBePreparedIsReportedAndNotSent) {
+TEST_F(PreparePhoto, APhotoThatCannotBePreparedIsNotSent) {
     root.write("photos/text.jpg", "not a picture");
     const struct {
         const char* what;
@@ -267,12 +285,11 @@ TEST_F(PreparePhoto, APhotoThatCannotBePreparedIsReportedAndNotSent) {
         {"none", nullptr},
     };
     for (const auto& c : cases) {
-        messages.clear();
-        Do_TraiteFichier(c.file, "Plage", "", "", "", "");
-        EXPECT_EQ(messages, QStringList({"PB : Rien à transférer !"})) << c.what;
+        EXPECT_FALSE(send(c.file, "Plage")) << c.what;
         EXPECT_FALSE(workFile("Plage.jpg")->Exists()) << c.what;
     }
-    EXPECT_TRUE(ftp->calls.empty());
+    EXPECT_TRUE(sender->calls.empty());
+    EXPECT_TRUE(messages.isEmpty()) << "the batch names the photos it could not send";
 }
 
 TEST(WindowOptionControls, ReadTheControlsOfAWindowByName) {

@@ -142,7 +142,7 @@ TEST_F(UploadBatch, TheSelectedPhotosReachTheGalleryInTheChosenCategoryWithTheCh
     EXPECT_EQ(ProgressWindowHttp::Existing(), nullptr);
 }
 
-TEST_F(UploadBatch, TheDateGoesOnlyInTheGallerysFormAndTheTagsAreReadForEachPhoto) {
+TEST_F(UploadBatch, TheDateGoesOnlyInTheGallerysFormAndTheTagsAreThoseCheckedAsTheBatchStarts) {
     sender->forward = false;
     const QStringList dates = {"25/12/2009", "",           "2009-12-25", "1/2/2009",
                                "25/12/09",   "aa/bb/cccc", "25/12/2009 "};
@@ -151,16 +151,25 @@ TEST_F(UploadBatch, TheDateGoesOnlyInTheGallerysFormAndTheTagsAreReadForEachPhot
     main->addTag("tag4", 4, true);
     main->addTag("tag9", 9, false);
     auto w = openWithCategory(peer->addCategory("Voyages"));
+    // Once the first photo is handed on, the user checks other tags and edits a date.
+    sender->before = [&](int photo) {
+        if (photo != 1) return;
+        main->ListboxTag->SetCellCheck(0, 0, false);
+        main->ListboxTag->SetCellCheck(1, 0, true);
+        App().PPListeFichiers->GetNode(3)->NewDate = "01/02/2003";
+    };
     w->BtnTransfertFile->Push();
+    sender->before = nullptr;
     ASSERT_EQ(sender->sent.size(), dates.size());
     EXPECT_EQ(sender->sent[0].date, "2009-12-25");
     for (int i = 1; i < dates.size(); ++i)
         EXPECT_EQ(sender->sent[i].date, "") << dates[i].toStdString();
-    EXPECT_EQ(sender->sent[0].tagIds, "4");
+    for (const Sent& s : sender->sent)
+        EXPECT_EQ(s.tagIds, "4") << s.name.toStdString();
 
     // Without checked tags, or without a main window, no tag ids.
     sender->sent.clear();
-    main->ListboxTag->SetCellCheck(0, 0, false);
+    main->ListboxTag->SetCellCheck(1, 0, false);
     w->BtnTransfertFile->Push();
     main->Close();
     w->BtnTransfertFile->Push();

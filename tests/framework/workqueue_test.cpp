@@ -2,12 +2,14 @@
 #include "framework/base/WorkQueue.h"
 #include "support/EventWait.h"
 
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <array>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -125,6 +127,29 @@ TEST(WorkQueue, WorkDroppedWhileItRunsLeavesItsThreadToTheWorkAskedNext) {
         latch->open = true;
         ASSERT_TRUE(waitFor([&] { return latch->waiting == 0; }));
     }
+}
+
+// Tests start helper programs (exiftool, gm, servers) while the pool's threads live. Under
+// ThreadSanitizer, what the interface thread made before must still read as handed over to
+// the work, and the result as handed back: neither is a race.
+TEST(WorkQueue, WorkReadsWhatWasMadeBeforeAProgramStartedWhileAPoolThreadLived) {
+    auto latch = std::make_shared<Latch>();
+    WorkQueue queue;
+    queue.Run<int>(
+        [latch] {
+            latch->Wait();
+            return 0;
+        },
+        [](int) {});
+    ASSERT_TRUE(waitFor([&] { return latch->waiting == 1; }));
+    const auto made = std::make_shared<std::vector<int>>(std::vector<int>{1, 2, 3, 4});
+    ASSERT_EQ(QProcess::execute("true", {}), 0);
+    latch->open = true;
+    int sum = 0;
+    queue.Run<int>([made] { return std::accumulate(made->begin(), made->end(), 0); },
+                   [&](int s) { sum = s; });
+    ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
+    EXPECT_EQ(sum, 10);
 }
 
 // Adding, previews and batches run at once: together they still take one thread per core

@@ -1,6 +1,5 @@
 #include "framework/base/MemoryBudget.h"
 
-#include "framework/base/HandOverMutex.h"
 #include "framework/base/WorkPool.h"
 
 #include <QCoreApplication>
@@ -48,8 +47,8 @@ private:
         const QCoreApplication* app = QCoreApplication::instance();
         return app && QThread::currentThread() == app->thread();
     }
-    HandOverMutex mutex_;
-    std::condition_variable_any freed_;
+    std::mutex mutex_;
+    std::condition_variable freed_;
     qint64 left_ = MemoryReservation::Budget;
 };
 

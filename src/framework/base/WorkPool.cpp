@@ -1,7 +1,5 @@
 #include "framework/base/WorkPool.h"
 
-#include "framework/base/HandOverMutex.h"
-
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
@@ -228,8 +226,8 @@ public:
     }
 
 private:
-    HandOverMutex mutex_;
-    std::condition_variable_any wake_, ended_;
+    std::mutex mutex_;
+    std::condition_variable wake_, ended_;
     std::list<Lane> lanes_;
     std::list<Slot> slots_;
     const int limit_;

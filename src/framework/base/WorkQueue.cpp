@@ -11,33 +11,32 @@ namespace fw {
 
 namespace {
 
-// Qt hands a result back under locks of its own, which a ThreadSanitizer build does not
-// see (Qt is not built with it); and once the tests have started a helper program, the
-// sanitizer loses the interface thread's own locks too. The two hand-overs are told to it,
-// each on a token of its own, after everything handed over was written and before anything
-// handed over is read: work sees what the interface thread did before queueing it, and
-// the interface thread what the work did before its result came back.
-char workHandedToPool;
+// A result comes back through Qt's queue of posted events, under locks of Qt's own that a
+// ThreadSanitizer build does not see (Qt is not built with it). That hand-over is told to
+// it: after everything of the result was written, before any of it is read on the owner's
+// thread. (The work itself goes to the pool under the pool's own mutex, which it sees.)
 char resultsHandedBack;
-void handOver([[maybe_unused]] char& token) {
+void handOver() {
 #if defined(__SANITIZE_THREAD__)
-    __tsan_release(&token);
+    __tsan_release(&resultsHandedBack);
 #endif
 }
-void takeOver([[maybe_unused]] char& token) {
+void takeOver() {
 #if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(&token);
+    __tsan_acquire(&resultsHandedBack);
 #endif
 }
 
-// A result on its way back: made whole by the work before it is posted, so that nothing
-// of it is written once it has been handed over.
+// A result on its way back. The event is made on the owner's thread, as the work is queued:
+// what sees it there before it is delivered (an application's event filter) reads only
+// what that thread wrote. The work fills in `deliver` before it posts the event and writes
+// nothing of it afterwards; `deliver` is read once the hand-over was taken.
 struct ResultEvent : QEvent {
     static Type kind() {
         static const auto type = Type(registerEventType());
         return type;
     }
-    explicit ResultEvent(std::function<void()> deliver) : QEvent(kind()), deliver(std::move(deliver)) {}
+    ResultEvent() : QEvent(kind()) {}
     std::function<void()> deliver;
 };
 
@@ -45,7 +44,7 @@ struct ResultEvent : QEvent {
 class ResultReceiver : public QObject {
 protected:
     void customEvent(QEvent* event) override {
-        takeOver(resultsHandedBack);
+        takeOver();
         if (event->type() == ResultEvent::kind()) static_cast<ResultEvent*>(event)->deliver();
     }
 };
@@ -65,19 +64,19 @@ void WorkQueue::post(std::function<void()> work, std::function<void()> done) {
     ++pending_;
     // The work holds what it uses: the queue may be gone when it ends. Whether it was
     // dropped is asked again on the owner's thread, where Cancel drops it. What `done`
-    // holds goes back with the result, to be let go of on the owner's thread.
-    handOver(workHandedToPool);
+    // holds goes back with the result, to be let go of on the owner's thread. The result's
+    // event is made here (see ResultEvent); work dropped before it posts it frees it.
+    auto event = std::make_shared<std::unique_ptr<ResultEvent>>(std::make_unique<ResultEvent>());
     WorkPool::Start(ticket_, [this, receiver = receiver_, ticket = ticket_, work = std::move(work),
-                              done = std::move(done)]() mutable {
-        takeOver(workHandedToPool);
+                              done = std::move(done), event = std::move(event)]() mutable {
         work();
-        auto* result = new ResultEvent([this, ticket, done = std::move(done)] {
+        (*event)->deliver = [this, ticket, done = std::move(done)] {
             if (ticket->dropped) return; // cancelled, or the queue is gone
             --pending_;
             done();
-        });
-        handOver(resultsHandedBack);
-        QCoreApplication::postEvent(receiver.get(), result);
+        };
+        handOver();
+        QCoreApplication::postEvent(receiver.get(), event->release());
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <mutex>
 #include <vector>
 
 // Option controls held in maps; a control not set reads as off, empty or 0.
@@ -17,16 +18,18 @@ public:
     int SliderValue(const QString& c) const override { return sliders.value(c); }
 };
 
-// A watermark of a given picture, placed at a given point of the photo area.
+// A watermark of a given picture, placed at a given point of the photo area. A batch places
+// several photos' marks at once, from the work threads.
 class FakeWatermark : public ModulePrepPhoto::WatermarkSource {
 public:
     fw::PicturePtr mark;
     QPoint at;
     fw::PicturePtr kept;
     int keptCount = 0;
-    QRect placedIn;
+    QRect placedIn; // the last photo area placed in, once the preparation is over
     fw::PicturePtr MakeImgWatermark() override { return mark; }
     int RetPosXWatermark(const fw::Picture&, const QRect& photo) override {
+        std::lock_guard lock(placing_);
         placedIn = photo;
         return photo.left() + at.x();
     }
@@ -35,6 +38,9 @@ public:
         kept = picture;
         ++keptCount;
     }
+
+private:
+    std::mutex placing_;
 };
 
 // Records every photo handed to it.

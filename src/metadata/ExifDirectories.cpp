@@ -5,11 +5,13 @@
 #include "framework/base/Text.h"
 #include "metadata/IPTCpicture.h"
 #include "metadata/SegmentBytes.h"
+#include "metadata/SegmentWalk.h"
+
+using ExifLayout::kEntrySize;
+using ExifLayout::kMaxEntries;
 
 namespace {
 
-constexpr int kMaxEntries = 1000; // more in one directory means the data is not EXIF
-constexpr int kEntrySize = 12;
 constexpr quint16 kInteroperabilityOffsetTag = 0xa005;
 
 QString footer(const char* directory) {

@@ -4,6 +4,7 @@
 #include "metadata/IPTCpicture.h"
 
 #include "metadata/FileWindow.h"
+#include "metadata/SegmentWalk.h"
 
 #include "framework/base/Streams.h"
 #include "framework/base/Text.h"
@@ -11,14 +12,6 @@
 
 namespace {
 
-constexpr quint16 kStartOfImage = 0xffd8;
-constexpr quint16 kApp0 = 0xffe0;
-constexpr quint16 kApp1 = 0xffe1;
-constexpr quint16 kApp13 = 0xffed;
-constexpr quint16 kStartOfScan = 0xffda;
-constexpr quint16 kEndOfImage = 0xffd9;
-
-const QByteArray kExifIdentifier("Exif\0\0", 6);
 const QString kNoData = QStringLiteral("no data");
 
 } // namespace
@@ -47,39 +40,37 @@ void IPTCpicture::ProcessHeader(const fw::FolderItemPtr& file) {
     auto result = std::make_shared<fw::Dictionary>();
     QString log;
     FileWindow window(*stream);
+    using namespace JpegMarkers;
     if (window.uint16(0) != kStartOfImage) {
         imgEXIF = result;
         EXIFOverview = kNoData;
         return;
     }
-    qint64 position = 2;
-    quint16 marker = window.uint16(position);
-    if (marker != kApp0) JFIFData = QStringLiteral("0");
-    bool exifRead = false;
-    while (marker != kStartOfScan && marker != kEndOfImage && position + 2 < window.length()) {
-        const quint16 length = window.uint16(position + 2);
-        // The length counts itself; one below 2 skips nothing, so every pass moves on.
-        const qint64 payloadStart = position + 4;
-        const qint64 segmentEnd = position + 2 + qMax<qint64>(length, 2);
-        const qint64 payloadLength = segmentEnd - payloadStart;
+    if (window.uint16(2) != kApp0) JFIFData = QStringLiteral("0");
+    bool exifRead = false, failed = false;
+    WalkSegments(window, [&](const JpegSegment& segment) {
+        const qint64 payloadLength = segment.end - segment.payloadStart;
         bool skipped = true;
-        if (marker == kApp13) {
-            readIptcSegment(window.bytes(payloadStart, payloadLength), *result, log);
+        if (segment.marker == kApp13) {
+            readIptcSegment(window.bytes(segment.payloadStart, payloadLength), *result, log);
             skipped = false;
-        } else if (marker == kApp1 && !exifRead &&
-                   window.bytes(payloadStart, kExifIdentifier.size()) == kExifIdentifier) {
+        } else if (segment.marker == kApp1 && !exifRead &&
+                   window.bytes(segment.payloadStart, kExifIdentifier.size()) == kExifIdentifier) {
             visitedDirectories_.clear();
-            const qint64 tiffStart = payloadStart + kExifIdentifier.size();
-            if (!readExifSegment(window.bytes(tiffStart, segmentEnd - tiffStart), *result, log)) {
-                EXIFOverview = QStringLiteral("error"); // nothing of this call is kept
-                return;
+            const qint64 tiffStart = segment.payloadStart + kExifIdentifier.size();
+            if (!readExifSegment(window.bytes(tiffStart, segment.end - tiffStart), *result, log)) {
+                failed = true;
+                return false;
             }
             exifRead = true;
             skipped = false;
         }
-        if (skipped) JfifSize = fw::Str(qint64(length));
-        position = segmentEnd;
-        marker = window.uint16(position);
+        if (skipped) JfifSize = fw::Str(qint64(segment.length));
+        return true;
+    });
+    if (failed) {
+        EXIFOverview = QStringLiteral("error"); // nothing of this call is kept
+        return;
     }
     stream->Close();
     imgEXIF = result;

@@ -4,10 +4,12 @@
 #include "framework/base/EventLoop.h"
 #include "metadata/IPTCpicture.h"
 #include "metadata/SegmentBytes.h"
+#include "metadata/SegmentWalk.h"
+
+using JpegMarkers::kPhotoshopIdentifier;
 
 namespace {
 
-const QByteArray kPhotoshopIdentifier("Photoshop 3.0\0", 14);
 const QByteArray kResourceSignature("8BIM");
 constexpr quint16 kIptcResource = 0x0404;
 constexpr quint8 kTagMarker = 0x1c;

@@ -7,6 +7,7 @@
 #include "framework/base/Text.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "preparation/ModulePrepPhoto.h"
+#include "preparation/WatermarkSettings.h"
 
 namespace {
 // A stored "NIL", in any letter case, counts as absent.
@@ -46,6 +47,9 @@ void VemarixProgram::Event_Open() {
     ChangeMenuItemLang("MnEdit");
     ChangeMenuItemLang("MnAide");
     PPWprefAuthor = FichierPreference::PrefItemLecture("PPWprefAuthor", "");
+    // "Copyright" marks the photos with what the watermark window shows until it is confirmed.
+    PPLacard = std::make_shared<fw::Dictionary>();
+    ModulePrepPhoto::WatermarkSettings::Defaults().Write(*PPLacard);
     PMadeWorkFolder = ModulePrepPhoto::Do_InitPChildRep();
 }
 

@@ -36,7 +36,8 @@ public:
     std::weak_ptr<WPrev> PWPrev;
     // The watermark settings window activated last; held weakly, so a closed one is none.
     std::weak_ptr<Watermark> PFenActive;
-    // The watermark settings: none until the watermark window is first confirmed.
+    // The watermark settings: from start-up on, those the watermark window shows before any
+    // change, until it is confirmed.
     fw::DictionaryPtr PPLacard;
     int PPBase_TypeSite = 0; // 0 gallery web service, 1 FTP
     QString PPBase_Directory;

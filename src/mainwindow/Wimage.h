@@ -217,6 +217,7 @@ public:
     int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) override;
     int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
     ModulePrepPhoto::WatermarkSource::Placement PlacementNow() override;
+    ModulePrepPhoto::WatermarkSource::Drawing DrawingNow() override;
     void MCalcPhoto();
     void MVideRepertoire();
     void Do_AjouteFile();

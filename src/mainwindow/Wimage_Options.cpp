@@ -24,10 +24,12 @@ const std::array<FrameColour, 8> kFrameColours{{
 }};
 } // namespace
 
+// The preview shows the mark as soon as the box is ticked, and loses it as it is cleared.
 void Wimage::CheckWatermark_Action() {
     const bool on = CheckWatermark->Value();
     BtnOptionWatermark->SetEnabled(on);
     CheckWatermarkOnHD->SetEnabled(on);
+    mPrevisu();
 }
 
 void Wimage::BtnOptionWatermark_Action() {
@@ -35,7 +37,7 @@ void Wimage::BtnOptionWatermark_Action() {
     mPrevisu();
 }
 
-// The preparation reads the box itself.
+// The preparation reads the box itself when a batch starts.
 void Wimage::CheckWatermarkOnHD_Action() {}
 
 void Wimage::CheckCadre_Action() {

@@ -15,6 +15,8 @@ BatchChoices BatchChoices::Read() {
     const fw::WindowPtr main = fw::ExistingInstance("Wimage");
     const auto* box = main ? main->control<fw::CheckBox>("CheckHighResol") : nullptr;
     choices.highResolution = box && box->Value();
+    // A copy that is not sent stays the photo's bytes, which a gallery knows the photo by.
+    choices.preparation.markHighResolution = choices.preparation.markHighResolution && choices.highResolution;
     choices.thumbnailFolder = App().PPRedDossier;
     return choices;
 }

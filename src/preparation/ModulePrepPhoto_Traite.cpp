@@ -4,6 +4,7 @@
 #include "framework/base/MemoryBudget.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_FileNames.h"
+#include "preparation/ModulePrepPhoto_HighResolution.h"
 #include "preparation/ModulePrepPhoto_Image.h"
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
@@ -80,26 +81,39 @@ PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString
     fw::FolderItemPtr folder = fw::FolderItem::FromPath(settings.workFolder);
     if (!subFolder.isEmpty()) folder = folder->Child(subFolder);
     const fw::FolderItemPtr photo = photoFile.empty() ? nullptr : std::make_shared<fw::FolderItem>(photoFile);
-    result.files = PreparedFilesOf(folder, name, settings.thumbnailPrefix, photo);
+    // A marked copy is a JPEG whatever the photo's format, and is named so.
+    const bool marked = settings.markHighResolution && settings.watermark;
+    result.files = PreparedFilesOf(folder, name, settings.thumbnailPrefix, marked ? nullptr : photo);
     const PreparedFiles& files = result.files;
-    bool webWritten = false, thumbnailWritten = false;
+    bool webWritten = false, thumbnailWritten = false, copyReady = !marked;
     // A photo too large to be opened is not sent, and no copy of it is left.
     if (photo && !fw::Picture::TooLarge(*photo) && (subFolder.isEmpty() || folderReady(*folder)) &&
         clearTarget(files.highResolution, *photo) && clearTarget(files.webPhoto, *photo) &&
         clearTarget(files.thumbnail, *photo) && copyPhoto(*photo, files.highResolution)) {
-        // The whole work on the pictures within the memory budget, not only the decoding:
-        // photos prepared at once never hold more than it together.
-        const fw::MemoryReservation memory(WorkingSet(*files.highResolution, options));
-        fw::PicturePtr web =
-            memory.Granted() ? MImageWeb(*files.highResolution, options, settings.watermark.get()) : nullptr;
-        if (web) {
-            webWritten = writeJpeg(*web, files.webPhoto, options);
-            // The thumbnail is the finished web picture reduced, without a frame of its own.
-            fw::PicturePtr thumbnail = MTraitImage(web, kThumbnailSize, true, false, false, true);
-            thumbnailWritten = thumbnail && writeJpeg(*thumbnail, files.thumbnail, options);
+        {
+            // The whole work on the pictures within the memory budget, not only the decoding:
+            // photos prepared at once never hold more than it together.
+            const fw::MemoryReservation memory(WorkingSet(*files.highResolution, options));
+            fw::PicturePtr web = memory.Granted()
+                                     ? MImageWeb(*files.highResolution, options, settings.watermark.get())
+                                     : nullptr;
+            if (web) {
+                webWritten = writeJpeg(*web, files.webPhoto, options);
+                // The thumbnail is the finished web picture reduced, without a frame of its own.
+                const ThumbnailFit& fit = settings.thumbnail;
+                fw::PicturePtr thumbnail =
+                    MTraitImage(web, fit.size, fit.larger, fit.height, fit.width, true);
+                thumbnailWritten = thumbnail && writeJpeg(*thumbnail, files.thumbnail, options);
+            }
+        }
+        // Once the web photo's share of the budget is given back: the copy takes its own.
+        if (marked && webWritten && thumbnailWritten) {
+            copyReady = MarkHighResolution(*files.highResolution, options, *settings.watermark);
+            // The photo's bytes are never sent in place of the marked copy.
+            if (!copyReady) files.highResolution->Delete();
         }
     }
-    result.ready = webWritten && thumbnailWritten;
+    result.ready = webWritten && thumbnailWritten && copyReady;
     if (result.ready && settings.sumHighResolution)
         result.files.highResolutionSum = fw::FileSum::Of(*files.highResolution);
     return result;

@@ -24,17 +24,13 @@ Resize settingsOf(const OptionControls& options) {
             resize && options.Value("RadioHauteur"), resize && options.Value("RadioLargeur")};
 }
 
-// Draws the watermark onto the photo area of the picture, where the main window places it;
-// what would fall beyond the photo, on its frame or outside the picture, is left out.
+// Draws the watermark onto the photo area of the picture, where the main window places it.
 void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& source) {
     fw::PicturePtr mark = source.MakeImgWatermark();
     source.SetPimageWaterMark(mark);
     if (!mark) return;
-    const QPoint at(source.RetPosXWatermark(*mark, photo), source.RetPosYWatermark(*mark, photo));
-    const QRect drawn = QRect(at, QSize(mark->Width(), mark->Height())).intersected(photo);
-    if (drawn.isEmpty()) return;
-    picture.graphics().DrawPicture(*mark, drawn.x(), drawn.y(), drawn.width(), drawn.height(),
-                                   drawn.x() - at.x(), drawn.y() - at.y(), drawn.width(), drawn.height());
+    DrawMark(picture, photo, *mark,
+             QPoint(source.RetPosXWatermark(*mark, photo), source.RetPosYWatermark(*mark, photo)));
 }
 
 // The photo resized and framed, then turned, then watermarked: the text always reads
@@ -45,18 +41,28 @@ fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const Option
     // A preview no longer shown stops between its steps.
     if (!picture || fw::WorkQueue::Dropped()) return nullptr;
     QRect area = PhotoAreaOf(*picture);
-    if (options.Value("CheckRotation")) {
-        const int degrees = fw::WholeNumber(options.Text("ChRot"));
-        const QSize before(picture->Width(), picture->Height());
-        picture = mRotate(picture, degrees);
-        if (!picture) return nullptr;
-        area = RotatedArea(area, before, degrees);
-    }
-    if (watermark && options.Value("CheckWatermark")) drawWatermark(*picture, area, *watermark);
+    picture = TurnAsSet(picture, area, options);
+    if (picture && watermark && options.Value("CheckWatermark")) drawWatermark(*picture, area, *watermark);
     return picture;
 }
 
 } // namespace
+
+void DrawMark(fw::Picture& picture, const QRect& photo, const fw::Picture& mark, const QPoint& at) {
+    const QRect drawn = QRect(at, QSize(mark.Width(), mark.Height())).intersected(photo);
+    if (drawn.isEmpty()) return;
+    picture.graphics().DrawPicture(mark, drawn.x(), drawn.y(), drawn.width(), drawn.height(),
+                                   drawn.x() - at.x(), drawn.y() - at.y(), drawn.width(), drawn.height());
+}
+
+fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const OptionControls& options) {
+    if (!picture || !options.Value("CheckRotation")) return picture;
+    const int degrees = fw::WholeNumber(options.Text("ChRot"));
+    const QSize before(picture->Width(), picture->Height());
+    fw::PicturePtr turned = mRotate(picture, degrees);
+    if (turned) photo = RotatedArea(photo, before, degrees);
+    return turned;
+}
 
 bool DecodedPhoto::sameFile(const fw::FolderItem& file) const {
     return file.NativePath() == path_ && file.ModificationDate() == modified_ && file.Length() == length_;

@@ -33,6 +33,15 @@ private:
 // The size a photo of `full` size takes in its web picture with the options of this moment.
 QSize WebSize(const QSize& full, const OptionControls& options);
 
+// The picture turned as the options ask (CheckRotation, ChRot), and `photo`, the area of
+// the photo in it, turned with it; the picture itself when no turn is asked for. Nil when
+// the turned picture cannot be made.
+fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const OptionControls& options);
+
+// Draws the watermark picture `mark` with its top-left corner at `at`; what would fall
+// beyond the `photo` area, on a frame or outside the picture, is left out.
+void DrawMark(fw::Picture& picture, const QRect& photo, const fw::Picture& mark, const QPoint& at);
+
 // The memory that making the web picture of a photo file, and writing it, holds at most at
 // once: the photo decoded at its web size, or the pictures made from it, each as large as
 // the framed picture. 0 when the file is no picture.

@@ -8,8 +8,20 @@
 namespace ModulePrepPhoto {
 
 WatermarkSource::Placement WatermarkSource::PlacementNow() {
-    return [this](const fw::Picture& mark, const QRect& photo) {
+    return [this](const fw::Picture& mark, const QRect& photo, double) {
         return QPoint(RetPosXWatermark(mark, photo), RetPosYWatermark(mark, photo));
+    };
+}
+
+WatermarkSource::Drawing WatermarkSource::DrawingNow() {
+    const fw::PicturePtr mark = MakeImgWatermark();
+    const QImage drawn = mark ? mark->masked() : QImage();
+    return [drawn](double scale, const QSize& bounds) -> fw::PicturePtr {
+        if (drawn.isNull()) return nullptr;
+        const QSize size = (QSizeF(drawn.size()) * scale).toSize().boundedTo(bounds);
+        if (size.isEmpty()) return nullptr;
+        return std::make_shared<fw::Picture>(
+            drawn.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     };
 }
 

@@ -62,12 +62,19 @@ public:
     // Keeps the watermark picture made last (the main window's PimageWaterMark).
     virtual void SetPimageWaterMark(const fw::PicturePtr& picture) = 0;
 
-    // Where marks go, as RetPosXWatermark and RetPosYWatermark place them now, as a function
-    // that may run on any thread while the source changes, and once it is gone. By default
-    // the source's own two methods, for a source whose placement reads nothing that
-    // changes and that outlives the function.
-    using Placement = std::function<QPoint(const fw::Picture& mark, const QRect& photo)>;
+    // Where marks go, as RetPosXWatermark and RetPosYWatermark place them now, with margins
+    // `scale` times as wide, as a function that may run on any thread while the source
+    // changes, and once it is gone. By default the source's own two methods, whatever the
+    // scale, for a source whose placement reads nothing that changes and that outlives the
+    // function.
+    using Placement = std::function<QPoint(const fw::Picture& mark, const QRect& photo, double scale)>;
     virtual Placement PlacementNow();
+    // The mark of this moment drawn `scale` times as large as MakeImgWatermark draws it, no
+    // larger than `bounds`, as a function that may run on any thread while the source
+    // changes, and once it is gone: for pictures larger than the web photo. By default the
+    // picture MakeImgWatermark makes now, scaled.
+    using Drawing = std::function<fw::PicturePtr(double scale, const QSize& bounds)>;
+    virtual Drawing DrawingNow();
 };
 
 // A transfer window's photo sender: the FTP window's SendImage queues the uploads, the

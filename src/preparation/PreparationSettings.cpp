@@ -1,6 +1,7 @@
 #include "preparation/PreparationSettings.h"
 
 #include "core/App.h"
+#include "framework/base/Text.h"
 #include "preparation/ModulePrepPhoto.h"
 
 namespace ModulePrepPhoto {
@@ -8,9 +9,9 @@ namespace ModulePrepPhoto {
 namespace {
 
 // Every option control the preparation reads (see OptionControls).
-const char* const kSwitches[] = {"CheckCadre",     "CheckBordure",   "CheckOmbre",
-                                 "CheckSansModif", "CheckWatermark", "CheckRotation",
-                                 "RadioLargHaut",  "RadioHauteur",   "RadioLargeur"};
+const char* const kSwitches[] = {"CheckCadre",         "CheckBordure",  "CheckOmbre",    "CheckSansModif",
+                                 "CheckWatermark",     "CheckRotation", "RadioLargHaut", "RadioHauteur",
+                                 "CheckWatermarkOnHD", "RadioLargeur"};
 const char* const kTexts[] = {"ChTailCadre", "ChTail", "ChRot"};
 const char* const kSliders[] = {"SLQualite"};
 
@@ -33,7 +34,8 @@ OptionValues::OptionValues(const OptionControls& from) {
         sliders_.insert(name, from.SliderValue(name));
 }
 
-WatermarkCopy::WatermarkCopy(WatermarkSource& source) : placement_(source.PlacementNow()) {
+WatermarkCopy::WatermarkCopy(WatermarkSource& source)
+    : placement_(source.PlacementNow()), drawing_(source.DrawingNow()) {
     // Made once for the whole batch, as each photo would have made it.
     const fw::PicturePtr mark = source.MakeImgWatermark();
     source.SetPimageWaterMark(mark);
@@ -46,11 +48,33 @@ fw::PicturePtr WatermarkCopy::MakeImgWatermark() {
 }
 
 int WatermarkCopy::RetPosXWatermark(const fw::Picture& mark, const QRect& photo) {
-    return placement_(mark, photo).x();
+    return placement_(mark, photo, 1).x();
 }
 
 int WatermarkCopy::RetPosYWatermark(const fw::Picture& mark, const QRect& photo) {
-    return placement_(mark, photo).y();
+    return placement_(mark, photo, 1).y();
+}
+
+fw::PicturePtr WatermarkCopy::MarkAt(double scale, const QSize& bounds) const {
+    if (!Draws()) return nullptr;
+    return drawing_ ? drawing_(scale, bounds) : nullptr;
+}
+
+QPoint WatermarkCopy::PlaceAt(const fw::Picture& mark, const QRect& photo, double scale) const {
+    return placement_(mark, photo, scale);
+}
+
+QSize WatermarkCopy::SizeAt(double scale) const {
+    return (QSizeF(drawn_.size()) * scale).toSize();
+}
+
+ThumbnailFit ThumbnailFit::Of(const QString& size, const QString& rule) {
+    ThumbnailFit fit;
+    fit.size = fw::WholeNumber(size);
+    fit.larger = rule == "1";
+    fit.height = rule == "2";
+    fit.width = !fit.larger && !fit.height;
+    return fit;
 }
 
 PreparationSettings PreparationSettings::Of(const OptionControls& controls,
@@ -62,6 +86,7 @@ PreparationSettings PreparationSettings::Of(const OptionControls& controls,
         if (std::shared_ptr<WatermarkSource> mark = source())
             s.watermark = std::make_shared<WatermarkCopy>(*mark);
     }
+    s.markHighResolution = s.watermark && s.watermark->Draws() && s.options->Value("CheckWatermarkOnHD");
     return s;
 }
 
@@ -72,6 +97,7 @@ PreparationSettings PreparationSettings::Now() {
         Of(live ? *live : static_cast<const OptionControls&>(NoOptions()), windows.MainWindowWatermark);
     if (PChildRep) s.workFolder = PChildRep->NativePath();
     s.thumbnailPrefix = App().PPRedPrefix;
+    s.thumbnail = ThumbnailFit::Of(App().PPRedTail, App().PPRedBtRadio);
     s.sumHighResolution = App().PPBase_TypeSite != 1;
     return s;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the preparation of a photo reads from the windows around it, taken once on the
 // interface thread when a batch starts: the main window's option controls, the frame colour,
-// the text watermark as a finished picture, the work folder and the thumbnail prefix. A
+// the text watermark as a finished picture, the work folder and the thumbnail settings. A
 // preparation that reads only these runs on any thread, as the photos of a batch do.
 #include "framework/base/FolderItem.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
@@ -43,9 +43,29 @@ public:
     int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
     void SetPimageWaterMark(const fw::PicturePtr&) override {}
 
+    // There is a mark to draw.
+    bool Draws() const { return !drawn_.isNull(); }
+    // The mark as it is drawn on the web photo, `scale` times as large and no larger than
+    // `bounds`, and where it goes in the `photo` area of a picture `scale` times as large as
+    // the web photo: drawn on it as it is on the web photo. Any thread.
+    fw::PicturePtr MarkAt(double scale, const QSize& bounds) const;
+    QPoint PlaceAt(const fw::Picture& mark, const QRect& photo, double scale) const;
+    // The size of the mark `scale` times as large, before any bound.
+    QSize SizeAt(double scale) const;
+
 private:
     QImage drawn_; // the mark as it is drawn, its mask applied; null for none
     Placement placement_;
+    Drawing drawing_;
+};
+
+// The box a thumbnail fits: its size (PPRedTail, a whole number) on the side its rule
+// names (PPRedBtRadio: "1" the larger side, "2" the height, any other the width, as the
+// thumbnail-settings window shows it).
+struct ThumbnailFit {
+    int size = 128;
+    bool larger = true, height = false, width = false;
+    static ThumbnailFit Of(const QString& size, const QString& rule);
 };
 
 struct PreparationSettings {
@@ -56,6 +76,11 @@ struct PreparationSettings {
     // it; empty when there is none.
     QString workFolder;
     QString thumbnailPrefix;
+    ThumbnailFit thumbnail;
+    // "Copyright" and "Actif sur HD" are ticked, with a mark to draw (and, for a batch,
+    // "Transfert Photo HD"): the high-resolution copy is the full-size picture with the mark,
+    // not the photo's bytes.
+    bool markHighResolution = false;
     // The chosen site is a gallery, which knows photos by the MD5 sum of their high-resolution
     // copy: the preparation computes it on its own thread, not the sender on the window's.
     bool sumHighResolution = false;

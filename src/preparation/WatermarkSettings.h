@@ -1,7 +1,9 @@
 #pragma once
 // The watermark settings that the watermark window leaves in App().PPLacard, as typed
 // values: the window writes them, the main window's watermark picture reads them. The
-// dictionary's keys compare ignoring case ("fontsize" finds "FontSize").
+// dictionary's keys compare ignoring case ("fontsize" finds "FontSize"). The program starts
+// with the settings the window shows before any change, so that "Copyright" alone marks
+// the photos with what the window would confirm.
 #include "framework/base/Dictionary.h"
 #include "framework/base/Picture.h"
 
@@ -11,6 +13,14 @@
 #include <QString>
 
 namespace ModulePrepPhoto {
+
+// A caption as the watermark window measures it: its width, unrounded, and the line height.
+struct CaptionSize {
+    double width = 0;
+    int height = 0;
+};
+// The caption in that font (empty: the system's), pixel size and weight.
+CaptionSize MeasureCaption(const QString& caption, const QString& font, int size, bool bold);
 
 struct WatermarkSettings {
     QString Caption;        // the text
@@ -33,15 +43,31 @@ struct WatermarkSettings {
     int SaufPopSize = 3;  // row of the size in the watermark window
     int TextHeight = 0;   // line height of the text in pixels, as measured
 
+    // What the watermark window shows before any change: its caption in black "Geneva" at 9,
+    // plain, centred both ways, measured as the window measures it; the rows of the font
+    // and the size as the window selects them.
+    static WatermarkSettings Defaults();
+    static QString DefaultCaption();
+    static constexpr const char* kDefaultFont = "Geneva";
+    static constexpr int kDefaultSize = 9;
+    static constexpr int kDefaultSizeRow = 3; // "9" among "6" to "25"
+
     // Empties `into` and writes the nineteen keys in their order.
     void Write(fw::Dictionary& into) const;
     // The settings a dictionary holds; a missing key keeps its value above.
     static WatermarkSettings Read(const fw::Dictionary& from);
 
+    // The watermark picture: the caption in its colour, on a picture whose mask leaves only
+    // the caption opaque, all `scale` times as large as the settings say (the photos of a
+    // batch get it at 1, their full-size copies in proportion). A picture wider than
+    // `widthCap` is cut to that width less the margin; none higher than `heightCap`. Nil when
+    // nothing is left to draw on.
+    fw::PicturePtr Draw(double scale = 1, int widthCap = -1, int heightCap = -1) const;
+
     // Where the top-left corner of the watermark picture `mark` goes so that its text (the
     // pixels it leaves opaque) lies against the edges of the `photo` area these settings
-    // name, a few pixels inside, or in its middle.
-    QPoint PlaceOf(const fw::Picture& mark, const QRect& photo) const;
+    // name, a few pixels inside (`scale` times as many), or in its middle.
+    QPoint PlaceOf(const fw::Picture& mark, const QRect& photo, double scale = 1) const;
 };
 
 } // namespace ModulePrepPhoto

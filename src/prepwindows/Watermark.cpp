@@ -49,10 +49,11 @@ void Watermark::_CreateControls0() {
         geneva({.name = "CheckUnderline", .parent = GrpStyle, .at = {186, 219, 70, 20}, .text = "Souligné"}));
     GrpCaption = add<fw::GroupBox>(
         geneva({.name = "GrpCaption", .at = {23, 244, 445, 62}, .text = "Texte :", .bold = true}));
-    TextWatermark = add<fw::TextField>(geneva({.name = "TextWatermark",
-                                               .parent = GrpCaption,
-                                               .at = {32, 272, 326, 18},
-                                               .text = "© Tous droits réservés"}));
+    TextWatermark =
+        add<fw::TextField>(geneva({.name = "TextWatermark",
+                                   .parent = GrpCaption,
+                                   .at = {32, 272, 326, 18},
+                                   .text = ModulePrepPhoto::WatermarkSettings::DefaultCaption()}));
     BtnColor = add<fw::PushButton>(
         geneva({.name = "BtnColor", .parent = GrpCaption, .at = {385, 274, 57, 17}, .text = "Couleur"}));
     BtnOK = add<fw::PushButton>(geneva({.name = "BtnOK", .at = {385, 318, 68, 17}, .text = "Valider"}));
@@ -229,15 +230,16 @@ void Watermark::Event_Activate() {
 void Watermark::Event_Open() {
     App().ChangeLangage(*this);
     if (!App().PPLacard) {
-        CvsWatermark->textSize = 9;
-        CvsWatermark->textFont = "Geneva";
+        using Defaults = ModulePrepPhoto::WatermarkSettings;
+        CvsWatermark->textSize = Defaults::kDefaultSize;
+        CvsWatermark->textFont = Defaults::kDefaultFont;
         for (int i = 0; i < PopTypeFont->ListCount(); ++i) {
-            if (PopTypeFont->List(i).compare("Geneva", Qt::CaseInsensitive) == 0) {
+            if (PopTypeFont->List(i).compare(Defaults::kDefaultFont, Qt::CaseInsensitive) == 0) {
                 PopTypeFont->SetListIndex(i);
                 break;
             }
         }
-        PopFontSize->SetListIndex(3);
+        PopFontSize->SetListIndex(Defaults::kDefaultSizeRow);
     } else {
         restore();
     }
@@ -275,15 +277,12 @@ void Watermark::Event_Close() {
 }
 
 void Watermark::DoCalPosition() {
-    fw::PicturePtr scratch = fw::Picture::New(2000, 100);
-    fw::Graphics& g = scratch->graphics();
-    g.TextSize = CvsWatermark->textSize;
-    g.TextFont = CvsWatermark->textFont;
-    g.Bold = CvsWatermark->bold;
+    const ModulePrepPhoto::CaptionSize measured = ModulePrepPhoto::MeasureCaption(
+        CvsWatermark->caption, CvsWatermark->textFont, CvsWatermark->textSize, CvsWatermark->bold);
     SaufFontSIze = CvsWatermark->textSize;
-    const double w = g.StringWidth(CvsWatermark->caption);
+    const double w = measured.width;
     SaufTextWidth = int(w);
-    const int th = g.TextHeight();
+    const int th = measured.height;
     SaufTextHeight = th;
     const double H = CvsWatermark->Height(), W = CvsWatermark->Width(), s = CvsWatermark->textSize;
     double dy = 0, dx = 0;

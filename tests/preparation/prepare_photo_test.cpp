@@ -7,9 +7,14 @@
 #include "framework/Sliders.h"
 #include "framework/ToggleButtons.h"
 #include "framework/base/Testing.h"
+#include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto.h"
+#include "preparation/ModulePrepPhoto_Image.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/ModulePrepPhoto_Web.h"
+#include "preparation/PreparationSettings.h"
 #include "support/BatchOfOne.h"
+#include "support/CraftedJpegs.h"
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
 
@@ -18,7 +23,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTransform>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -87,7 +94,10 @@ protected:
         w.MainWindowOptions = [this] { return options; };
         w.MainWindowWatermark = [this] { return watermark; };
         fw::testing::SetMessageHandler([this](const QString& text) { messages << text; });
+        // The thumbnail settings as the program starts with them.
         App().PPRedPrefix = "TN-";
+        App().PPRedTail = "128";
+        App().PPRedBtRadio = "1";
         App().PPBase_TypeSite = 1;
         // The main window's options as it opens: resize the larger side to 450, quality 95.
         options->values = {{"CheckSansModif", true}, {"RadioLargHaut", true}};
@@ -99,6 +109,8 @@ protected:
         PrepWindows() = {};
         fw::testing::SetMessageHandler(nullptr);
         App().PPRedPrefix.clear();
+        App().PPRedTail.clear();
+        App().PPRedBtRadio.clear();
         App().PPBase_TypeSite = 0;
     }
 
@@ -195,6 +207,144 @@ TEST_F(PreparePhoto, TheOptionsShapeTheWebPhotoAndItsThumbnail) {
     EXPECT_EQ(watermark->keptCount, 2);
     EXPECT_FALSE(watermark->kept);
     EXPECT_EQ(sender->calls.size(), 2u);
+}
+
+// The thumbnail fits the size of the thumbnail settings on the side their rule names (any
+// rule but the larger side's or the height's is the width's, as the settings window shows
+// it); the settings the program starts with give the thumbnail made before they counted.
+TEST_F(PreparePhoto, TheThumbnailFitsTheSizeSetOnTheSideSet) {
+    options->values["CheckSansModif"] = false; // the web photo at the photo's size
+    const struct {
+        QSize photo;
+        const char *size, *rule;
+        QSize thumbnail;
+    } cases[] = {{{1600, 1200}, "200", "1", {200, 150}}, {{1600, 1200}, "200", "2", {266, 200}},
+                 {{1600, 1200}, "200", "3", {200, 150}}, {{1200, 1600}, "200", "1", {150, 200}},
+                 {{1200, 1600}, "200", "3", {200, 266}}, {{1200, 1600}, "90", "7", {90, 120}},
+                 {{1600, 1200}, "128", "1", {128, 96}},  {{100, 60}, "128", "2", {100, 60}}};
+    for (const auto& c : cases) {
+        App().PPRedTail = c.size;
+        App().PPRedBtRadio = c.rule;
+        const auto source = photo("t.jpg", quadrants(c.photo.width(), c.photo.height()));
+        ASSERT_TRUE(send(source, "Vue"));
+        EXPECT_EQ(sizeOnDisk(workFile("TN-Vue.jpg")), c.thumbnail) << c.size << " on rule " << c.rule;
+    }
+    // The defaults, byte for byte as before: the web picture reduced into 128 by 128.
+    App().PPRedTail = "128";
+    App().PPRedBtRadio = "1";
+    const auto source = photo("t.jpg", quadrants(1000, 700));
+    ASSERT_TRUE(send(source, "Vue"));
+    const fw::PicturePtr web = MImageWeb(*source, *options, nullptr);
+    ASSERT_TRUE(web);
+    const auto expected = fw::FolderItem::FromPath(root.path() + "/expected.jpg");
+    ASSERT_TRUE(MTraitImage(web, 128, true, false, false, true)->SaveAsJPEG(*expected, MQualiteJpeg(95)));
+    QFile made(workFile("TN-Vue.jpg")->NativePath()), wanted(expected->NativePath());
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly) && wanted.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(made.readAll() == wanted.readAll());
+}
+
+// "Copyright" with "Actif sur HD": the copy is the photo at its full size, upright, with
+// the mark as large in proportion as on the web photo, a JPEG of the highest quality that
+// keeps the photo's records, says it is upright and of its size, and holds no thumbnail of
+// the photo as it was; its name and the gallery's sum follow it. Without "Actif sur HD"
+// the copy is the photo's bytes under a name of their format.
+TEST_F(PreparePhoto, AMarkedCopyIsTheFullPhotoUprightWithTheMarkInProportionAndItsRecords) {
+    // Upright the photo is 1200 x 1600; its file holds it turned, with the orientation that
+    // turns it back.
+    const auto source = photo("p.jpg", quadrants(1200, 1600).transformed(QTransform().rotate(-90)), 95);
+    const QString thumbnail = photo("thumb.jpg", quadrants(160, 120))->NativePath();
+    ASSERT_TRUE(fixtures::exiftoolWrite(source->NativePath(),
+                                        {"-Orientation#=6", "-Make=Vemarix", "-ExifImageWidth=1600",
+                                         "-ExifImageHeight=1200", "-IPTC:Keywords=plage",
+                                         "-ThumbnailImage<=" + thumbnail}));
+    options->texts["ChTail"] = "400"; // a web photo of 300 x 400: a quarter of the photo
+    options->values.insert({{"CheckWatermark", true}, {"CheckWatermarkOnHD", true}});
+    const QColor green(0, 200, 0);
+    watermark->mark = fw::Picture::New(40, 10);
+    watermark->mark->image().fill(green);
+    watermark->at = QPoint(5, 5);
+    const QString folder = root.path() + "/prepared";
+    QDir().mkpath(folder);
+    const auto settings = [&] {
+        PreparationSettings s = PreparationSettings::Of(*options, [this] { return watermark; });
+        s.workFolder = folder;
+        s.thumbnailPrefix = "TN-";
+        s.sumHighResolution = true;
+        return s;
+    };
+
+    const PreparedPhoto prepared = ModulePrepPhoto::PreparePhoto(source->NativePath(), "Vue", settings());
+    ASSERT_TRUE(prepared.ready);
+    const QString copy = folder + "/ORG_Vue.jpg";
+    EXPECT_EQ(prepared.files.highResolution->NativePath(), copy);
+    const QImage marked(copy);
+    ASSERT_EQ(marked.size(), QSize(1200, 1600));
+    expectQuadrants(marked, "marked copy");
+    // The web photo's 40 x 10 mark at 5, 5 is 160 x 40 in the copy.
+    const auto isGreen = [&](const QImage& image, const QPoint& at) {
+        const QRgb p = image.pixel(at);
+        return qGreen(p) > 150 && qRed(p) < 80 && qBlue(p) < 80;
+    };
+    EXPECT_TRUE(isGreen(QImage(folder + "/Vue.jpg"), {5 + 35, 5 + 8}));
+    for (const QPoint inside : {QPoint(5 + 2, 5 + 2), QPoint(5 + 155, 5 + 35)})
+        EXPECT_TRUE(isGreen(marked, inside)) << inside.x() << "," << inside.y();
+    for (const QPoint outside : {QPoint(5 + 165, 5 + 20), QPoint(5 + 80, 5 + 45)})
+        EXPECT_FALSE(isGreen(marked, outside)) << outside.x() << "," << outside.y();
+
+    const QJsonObject tags = fixtures::exiftoolRawValues(copy);
+    EXPECT_EQ(tags["IFD0:Orientation"].toInt(), 1);
+    EXPECT_EQ(tags["IFD0:Make"].toString(), "Vemarix");
+    EXPECT_EQ(tags["ExifIFD:ExifImageWidth"].toInt(), 1200);
+    EXPECT_EQ(tags["ExifIFD:ExifImageHeight"].toInt(), 1600);
+    EXPECT_EQ(tags["IPTC:Keywords"].toString(), "plage");
+    EXPECT_TRUE(fixtures::exiftoolRawValues(source->NativePath()).contains("IFD1:ThumbnailImage"));
+    for (const QString& key : tags.keys())
+        EXPECT_FALSE(key.startsWith("IFD1:"))
+            << key.toStdString() << ": the thumbnail of the photo as it was";
+    EXPECT_EQ(run("gm", {"identify", "-format", "%Q", copy}), "100");
+    EXPECT_EQ(prepared.files.highResolutionSum.md5, fw::MD5HexOfFile(*prepared.files.highResolution));
+
+    // Unticked, and for a photo of another format.
+    const QString pngPath = root.path() + "/photos/p.png";
+    ASSERT_TRUE(quadrants(64, 48).save(pngPath, "PNG"));
+    const auto png = fw::FolderItem::FromPath(pngPath);
+    const struct {
+        fw::FolderItemPtr photo;
+        bool onHD;
+        const char* copy;
+    } cases[] = {{source, false, "ORG_Vue.jpg"}, {png, false, "ORG_Vue.png"}, {png, true, "ORG_Vue.jpg"}};
+    for (const auto& c : cases) {
+        options->values["CheckWatermarkOnHD"] = c.onHD;
+        const PreparedPhoto again = ModulePrepPhoto::PreparePhoto(c.photo->NativePath(), "Vue", settings());
+        ASSERT_TRUE(again.ready) << c.copy;
+        EXPECT_EQ(again.files.highResolution->Name(), c.copy);
+        const QByteArray bytes =
+            root.read(again.files.highResolution->NativePath().mid(root.path().size() + 1));
+        EXPECT_EQ(bytes == root.read(c.photo->NativePath().mid(root.path().size() + 1)), !c.onHD) << c.copy;
+        EXPECT_EQ(bytes.startsWith("\xff\xd8"), c.onHD || c.photo == source) << c.copy;
+    }
+}
+
+// A photo whose marked copy would take more than the whole memory budget is not sent,
+// though its web photo, made from an eighth of it, could be; no copy of it is left.
+TEST_F(PreparePhoto, APhotoTooLargeForItsMarkedCopyIsNotSent) {
+    const auto source = fw::FolderItem::FromPath(
+        root.write("photos/huge.jpg", craftedJpeg({.width = 11000, .height = 9000, .progressive = false})));
+    options->values.insert({{"CheckWatermark", true}});
+    watermark->mark = fw::Picture::New(40, 10);
+    const QString folder = root.path() + "/prepared";
+    QDir().mkpath(folder);
+    const auto prepare = [&] {
+        PreparationSettings s = PreparationSettings::Of(*options, [this] { return watermark; });
+        s.workFolder = folder;
+        s.thumbnailPrefix = "TN-";
+        return ModulePrepPhoto::PreparePhoto(source->NativePath(), "Vue", s);
+    };
+    EXPECT_TRUE(prepare().ready);
+
+    options->values["CheckWatermarkOnHD"] = true;
+    EXPECT_FALSE(prepare().ready);
+    EXPECT_FALSE(QFile::exists(folder + "/ORG_Vue.jpg"));
 }
 
 TEST_F(PreparePhoto, TheWrittenQualityIsTheSlidersValue) {

@@ -162,3 +162,38 @@ TEST_F(PrepWindowsTest, TheMainWindowsWatermarkButtonOpensTheWindowModally) {
     EXPECT_EQ(App().PPLacard->Value("Caption").toString(), "Signé");
     EXPECT_FALSE(Watermark::Existing());
 }
+
+namespace {
+// Each setting as key = value, in the settings' order.
+QStringList entries(const fw::Dictionary& d) {
+    QStringList out;
+    for (int i = 0; i < d.Count(); ++i)
+        out << d.Key(i) + " = " + d.ValueAt(i).toString();
+    return out;
+}
+} // namespace
+
+// The settings the program starts with are those the window stores when it is confirmed
+// without a change; "Annuler" after changes keeps them in force.
+TEST_F(PrepWindowsTest, TheStartingSettingsAreWhatTheWindowConfirmsUnchanged) {
+    Watermark::Instance()->BtnOK->Push(); // its first opening, before any settings exist
+    ASSERT_TRUE(App().PPLacard);
+    const QStringList confirmed = entries(*App().PPLacard);
+
+    App().PPLacard = std::make_shared<fw::Dictionary>();
+    ModulePrepPhoto::WatermarkSettings::Defaults().Write(*App().PPLacard);
+    const QStringList starting = entries(*App().PPLacard);
+    EXPECT_EQ(starting, confirmed);
+    EXPECT_EQ(App().PPLacard->Value("Caption").toString(), "© Tous droits réservés");
+    EXPECT_GT(App().PPLacard->Value("TextWidth").toInt(), 50);
+
+    auto w = Watermark::Instance();
+    w->TextWatermark->SetText("Autre");
+    w->CheckBold->SetValue(true);
+    w->RadioTop->SetValue(true);
+    w->BtnCancel->Push();
+    EXPECT_EQ(entries(*App().PPLacard), starting);
+
+    Watermark::Instance()->BtnOK->Push();
+    EXPECT_EQ(entries(*App().PPLacard), starting);
+}

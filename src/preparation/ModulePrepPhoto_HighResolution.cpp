@@ -1,0 +1,84 @@
+#include "preparation/ModulePrepPhoto_HighResolution.h"
+
+#include "framework/base/MemoryBudget.h"
+#include "framework/base/Streams.h"
+#include "framework/base/WorkQueue.h"
+#include "metadata/KeptMetadata.h"
+#include "preparation/ModulePrepPhoto_Web.h"
+#include "preparation/PreparationSettings.h"
+
+#include <QBuffer>
+
+namespace ModulePrepPhoto {
+
+namespace {
+
+// The finished picture and its turned copy, or the picture and its JPEG bytes as they grow
+// (a few bytes a pixel at the highest quality), then those bytes twice as the records go in.
+constexpr qint64 kBytesPerPixel = 12;
+// The mark's picture, its mask, the mask it is drawn through and the masked copy drawn.
+constexpr qint64 kBytesPerMarkPixel = 16;
+
+// How much larger than on the web photo the photo, and so its mark, is in the copy.
+double scaleOf(const QSize& full, const OptionControls& options) {
+    const QSize web = WebSize(full, options);
+    return web.width() > 0 ? double(full.width()) / web.width() : 1;
+}
+
+// The JPEG bytes of the picture at the highest quality; the picture is let go meanwhile.
+QByteArray highestQualityJpeg(fw::PicturePtr picture) {
+    QImage image = std::move(picture->image());
+    picture.reset();
+    // In place: the pixels are not held twice.
+    image = std::move(image).convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", fw::Picture::QtQuality(1024))) return {};
+    return bytes;
+}
+
+} // namespace
+
+qint64 MarkedCopyCost(const fw::FolderItem& photo, const OptionControls& options, const WatermarkCopy& mark) {
+    const QSize full = fw::Picture::SizeOf(photo);
+    if (full.isEmpty()) return 0;
+    const QSize drawn = mark.SizeAt(scaleOf(full, options)).boundedTo(full.expandedTo(full.transposed()));
+    return std::max(fw::Picture::OpenCost(photo, QSize()),
+                    kBytesPerPixel * full.width() * full.height() +
+                        kBytesPerMarkPixel * drawn.width() * drawn.height());
+}
+
+fw::PicturePtr MImageHauteResolution(const fw::FolderItem& photo, const OptionControls& options,
+                                     const WatermarkCopy& mark) {
+    const QSize full = fw::Picture::SizeOf(photo);
+    if (full.isEmpty()) return nullptr;
+    fw::PicturePtr picture = fw::Picture::Open(photo);
+    if (!picture || fw::WorkQueue::Dropped()) return nullptr;
+    QRect area(0, 0, picture->Width(), picture->Height());
+    picture = TurnAsSet(picture, area, options);
+    if (!picture || fw::WorkQueue::Dropped()) return nullptr;
+    const double scale = scaleOf(full, options);
+    if (const fw::PicturePtr drawn = mark.MarkAt(scale, area.size()))
+        DrawMark(*picture, area, *drawn, mark.PlaceAt(*drawn, area, scale));
+    return picture;
+}
+
+bool MarkHighResolution(const fw::FolderItem& copy, const OptionControls& options,
+                        const WatermarkCopy& mark) {
+    const qint64 cost = MarkedCopyCost(copy, options, mark);
+    // Beyond the whole budget the picture would not be made whole: the photo is too large.
+    if (cost <= 0 || cost > fw::MemoryReservation::Budget) return false;
+    const fw::MemoryReservation memory(cost);
+    if (!memory.Granted()) return false;
+    // Read before the copy is replaced.
+    const KeptMetadata kept = KeptMetadata::Of(copy);
+    fw::PicturePtr picture = MImageHauteResolution(copy, options, mark);
+    if (!picture || fw::WorkQueue::Dropped()) return false;
+    const QSize size(picture->Width(), picture->Height());
+    const QByteArray jpeg = highestQualityJpeg(std::move(picture));
+    if (jpeg.isEmpty() || fw::WorkQueue::Dropped()) return false;
+    return fw::SaveWholeFile(copy, kept.InsertedInto(jpeg, size));
+}
+
+} // namespace ModulePrepPhoto

@@ -5,9 +5,11 @@
 
 void RegisterFileTypeSets();
 
+// The photo types: the open dialog's filter and what the main window takes when dropped.
+// Every extension the main window accepts as a picture is one of them.
 namespace TypeIMAGE {
-extern fw::FileTypePtr Jpeg, Png, Gif, PDF, PICT, PSD;
-QString All(); // "jpeg;png;gif;PDF;PICT;PSD;"
+extern fw::FileTypePtr Jpeg, Png, Gif, Tiff, Bmp, PDF, PICT, PSD;
+QString All(); // "jpeg;png;gif;tiff;bmp;PDF;PICT;PSD;"
 } // namespace TypeIMAGE
 
 namespace TypeAutre {

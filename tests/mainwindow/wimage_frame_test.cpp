@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, AFirstOpenOverAnFTPSiteTakesTheDefaults) {
     EXPECT_EQ(w->StaticNom->Text(), "Nom : ");
     EXPECT_EQ(w->ChNewTag->HelpTag(), "Liste des Tags séparés par des virgules ,");
     EXPECT_EQ(w->LBLIST->ColumnCount(), 4);
-    EXPECT_EQ(w->AcceptedFileTypes(), "jpeg;png;gif;PDF;PICT;PSD;");
+    EXPECT_EQ(w->AcceptedFileTypes(), "jpeg;png;gif;tiff;bmp;PDF;PICT;PSD;");
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -9,12 +9,15 @@
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/Toolbar1.h"
 #include "metadata/JpegFixtures.h"
+#include "support/TextPrinting.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QListView>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSet>
@@ -110,6 +113,39 @@ TEST_F(PhotosTest, TheExifRecordGivesTheDateAndTheCamera) {
     EXPECT_EQ(photo->NewDate, "21/06/2009");
     EXPECT_EQ(photo->Model, "Canon Canon EOS 5D");
     EXPECT_EQ(photo->NewName, "exif.jpg");
+}
+
+// The open dialog lists, in a folder, every file the window takes as a picture: TIFFs,
+// BMPs and PICTs as well as JPEGs.
+TEST_F(PhotosTest, TheAddPhotoDialogListsEveryPictureTheWindowTakes) {
+    const QString folder = root.path() + "/photos";
+    const QStringList pictures = {"a.jpg", "b.TIF", "c.tiff", "d.bmp", "e.png", "f.gif", "g.pct", "h.pict"};
+    for (const QString& name : pictures)
+        root.write("photos/" + name, "bytes");
+    root.write("photos/notes.txt", "not a picture");
+    fw::FileTypes::ClearForTesting();
+    RegisterFileTypeSets(); // as the program starts
+    auto w = open();
+    QStringList listed;
+    fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) {
+        auto* dialog = qobject_cast<QFileDialog*>(info.Widget);
+        ASSERT_TRUE(dialog);
+        dialog->setDirectory(folder);
+        auto* view = dialog->findChild<QListView*>("listView");
+        ASSERT_TRUE(view);
+        // The dialog reads the folder on a thread of its own.
+        waitFor([&] { return view->model()->rowCount(view->rootIndex()) >= pictures.size(); }, 5000);
+        // A file of no type offered is shown greyed: it cannot be chosen.
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex file = view->model()->index(row, 0, view->rootIndex());
+            if (file.flags() & Qt::ItemIsEnabled) listed << file.data().toString();
+        }
+    });
+    w->Do_AjouteFile();
+    listed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed, pictures);
+    for (const QString& name : pictures)
+        EXPECT_TRUE(w->MFichIsPicture(fw::FolderItem::FromPath(folder + "/" + name))) << name.toStdString();
 }
 
 TEST_F(PhotosTest, ACancelledDialogAddsNothing) {

@@ -13,10 +13,13 @@ void BatchAccount::Needs(int photo, const QString& item) {
     myWaiting[item].append(photo);
 }
 
-void BatchAccount::Sent(const QString& item) {
+bool BatchAccount::Sent(const QString& item) {
     auto waiting = myWaiting.find(item);
-    if (waiting == myWaiting.end() || waiting->isEmpty()) return;
-    ++myPhotos[size_t(waiting->takeFirst())].sent;
+    if (waiting == myWaiting.end() || waiting->isEmpty()) return false;
+    Record& photo = myPhotos[size_t(waiting->takeFirst())];
+    if (++photo.sent != photo.needed) return false;
+    ++mySent;
+    return true;
 }
 
 QStringList BatchAccount::NotSent() const {

@@ -15,10 +15,13 @@ public:
     int Photo(const QString& name);
     // The photo needs `item` (a remote path, for instance) to be sent.
     void Needs(int photo, const QString& item);
-    // One of the items of that key went (the first photo still waiting for it).
-    void Sent(const QString& item);
+    // One of the items of that key went (the first photo still waiting for it). True when
+    // that was the photo's last item.
+    bool Sent(const QString& item);
 
     int Count() const { return int(myPhotos.size()); }
+    // The photos every item of which went.
+    int SentCount() const { return mySent; }
     // The photos not sent, in the batch's order.
     QStringList NotSent() const;
     // The batch's last message: "Photos non transférées :" and their names; empty when
@@ -34,4 +37,5 @@ private:
     };
     std::vector<Record> myPhotos;
     QHash<QString, QList<int>> myWaiting; // item -> photos still waiting for it
+    int mySent = 0;
 };

@@ -17,9 +17,10 @@ QString remotePath(const QString& folder, const fw::FolderItemPtr& file) {
 
 FTPPhotoBatch::FTPPhotoBatch() : queue(FTPSequence::New<FTPQueue>()) {
     // Each upload of the queue that went counts for its photo.
-    queue->Events.FileComplete = [account = myAccount](const QString& path, const fw::FolderItemPtr&,
-                                                       const QByteArray&, bool, bool, bool upload, bool) {
-        if (upload) account->Sent(path);
+    queue->Events.FileComplete = [account = myAccount,
+                                  onSent = myOnSent](const QString& path, const fw::FolderItemPtr&,
+                                                     const QByteArray&, bool, bool, bool upload, bool) {
+        if (upload && account->Sent(path) && *onSent) (*onSent)();
     };
 }
 

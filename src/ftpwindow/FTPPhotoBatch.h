@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     QSet<const FTPResponse*> FoldersThatExisted() const;
     // The batch's last message, or empty when every photo went.
     QString ClosingMessage() const { return myAccount->ClosingMessage(); }
+    // The photos all of whose files are on the server.
+    int SentCount() const { return myAccount->SentCount(); }
+    // Called each time the last file of a photo has gone (while the queue lives, also once
+    // the batch is gone).
+    void OnPhotoSent(std::function<void()> sent) { *myOnSent = std::move(sent); }
 
 private:
     void Into(const QString& folder, const fw::FolderItemPtr& file);
@@ -65,5 +71,6 @@ private:
     std::vector<FolderEntry> myFolders;
     // Shared with the queue's completion handler, which may outlive the batch.
     std::shared_ptr<BatchAccount> myAccount = std::make_shared<BatchAccount>();
+    std::shared_ptr<std::function<void()>> myOnSent = std::make_shared<std::function<void()>>();
     int myPhoto = -1;
 };

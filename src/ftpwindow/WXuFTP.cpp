@@ -205,7 +205,7 @@ void WXuFTP::ShowProgress() {
 void WXuFTP::CloseProgress() {
     myPacing.Drop();
     if (myProgress) myProgress->Hide();
-    if (!Preparing()) PGExec->SetValue(0);
+    if (!BatchRunning()) PGExec->SetValue(0);
 }
 
 void WXuFTP::Do_CloseProgress() {
@@ -225,8 +225,8 @@ void WXuFTP::MyFTPSocket_TransferProgress(double done, double total, double last
 void WXuFTP::DrawTransfer(double done, double total, double last) {
     if (!myProgress) ShowProgress();
     myProgress->Transfer(done, total, last);
-    // While a batch prepares its photos the bar counts them.
-    if (!Preparing()) ShowTransferBytes(done, total);
+    // While a batch runs the bar counts its photos on the server.
+    if (!BatchRunning()) ShowTransferBytes(done, total);
 }
 
 // A fixed scale: byte counts beyond a 32-bit bar still show, and a transfer whose size is
@@ -285,7 +285,7 @@ void WXuFTP::MyFTPSocket_ProtocolError(const FTPResponsePtr& reply) {
         myProgress.reset();
     }
     if (MyFTPSocket->IsIdle()) {
-        if (!Preparing()) PGExec->SetValue(0);
+        if (!BatchRunning()) PGExec->SetValue(0);
         EndBatch();
     }
     ShowError("Protocol Error", reply->Text());

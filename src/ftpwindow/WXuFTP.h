@@ -189,8 +189,10 @@ private:
     void HandQueue();
     // Stops the batch: the photos still to be prepared are not, nothing more goes.
     void StopBatch();
-    // A batch is preparing its photos: the bar counts them, the commands wait.
+    // A batch is preparing its photos: the commands wait.
     bool Preparing() const;
+    // The transfer button and the bar count the batch's photos on the server, of `n`.
+    void ShowPhotosSent(int n);
     // A batch whose queue is this one still prepares photos.
     bool PreparingWith(const std::shared_ptr<FTPQueue>& queue) const;
     // The item buttons as the selection gives them: on while a row is selected; "Copier

@@ -1,7 +1,8 @@
 // The photo batch: the selected photos of the main window are prepared into their three
 // files on the work queue, several at once, and taken back in their order; the photo
 // sender queues each photo's uploads on the batch's own queue, which goes to the socket as
-// soon as it holds work, so the first photo is sent while the next ones are prepared. After
+// soon as it holds work, so the first photo is sent while the next ones are prepared. The
+// transfer button and the bar count the photos whose files are all on the server. After
 // the queue has run, the failures it recorded are shown together; however a batch ends,
 // its last message names the photos that were not sent, those that could not be prepared
 // among them.
@@ -43,13 +44,19 @@ void WXuFTP::MTraiterToutLePaquet() {
     myBatch = batch;
     Queue = batch->queue;
     PG_Progess = true;
-    PGExec->SetValue(0);
     PGExec->SetMaximum(n);
     SetMouseCursor(WaitCursor);
     batch->transferEnabled = BtnTransfertPict->Enabled();
     batch->createEnabled = BtnCreerFolder->Enabled();
     batch->caption = BtnTransfertPict->Caption();
     DisableBatchCommands();
+    ShowPhotosSent(n);
+    std::weak_ptr<WXuFTP> window = Self();
+    std::weak_ptr<FTPPhotoBatch> counted = batch;
+    batch->OnPhotoSent([window, counted, n] {
+        const auto w = window.lock();
+        if (w && !w->IsClosed() && w->myBatch && w->myBatch == counted.lock()) w->ShowPhotosSent(n);
+    });
 
     // The photos as the list has them now and everything the batch was asked, read once:
     // the main window stays live meanwhile, and may close. Every photo goes through this
@@ -64,9 +71,6 @@ void WXuFTP::MTraiterToutLePaquet() {
 
     int taken = 0;
     for (; taken < count; ++taken) {
-        BtnTransfertPict->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " +
-                                     QString::number(taken + 1) + " / " + QString::number(n) + " " +
-                                     App().Dico("KMsgPhotos", " Photo") + "s");
         const std::optional<ModulePrepPhoto::PreparedPhoto> prepared = batch->photos->Take(taken);
         // A closed window dropped the batch, which lets go of what still runs.
         if (IsClosed() || myBatch != batch) return;
@@ -78,7 +82,6 @@ void WXuFTP::MTraiterToutLePaquet() {
             if (IsClosed() || myBatch != batch) return;
             HandQueue();
         }
-        PGExec->SetValue(taken + 1);
     }
     // The photos "Annuler" left unprepared are not sent either.
     for (int i = taken; i < count; ++i)
@@ -88,8 +91,18 @@ void WXuFTP::MTraiterToutLePaquet() {
     batch->preparing = false;
     RestoreBatchCommands();
     SetMouseCursor(StandardPointer);
-    PGExec->SetValue(0);
     StartUploads();
+}
+
+// "Transfert k / n Photos", k the photos whose files are all on the server; the bar with it.
+void WXuFTP::ShowPhotosSent(int n) {
+    const int sent = myBatch ? myBatch->SentCount() : 0;
+    BtnTransfertPict->SetCaption(App().Dico("KMsgTransfert", "Transfert ") + " " + QString::number(sent) +
+                                 " / " + QString::number(n) + " " + App().Dico("KMsgPhotos", " Photo") + "s");
+    BtnTransfertPict->Refresh();
+    PGExec->SetMaximum(n);
+    PGExec->SetValue(sent);
+    PGExec->Refresh();
 }
 
 // Gives the batch's queue to the socket when it holds uploads and the socket is free:
@@ -202,6 +215,7 @@ void WXuFTP::FinishBatch() {
     if (!myBatch || myBatch->preparing) return;
     const std::shared_ptr<FTPPhotoBatch> batch = std::move(myBatch);
     BtnTransfertPict->SetCaption(batch->caption);
+    PGExec->SetValue(0);
     // Shown once the socket's event that ended the batch is over.
     if (const QString message = batch->ClosingMessage(); !message.isEmpty())
         QTimer::singleShot(0, [message] { fw::MsgBox(message); });

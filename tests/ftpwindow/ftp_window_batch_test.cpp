@@ -5,11 +5,15 @@
 // state however a batch ends, and the photos going to the site chosen last.
 #include "PhotoBatchFixture.h"
 
+#include "ftp/FTPQueue.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/PreparationSettings.h"
 #include "support/WatermarkFixture.h"
 
 #include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,10 +32,14 @@ TEST_P(PhotoBatchOnEachServer, SelectedPhotosLandInTheRemoteLayoutAndRefusedFold
 
     ASSERT_TRUE(runBatch());
 
-    // While the photos are prepared the counter counts the selected ones, the commands are
-    // held off and the pointer waits.
-    EXPECT_EQ(sender->seen, (QStringList{"Transfert  1 / 2  Photos | 000000 | wait",
-                                         "Transfert  2 / 2  Photos | 000000 | wait"}));
+    // While the photos are prepared the commands are held off and the pointer waits; the
+    // counter counts the photos on the server, none as the first is handed over.
+    ASSERT_EQ(sender->seen.size(), 2);
+    EXPECT_EQ(sender->seen[0], "Transfert  0 / 2  Photos | 000000 | wait");
+    EXPECT_TRUE(QRegularExpression("^Transfert  [01] / 2  Photos \\| 000000 \\| wait$")
+                    .match(sender->seen[1])
+                    .hasMatch())
+        << sender->seen[1].toStdString();
     for (const QString name : {"Plage.jpg", "IMG_2.JPG"}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(temp.read("site/albums/" + name), prepared(name));
@@ -328,6 +336,72 @@ TEST_F(PhotoBatchTest, TheServerGetsTheFilesOfTheOneAtATimePreparationInTheBatch
     EXPECT_FALSE(w->PG_Progess);
     EXPECT_EQ(w->MouseCursor(), fw::Window::StandardPointer);
     App().PPLacard.reset();
+}
+
+// To a slow server, the transfer button and the bar never count more photos than have all
+// their files on the server, whether as a photo is handed over, at any turn of the event
+// loop, or as a file arrives; "13 / 13" shows only as the last file has arrived.
+TEST_F(PhotoBatchTest, TheCountSaysHowManyPhotosHaveAllTheirFilesOnTheServer) {
+    constexpr int kPhotos = 13;
+    auto peer = FTPPeer::Pyftpdlib(root, work, {}, {}, {}, 60000);
+    ASSERT_TRUE(peer);
+    addPhotos(kPhotos);
+    main->CheckHighResol->SetValue(true);
+    ASSERT_TRUE(openAlbums(peer->port()));
+    // The photos every file of which is on the server as it was handed over.
+    const auto onTheServer = [&] {
+        int complete = 0;
+        for (int i = 1; i <= kPhotos; ++i) {
+            const QString name = QString("Vue %1.jpg").arg(i);
+            complete += temp.read("site/albums/" + name) == prepared(name) &&
+                        temp.read("site/albums/thumbnail/TN-" + name) == prepared("TN-" + name) &&
+                        temp.read("site/albums/pwg_high/ORG_" + name) == prepared("ORG_" + name);
+        }
+        return complete;
+    };
+    const QRegularExpression counter("^Transfert  (\\d+) / 13  Photos$");
+    QStringList wrong;
+    QList<int> counts; // as the counter changed
+    const auto look = [&](const char* when) {
+        const QRegularExpressionMatch m = counter.match(w->BtnTransfertPict->Caption());
+        if (!m.hasMatch()) return;
+        const int shown = m.captured(1).toInt(), bar = w->PGExec->Value(), there = onTheServer();
+        if (shown > there || bar != shown || w->PGExec->Maximum() != kPhotos)
+            wrong << QString("%1: %2 shown, bar %3 of %4, %5 on the server")
+                         .arg(when)
+                         .arg(shown)
+                         .arg(bar)
+                         .arg(w->PGExec->Maximum())
+                         .arg(there);
+        if (counts.isEmpty() || counts.last() != shown) counts << shown;
+    };
+    bool watching = false;
+    sender->onSend = [&] {
+        look("a photo handed over");
+        if (std::exchange(watching, true)) return;
+        // Each file of the batch's queue that arrives, once the window has taken it.
+        auto& arrived = w->Queue->Events.FileComplete;
+        arrived = [&look, window = arrived](const QString& path, const fw::FolderItemPtr& file,
+                                            const QByteArray& data, bool custom, bool text, bool upload,
+                                            bool resumed) {
+            if (window) window(path, file, data, custom, text, upload, resumed);
+            look("a file arrived");
+        };
+    };
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { look("a turn of the event loop"); });
+    turns.start(0);
+
+    ASSERT_TRUE(runBatch());
+    turns.stop();
+
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.first(), 0);
+    EXPECT_EQ(counts.last(), kPhotos);
+    EXPECT_EQ(onTheServer(), kPhotos);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transférer Photos") << "the button reads as before afterwards";
 }
 
 // "Annuler" on the progress sheet while photos are still waiting to be prepared stops them:

@@ -39,13 +39,15 @@ bool FTPPeer::start(const QString& script, const QStringList& args) {
 }
 
 std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& work, const QString& cert,
-                                            const QString& key, const QString& perm) {
+                                            const QString& key, const QString& perm,
+                                            int uploadBytesPerSecond) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/pyftpdlib.log");
     QFile::remove(peer->log_);
     QStringList args{"--root", root, "--log", peer->log_};
     if (!cert.isEmpty()) args << "--cert" << cert << "--key" << key;
     if (!perm.isEmpty()) args << "--perm" << perm;
+    if (uploadBytesPerSecond > 0) args << "--read-limit" << QString::number(uploadBytesPerSecond);
     if (!peer->start(QStringLiteral("ftp_pyftpdlib.py"), args)) return nullptr;
     return peer;
 }

@@ -12,10 +12,11 @@ public:
     ~FTPPeer();
 
     // pyftpdlib serving `root` to "user"/"secret" (and anonymous); with a certificate and
-    // key it speaks explicit TLS; `perm` replaces the user's permissions (pyftpdlib's letters).
+    // key it speaks explicit TLS; `perm` replaces the user's permissions (pyftpdlib's letters);
+    // `uploadBytesPerSecond` makes a slow server (plain only).
     static std::unique_ptr<FTPPeer> Pyftpdlib(const QString& root, const QString& work,
                                               const QString& cert = {}, const QString& key = {},
-                                              const QString& perm = {});
+                                              const QString& perm = {}, int uploadBytesPerSecond = 0);
     // vsftpd serving `root` to anonymous users; `writable` lets them store, append, make
     // folders, rename and delete where the ftp user may write. With a certificate and key
     // it speaks explicit TLS.

@@ -7,7 +7,8 @@ wire. With --cert and --key it speaks explicit TLS (AUTH TLS) on the control con
 --port listens on that port instead of a free one: a server restarted on the port it had
 (with another certificate, say) is the same server to a client. With --timing, each file
 received appends to that file the seconds from the command that opened its data connection
-(PASV, EPSV or PORT) to the server's final reply to the upload, for the benchmarks.
+(PASV, EPSV or PORT) to the server's final reply to the upload, for the benchmarks. With
+--read-limit it takes the data of uploads at that many bytes a second at most: a slow server.
 """
 import argparse
 import logging
@@ -15,7 +16,7 @@ import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 from peer_common import die_with_parent
@@ -32,6 +33,7 @@ def main():
     parser.add_argument("--perm", default="elradfmwMT")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--timing")
+    parser.add_argument("--read-limit", type=int, default=0)
     args = parser.parse_args()
     die_with_parent()
 
@@ -65,6 +67,11 @@ def main():
     Handler.authorizer = authorizer
     Handler.passive_ports = None
     Handler.permit_foreign_addresses = False
+    if args.read_limit and not args.cert:
+        class SlowData(ThrottledDTPHandler):
+            read_limit = args.read_limit
+
+        Handler.dtp_handler = SlowData
     if args.cert:
         Handler.certfile = args.cert
         Handler.keyfile = args.key

@@ -212,6 +212,35 @@ TEST_F(PreviewTest, TheWatermarkLiesOnThePhotoAtEachOfItsNinePlaces) {
     }
 }
 
+// With the settings the program starts with, the preview shows the mark as soon as
+// "Copyright" is ticked, and loses it as soon as it is cleared.
+TEST_F(PreviewTest, TickingCopyrightMarksThePreviewAtOnceWithTheStartingSettings) {
+    App().PPLacard = std::make_shared<fw::Dictionary>();
+    WatermarkSettings::Defaults().Write(*App().PPLacard);
+    auto w = open();
+    ASSERT_TRUE(addThroughDialog(*w, writePhoto(root.path() + "/photos/light.jpg", 400, 300)));
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    w->LBLIST_CellClick(0, 0, 5, 5);
+    ASSERT_TRUE(previewMade(*w));
+    // The default caption is black: the photo, a light blue, has no dark pixel of its own.
+    const auto darkPixels = [&] {
+        const fw::PicturePtr shown = w->ChImage->MRecupImage();
+        int dark = 0;
+        for (int y = 0; shown && y < shown->Height(); ++y)
+            for (int x = 0; x < shown->Width(); ++x)
+                dark += qGray(shown->image().pixel(x, y)) < 60;
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(), 0);
+    ASSERT_TRUE(w->CheckWatermark->Enabled()) << "a photo is shown";
+    w->CheckWatermark->SetValue(true);
+    ASSERT_TRUE(previewMade(*w));
+    EXPECT_GT(darkPixels(), 20);
+    w->CheckWatermark->SetValue(false);
+    ASSERT_TRUE(previewMade(*w));
+    EXPECT_EQ(darkPixels(), 0);
+}
+
 // The preview and the web photo of the preparation come from one routine: with frame,
 // watermark and rotation on, the two JPEG files are the same bytes.
 TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {

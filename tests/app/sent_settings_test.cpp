@@ -1,0 +1,260 @@
+// What the user sets in the main window is what a batch sends: "Copyright" alone marks the
+// web photos with the watermark window's defaults, and the preview shows it; with "Actif sur
+// HD" the high-resolution copy is the upright full-size photo, marked in proportion; the
+// thumbnail takes the size and the side of the thumbnail settings. The whole program, from
+// the site manager on, against an FTP server and the gallery peer on 127.0.0.1.
+#include "BatchWindowFixture.h"
+
+#include "mainwindow/AddingPhotos.h"
+#include "mainwindow/PreviewWait.h"
+#include "metadata/JpegFixtures.h"
+#include "preparation/ModulePrepPhoto_FileNames.h"
+#include "prepwindows/WReduction.h"
+#include "support/TextPrinting.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <map>
+
+namespace {
+
+// The photos are light, pink above and green below: the watermark's default caption, black,
+// is all that is dark on them.
+const QColor kTop(250, 210, 210), kBottom(210, 250, 210);
+
+QImage lightPhoto(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(kTop);
+    for (int y = height / 2; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, kBottom.rgb());
+    return picture;
+}
+
+// Where a picture is darker than its photo: the caption's pixels, its smoothed edges
+// included. A picture that is not there has no such place.
+QRect darkArea(const QImage& image) {
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 170) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// Whether the picture shows its pink half above and its green half below.
+bool upright(const QImage& image) {
+    const int x = image.width() / 2;
+    return colourDistance(image.pixel(x, image.height() / 8), kTop.rgb()) < 40 &&
+           colourDistance(image.pixel(x, image.height() * 7 / 8), kBottom.rgb()) < 40;
+}
+
+class SentSettings : public BatchWindow {
+protected:
+    // Photos p1.jpg, p2.jpg … of that size in the folder "photos", each of its own bytes.
+    QString writePhotos(int count, int width, int height) {
+        for (int i = 1; i <= count; ++i) {
+            QImage photo = lightPhoto(width, height);
+            photo.setPixel(i, 0, qRgb(255, 255, 255));
+            root.write(QString("photos/p%1.jpg").arg(i), encodedPicture(photo, "JPEG"));
+        }
+        return root.path() + "/photos";
+    }
+    // The main window of that site with the folder's photos added through its dialog, the
+    // first one shown and all of them selected; nil when any of it failed.
+    std::shared_ptr<Wimage> mainWithPhotos(int row, const QString& folder) {
+        auto main = openMainWindow(row);
+        if (!main || !addThroughDialog(*main, folder)) return nullptr;
+        main->LBLIST_CellClick(0, 0, 5, 5);
+        main->BtnSelect->Push();
+        return previewMade(*main) ? main : nullptr;
+    }
+    // A box of the page "Modifications" ticked or cleared there; false when it cannot be.
+    static bool tick(Wimage& main, fw::CheckBox* box, bool on = true) {
+        main.TabPanel1->SetValue(Wimage::PageModifications);
+        if (!box->Enabled() || !box->Visible()) return false;
+        box->SetValue(on);
+        return true;
+    }
+    // Where a file of the photo at that place in the list is on the server: its web photo,
+    // or with a prefix ("thumbnail/TN-", "pwg_high/ORG_") its other files.
+    QString onTheServer(int photo, const QString& prefix = {}) const {
+        return site + "/" + prefix +
+               ModulePrepPhoto::BaseName(App().PPListeFichiers->GetNode(photo)->NewName);
+    }
+    QImage webPhotoOnTheServer(int photo, const QString& prefix = {}) const {
+        return QImage(onTheServer(photo, prefix));
+    }
+    // Runs the FTP window's batch to its end.
+    static bool runBatch(WXuFTP& window) {
+        window.BtnTransfertPict->Push();
+        const bool ended = waitFor([&] { return !window.BatchRunning() && window.MyFTPSocket->IsIdle(); });
+        settle();
+        return ended;
+    }
+    // The files of a kind ("file", "thumb", "high") the gallery received, by the photo's sum.
+    std::map<QString, QByteArray> galleryFiles(const QString& kind) {
+        std::map<QString, std::map<int, QString>> chunks;
+        for (const QJsonValue& record : gallery->records()) {
+            const QJsonObject r = record.toObject();
+            if (r["method"].toString() == "pwg.images.addChunk" && field(r, "type") == kind)
+                chunks[field(r, "original_sum")][field(r, "position").toInt()] = field(r, "data");
+        }
+        std::map<QString, QByteArray> files;
+        for (const auto& [sum, pieces] : chunks)
+            for (const auto& [position, data] : pieces)
+                files[sum] += QByteArray::fromBase64(data.toLatin1());
+        return files;
+    }
+    // The close box of every window left: the program ends.
+    static void closeAll() {
+        std::vector<fw::WindowPtr> windows;
+        for (int i = 0; i < fw::WindowCount(); ++i)
+            windows.push_back(fw::WindowAt(i));
+        for (const fw::WindowPtr& window : windows)
+            if (window && window->IsOpen() && window->widget()) window->widget()->close();
+    }
+};
+
+TEST_F(SentSettings, CopyrightAloneMarksThePreviewAndTheWebPhotosSentByFTPAndTheirAbsenceLeavesThemClean) {
+    QRect previewBefore, previewAfter;
+    QList<QRect> marked, clean;
+    whenTheSiteManagerShows([&] {
+        const auto main = mainWithPhotos(kFtpSite, writePhotos(2, 400, 300));
+        ASSERT_TRUE(main);
+        main->TabPanel1->SetValue(Wimage::PagePreVisu);
+        ASSERT_TRUE(previewMade(*main) && main->PImageResult);
+        previewBefore = darkArea(main->PImageResult->image());
+        ASSERT_TRUE(tick(*main, main->CheckWatermark)) << "the settings window never confirmed";
+        ASSERT_TRUE(previewMade(*main) && main->PImageResult);
+        previewAfter = darkArea(main->PImageResult->image());
+        const auto window = transferByFTP(*main);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(runBatch(*window));
+        for (int photo : {1, 2})
+            marked << darkArea(webPhotoOnTheServer(photo));
+        ASSERT_TRUE(tick(*main, main->CheckWatermark, false));
+        ASSERT_TRUE(runBatch(*window));
+        for (int photo : {1, 2}) {
+            ASSERT_FALSE(webPhotoOnTheServer(photo).isNull());
+            clean << darkArea(webPhotoOnTheServer(photo));
+        }
+        closeAll();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(previewBefore.isEmpty());
+    // The default caption, centred on the 400 x 300 photo.
+    EXPECT_GT(previewAfter.width(), 60);
+    EXPECT_NEAR(previewAfter.center().x(), 200, 4);
+    EXPECT_NEAR(previewAfter.center().y(), 150, 4);
+    ASSERT_EQ(marked.size(), 2);
+    for (const QRect& mark : marked)
+        EXPECT_EQ(mark, previewAfter) << "the web photo sent is marked as the preview";
+    EXPECT_EQ(clean, (QList<QRect>{QRect(), QRect()}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+}
+
+TEST_F(SentSettings, CopyrightAloneMarksTheWebPhotosSentToTheGallery) {
+    whenTheSiteManagerShows([&] {
+        const auto main = mainWithPhotos(kGallery, writePhotos(2, 400, 300));
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(tick(*main, main->CheckWatermark));
+        const auto window = transferToTheGallery(*main);
+        ASSERT_TRUE(window);
+        window->BtnTransfertFile->Push();
+        closeAll();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
+    const auto webPhotos = galleryFiles("file");
+    ASSERT_EQ(webPhotos.size(), 2u);
+    for (const auto& [sum, bytes] : webPhotos) {
+        const QRect mark = darkArea(QImage::fromData(bytes));
+        EXPECT_GT(mark.width(), 60) << sum.toStdString();
+        EXPECT_NEAR(mark.center().x(), 200, 4) << sum.toStdString();
+    }
+}
+
+// The photo's file holds it turned, with the orientation that turns it upright.
+TEST_F(SentSettings, ActifSurHDSendsTheUprightFullSizePhotoMarkedInProportionInPlaceOfItsBytes) {
+    const QString photo = root.write(
+        "photos/p1.jpg", encodedPicture(lightPhoto(600, 800).transformed(QTransform().rotate(-90)), "JPEG"));
+    ASSERT_TRUE(fixtures::exiftoolWrite(photo, {"-Orientation#=6", "-Make=Vemarix"}));
+    QImage web, high;
+    QJsonObject tags;
+    QByteArray unmarked;
+    whenTheSiteManagerShows([&] {
+        const auto main = mainWithPhotos(kFtpSite, root.path() + "/photos");
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(tick(*main, main->CheckHighResol));
+        ASSERT_TRUE(tick(*main, main->CheckWatermark));
+        ASSERT_TRUE(tick(*main, main->CheckWatermarkOnHD));
+        const auto window = transferByFTP(*main);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(runBatch(*window));
+        web = webPhotoOnTheServer(1);
+        high = webPhotoOnTheServer(1, "pwg_high/ORG_");
+        tags = fixtures::exiftoolRawValues(onTheServer(1, "pwg_high/ORG_"));
+        ASSERT_TRUE(tick(*main, main->CheckWatermarkOnHD, false));
+        ASSERT_TRUE(runBatch(*window));
+        QFile copy(onTheServer(1, "pwg_high/ORG_"));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        unmarked = copy.readAll();
+        closeAll();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    ASSERT_EQ(web.size(), QSize(337, 450));
+    ASSERT_EQ(high.size(), QSize(600, 800));
+    EXPECT_TRUE(upright(high));
+    // The caption as on the web photo, 800 / 450 times as large.
+    const QRect onWeb = darkArea(web), onHigh = darkArea(high);
+    ASSERT_FALSE(onWeb.isEmpty());
+    EXPECT_NEAR(double(onHigh.width()) / onWeb.width(), 800.0 / 450, 0.25);
+    EXPECT_NEAR(onHigh.center().x(), 300, 6);
+    EXPECT_NEAR(onHigh.center().y(), 400, 6);
+    EXPECT_EQ(tags["IFD0:Orientation"].toInt(), 1) << "the pixels are upright";
+    EXPECT_EQ(tags["IFD0:Make"].toString(), "Vemarix");
+    EXPECT_TRUE(unmarked == root.read("photos/p1.jpg")) << "without \"Actif sur HD\", the photo's bytes";
+}
+
+// The thumbnail settings' size and side, set in their window and confirmed.
+TEST_F(SentSettings, TheThumbnailTakesTheSizeAndTheSideOfTheThumbnailSettings) {
+    const struct {
+        const char* size;
+        int rule; // 0 the larger side, 1 the height, 2 the width
+        QSize thumbnail;
+    } cases[] = {{"200", 0, {200, 150}}, {"200", 1, {266, 200}}, {"128", 0, {128, 96}}, {"90", 2, {90, 67}}};
+    QList<QSize> made;
+    whenTheSiteManagerShows([&] {
+        const auto main = mainWithPhotos(kFtpSite, writePhotos(1, 1600, 1200));
+        ASSERT_TRUE(main);
+        main->ChTail->SetText("800");
+        main->TabPanel1->SetValue(Wimage::PageModifications);
+        const auto window = transferByFTP(*main);
+        ASSERT_TRUE(window);
+        for (const auto& c : cases) {
+            {
+                ModalScript settings([&c](fw::testing::ModalInfo&) {
+                    auto sheet = WReduction::Existing();
+                    if (!sheet) return;
+                    sheet->ChTailRed->SetText(c.size);
+                    fw::RadioButton* rules[] = {sheet->RadioThumbLargHaut, sheet->RadioThumbHauteur,
+                                                sheet->RadioThumbLargeur};
+                    rules[c.rule]->SetValue(true);
+                    sheet->BtnOK->Push();
+                });
+                main->BtnThumbOptions->Push();
+            }
+            ASSERT_TRUE(runBatch(*window));
+            made << webPhotoOnTheServer(1, "thumbnail/TN-").size();
+        }
+        closeAll();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    QList<QSize> wanted;
+    for (const auto& c : cases)
+        wanted << c.thumbnail;
+    EXPECT_EQ(made, wanted);
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes, read as a photo file, must end in one of the reader's
-// outcomes: no crash, no read outside the file, no allocation beyond its size.
+// outcomes: no crash, no read outside the file, no allocation beyond its size; and the
+// records kept of it must go into another JPEG the same way.
 #include "metadata/IPTCpicture.h"
+#include "metadata/KeptMetadata.h"
 
 #include <QString>
 #include <cstddef>
@@ -26,10 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (n <= 0) return 0;
         written += std::size_t(n);
     }
+    const fw::FolderItemPtr file = fw::FolderItem::FromPath(QStringLiteral("/proc/self/fd/%1").arg(fd));
     IPTCpicture reader;
-    reader.ProcessHeader(fw::FolderItem::FromPath(QStringLiteral("/proc/self/fd/%1").arg(fd)));
+    reader.ProcessHeader(file);
     if (reader.imgEXIF) // every entry must be readable back
         for (int i = 0; i < reader.imgEXIF->Count(); ++i)
             (void)reader.imgEXIF->ValueAt(i).toString().size();
+    (void)KeptMetadata::Of(*file).InsertedInto(QByteArray("\xff\xd8\xff\xd9", 4), QSize(640, 480)).size();
     return 0;
 }

@@ -53,6 +53,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -477,10 +478,11 @@ TEST(Screenshots, MainWindowSidebar) {
 }
 
 namespace {
-// The FTP window of a pyftpdlib (started into `peer`) that gives the user `perm`, open on
-// "/galerie", once a batch of two photos (with their high-resolution copies) has run there.
+// The FTP window of a pyftpdlib (started into `peer`) that gives the user `perm`, and takes
+// uploads at `bytesPerSecond` when given, open on "/galerie", once a batch of two photos (with
+// their high-resolution copies) has run there.
 std::shared_ptr<WXuFTP> RunTwoPhotoBatch(const TempRoot& root, std::unique_ptr<FTPPeer>& peer,
-                                         const QString& perm = {}) {
+                                         const QString& perm = {}, int bytesPerSecond = 0) {
     StartWithNoPhotos();
     App().PPBase_TypeSite = 1;
     App().PPRedPrefix = "TN-";
@@ -498,7 +500,7 @@ std::shared_ptr<WXuFTP> RunTwoPhotoBatch(const TempRoot& root, std::unique_ptr<F
     EXPECT_TRUE(addThroughDialog(*main, root.path() + "/photos"));
     App().PPListeFichiers->SelectAll();
     main->CheckHighResol->SetValue(true);
-    peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work", {}, {}, perm);
+    peer = FTPPeer::Pyftpdlib(root.path() + "/site", root.path() + "/work", {}, {}, perm, bytesPerSecond);
     if (!peer) return nullptr;
     // The peer is the chosen site: the batch sends to the window open for it.
     App().PPbase_BaseUrl = "127.0.0.1";
@@ -537,6 +539,27 @@ TEST(Screenshots, FTPWindowAfterABatch) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
     GrabAndSave(w->widget(), "WXuFTP-Batch");
     EXPECT_EQ(w->BtnTransfertPict->Caption(), "Transférer Photos");
+    EndTwoPhotoBatch(w);
+}
+
+// The FTP window while a batch sends to a slow server: the transfer button and the bar
+// count the photos whose files are all on the server, one of two.
+TEST(Screenshots, FTPWindowSendingABatch) {
+    TempRoot root;
+    std::unique_ptr<FTPPeer> peer;
+    bool shot = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto w = WXuFTP::Existing();
+        if (shot || !w || w->BtnTransfertPict->Caption() != "Transfert  1 / 2  Photos") return;
+        shot = true;
+        GrabAndSave(w->widget(), "WXuFTP-Sending");
+    });
+    watch.start(0);
+    auto w = RunTwoPhotoBatch(root, peer, {}, 30000);
+    watch.stop();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(shot);
     EndTwoPhotoBatch(w);
 }
 

@@ -198,7 +198,7 @@ private:
     // The item buttons as the selection gives them: on while a row is selected; "Copier
     // sur Bureau" also before the selection first changed, as the window opens.
     void FollowSelection();
-    // PGExec shows the bytes of the transfer under way.
+    // PGExec shows the bytes of the transfer under way (outside a batch, whose photos it counts).
     void ShowTransferBytes(double done, double total);
 
     std::shared_ptr<ProgressWin> myProgress;

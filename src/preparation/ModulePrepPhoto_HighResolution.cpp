@@ -43,6 +43,7 @@ QByteArray highestQualityJpeg(fw::PicturePtr picture) {
 qint64 MarkedCopyCost(const fw::FolderItem& photo, const OptionControls& options, const WatermarkCopy& mark) {
     const QSize full = fw::Picture::SizeOf(photo);
     if (full.isEmpty()) return 0;
+    // The mark is drawn no larger than the picture, turned or not.
     const QSize drawn = mark.SizeAt(scaleOf(full, options)).boundedTo(full.expandedTo(full.transposed()));
     return std::max(fw::Picture::OpenCost(photo, QSize()),
                     kBytesPerPixel * full.width() * full.height() +

@@ -127,6 +127,16 @@ protected:
         sent = SendAsABatch(sender, file, name, tagIds, comment, author, date);
         return sent.prepared && sent.prepared->ready;
     }
+    // The options and watermark of this moment, as a batch takes them, for a photo prepared
+    // alone into `folder`, the gallery's sum taken.
+    PreparationSettings settingsInto(const QString& folder) {
+        QDir().mkpath(folder);
+        PreparationSettings s = PreparationSettings::Of(*options, [this] { return watermark; });
+        s.workFolder = folder;
+        s.thumbnailPrefix = "TN-";
+        s.sumHighResolution = true;
+        return s;
+    }
     // The folder the last photo was prepared in, and a file of it.
     QString work() const { return sent.Folder(); }
     fw::FolderItemPtr workFile(const QString& name) const {
@@ -264,14 +274,7 @@ TEST_F(PreparePhoto, AMarkedCopyIsTheFullPhotoUprightWithTheMarkInProportionAndI
     watermark->mark->image().fill(green);
     watermark->at = QPoint(5, 5);
     const QString folder = root.path() + "/prepared";
-    QDir().mkpath(folder);
-    const auto settings = [&] {
-        PreparationSettings s = PreparationSettings::Of(*options, [this] { return watermark; });
-        s.workFolder = folder;
-        s.thumbnailPrefix = "TN-";
-        s.sumHighResolution = true;
-        return s;
-    };
+    const auto settings = [&] { return settingsInto(folder); };
 
     const PreparedPhoto prepared = ModulePrepPhoto::PreparePhoto(source->NativePath(), "Vue", settings());
     ASSERT_TRUE(prepared.ready);
@@ -333,12 +336,8 @@ TEST_F(PreparePhoto, APhotoTooLargeForItsMarkedCopyIsNotSent) {
     options->values.insert({{"CheckWatermark", true}});
     watermark->mark = fw::Picture::New(40, 10);
     const QString folder = root.path() + "/prepared";
-    QDir().mkpath(folder);
     const auto prepare = [&] {
-        PreparationSettings s = PreparationSettings::Of(*options, [this] { return watermark; });
-        s.workFolder = folder;
-        s.thumbnailPrefix = "TN-";
-        return ModulePrepPhoto::PreparePhoto(source->NativePath(), "Vue", s);
+        return ModulePrepPhoto::PreparePhoto(source->NativePath(), "Vue", settingsInto(folder));
     };
     EXPECT_TRUE(prepare().ready);
 

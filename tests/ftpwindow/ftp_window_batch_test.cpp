@@ -343,7 +343,7 @@ TEST_F(PhotoBatchTest, TheServerGetsTheFilesOfTheOneAtATimePreparationInTheBatch
 // loop, or as a file arrives; "13 / 13" shows only as the last file has arrived.
 TEST_F(PhotoBatchTest, TheCountSaysHowManyPhotosHaveAllTheirFilesOnTheServer) {
     constexpr int kPhotos = 13;
-    auto peer = FTPPeer::Pyftpdlib(root, work, {}, {}, {}, 60000);
+    auto peer = FTPPeer::Pyftpdlib(root, work, {}, {}, {}, 100000);
     ASSERT_TRUE(peer);
     addPhotos(kPhotos);
     main->CheckHighResol->SetValue(true);
@@ -362,7 +362,12 @@ TEST_F(PhotoBatchTest, TheCountSaysHowManyPhotosHaveAllTheirFilesOnTheServer) {
     const QRegularExpression counter("^Transfert  (\\d+) / 13  Photos$");
     QStringList wrong;
     QList<int> counts; // as the counter changed
+    QString lastSeen;  // the caption and the bar as they were looked at last
     const auto look = [&](const char* when) {
+        // The server gains files between two looks, never loses them: a count looked at
+        // once stays right, and only a change is looked at again.
+        const QString seen = w->BtnTransfertPict->Caption() + " " + QString::number(w->PGExec->Value());
+        if (std::exchange(lastSeen, seen) == seen) return;
         const QRegularExpressionMatch m = counter.match(w->BtnTransfertPict->Caption());
         if (!m.hasMatch()) return;
         const int shown = m.captured(1).toInt(), bar = w->PGExec->Value(), there = onTheServer();

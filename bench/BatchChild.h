@@ -46,8 +46,6 @@ inline std::shared_ptr<Wimage> openWithPhotos(const QString& folder, int count, 
         App().PPBase_User = "admin";
     }
     App().PPBase_Password = "secret";
-    App().PPRedTail = "128"; // the thumbnail settings the program starts with
-    App().PPRedBtRadio = "1";
     w->Show();
     appendSelectedPhotos(folder, count);
     w->CheckHighResol->SetValue(true);

@@ -50,8 +50,6 @@ int prepareOne(int argc, char** argv, const char* photo, const char* dataHome) {
     auto sender = std::make_shared<RecordingSender>();
     ModulePrepPhoto::PrepWindows().MainWindowOptions = [options] { return options; };
     App().PPRedPrefix = "TN-";
-    App().PPRedTail = "128"; // the thumbnail settings the program starts with
-    App().PPRedBtRadio = "1";
     App().PPBase_TypeSite = 1;
     SendAsABatch(sender, fw::FolderItem::FromPath(QString::fromLocal8Bit(photo)), "Plage");
     return sender->calls.size() == 1 ? 0 : 1;

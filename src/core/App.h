@@ -28,9 +28,9 @@ public:
     QString PPBase_Password; // plain text in memory only
     // Thumbnail settings.
     QString PPRedPrefix;
-    QString PPRedTail;
+    QString PPRedTail = QStringLiteral("128");
     QString PPRedDossier;
-    QString PPRedBtRadio;
+    QString PPRedBtRadio = QStringLiteral("1"); // the larger side
     QString PPBtPreview;
     // The open preview window; none when it closes.
     std::weak_ptr<WPrev> PWPrev;

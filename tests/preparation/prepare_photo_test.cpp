@@ -109,8 +109,8 @@ protected:
         PrepWindows() = {};
         fw::testing::SetMessageHandler(nullptr);
         App().PPRedPrefix.clear();
-        App().PPRedTail.clear();
-        App().PPRedBtRadio.clear();
+        App().PPRedTail = "128";
+        App().PPRedBtRadio = "1";
         App().PPBase_TypeSite = 0;
     }
 

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     photo.open(QIODevice::ReadOnly);
     const fw::JPEGHeader header = fw::ReadJPEGHeader(photo);
     std::printf("each photo: %.1f MB, its coefficients held whole: %.0f MB; thumbnail charged %.0f MB\n",
-                photo.size() / 1e6, header.coefficientBytes / 1e6,
+                photo.size() / 1e6, fw::JPEGCoefficientBytes(header) / 1e6,
                 fw::Picture::OpenCost(fw::FolderItem(first.toStdString()), QSize(128, 85)) / 1e6);
     std::printf("machine load: %s\n", qPrintable(machineLoad()));
     return runSet(crafted, self, temp.path() + "/data-crafted") &&

@@ -53,7 +53,9 @@ TEST(JpegMemory, AFileOfSeveralScansIsChargedForTheWholePictureItsDecoderHolds) 
         const FolderItem single = craftedFile(root, "single.jpg", oneScan);
         EXPECT_EQ(Picture::SizeOf(file), QSize(c.jpeg.width, c.jpeg.height));
         const QSize thumbnail(128, 128);
-        EXPECT_EQ(Picture::OpenCost(file, thumbnail) - Picture::OpenCost(single, thumbnail), c.blocks * 128);
+        // Beside the coefficients, their arrays' row pointers.
+        EXPECT_NEAR(Picture::OpenCost(file, thumbnail) - Picture::OpenCost(single, thumbnail), c.blocks * 128,
+                    256 * 1024);
         EXPECT_EQ(Picture::TooLarge(file), c.tooLarge);
         EXPECT_FALSE(Picture::TooLarge(single)) << "decoded as it is read, at an eighth of its sides";
         if (c.tooLarge) {
@@ -106,8 +108,8 @@ TEST(JpegMemory, TheReaderRefusesAFileWhoseHeaderIsNotTheOneCharged) {
     };
     const JPEGHeader charged = headerOf(progressive), single = headerOf(baseline);
     EXPECT_EQ(charged.size, QSize(64, 480));
-    EXPECT_EQ(charged.coefficientBytes, (8 * 60 + 2 * 4 * 30) * 128);
-    EXPECT_EQ(single.coefficientBytes, 0);
+    EXPECT_EQ(JPEGCoefficientBytes(charged), (8 * 60 + 2 * 4 * 30) * 128);
+    EXPECT_EQ(JPEGCoefficientBytes(single), 0);
     const auto decoded = [](QByteArray bytes, const JPEGHeader& header) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);

@@ -220,17 +220,6 @@ QImage readByQt(const QString& path, const QSize& size = {}) {
     return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-int largestChannelDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
-}
-
 qint64 cpuNanoseconds(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);

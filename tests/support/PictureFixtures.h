@@ -53,6 +53,18 @@ struct NamedColour {
 inline const NamedColour kLookAlikePhotos[] = {
     {"Vue", {200, 40, 40}}, {"TN-Vue", {40, 160, 60}}, {"ORG_Vue", {40, 60, 200}}};
 
+// The largest difference of a red, green or blue value between two pictures of one size.
+inline int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
 // The picture's file bytes in a format ("JPEG", "PNG", "BMP", "TIFF").
 inline QByteArray encodedPicture(const QImage& image, const char* format) {
     QByteArray bytes;

@@ -1,14 +1,14 @@
 #include "framework/base/JPEGReader.h"
 
+#include "framework/base/JPEGLibraryMemory.h"
+
 #include <QIODevice>
-#include <QtEndian>
+#include <atomic>
 #include <csetjmp>
-#include <cstdio> // jpeglib.h needs FILE
 #include <memory>
 #include <vector>
 
 #include <jerror.h>
-#include <jpeglib.h>
 
 namespace fw {
 
@@ -18,10 +18,12 @@ constexpr qint64 kChunk = 64 * 1024;
 
 enum Jump { Failed = 1, Stopped = 2 };
 
+std::atomic<JPEGDecodedObserver> decodedObserver{nullptr};
+
 // Everything one reading holds, in one place the library's callbacks reach through
 // `client_data`, and on the heap: after a jump back into the reading function nothing it
-// holds lives in a register.
-struct Reading {
+// holds lives in a register. What the library allocates is counted on it.
+struct Reading : JPEGLibraryMemory {
     Reading(QIODevice& device, bool (*stop)()) : device(&device), stop(stop) { chunk.resize(kChunk); }
     // The library set up to read from the device; the caller has set the jump back first.
     void begin();
@@ -40,7 +42,7 @@ struct Reading {
 };
 
 Reading& readingOf(j_common_ptr info) {
-    return *static_cast<Reading*>(info->client_data);
+    return *static_cast<Reading*>(static_cast<JPEGLibraryMemory*>(info->client_data));
 }
 
 void stopIfAsked(Reading& r) {
@@ -49,7 +51,11 @@ void stopIfAsked(Reading& r) {
 
 [[noreturn]] void failed(j_common_ptr info) {
     Reading& r = readingOf(info);
-    (*info->err->format_message)(info, r.message);
+    if (r.Refused())
+        std::snprintf(r.message, sizeof r.message, "the library would hold more than %lld bytes; refused",
+                      static_cast<long long>(r.Held()));
+    else
+        (*info->err->format_message)(info, r.message);
     std::longjmp(r.back, Failed);
 }
 
@@ -108,8 +114,9 @@ void Reading::begin() {
     info.err = jpeg_std_error(&errors);
     errors.error_exit = failed;
     errors.output_message = warned;
-    info.client_data = this; // kept by the creation, which may fail already
+    info.client_data = static_cast<JPEGLibraryMemory*>(this); // kept by the creation, which may fail already
     jpeg_create_decompress(&info);
+    Watch(reinterpret_cast<j_common_ptr>(&info));
     source.init_source = started;
     source.fill_input_buffer = filled;
     source.skip_input_data = skipped;
@@ -120,21 +127,14 @@ void Reading::begin() {
     info.progress = &progress;
 }
 
-// What the header read tells; the library's own rounding of each component's blocks up
-// to whole groups of its sampling, as it sizes the coefficients it holds.
+// What the header read tells.
 JPEGHeader headerOf(jpeg_decompress_struct& info) {
     JPEGHeader header;
     header.size = QSize(int(info.image_width), int(info.image_height));
-    header.components = info.num_components;
-    if (!jpeg_has_multiple_scans(&info)) return header;
-    constexpr qint64 kBlockBytes = DCTSIZE2 * sizeof(JCOEF);
-    for (int c = 0; c < info.num_components; ++c) {
-        const jpeg_component_info& component = info.comp_info[c];
-        const auto roundedUp = [](qint64 blocks, int group) { return (blocks + group - 1) / group * group; };
-        header.coefficientBytes += roundedUp(component.width_in_blocks, component.h_samp_factor) *
-                                   roundedUp(component.height_in_blocks, component.v_samp_factor) *
-                                   kBlockBytes;
-    }
+    header.components = std::min(info.num_components, kMaxJPEGComponents);
+    for (int c = 0; c < header.components; ++c)
+        header.sampling[c] = {info.comp_info[c].h_samp_factor, info.comp_info[c].v_samp_factor};
+    header.multiScan = jpeg_has_multiple_scans(&info);
     return header;
 }
 
@@ -162,12 +162,8 @@ JPEGHeader ReadJPEGHeader(QIODevice& device) {
     return header;
 }
 
-qint64 JPEGLibraryBytes(const JPEGHeader& header, int divisor) {
-    // As measured: 20 to 70 KB of tables and state, and under 12 bytes of rows for each
-    // pixel of a row it makes, in each component.
-    constexpr qint64 kTables = 64 * 1024, kRowBytes = 16;
-    const qint64 width = (header.size.width() + divisor - 1) / divisor;
-    return header.coefficientBytes + kTables + kRowBytes * width * header.components;
+void SetJPEGDecodedObserver(JPEGDecodedObserver observer) {
+    decodedObserver = observer;
 }
 
 QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)()) {
@@ -185,9 +181,8 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
         jpeg_destroy_decompress(&info);
         return {};
     }
-    // Its buffers of the whole picture fail to be made beyond the charge (the library
-    // keeps nothing on disk), rather than grow.
-    info.mem->max_memory_to_use = long(JPEGLibraryBytes(charged, divisor));
+    // Whatever it allocates beyond the charge fails, rather than grow.
+    r->SetCap(JPEGLibraryBytes(charged, divisor));
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // Straight into the pictures' own 32-bit layout, opaque, so no copy follows.
     info.out_color_space =
@@ -210,6 +205,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
         }
         if (cmyk) cmykToRgb(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
     }
+    if (const JPEGDecodedObserver observer = decodedObserver) observer(&info);
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return std::move(r->image);

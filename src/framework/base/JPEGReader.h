@@ -4,28 +4,42 @@
 // rest of a large photo on a core the photo now shown needs.
 #include <QImage>
 #include <QSize>
+#include <array>
 
 class QIODevice;
 
 namespace fw {
+
+// The most components a frame may have, as the library reads them.
+constexpr int kMaxJPEGComponents = 10;
 
 // What a JPEG's header tells the library will hold to decode it, read by the library
 // itself from the device's current position, without decoding anything.
 struct JPEGHeader {
     QSize size; // as stored; empty when the bytes are no JPEG the library reads
     int components = 0;
-    // A progressive file, or one whose components come in scans of their own, is held
-    // whole by the library as coefficients at full size (128 bytes for each block of 8 x 8
-    // of each component at its sampling), whatever the reduction; 0 for a file of one
-    // scan, decoded as it is read.
-    qint64 coefficientBytes = 0;
+    // How many samples of each component stand for a group of the picture's pixels across
+    // and down (1 to 4 each): the library sizes its buffers by them.
+    struct Sampling {
+        int h = 0, v = 0;
+        bool operator==(const Sampling&) const = default;
+    };
+    std::array<Sampling, kMaxJPEGComponents> sampling{};
+    // A progressive file, or one whose components come in scans of their own: held whole
+    // by the library as coefficients at full size, whatever the reduction.
+    bool multiScan = false;
     bool operator==(const JPEGHeader&) const = default;
 };
 JPEGHeader ReadJPEGHeader(QIODevice& device);
 
-// What the library holds of its own while it decodes a file of `header` at 1/`divisor`:
-// the coefficients, its tables and the few rows it works on.
+// What the library holds of its own while it decodes a file of `header` at 1/`divisor`
+// (1, 2, 4 or 8), as it sizes its buffers: its tables, the rows it works on and, for a
+// file of several scans, the coefficients.
 qint64 JPEGLibraryBytes(const JPEGHeader& header, int divisor);
+// Of that, the whole picture's coefficients a file of several scans holds (128 bytes for
+// each block of 8 x 8 of each component at its sampling); 0 for a file of one scan,
+// decoded as it is read.
+qint64 JPEGCoefficientBytes(const JPEGHeader& header);
 
 // The most scans a file may have. Encoders write up to a few dozen; each scan, even an
 // empty one, costs a pass over every block of the picture (about 60 ms for the largest
@@ -35,10 +49,16 @@ constexpr int kMaxJPEGScans = 200;
 
 // The picture in `device` from its current position as stored (not turned by its
 // orientation tag), its sides divided by `divisor` (1, 2, 4 or 8) as libjpeg reduces while
-// it decodes, the library's own memory capped at what `charged` needs. A null image when
-// the bytes are no JPEG the library reads, when their header is not `charged` (what was
-// charged for), when the library would go beyond its cap, when the file has more than
-// kMaxJPEGScans scans, or when `stop` says so between rows.
+// it decodes, the library's own memory capped at JPEGLibraryBytes(charged, divisor). A
+// null image when the bytes are no JPEG the library reads, when their header is not
+// `charged` (what was charged for), when the library would go beyond its cap, when the
+// file has more than kMaxJPEGScans scans, or when `stop` says so between rows.
 QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)());
+
+// For tests: called on the decoding thread with the library's decompression state (a
+// jpeg_decompress_struct) once the last row is read, while the library still holds all
+// it allocated. Nil for none.
+using JPEGDecodedObserver = void (*)(const void* decompression);
+void SetJPEGDecodedObserver(JPEGDecodedObserver observer);
 
 } // namespace fw

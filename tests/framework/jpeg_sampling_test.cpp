@@ -1,0 +1,211 @@
+// Every JPEG libjpeg decodes opens, whole and reduced, with libjpeg's own pixels: the files
+// its coder writes with every sampling of their colours, baseline and progressive, each
+// charged what the library holds to decode it, as the library counts it.
+#include "framework/base/JPEGReader.h"
+#include "framework/base/Picture.h"
+#include "support/LibjpegTools.h"
+#include "support/TempRoot.h"
+
+#include <QFile>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+using namespace fw;
+
+namespace {
+
+// libjpeg-turbo 2.1.5's memory manager (its private my_memory_mgr, in jmemmgr.c) as far
+// as its count of what it allocated: a copy of its layout, read here only, to measure
+// what the library holds against what the file was charged.
+struct LibraryMemoryManager {
+    jpeg_memory_mgr pub;
+    void* smallPools[JPOOL_NUMPOOLS];
+    void* largePools[JPOOL_NUMPOOLS];
+    void* virtualSampleArrays;
+    void* virtualBlockArrays;
+    size_t totalSpaceAllocated;
+};
+
+qint64 libraryHeld = -1;
+
+void measureLibrary(const void* decompression) {
+    const auto* info = static_cast<const jpeg_decompress_struct*>(decompression);
+    libraryHeld = qint64(reinterpret_cast<const LibraryMemoryManager*>(info->mem)->totalSpaceAllocated);
+}
+
+// What opening a JPEG at 1/`divisor` of its sides gave, and what its library held at the
+// end of the decoding against what it was charged.
+struct Opened {
+    QImage image;
+    qint64 held = -1, charged = 0;
+};
+
+class LibraryMeasured {
+public:
+    LibraryMeasured() { SetJPEGDecodedObserver(measureLibrary); }
+    ~LibraryMeasured() { SetJPEGDecodedObserver(nullptr); }
+
+    static JPEGHeader headerOf(const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? ReadJPEGHeader(in) : JPEGHeader();
+    }
+
+    Opened open(const QString& path, int divisor) {
+        const JPEGHeader header = headerOf(path);
+        const QSize size((header.size.width() + divisor - 1) / divisor,
+                         (header.size.height() + divisor - 1) / divisor);
+        libraryHeld = -1;
+        Opened opened;
+        if (const PicturePtr picture = Picture::Open(FolderItem(path.toStdString()), size))
+            opened.image = picture->image();
+        opened.held = libraryHeld;
+        opened.charged = JPEGLibraryBytes(header, divisor);
+        return opened;
+    }
+};
+
+// Every sampling cjpeg codes for three components: 1 to 4 samples across and down each,
+// no more than 10 blocks in a group of all three, and every component's factors dividing
+// the largest (the coder refuses the others).
+QStringList everySampling() {
+    QStringList settings;
+    for (int i = 0; i < 4096; ++i) {
+        int f[6], blocks = 0, maxH = 0, maxV = 0;
+        for (int k = 0; k < 6; ++k)
+            f[k] = (i >> (2 * k) & 3) + 1;
+        for (int c = 0; c < 3; ++c) {
+            blocks += f[2 * c] * f[2 * c + 1];
+            maxH = std::max(maxH, f[2 * c]);
+            maxV = std::max(maxV, f[2 * c + 1]);
+        }
+        bool whole = blocks <= 10;
+        for (int c = 0; c < 3; ++c)
+            whole = whole && maxH % f[2 * c] == 0 && maxV % f[2 * c + 1] == 0;
+        if (whole)
+            settings
+                << QString("%1x%2,%3x%4,%5x%6").arg(f[0]).arg(f[1]).arg(f[2]).arg(f[3]).arg(f[4]).arg(f[5]);
+    }
+    return settings;
+}
+
+// The coder's script of scans with each component in scans of its own, so that each may
+// be sampled 4 x 4 (no group of all three fits in a scan): the first coefficient, then the
+// others, where progressive; all at once otherwise.
+QString scansApart(const TempRoot& root, bool progressive) {
+    return root.write("apart.scans", progressive ? "0: 0 0 0 0;\n1: 0 0 0 0;\n2: 0 0 0 0;\n"
+                                                   "0: 1 63 0 0;\n1: 1 63 0 0;\n2: 1 63 0 0;\n"
+                                                 : "0;\n1;\n2;\n");
+}
+
+// What the library holds beyond what it was charged for: never; and the charge is what it
+// holds give or take the slack of its small pools.
+::testing::AssertionResult chargedWhatItHolds(const Opened& opened) {
+    constexpr qint64 kSlack = 128 * 1024;
+    if (opened.held < 0) return ::testing::AssertionFailure() << "not decoded";
+    if (opened.held > opened.charged || opened.charged - opened.held > kSlack)
+        return ::testing::AssertionFailure()
+               << "held " << opened.held << " for a charge of " << opened.charged;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// Pictures of a few rows of blocks, wide enough for their rows to count, of odd sides, in
+// each of the 312 settings, baseline and progressive: each opens whole and at 1/2, 1/4 and
+// 1/8, the library within its charge each time. (The pixels are the library's: the photos
+// below compare them with djpeg's.)
+TEST(JpegSampling, EverySamplingTheCoderWritesOpensWholeAndReducedWithinItsCharge) {
+    TempRoot root;
+    LibraryMeasured library;
+    const QString source = root.write("source.ppm", ppmOf(grainyPicture(4001, 19)));
+    QList<QStringList> codings;
+    for (const QString& sampling : everySampling())
+        codings << QStringList{"-sample", sampling};
+    ASSERT_EQ(codings.size(), 311);
+    codings << QStringList{"-grayscale"};
+    QList<QStringList> commands, files;
+    for (const QStringList& coding : codings) {
+        for (const bool progressive : {false, true}) {
+            const QStringList arguments = progressive ? coding + QStringList{"-progressive"} : coding;
+            const QString jpeg = root.path() + QString("/%1.jpg").arg(files.size());
+            commands << cjpegLine(source, arguments, jpeg);
+            files << QStringList{arguments.join(' '), jpeg};
+        }
+    }
+    ASSERT_TRUE(runEach(root.path(), commands)) << "the coder writes each";
+    for (const QStringList& file : files) {
+        SCOPED_TRACE(file[0].toStdString());
+        for (const int divisor : {1, 2, 4, 8}) {
+            const Opened opened = library.open(file[1], divisor);
+            EXPECT_TRUE(chargedWhatItHolds(opened)) << "at 1/" << divisor;
+            EXPECT_EQ(opened.image.size(),
+                      QSize((4001 + divisor - 1) / divisor, (19 + divisor - 1) / divisor));
+        }
+    }
+}
+
+// Photos as cameras and editors write them, and the samplings the library holds most rows
+// for, at a photo's size: whole and at 1/2 and 1/8 with djpeg's pixels, and at a third of
+// their sides. Pictures one row of blocks high and 65000 wide, or the other way round, are
+// all rows or all row pointers.
+TEST(JpegSampling, PhotosOfEverySamplingOpenWithTheLibrarysPixels) {
+    TempRoot root;
+    LibraryMeasured library;
+    const QString photo = root.write("photo.ppm", ppmOf(grainyPicture(2000, 1500)));
+    const QString wide = root.write("wide.ppm", ppmOf(grainyPicture(65000, 16)));
+    const QString tall = root.write("tall.ppm", ppmOf(grainyPicture(16, 65000)));
+    const struct {
+        const char* name;
+        QStringList arguments;
+        bool scansApart = false;
+        const QString* ppm = nullptr;
+    } cases[] = {
+        {"4:2:0", {"-sample", "2x2"}},
+        {"4:2:2", {"-sample", "2x1"}},
+        {"4:4:0", {"-sample", "1x2"}},
+        {"4:4:4", {"-sample", "1x1"}},
+        {"4:1:1", {"-sample", "4x1"}},
+        {"1x4", {"-sample", "1x4"}},
+        {"1x3 each", {"-sample", "1x3,1x3,1x3"}},
+        {"1x4 then 1x1", {"-sample", "1x4,1x1,1x1"}},
+        {"1x4, 1x4, 1x2", {"-sample", "1x4,1x4,1x2"}},
+        {"grey", {"-grayscale"}},
+        {"4x4 each, scans apart", {"-sample", "4x4,4x4,4x4"}, true},
+        {"65000 x 16, 1x4", {"-sample", "1x4"}, false, &wide},
+        {"16 x 65000, 4x1", {"-sample", "4x1"}, false, &tall},
+    };
+    QList<QStringList> commands;
+    QStringList names;
+    for (const auto& c : cases) {
+        for (const bool progressive : {false, true}) {
+            QStringList arguments = c.arguments;
+            if (c.scansApart)
+                arguments << "-scans" << scansApart(root, progressive);
+            else if (progressive)
+                arguments << "-progressive";
+            const QString jpeg = root.path() + QString("/%1.jpg").arg(names.size());
+            commands << cjpegLine(c.ppm ? *c.ppm : photo, arguments, jpeg);
+            for (const int divisor : {1, 2, 8})
+                commands << djpegLine(jpeg, jpeg + QString(".%1.pnm").arg(divisor),
+                                      divisor == 1 ? QString() : QString("1/%1").arg(divisor));
+            names << QString(c.name) + (progressive ? ", progressive" : ", baseline");
+        }
+    }
+    ASSERT_TRUE(runEach(root.path(), commands));
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QString jpeg = root.path() + QString("/%1.jpg").arg(i);
+        for (const int divisor : {1, 2, 8}) {
+            const Opened opened = library.open(jpeg, divisor);
+            EXPECT_TRUE(chargedWhatItHolds(opened)) << "at 1/" << divisor;
+            EXPECT_TRUE(sameRgb(opened.image, readPnm(jpeg + QString(".%1.pnm").arg(divisor))))
+                << "at 1/" << divisor;
+        }
+        const QSize full = LibraryMeasured::headerOf(jpeg).size;
+        const PicturePtr third = Picture::Open(FolderItem(jpeg.toStdString()), full / 3);
+        ASSERT_TRUE(third);
+        EXPECT_EQ(third->image().size(), full / 3);
+    }
+}

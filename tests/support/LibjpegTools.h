@@ -1,0 +1,101 @@
+#pragma once
+// libjpeg's own command-line coder and decoder (cjpeg, djpeg) run on files of a folder: the
+// files every setting of the coder writes, and the pixels the library gives for them.
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <cstring>
+
+// A photo's worth of detail in every colour: smooth gradients under a fine grain, so that
+// each component's sampling shows in the decoded pixels.
+inline QImage grainyPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(2000);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int(random.bounded(41)) - 20;
+            line[x] = qRgb(std::clamp(x * 255 / width + grain, 0, 255),
+                           std::clamp(y * 255 / height - grain, 0, 255),
+                           std::clamp((x + y) * 255 / (width + height) + grain, 0, 255));
+        }
+    }
+    return image;
+}
+
+// The picture as the coder reads it: binary PPM.
+inline QByteArray ppmOf(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QByteArray ppm = QString("P6\n%1 %2\n255\n").arg(rgb.width()).arg(rgb.height()).toLatin1();
+    for (int y = 0; y < rgb.height(); ++y)
+        ppm.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    return ppm;
+}
+
+// The picture of a binary PPM or PGM file as djpeg writes them (Qt's reader takes no side
+// beyond 32767); null when it is not one.
+inline QImage readPnm(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    QList<QByteArray> fields;
+    int at = 0;
+    while (fields.size() < 4 && at < bytes.size()) {
+        while (at < bytes.size() && std::isspace(uchar(bytes[at])))
+            ++at;
+        const int start = at;
+        while (at < bytes.size() && !std::isspace(uchar(bytes[at])))
+            ++at;
+        fields << bytes.mid(start, at - start);
+    }
+    ++at; // the one blank before the samples
+    const bool grey = !fields.isEmpty() && fields[0] == "P5";
+    if (fields.size() < 4 || (!grey && fields[0] != "P6") || fields[3] != "255") return {};
+    QImage image(fields[1].toInt(), fields[2].toInt(),
+                 grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    const int lineBytes = image.width() * (grey ? 1 : 3);
+    if (image.isNull() || bytes.size() - at < qint64(lineBytes) * image.height()) return {};
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), bytes.constData() + at + qint64(y) * lineBytes, size_t(lineBytes));
+    return image;
+}
+
+// Runs each command line in turn through one shell, which starts the programs: a single
+// process started from the test for many small files. Its script is written into
+// `folder`. False at the first that fails.
+inline bool runEach(const QString& folder, const QList<QStringList>& commandLines) {
+    QFile script(folder + "/commands.sh");
+    if (!script.open(QIODevice::WriteOnly)) return false;
+    script.write("set -e\n");
+    for (const QStringList& line : commandLines) {
+        for (const QString& word : line)
+            script.write("'" + QString(word).replace("'", "'\\''").toUtf8() + "' ");
+        script.write("\n");
+    }
+    script.close();
+    return QProcess::execute("sh", {script.fileName()}) == 0;
+}
+
+// cjpeg writing `jpeg` from `ppm` with `arguments` (-sample, -progressive, -grayscale...).
+inline QStringList cjpegLine(const QString& ppm, const QStringList& arguments, const QString& jpeg) {
+    return QStringList{"cjpeg"} + arguments + QStringList{"-outfile", jpeg, ppm};
+}
+
+// djpeg writing the pixels of `jpeg` into `pnm`, reduced by `scale` ("1/2", "1/8") or whole.
+inline QStringList djpegLine(const QString& jpeg, const QString& pnm, const QString& scale = {}) {
+    QStringList line{"djpeg", "-pnm"};
+    if (!scale.isEmpty()) line << "-scale" << scale;
+    return line + QStringList{"-outfile", pnm, jpeg};
+}
+
+// Whether two pictures have the same red, green and blue values in every pixel.
+inline bool sameRgb(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return false;
+    const QImage p = a.convertToFormat(QImage::Format_RGB888), q = b.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < p.height(); ++y)
+        if (std::memcmp(p.constScanLine(y), q.constScanLine(y), size_t(p.width()) * 3) != 0) return false;
+    return true;
+}

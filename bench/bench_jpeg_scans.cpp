@@ -5,9 +5,13 @@
 //   its first scan), on 2 cores: each refused by name, listed as too large, or shown;
 // - 16 progressive 4:4:4 photos of 9504 x 6336 (61 megapixels), on 8 cores: each with an
 //   upright thumbnail, the panel giving its size;
-// - files repeating empty scans (5000 in 50 KB at 30000 x 30000, 20000 in 200 KB at
-//   8000 x 8000, 5000 at 22000 x 22000, about the largest picture the budget lets decode),
-//   on 2 cores: the adding's time, each refused by name or shown.
+// - files of a few KB whose scans would each cost a pass over a picture of 22400 x 22400
+//   (about the largest the budget lets decode): arithmetic and Huffman coded, with a
+//   restart marker expected after each block and none there, of 200 and 201 scans; one
+//   arithmetic CMYK scan of 65500 x 65500 with restarts and none there; the same
+//   arithmetic file without restarts, its 200 scans going over the picture too often;
+//   and empty scans repeated (5000 in 50 KB at 30000 x 30000, 20000 at 8000 x 8000), on 2
+//   cores: the adding's time, each refused by name or shown.
 // The files are made here. Prints the medians of the rounds.
 #include "MainWindowChild.h"
 #include "ProcessCpu.h"
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
     const QString self = QFile::symLinkTarget("/proc/self/exe");
     Set crafted{"crafted headers claiming 28000 to 65000 a side", temp.path() + "/crafted", 2, "-", 0, {}};
     Set photos{"progressive 4:4:4 photos of 9504 x 6336", temp.path() + "/photos", 8, "9504x6336", 16, {}};
-    Set scans{"empty scans repeated", temp.path() + "/scans", 2, "-", 0, {}};
+    Set scans{"scans costing a pass each, refused", temp.path() + "/scans", 2, "-", 0, {}};
     for (const Set* set : {&crafted, &photos, &scans})
         QDir().mkpath(set->folder);
 
@@ -162,9 +166,14 @@ int main(int argc, char** argv) {
         const char* name;
         CraftedJpeg jpeg;
     } repeated[] = {
+        {"arithmetic-restarts-200", {22400, 22400, S::Grey, true, false, 200, false, false, true, 1}},
+        {"arithmetic-restarts-201", {22400, 22400, S::Grey, true, false, 201, false, false, true, 1}},
+        {"huffman-restarts-200", {22400, 22400, S::Grey, true, false, 200, false, false, false, 1}},
+        {"huffman-restarts-201", {22400, 22400, S::Grey, true, false, 201, false, false, false, 1}},
+        {"arithmetic-cmyk-scan-restarts", {65500, 65500, S::CMYK, false, false, 1, false, false, true, 1}},
+        {"arithmetic-200", {22400, 22400, S::Grey, true, false, 200, false, false, true}},
         {"scans5000-30000", {30000, 30000, S::Grey, true, false, 5000}},
         {"scans20000-8000", {8000, 8000, S::Grey, true, false, 20000}},
-        {"scans5000-22000", {22000, 22000, S::Grey, true, false, 5000}},
     };
     for (const auto& r : repeated)
         made = made && write(scans.folder + "/" + r.name + ".jpg", craftedJpeg(r.jpeg));

@@ -64,9 +64,10 @@ TEST(JpegMemory, AFileOfSeveralScansIsChargedForTheWholePictureItsDecoderHolds) 
     }
 }
 
-// A file may not repeat scans without end: each costs a pass over the whole picture. One
-// of as many scans as the limit still opens, as does one cut after its first scan; the
-// picture of a scan without data is uniform grey.
+// A file may not repeat scans without end: each costs a pass over its blocks. One of as
+// many scans as the limit still opens (its scans of the colours, an eighteenth of its
+// blocks each, go over its picture fewer times than allowed), as does one cut after its
+// first scan; the picture of scans coding nothing is uniform grey.
 TEST(JpegMemory, AFileOfMoreScansThanEncodersWriteIsRefused) {
     TempRoot root;
     using S = JpegSampling;
@@ -75,11 +76,11 @@ TEST(JpegMemory, AFileOfMoreScansThanEncodersWriteIsRefused) {
         CraftedJpeg jpeg;
         bool opens;
     } cases[] = {
-        {"progressive, at the limit", {64, 48, S::Grey, true, false, kMaxJPEGScans}, true},
-        {"progressive, beyond", {64, 48, S::Grey, true, false, kMaxJPEGScans + 1}, false},
+        {"progressive, at the limit", {64, 48, S::YCbCr4x4, true, false, kMaxJPEGScans, false, true}, true},
+        {"progressive, beyond", {64, 48, S::YCbCr4x4, true, false, kMaxJPEGScans + 1, false, true}, false},
         {"progressive, thousands", {64, 48, S::YCbCr420, true, false, 5000}, false},
         {"sequential, a scan for each colour again and again",
-         {64, 48, S::YCbCr444, false, true, kMaxJPEGScans + 1},
+         {64, 48, S::YCbCr444, false, true, kMaxJPEGScans + 1, false, true},
          false},
         {"progressive, cut after its first scan", {64, 48, S::YCbCr420, true, false, 1, true}, true},
     };

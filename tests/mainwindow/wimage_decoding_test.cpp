@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "PreviewWait.h"
 
+#include "framework/base/JPEGReader.h"
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
@@ -386,17 +387,36 @@ TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {
     EXPECT_TRUE(sender->copies.isEmpty()) << "nothing sent";
 }
 
-// A JPEG repeating empty scans, each a pass over its whole picture, would hold a core for
-// minutes: it is refused by name, and the photos after it are added; one cut after its
-// first scan shows what it holds.
-TEST_F(DecodingTest, AJpegOfEndlessScansIsRefusedByNameAndTheAddingGoesOn) {
-    root.write("scans/a-endless.jpg", craftedJpeg({2000, 2000, JpegSampling::Grey, true, false, 3000}));
-    root.write("scans/b-cut.jpg", craftedJpeg({600, 400, JpegSampling::YCbCr420, true, false, 1, true}));
-    root.write("scans/c-photo.jpg", progressiveJpeg(quadrantPicture(300, 200)));
+// JPEGs of a few KB whose scans would each hold a core for minutes: empty scans repeated,
+// restart markers missing (arithmetic or Huffman coding, 200 or 201 scans; one arithmetic
+// CMYK scan of 65500 a side), scans going over the picture too often. Each is refused by
+// name, and the photos after them are added; one cut after its first scan shows what it
+// holds.
+TEST_F(DecodingTest, JpegsWhoseScansWouldHoldACoreAreRefusedByNameAndTheAddingGoesOn) {
+    using S = JpegSampling;
+    const struct {
+        const char* name;
+        CraftedJpeg jpeg;
+    } refused[] = {
+        {"a-endless.jpg", {2000, 2000, S::Grey, true, false, 3000}},
+        {"b-arithmetic-200.jpg", {4000, 4000, S::Grey, true, false, 200, false, false, true, 1}},
+        {"c-arithmetic-201.jpg", {4000, 4000, S::Grey, true, false, 201, false, false, true, 1}},
+        {"d-huffman-200.jpg", {4000, 4000, S::Grey, true, false, 200, false, false, false, 1}},
+        {"e-cmyk-scan.jpg", {65500, 65500, S::CMYK, false, false, 1, false, false, true, 1}},
+        {"f-passes.jpg", {2000, 2000, S::Grey, true, false, fw::kMaxJPEGPasses + 1, false, true}},
+    };
+    QStringList names;
+    for (const auto& r : refused) {
+        root.write(QString("scans/") + r.name, craftedJpeg(r.jpeg));
+        names << r.name;
+    }
+    root.write("scans/g-cut.jpg", craftedJpeg({600, 400, S::YCbCr420, true, false, 1, true}));
+    root.write("scans/h-photo.jpg", progressiveJpeg(quadrantPicture(300, 200)));
     auto w = openWithSender();
     add(*w, root.path() + "/scans");
     EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
-                                    "ajoutés :\na-endless.jpg"});
+                                    "ajoutés :\n" +
+                                    names.join('\n')});
     ASSERT_EQ(App().PPListeFichiers->Count(), 2);
     const QImage cut = imageOf(App().PPListeFichiers->GetNode(1)->NodeMinia);
     EXPECT_EQ(cut.size(), QSize(128, 85));

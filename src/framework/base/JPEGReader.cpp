@@ -39,6 +39,9 @@ struct Reading : JPEGLibraryMemory {
     QImage image;
     std::vector<JSAMPLE> cmykRow;
     char message[JMSG_LENGTH_MAX] = {};
+    bool cut = false;         // the file ended early: the reader put in its end marker
+    int scansCounted = 0;     // the scans whose cost is counted
+    qint64 blocksDecoded = 0; // the blocks of all the scans begun, each block once per scan
 };
 
 Reading& readingOf(j_common_ptr info) {
@@ -47,6 +50,11 @@ Reading& readingOf(j_common_ptr info) {
 
 void stopIfAsked(Reading& r) {
     if (r.stop && r.stop()) std::longjmp(r.back, Stopped);
+}
+
+[[noreturn]] void refuse(Reading& r, const char* why) {
+    std::snprintf(r.message, sizeof r.message, "%s; refused", why);
+    std::longjmp(r.back, Failed);
 }
 
 [[noreturn]] void failed(j_common_ptr info) {
@@ -59,8 +67,36 @@ void stopIfAsked(Reading& r) {
     std::longjmp(r.back, Failed);
 }
 
-// A damaged file decodes as far as it can, as Qt's reader did; the library's warning is
-// logged once.
+// What the library warns of when a scan's coded data is corrupt or missing: it would go on
+// decoding zeros to the scan's end, scan after scan, each a pass over the whole picture.
+bool corruptData(int code) {
+    switch (code) {
+    case JWRN_HIT_MARKER:  // data ends before the scan does: an empty scan, say
+    case JWRN_MUST_RESYNC: // a restart marker missing or out of place
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION: // a scan refining what no scan began
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A file whose coded data is corrupt is refused at the first sign, as libjpeg's own tools
+// do when asked to be strict; but a file cut short shows what it holds (its end read as
+// the end marker the reader puts in, after which every scan is short), and harmless
+// warnings (bytes before a marker, as cameras leave) are logged, once, and no more.
+void noticed(j_common_ptr info, int level) {
+    if (level >= 0) return; // the library's trace
+    Reading& r = readingOf(info);
+    if (corruptData(info->err->msg_code) && !r.cut) {
+        char message[JMSG_LENGTH_MAX];
+        (*info->err->format_message)(info, message);
+        refuse(r, message);
+    }
+    if (info->err->num_warnings++ == 0) (*info->err->output_message)(info);
+}
+
 void warned(j_common_ptr info) {
     char message[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, message);
@@ -79,6 +115,7 @@ boolean filled(j_decompress_ptr info) {
     qint64 read = r.device->read(r.chunk.data(), kChunk);
     if (read <= 0) {
         // Cut short: the library ends the picture as at its end marker.
+        r.cut = true;
         WARNMS(info, JWRN_JPEG_EOF);
         r.chunk[0] = char(0xFF);
         r.chunk[1] = char(JPEG_EOI);
@@ -100,12 +137,33 @@ void skipped(j_decompress_ptr info, long count) {
     info->src->bytes_in_buffer -= size_t(count);
 }
 
-// Called for every row of every scan the library reads, and of the picture it makes.
+// The blocks of all components of a file of several scans, as its scans go over them.
+qint64 blocksOfPicture(const jpeg_decompress_struct& info) {
+    qint64 blocks = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        blocks += qint64(component.width_in_blocks) * component.height_in_blocks;
+    }
+    return blocks;
+}
+
+// Called for every row of every scan the library reads, and of the picture it makes; for
+// a scan of a file of several scans, once its header is read and before any of its data.
 void progressed(j_common_ptr info) {
     Reading& r = readingOf(info);
     stopIfAsked(r);
-    if (r.info.input_scan_number > kMaxJPEGScans) {
+    jpeg_decompress_struct& d = r.info;
+    if (d.input_scan_number == r.scansCounted) return;
+    r.scansCounted = d.input_scan_number;
+    if (r.scansCounted > kMaxJPEGScans) {
         std::snprintf(r.message, sizeof r.message, "more than %d scans; refused", kMaxJPEGScans);
+        std::longjmp(r.back, Failed);
+    }
+    if (!jpeg_has_multiple_scans(&d)) return;
+    r.blocksDecoded += qint64(d.MCUs_per_row) * d.MCU_rows_in_scan * d.blocks_in_MCU;
+    if (r.blocksDecoded > kMaxJPEGPasses * blocksOfPicture(d)) {
+        std::snprintf(r.message, sizeof r.message,
+                      "its scans go over its picture more than %d times; refused", kMaxJPEGPasses);
         std::longjmp(r.back, Failed);
     }
 }
@@ -113,6 +171,7 @@ void progressed(j_common_ptr info) {
 void Reading::begin() {
     info.err = jpeg_std_error(&errors);
     errors.error_exit = failed;
+    errors.emit_message = noticed;
     errors.output_message = warned;
     info.client_data = static_cast<JPEGLibraryMemory*>(this); // kept by the creation, which may fail already
     jpeg_create_decompress(&info);

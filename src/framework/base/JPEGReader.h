@@ -41,18 +41,24 @@ qint64 JPEGLibraryBytes(const JPEGHeader& header, int divisor);
 // decoded as it is read.
 qint64 JPEGCoefficientBytes(const JPEGHeader& header);
 
-// The most scans a file may have. Encoders write up to a few dozen; each scan, even an
-// empty one, costs a pass over every block of the picture (about 60 ms for the largest
-// picture the budget decodes), so a small file repeating scans would hold a core for
-// minutes: at this many it is refused within seconds.
+// The most scans a file may have. Encoders write up to a few dozen.
 constexpr int kMaxJPEGScans = 200;
+// The most times the scans of a file of several scans may go over its picture, counting
+// each scan's blocks: a scan costs its blocks whatever data it holds, so a file of a few
+// KB of scans that code nothing (arithmetic coding codes a flat picture in a few bytes)
+// would hold a core for minutes. libjpeg's own progressions go over a picture 4.7 (4:4:4)
+// to 6 times (grey, CMYK) and other encoders' about as often; at this many the largest
+// picture the budget lets decode costs a few seconds before it is refused.
+constexpr int kMaxJPEGPasses = 20;
 
 // The picture in `device` from its current position as stored (not turned by its
 // orientation tag), its sides divided by `divisor` (1, 2, 4 or 8) as libjpeg reduces while
 // it decodes, the library's own memory capped at JPEGLibraryBytes(charged, divisor). A
 // null image when the bytes are no JPEG the library reads, when their header is not
-// `charged` (what was charged for), when the library would go beyond its cap, when the
-// file has more than kMaxJPEGScans scans, or when `stop` says so between rows.
+// `charged` (what was charged for), when the library would go beyond its cap, when their
+// coded data is corrupt or missing (but for a file cut short, which shows what it holds),
+// when the file has more than kMaxJPEGScans scans or its scans go over its picture more
+// than kMaxJPEGPasses times, or when `stop` says so between rows.
 QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)());
 
 // For tests: called on the decoding thread with the library's decompression state (a

@@ -6,8 +6,9 @@ using ModulePrepPhoto::DecodedPhoto;
 
 fw::PicturePtr PhotoPreview::OpenPhoto(const fw::FolderItem& file, bool decodeLarge,
                                        const ModulePrepPhoto::OptionControls& options, DecodedPhoto& kept) {
-    const QSize full = kept.FullSize(file);
-    if (full.isEmpty() || fw::Picture::TooLarge(file)) return nullptr;
+    const fw::Picture::Probe& probe = kept.ProbeOf(file);
+    if (!probe.Opens()) return nullptr;
+    const QSize full = probe.size;
     const QSize web = ModulePrepPhoto::WebSize(full, options);
     // The photo whole, kept as its preview takes it, which then does not decode it again.
     if (web.width() >= full.width() && web.height() >= full.height())

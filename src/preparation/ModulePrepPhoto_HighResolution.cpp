@@ -40,8 +40,9 @@ QByteArray highestQualityJpeg(fw::PicturePtr picture) {
 
 } // namespace
 
-qint64 MarkedCopyCost(const fw::FolderItem& photo, const OptionControls& options, const WatermarkCopy& mark) {
-    const QSize full = fw::Picture::SizeOf(photo);
+qint64 MarkedCopyCost(const fw::Picture::Probe& photo, const OptionControls& options,
+                      const WatermarkCopy& mark) {
+    const QSize full = photo.size;
     if (full.isEmpty()) return 0;
     // The mark is drawn no larger than the picture, turned or not.
     const QSize drawn = mark.SizeAt(scaleOf(full, options)).boundedTo(full.expandedTo(full.transposed()));
@@ -50,11 +51,11 @@ qint64 MarkedCopyCost(const fw::FolderItem& photo, const OptionControls& options
                         kBytesPerMarkPixel * drawn.width() * drawn.height());
 }
 
-fw::PicturePtr MImageHauteResolution(const fw::FolderItem& photo, const OptionControls& options,
-                                     const WatermarkCopy& mark) {
-    const QSize full = fw::Picture::SizeOf(photo);
+fw::PicturePtr MImageHauteResolution(const fw::FolderItem& photo, const fw::Picture::Probe& probe,
+                                     const OptionControls& options, const WatermarkCopy& mark) {
+    const QSize full = probe.size;
     if (full.isEmpty()) return nullptr;
-    fw::PicturePtr picture = fw::Picture::Open(photo);
+    fw::PicturePtr picture = fw::Picture::Open(photo, full, probe);
     if (!picture || fw::WorkQueue::Dropped()) return nullptr;
     QRect area(0, 0, picture->Width(), picture->Height());
     picture = TurnAsSet(picture, area, options);
@@ -65,16 +66,16 @@ fw::PicturePtr MImageHauteResolution(const fw::FolderItem& photo, const OptionCo
     return picture;
 }
 
-bool MarkHighResolution(const fw::FolderItem& copy, const OptionControls& options,
-                        const WatermarkCopy& mark) {
-    const qint64 cost = MarkedCopyCost(copy, options, mark);
+bool MarkHighResolution(const fw::FolderItem& copy, const fw::Picture::Probe& probe,
+                        const OptionControls& options, const WatermarkCopy& mark) {
+    const qint64 cost = MarkedCopyCost(probe, options, mark);
     // Beyond the whole budget the picture would not be made whole: the photo is too large.
     if (cost <= 0 || cost > fw::MemoryReservation::Budget) return false;
     const fw::MemoryReservation memory(cost);
     if (!memory.Granted()) return false;
     // Read before the copy is replaced.
     const KeptMetadata kept = KeptMetadata::Of(copy);
-    fw::PicturePtr picture = MImageHauteResolution(copy, options, mark);
+    fw::PicturePtr picture = MImageHauteResolution(copy, probe, options, mark);
     if (!picture || fw::WorkQueue::Dropped()) return false;
     const QSize size(picture->Width(), picture->Height());
     const QByteArray jpeg = highestQualityJpeg(std::move(picture));

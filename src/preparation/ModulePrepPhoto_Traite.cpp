@@ -86,17 +86,19 @@ PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString
     result.files = PreparedFilesOf(folder, name, settings.thumbnailPrefix, marked ? nullptr : photo);
     const PreparedFiles& files = result.files;
     bool webWritten = false, thumbnailWritten = false, copyReady = !marked;
+    // Its header read once: its copy, the same bytes, is charged and decoded by it.
+    const fw::Picture::Probe probe = photo ? fw::Picture::ProbeFile(*photo) : fw::Picture::Probe();
     // A photo too large to be opened is not sent, and no copy of it is left.
-    if (photo && !fw::Picture::TooLarge(*photo) && (subFolder.isEmpty() || folderReady(*folder)) &&
+    if (photo && !probe.tooLarge && (subFolder.isEmpty() || folderReady(*folder)) &&
         clearTarget(files.highResolution, *photo) && clearTarget(files.webPhoto, *photo) &&
         clearTarget(files.thumbnail, *photo) && copyPhoto(*photo, files.highResolution)) {
         {
             // The whole work on the pictures within the memory budget, not only the decoding:
             // photos prepared at once never hold more than it together.
-            const fw::MemoryReservation memory(WorkingSet(*files.highResolution, options));
-            fw::PicturePtr web = memory.Granted()
-                                     ? MImageWeb(*files.highResolution, options, settings.watermark.get())
-                                     : nullptr;
+            const fw::MemoryReservation memory(WorkingSet(probe, options));
+            fw::PicturePtr web =
+                memory.Granted() ? MImageWeb(*files.highResolution, probe, options, settings.watermark.get())
+                                 : nullptr;
             if (web) {
                 webWritten = writeJpeg(*web, files.webPhoto, options);
                 // The thumbnail is the finished web picture reduced, without a frame of its own.
@@ -108,7 +110,7 @@ PreparedPhoto PreparePhoto(const std::filesystem::path& photoFile, const QString
         }
         // Once the web photo's share of the budget is given back: the copy takes its own.
         if (marked && webWritten && thumbnailWritten) {
-            copyReady = MarkHighResolution(*files.highResolution, options, *settings.watermark);
+            copyReady = MarkHighResolution(*files.highResolution, probe, options, *settings.watermark);
             // The photo's bytes are never sent in place of the marked copy.
             if (!copyReady) files.highResolution->Delete();
         }

@@ -24,6 +24,12 @@ Resize settingsOf(const OptionControls& options) {
             resize && options.Value("RadioHauteur"), resize && options.Value("RadioLargeur")};
 }
 
+// The size a photo of `full` size takes in its web picture, as it is opened: MTraitImage
+// then keeps that size.
+QSize openedSize(const QSize& full, const Resize& r) {
+    return MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
+}
+
 // Draws the watermark onto the photo area of the picture, where the main window places it.
 void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& source) {
     fw::PicturePtr mark = source.MakeImgWatermark();
@@ -73,36 +79,34 @@ void DecodedPhoto::take(const fw::FolderItem& file) {
     path_ = file.NativePath();
     modified_ = file.ModificationDate();
     length_ = file.Length();
-    full_ = fw::Picture::SizeOf(file);
+    probe_ = fw::Picture::ProbeFile(file);
     size_ = QSize();
     picture_ = nullptr;
 }
 
-QSize DecodedPhoto::FullSize(const fw::FolderItem& file) {
+const fw::Picture::Probe& DecodedPhoto::ProbeOf(const fw::FolderItem& file) {
     take(file);
-    return full_;
+    return probe_;
 }
 
 fw::PicturePtr DecodedPhoto::At(const fw::FolderItem& file, const QSize& size) {
     take(file);
     if (size != size_ || !picture_) {
         picture_ = nullptr; // the old one goes before the new one is decoded
-        picture_ = fw::Picture::Open(file, size);
+        picture_ = fw::Picture::Open(file, size, probe_);
         size_ = size;
     }
     return picture_;
 }
 
 QSize WebSize(const QSize& full, const OptionControls& options) {
-    const Resize r = settingsOf(options);
-    return MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
+    return openedSize(full, settingsOf(options));
 }
 
-qint64 WorkingSet(const fw::FolderItem& photo, const OptionControls& options) {
-    const QSize full = fw::Picture::SizeOf(photo);
+qint64 WorkingSet(const fw::Picture::Probe& photo, const OptionControls& options) {
+    const QSize full = photo.size;
     if (full.isEmpty()) return 0;
-    const Resize r = settingsOf(options);
-    const QSize size = MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
+    const QSize size = openedSize(full, settingsOf(options));
     const QSize framed = MTailleCadree(size, false);
     // At most: the photo, the framed picture and its turned copy; or the finished picture,
     // its copy handed to the JPEG writer and the JPEG bytes; with room for the painter's own.
@@ -113,12 +117,18 @@ qint64 WorkingSet(const fw::FolderItem& photo, const OptionControls& options) {
 
 fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,
                          WatermarkSource* watermark, DecodedPhoto* kept) {
+    if (!kept) return MImageWeb(photo, fw::Picture::ProbeFile(photo), options, watermark);
     const Resize r = settingsOf(options);
-    const QSize full = kept ? kept->FullSize(photo) : fw::Picture::SizeOf(photo);
+    const QSize full = kept->ProbeOf(photo).size;
     if (full.isEmpty()) return nullptr;
-    // Opened at the size the photo takes, MTraitImage then keeps that size.
-    const QSize size = MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
-    return finish(kept ? kept->At(photo, size) : fw::Picture::Open(photo, size), r, options, watermark);
+    return finish(kept->At(photo, openedSize(full, r)), r, options, watermark);
+}
+
+fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const fw::Picture::Probe& probe,
+                         const OptionControls& options, WatermarkSource* watermark) {
+    const Resize r = settingsOf(options);
+    if (probe.size.isEmpty()) return nullptr;
+    return finish(fw::Picture::Open(photo, openedSize(probe.size, r), probe), r, options, watermark);
 }
 
 fw::PicturePtr MImageWeb(const fw::PicturePtr& photo, const OptionControls& options,

@@ -13,8 +13,8 @@ namespace ModulePrepPhoto {
 // change of that size, or of the file, decodes the file again.
 class DecodedPhoto {
 public:
-    // The file's size from its header; empty when it is no picture.
-    QSize FullSize(const fw::FolderItem& file);
+    // What the file's header tells, read once for the file as it is.
+    const fw::Picture::Probe& ProbeOf(const fw::FolderItem& file);
     // The file decoded at `size`, as fw::Picture::Open(file, size) gives it; nil when it
     // cannot be. Never drawn into: the web picture is always a new picture.
     fw::PicturePtr At(const fw::FolderItem& file, const QSize& size);
@@ -25,7 +25,7 @@ private:
     QString path_;
     QDateTime modified_;
     qint64 length_ = -1;
-    QSize full_;
+    fw::Picture::Probe probe_;
     QSize size_;
     fw::PicturePtr picture_;
 };
@@ -42,10 +42,10 @@ fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const Opti
 // beyond the `photo` area, on a frame or outside the picture, is left out.
 void DrawMark(fw::Picture& picture, const QRect& photo, const fw::Picture& mark, const QPoint& at);
 
-// The memory that making the web picture of a photo file, and writing it, holds at most at
-// once: the photo decoded at its web size, or the pictures made from it, each as large as
-// the framed picture. 0 when the file is no picture.
-qint64 WorkingSet(const fw::FolderItem& photo, const OptionControls& options);
+// The memory that making the web picture of the photo file `photo` tells of, and writing
+// it, holds at most at once: the photo decoded at its web size, or the pictures made from
+// it, each as large as the framed picture. 0 when the file is no picture.
+qint64 WorkingSet(const fw::Picture::Probe& photo, const OptionControls& options);
 
 // The web picture of a photo file. The file is decoded straight at the size the photo
 // takes in the web picture, so a large photo is never held whole. The watermark is drawn
@@ -54,6 +54,9 @@ qint64 WorkingSet(const fw::FolderItem& photo, const OptionControls& options);
 // With `kept`, the decoded photo is taken from there when it holds it, and left there.
 fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,
                          WatermarkSource* watermark, DecodedPhoto* kept = nullptr);
+// The same for a file whose header was read already (`probe`).
+fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const fw::Picture::Probe& probe,
+                         const OptionControls& options, WatermarkSource* watermark);
 
 // The same from a picture. A picture still as its file gave it is made from that file as
 // above, so it comes out as the web photo of that file does; any other is reduced itself.

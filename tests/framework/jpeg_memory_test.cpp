@@ -54,8 +54,9 @@ TEST(JpegMemory, AFileOfSeveralScansIsChargedForTheWholePictureItsDecoderHolds) 
         EXPECT_EQ(Picture::SizeOf(file), QSize(c.jpeg.width, c.jpeg.height));
         const QSize thumbnail(128, 128);
         // Beside the coefficients, their arrays' row pointers.
-        EXPECT_NEAR(Picture::OpenCost(file, thumbnail) - Picture::OpenCost(single, thumbnail), c.blocks * 128,
-                    256 * 1024);
+        EXPECT_NEAR(Picture::OpenCost(Picture::ProbeFile(file), thumbnail) -
+                        Picture::OpenCost(Picture::ProbeFile(single), thumbnail),
+                    c.blocks * 128, 256 * 1024);
         EXPECT_EQ(Picture::TooLarge(file), c.tooLarge);
         EXPECT_FALSE(Picture::TooLarge(single)) << "decoded as it is read, at an eighth of its sides";
         if (c.tooLarge) {

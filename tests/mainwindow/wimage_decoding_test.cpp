@@ -12,6 +12,7 @@
 #include "support/BatchOfOne.h"
 #include "support/CraftedJpegs.h"
 #include "support/HostileFiles.h"
+#include "support/JpegSegments.h"
 #include "support/PictureFixtures.h"
 #include "support/TiffFixtures.h"
 #include "support/TiffGate.h"
@@ -423,6 +424,35 @@ TEST_F(DecodingTest, JpegsWhoseScansWouldHoldACoreAreRefusedByNameAndTheAddingGo
     EXPECT_TRUE(showsColourAt(cut, {64, 42}, QColor(128, 128, 128)));
     EXPECT_EQ(previewOf(*w, 1).size(), QSize(600, 400));
     EXPECT_TRUE(showsQuadrantsUpright(imageOf(App().PPListeFichiers->GetNode(2)->NodeMinia)));
+    EXPECT_TRUE(showsQuadrantsUpright(webPhotoOf(2)));
+}
+
+// Photos carrying megabytes of marker segments (XMP, ICC profiles, comments) as editors
+// leave them, added at once: each listed with an upright thumbnail by its EXIF
+// orientation, and previewed and sent upright.
+TEST_F(DecodingTest, PhotosCarryingMegabytesOfMarkerSegmentsAreShownUpright) {
+    const QImage upright = quadrantPicture(640, 480);
+    const struct {
+        int tag, storedTurn;
+    } cases[] = {{1, 0}, {6, 270}, {3, 180}, {8, 90}, {6, 270}, {8, 90}, {3, 180}, {1, 0}};
+    for (int i = 0; i < 8; ++i) {
+        QFile out(root.path() + QString("/segments/photo%1.jpg").arg(i));
+        ASSERT_TRUE(QDir().mkpath(root.path() + "/segments") && out.open(QIODevice::WriteOnly));
+        const QByteArray stored =
+            encodedPicture(upright.transformed(QTransform().rotate(cases[i].storedTurn)), "JPEG");
+        ASSERT_TRUE(writeWithSegments(out, stored, cases[i].tag, 4 << 20));
+    }
+    auto w = openWithSender();
+    add(*w, root.path() + "/segments");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_EQ(App().PPListeFichiers->Count(), 8);
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE(App().PPListeFichiers->GetNode(i)->name.toStdString());
+        const QImage thumbnail = imageOf(App().PPListeFichiers->GetNode(i)->NodeMinia);
+        EXPECT_EQ(thumbnail.size(), QSize(128, 96));
+        EXPECT_TRUE(showsQuadrantsUpright(thumbnail));
+    }
+    EXPECT_TRUE(showsQuadrantsUpright(previewOf(*w, 2)));
     EXPECT_TRUE(showsQuadrantsUpright(webPhotoOf(2)));
 }
 

@@ -1,10 +1,13 @@
 #include "framework/base/JPEGReader.h"
 
+#include "framework/base/ExifOrientation.h"
 #include "framework/base/JPEGLibraryMemory.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,6 +18,9 @@ namespace fw {
 namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
+// What is read after a skip: the next segment's marker and length, usually followed by
+// another skip.
+constexpr qint64 kAfterSkip = 512;
 
 enum Jump { Failed = 1, Stopped = 2 };
 
@@ -42,6 +48,9 @@ struct Reading : JPEGLibraryMemory {
     bool cut = false;         // the file ended early: the reader put in its end marker
     int scansCounted = 0;     // the scans whose cost is counted
     qint64 blocksDecoded = 0; // the blocks of all the scans begun, each block once per scan
+    bool exifRead = false;    // its first EXIF segment was read
+    int orientation = 0;      // what that segment tells
+    qint64 nextRead = kChunk; // what the next fill reads
 };
 
 Reading& readingOf(j_common_ptr info) {
@@ -53,7 +62,8 @@ void stopIfAsked(Reading& r) {
 }
 
 [[noreturn]] void refuse(Reading& r, const char* why) {
-    std::snprintf(r.message, sizeof r.message, "%s; refused", why);
+    constexpr int kSaid = int(sizeof r.message) - int(sizeof "; refused");
+    std::snprintf(r.message, sizeof r.message, "%.*s; refused", kSaid, why);
     std::longjmp(r.back, Failed);
 }
 
@@ -112,7 +122,8 @@ void ended(j_decompress_ptr) {}
 boolean filled(j_decompress_ptr info) {
     Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
     stopIfAsked(r); // a dropped photo's file reads nothing more
-    qint64 read = r.device->read(r.chunk.data(), kChunk);
+    qint64 read = r.device->read(r.chunk.data(), r.nextRead);
+    r.nextRead = kChunk;
     if (read <= 0) {
         // Cut short: the library ends the picture as at its end marker.
         r.cut = true;
@@ -126,15 +137,68 @@ boolean filled(j_decompress_ptr info) {
     return TRUE;
 }
 
-// Skips are the lengths of markers the library ignores, at most 64 KB each.
+// Skips are the lengths of the marker segments the library does not read, at most 64 KB
+// each; a photo may carry hundreds of MB of them. Where the device allows they are
+// seeked over rather than read.
 void skipped(j_decompress_ptr info, long count) {
     if (count <= 0) return;
-    while (count > long(info->src->bytes_in_buffer)) {
-        count -= long(info->src->bytes_in_buffer);
+    jpeg_source_mgr& source = *info->src;
+    if (size_t(count) <= source.bytes_in_buffer) {
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    count -= long(source.bytes_in_buffer);
+    source.bytes_in_buffer = 0; // the next byte is read after the skip
+    Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
+    if (!r.device->isSequential() && r.device->seek(r.device->pos() + count)) { // beyond the end: read as cut
+        r.nextRead = kAfterSkip;
+        return;
+    }
+    while (count > long(source.bytes_in_buffer)) {
+        count -= long(source.bytes_in_buffer);
         filled(info);
     }
-    info->src->next_input_byte += count;
-    info->src->bytes_in_buffer -= size_t(count);
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= size_t(count);
+}
+
+// `count` bytes of the file into `into`, as the library's own marker reader takes them.
+void readInto(j_decompress_ptr info, char* into, qint64 count) {
+    jpeg_source_mgr& source = *info->src;
+    while (count > 0) {
+        if (source.bytes_in_buffer == 0) filled(info);
+        const qint64 taken = std::min<qint64>(count, qint64(source.bytes_in_buffer));
+        std::memcpy(into, source.next_input_byte, size_t(taken));
+        source.next_input_byte += taken;
+        source.bytes_in_buffer -= size_t(taken);
+        into += taken;
+        count -= taken;
+    }
+}
+
+// An APP1 segment: the first holding an EXIF record is read whole (64 KB at most) for the
+// orientation; of the others, only what tells them apart.
+boolean app1Read(j_decompress_ptr info) {
+    Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
+    uchar length[2];
+    readInto(info, reinterpret_cast<char*>(length), 2);
+    qint64 left = (length[0] << 8 | length[1]) - 2; // the length counts itself
+    if (left <= 0) return TRUE;
+    if (!r.exifRead && left >= kExifSegmentStart.size()) {
+        QByteArray start(kExifSegmentStart.size(), Qt::Uninitialized);
+        readInto(info, start.data(), start.size());
+        left -= start.size();
+        if (start == kExifSegmentStart) {
+            QByteArray tiff(left, Qt::Uninitialized);
+            readInto(info, tiff.data(), left);
+            r.exifRead = true;
+            r.orientation = ExifOrientation(tiff);
+            return TRUE;
+        }
+    }
+    skipped(info, long(left));
+    return TRUE;
 }
 
 // The blocks of all components of a file of several scans, as its scans go over them.
@@ -182,18 +246,21 @@ void Reading::begin() {
     source.resync_to_restart = jpeg_resync_to_restart;
     source.term_source = ended;
     info.src = &source;
+    jpeg_set_marker_processor(&info, JPEG_APP0 + 1, app1Read);
     progress.progress_monitor = progressed;
     info.progress = &progress;
 }
 
 // What the header read tells.
-JPEGHeader headerOf(jpeg_decompress_struct& info) {
+JPEGHeader headerOf(const Reading& r) {
+    const jpeg_decompress_struct& info = r.info;
     JPEGHeader header;
     header.size = QSize(int(info.image_width), int(info.image_height));
     header.components = std::min(info.num_components, kMaxJPEGComponents);
     for (int c = 0; c < header.components; ++c)
         header.sampling[c] = {info.comp_info[c].h_samp_factor, info.comp_info[c].v_samp_factor};
-    header.multiScan = jpeg_has_multiple_scans(&info);
+    header.multiScan = jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info));
+    header.orientation = r.orientation;
     return header;
 }
 
@@ -216,7 +283,7 @@ JPEGHeader ReadJPEGHeader(QIODevice& device) {
     r->begin();
     r->errors.output_message = unsaid;
     jpeg_read_header(&r->info, TRUE);
-    const JPEGHeader header = headerOf(r->info);
+    const JPEGHeader header = headerOf(*r);
     jpeg_destroy_decompress(&r->info);
     return header;
 }
@@ -235,7 +302,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     r->begin();
     jpeg_decompress_struct& info = r->info;
     jpeg_read_header(&info, TRUE);
-    if (headerOf(info) != charged) {
+    if (headerOf(*r) != charged) {
         qWarning("JPEG: its header is not the one it was charged for; refused");
         jpeg_destroy_decompress(&info);
         return {};

@@ -28,8 +28,13 @@ struct JPEGHeader {
     // A progressive file, or one whose components come in scans of their own: held whole
     // by the library as coefficients at full size, whatever the reduction.
     bool multiScan = false;
+    // The orientation (1 to 8) of its first EXIF record; 0 for none.
+    int orientation = 0;
     bool operator==(const JPEGHeader&) const = default;
 };
+// Nothing else of its marker segments is held: the first EXIF segment is read, within its
+// 64 KB, for the orientation, every other segment skipped (seeked over where the device
+// allows).
 JPEGHeader ReadJPEGHeader(QIODevice& device);
 
 // What the library holds of its own while it decodes a file of `header` at 1/`divisor`

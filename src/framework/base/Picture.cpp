@@ -1,5 +1,6 @@
 #include "framework/base/Picture.h"
 
+#include "framework/base/ExifOrientation.h"
 #include "framework/base/Graphics.h"
 #include "framework/base/JPEGReader.h"
 #include "framework/base/MemoryBudget.h"
@@ -57,31 +58,21 @@ protected:
 };
 
 // A file opened through its own bytes, whatever its name's encoding, with its format told
-// by its first bytes and, for a format Qt reads here, Qt's reader of exactly that format:
-// Qt never guesses another from the content. The reader turns the picture upright by its
+// by its first bytes: a JPEG for our own reader, which reads its header (the EXIF
+// orientation included) with libjpeg and its pixels row by row, stopping between rows once
+// nobody waits for them; a format Qt reads here for Qt's reader of exactly that format (Qt
+// never guesses another from the content), which turns the picture upright by its
 // orientation tag and is allowed the pictures a photo program meets, which Qt's default
-// limit would refuse above 32 megapixels.
+// limit would refuse above 32 megapixels; the others for their own decoder.
 struct Source {
     PhotoFile file;
     PictureFormat format = PictureFormat::None;
-    QImageReader reader;
-    StoredHeader stored; // for a format of its own decoder
-    JPEGHeader jpeg;     // for a JPEG
-
-    bool byQt() const { return QtReaderOf(format) != nullptr; }
-    // Qt's reader tells a JPEG's orientation; its header as the library reads it tells what
-    // decoding it holds, and its pixels are read by our own reader, which stops between
-    // rows once nobody waits for them.
-    bool rowByRow() const { return format == PictureFormat::JPEG; }
-    bool turned() const {
-        return byQt() ? bool(reader.transformation() & QImageIOHandler::TransformationRotate90)
-                      : stored.turned;
-    }
-    // The size as stored, before it is turned.
-    QSize storedSize() const { return rowByRow() ? jpeg.size : byQt() ? reader.size() : stored.size; }
-    // The size the picture opens at, upright.
-    QSize size() const { return turned() ? storedSize().transposed() : storedSize(); }
+    QImageReader reader; // for a format Qt reads
 };
+
+bool byQt(PictureFormat format) {
+    return format != PictureFormat::JPEG && QtReaderOf(format) != nullptr;
+}
 
 std::unique_ptr<Source> sourceOf(const FolderItem& file) {
     static const bool limitSet = (QImageReader::setAllocationLimit(int(Picture::MaxBytes >> 20)), true);
@@ -89,22 +80,25 @@ std::unique_ptr<Source> sourceOf(const FolderItem& file) {
     auto source = std::make_unique<Source>();
     if (!file.Open(source->file, QIODevice::ReadOnly)) return nullptr;
     source->format = PictureFormatOf(source->file.peek(kPictureSignatureBytes));
-    if (const char* qt = QtReaderOf(source->format)) {
-        source->reader.setFormat(qt);
+    if (byQt(source->format)) {
+        source->reader.setFormat(QtReaderOf(source->format));
         source->reader.setAutoDetectImageFormat(false);
         source->reader.setDecideFormatFromContent(false);
         source->reader.setDevice(&source->file);
         source->reader.setAutoTransform(true);
-        if (source->rowByRow()) {
-            source->jpeg = ReadJPEGHeader(source->file);
-            if (!source->file.seek(0)) return nullptr;
-        }
-    } else if (decoderOf(source->format)) {
-        source->stored = ReadStoredHeader(source->file, source->format);
-    } else {
+    } else if (source->format == PictureFormat::JPEG) {
+        // Read in the reader's own chunks straight from the file: the marker segments it
+        // seeks over are not read into a buffer first.
+        source->file.close();
+        if (!file.Open(source->file, QIODevice::ReadOnly | QIODevice::Unbuffered)) return nullptr;
+    } else if (!decoderOf(source->format)) {
         return nullptr; // no reader for these bytes
     }
     return source;
+}
+
+bool turned(const Picture::Probe& probe) {
+    return probe.upright & QImageIOHandler::TransformationRotate90;
 }
 
 QSize reducedBy(const QSize& stored, int divisor) {
@@ -113,12 +107,11 @@ QSize reducedBy(const QSize& stored, int divisor) {
 
 // What a JPEG's sides are divided by as it decodes: 8, 4 or 2 while it still covers
 // `wanted`; any other format decodes whole.
-int divisorFor(const Source& source, const QSize& wanted) {
-    if (source.format != PictureFormat::JPEG) return 1;
-    const QSize stored = source.storedSize();
-    const QSize want = source.turned() ? wanted.transposed() : wanted;
+int divisorFor(const Picture::Probe& probe, const QSize& wanted) {
+    if (probe.format != PictureFormat::JPEG) return 1;
+    const QSize want = turned(probe) ? wanted.transposed() : wanted;
     for (int divisor = 8; divisor > 1; divisor /= 2) {
-        const QSize reduced = reducedBy(stored, divisor);
+        const QSize reduced = reducedBy(probe.storedSize, divisor);
         if (reduced.width() >= want.width() && reduced.height() >= want.height()) return divisor;
     }
     return 1;
@@ -129,57 +122,99 @@ int divisorFor(const Source& source, const QSize& wanted) {
 // the pictures' format unless that is made in place (a 32-bit image), the turned copy of a
 // photo on its side, and the reduced copy (no larger than the decoded image) when the
 // picture is wanted smaller than it decodes.
-qint64 qtBytesPerPixel(const Source& source, bool reduced) {
-    const QImage::Format stored = source.rowByRow() ? QImage::Format_ARGB32 : source.reader.imageFormat();
+qint64 qtBytesPerPixel(const Picture::Probe& probe, bool reduced) {
+    const QImage::Format stored =
+        probe.format == PictureFormat::JPEG ? QImage::Format_ARGB32 : probe.qtFormat;
     const int bits = stored == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(stored).bitsPerPixel();
     qint64 bytes = (bits + 7) / 8;
     if (bits != 32) bytes += 4;
-    if (source.turned()) bytes += 4;
+    if (turned(probe)) bytes += 4;
     if (reduced) bytes += 4;
     return bytes;
 }
 
 // What decoding the file holds to make a picture of `target`; for a JPEG, with what its
 // library holds of its own (the whole picture's coefficients, for a file of several scans).
-qint64 decodingCost(const Source& source, const QSize& target) {
-    const int divisor = divisorFor(source, target);
-    const QSize decoded = reducedBy(source.storedSize(), divisor);
+qint64 decodingCost(const Picture::Probe& probe, const QSize& target) {
+    const int divisor = divisorFor(probe, target);
+    const QSize decoded = reducedBy(probe.storedSize, divisor);
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
-    if (source.rowByRow())
-        return pixels * qtBytesPerPixel(source, decoded != target) + JPEGLibraryBytes(source.jpeg, divisor);
-    if (source.byQt()) return pixels * qtBytesPerPixel(source, decoded != target);
+    if (probe.format == PictureFormat::JPEG)
+        return pixels * qtBytesPerPixel(probe, decoded != target) + JPEGLibraryBytes(probe.jpeg, divisor);
+    if (byQt(probe.format)) return pixels * qtBytesPerPixel(probe, decoded != target);
     // The file's bytes read whole, a copy the decoder may make and the library's own.
-    return pixels * decoderOf(source.format)->bytesPerPixel + 3 * source.file.size();
+    return pixels * decoderOf(probe.format)->bytesPerPixel + 3 * probe.fileBytes;
 }
 
-Picture::Probe probeOf(const Source& source) {
+// What the source's header tells, read once.
+Picture::Probe probeOf(Source& source) {
     Picture::Probe probe;
-    probe.size = source.size();
-    if (probe.size.isEmpty()) return probe;
+    if (source.format == PictureFormat::JPEG) {
+        probe.jpeg = ReadJPEGHeader(source.file);
+        probe.storedSize = probe.jpeg.size;
+        probe.upright = TransformationOf(probe.jpeg.orientation);
+    } else if (byQt(source.format)) {
+        probe.storedSize = source.reader.size();
+        probe.qtFormat = source.reader.imageFormat();
+        probe.upright = source.reader.transformation();
+    } else {
+        // Its decoder turns it upright itself: only its size is turned here.
+        const StoredHeader stored = ReadStoredHeader(source.file, source.format);
+        probe.storedSize = stored.size;
+        probe.upright =
+            stored.turned ? QImageIOHandler::TransformationRotate90 : QImageIOHandler::TransformationNone;
+        probe.fileBytes = source.file.size();
+    }
+    const QSize upright = turned(probe) ? probe.storedSize.transposed() : probe.storedSize;
+    if (upright.isEmpty()) return {};
+    probe.size = upright;
     probe.format = source.format;
-    probe.tooLarge = decodingCost(source, QSize(1, 1)) > Picture::MaxBytes;
+    probe.tooLarge = decodingCost(probe, QSize(1, 1)) > Picture::MaxBytes;
     return probe;
 }
 
 // A JPEG at `size`, upright, from its own rows, within what its header was charged for.
-QImage decodeRows(Source& source, const QSize& size) {
+QImage decodeRows(Source& source, const Picture::Probe& probe, const QSize& size) {
     if (!source.file.seek(0)) return {};
-    return Picture::Upright(ReadJPEG(source.file, divisorFor(source, size), source.jpeg, &WorkQueue::Dropped),
-                            source.reader.transformation());
+    return Picture::Upright(ReadJPEG(source.file, divisorFor(probe, size), probe.jpeg, &WorkQueue::Dropped),
+                            probe.upright);
+}
+
+// A picture of a format Qt reads, at `size`, upright; refused when its header now tells
+// another picture than the one charged.
+QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size) {
+    QImageReader& reader = source.reader;
+    if (reader.size() != probe.storedSize || reader.imageFormat() != probe.qtFormat ||
+        reader.transformation() != probe.upright) {
+        qWarning("%s: its header is not the one it was charged for; refused",
+                 qPrintable(source.file.fileName()));
+        return {};
+    }
+    // The reader reduces in the file's own orientation, before it turns the picture; a
+    // two-colour or palette picture is reduced here, in colour.
+    const QImage::Format stored = probe.qtFormat;
+    const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                         stored == QImage::Format_Indexed8;
+    if (size != probe.size && !palette && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(turned(probe) ? size.transposed() : size);
+    return reader.read();
 }
 
 // The picture of a format with its own decoder, whole and upright.
-QImage decodeOwn(Source& source) {
-    if (source.file.size() > Picture::MaxBytes || !source.file.seek(0)) return {};
+QImage decodeOwn(Source& source, const Picture::Probe& probe) {
+    // Charged for the bytes the header was read from.
+    if (source.file.size() != probe.fileBytes || source.file.size() > Picture::MaxBytes ||
+        !source.file.seek(0))
+        return {};
     try {
         const QByteArray bytes = source.file.readAll();
         QImage image = decoderOf(source.format)->decode(bytes);
         // Charged for the size its header shows: a picture of another size is not the
         // one its header describes, and its decoding went beyond what it was allowed.
-        if (!image.isNull() && image.size() != source.size()) {
+        if (!image.isNull() && image.size() != probe.size) {
             qWarning("%s: decoded at %dx%d where its header shows %dx%d; refused",
-                     qPrintable(source.file.fileName()), image.width(), image.height(), source.size().width(),
-                     source.size().height());
+                     qPrintable(source.file.fileName()), image.width(), image.height(), probe.size.width(),
+                     probe.size.height());
             return {};
         }
         return image;
@@ -202,32 +237,19 @@ PicturePtr pictureOf(QImage image) {
     return std::make_shared<Picture>(std::move(image));
 }
 
-// Opens the source at `size` (whole when empty), within the budget.
-PicturePtr openSource(Source& source, const QSize& size) {
-    const QSize full = source.size();
-    if (full.isEmpty()) return nullptr;
-    const QSize target = size.isEmpty() ? full : size;
-    const qint64 cost = decodingCost(source, target);
+// Opens the source of the picture `probe` tells of at `size` (whole when empty), within
+// the budget.
+PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& size) {
+    if (!probe.Opens() || source.format != probe.format) return nullptr;
+    const QSize target = size.isEmpty() ? probe.size : size;
+    const qint64 cost = decodingCost(probe, target);
     if (cost > Picture::MaxBytes) return nullptr;
     const MemoryReservation reserved(cost);
     if (!reserved.Granted()) return nullptr;
     try {
-        QImage image;
-        if (source.rowByRow()) {
-            image = decodeRows(source, target);
-        } else if (source.byQt()) {
-            QImageReader& reader = source.reader;
-            // The reader reduces in the file's own orientation, before it turns the picture;
-            // a two-colour or palette picture is reduced here, in colour.
-            const QImage::Format stored = reader.imageFormat();
-            const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
-                                 stored == QImage::Format_Indexed8;
-            if (target != full && !palette && reader.supportsOption(QImageIOHandler::ScaledSize))
-                reader.setScaledSize(source.turned() ? target.transposed() : target);
-            image = reader.read();
-        } else {
-            image = decodeOwn(source);
-        }
+        QImage image = probe.format == PictureFormat::JPEG ? decodeRows(source, probe, target)
+                       : byQt(probe.format)                ? decodeByQt(source, probe, target)
+                                                           : decodeOwn(source, probe);
         // Cut short: what it holds is not the photo.
         if (WorkQueue::Dropped()) return nullptr;
         return pictureOf(resized(std::move(image), target));
@@ -258,7 +280,7 @@ Picture::Probe Picture::ProbeFile(const FolderItem& file) {
 
 PicturePtr Picture::Open(const FolderItem& file) {
     const auto source = sourceOf(file);
-    PicturePtr picture = source ? openSource(*source, QSize()) : nullptr;
+    PicturePtr picture = source ? openSource(*source, probeOf(*source), QSize()) : nullptr;
     if (picture) picture->rememberSource(file);
     return picture;
 }
@@ -266,20 +288,19 @@ PicturePtr Picture::Open(const FolderItem& file) {
 PicturePtr Picture::Open(const FolderItem& file, const QSize& size) {
     if (size.isEmpty()) return nullptr;
     const auto source = sourceOf(file);
-    return source ? openSource(*source, size) : nullptr;
+    return source ? openSource(*source, probeOf(*source), size) : nullptr;
 }
 
 PicturePtr Picture::Open(const FolderItem& file, const QSize& size, const Probe& probe) {
     // The header was read: a file that is no picture or too large is not opened again.
-    if (!probe.Opens()) return nullptr;
-    return Open(file, size);
+    if (size.isEmpty() || !probe.Opens()) return nullptr;
+    const auto source = sourceOf(file);
+    return source ? openSource(*source, probe, size) : nullptr;
 }
 
-qint64 Picture::OpenCost(const FolderItem& file, const QSize& size) {
-    const auto source = sourceOf(file);
-    if (!source || source->size().isEmpty()) return 0;
-    const QSize target = size.isEmpty() ? source->size() : size;
-    return decodingCost(*source, target);
+qint64 Picture::OpenCost(const Probe& probe, const QSize& size) {
+    if (probe.size.isEmpty()) return 0;
+    return decodingCost(probe, size.isEmpty() ? probe.size : size);
 }
 
 QSize Picture::SizeOf(const FolderItem& file) {

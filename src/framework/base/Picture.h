@@ -1,6 +1,7 @@
 #pragma once
 // Off-screen pictures: 32-bit with alpha, new ones opaque white.
 #include "framework/base/FolderItem.h"
+#include "framework/base/JPEGReader.h"
 #include "framework/base/MemoryBudget.h"
 #include "framework/base/PictureFormat.h"
 
@@ -36,13 +37,21 @@ public:
     // would go beyond waits for those running. Any thread may open pictures; on the work
     // queue, a decoding whose work is dropped stops reading and opens nothing.
 
-    // What a file's header tells, read without decoding it.
+    // What a file's header tells, read once without decoding anything: whoever opens the
+    // file or weighs its cost goes by it, and the decoding reads the header again only to
+    // check that the file is still the one it tells of (it opens nothing otherwise).
     struct Probe {
         PictureFormat format = PictureFormat::None; // None: not a picture read here
         QSize size;                                 // the size it opens at, upright
         bool tooLarge = false; // its header reads but it cannot be decoded within MaxBytes
         // A picture that opens (unless its content turns out damaged).
         bool Opens() const { return !size.isEmpty() && !tooLarge; }
+
+        QSize storedSize; // before it is turned upright
+        QImageIOHandler::Transformations upright = QImageIOHandler::TransformationNone;
+        QImage::Format qtFormat = QImage::Format_Invalid; // what Qt's reader of it makes
+        JPEGHeader jpeg;                                  // a JPEG's, as libjpeg reads it
+        qint64 fileBytes = 0;                             // a format of its own decoder: the file's length
     };
     static Probe ProbeFile(const FolderItem& file);
 
@@ -51,12 +60,12 @@ public:
     // Opens a picture file straight at `size`, which need not keep its proportions. A JPEG
     // is decoded at 1/2, 1/4 or 1/8 of its size where that still covers `size`, then every
     // picture is reduced (or enlarged) to `size` with an area filter. `probe` is the file's,
-    // when the caller has it already.
+    // when the caller has it already: the header is then not read for it again.
     static PicturePtr Open(const FolderItem& file, const QSize& size);
     static PicturePtr Open(const FolderItem& file, const QSize& size, const Probe& probe);
-    // What opening the file at `size` (whole when empty) holds while it decodes, from its
-    // header; 0 when it is missing or not a picture.
-    static qint64 OpenCost(const FolderItem& file, const QSize& size);
+    // What opening the file of `probe` at `size` (whole when empty) holds while it decodes;
+    // 0 when it is not a picture.
+    static qint64 OpenCost(const Probe& probe, const QSize& size);
     // The size a picture file opens at, read from its header; empty when it is missing or
     // not a picture.
     static QSize SizeOf(const FolderItem& file);

@@ -3,92 +3,15 @@
 // charged what the library holds to decode it, as the library counts it.
 #include "framework/base/JPEGReader.h"
 #include "framework/base/Picture.h"
+#include "support/LibjpegMemory.h"
 #include "support/LibjpegTools.h"
 #include "support/TempRoot.h"
 
-#include <QFile>
-#include <cstdio>
 #include <gtest/gtest.h>
-
-#include <jpeglib.h>
 
 using namespace fw;
 
 namespace {
-
-// libjpeg-turbo 2.1.5's memory manager (its private my_memory_mgr, in jmemmgr.c) as far
-// as its count of what it allocated: a copy of its layout, read here only, to measure
-// what the library holds against what the file was charged.
-struct LibraryMemoryManager {
-    jpeg_memory_mgr pub;
-    void* smallPools[JPOOL_NUMPOOLS];
-    void* largePools[JPOOL_NUMPOOLS];
-    void* virtualSampleArrays;
-    void* virtualBlockArrays;
-    size_t totalSpaceAllocated;
-};
-
-qint64 libraryHeld = -1;
-
-void measureLibrary(const void* decompression) {
-    const auto* info = static_cast<const jpeg_decompress_struct*>(decompression);
-    libraryHeld = qint64(reinterpret_cast<const LibraryMemoryManager*>(info->mem)->totalSpaceAllocated);
-}
-
-// What opening a JPEG at 1/`divisor` of its sides gave, and what its library held at the
-// end of the decoding against what it was charged.
-struct Opened {
-    QImage image;
-    qint64 held = -1, charged = 0;
-};
-
-class LibraryMeasured {
-public:
-    LibraryMeasured() { SetJPEGDecodedObserver(measureLibrary); }
-    ~LibraryMeasured() { SetJPEGDecodedObserver(nullptr); }
-
-    static JPEGHeader headerOf(const QString& path) {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? ReadJPEGHeader(in) : JPEGHeader();
-    }
-
-    Opened open(const QString& path, int divisor) {
-        const JPEGHeader header = headerOf(path);
-        const QSize size((header.size.width() + divisor - 1) / divisor,
-                         (header.size.height() + divisor - 1) / divisor);
-        libraryHeld = -1;
-        Opened opened;
-        if (const PicturePtr picture = Picture::Open(FolderItem(path.toStdString()), size))
-            opened.image = picture->image();
-        opened.held = libraryHeld;
-        opened.charged = JPEGLibraryBytes(header, divisor);
-        return opened;
-    }
-};
-
-// Every sampling cjpeg codes for three components: 1 to 4 samples across and down each,
-// no more than 10 blocks in a group of all three, and every component's factors dividing
-// the largest (the coder refuses the others).
-QStringList everySampling() {
-    QStringList settings;
-    for (int i = 0; i < 4096; ++i) {
-        int f[6], blocks = 0, maxH = 0, maxV = 0;
-        for (int k = 0; k < 6; ++k)
-            f[k] = (i >> (2 * k) & 3) + 1;
-        for (int c = 0; c < 3; ++c) {
-            blocks += f[2 * c] * f[2 * c + 1];
-            maxH = std::max(maxH, f[2 * c]);
-            maxV = std::max(maxV, f[2 * c + 1]);
-        }
-        bool whole = blocks <= 10;
-        for (int c = 0; c < 3; ++c)
-            whole = whole && maxH % f[2 * c] == 0 && maxV % f[2 * c + 1] == 0;
-        if (whole)
-            settings
-                << QString("%1x%2,%3x%4,%5x%6").arg(f[0]).arg(f[1]).arg(f[2]).arg(f[3]).arg(f[4]).arg(f[5]);
-    }
-    return settings;
-}
 
 // The coder's script of scans with each component in scans of its own, so that each may
 // be sampled 4 x 4 (no group of all three fits in a scan): the first coefficient, then the
@@ -146,10 +69,11 @@ TEST(JpegSampling, EverySamplingTheCoderWritesOpensWholeAndReducedWithinItsCharg
     }
 }
 
-// Photos as cameras and editors write them, and the samplings the library holds most rows
-// for, at a photo's size: whole and at 1/2 and 1/8 with djpeg's pixels, and at a third of
-// their sides. Pictures one row of blocks high and 65000 wide, or the other way round, are
-// all rows or all row pointers.
+// Photos as cameras and editors write them (arithmetic coding, restart markers and
+// optimised tables among them), and the samplings the library holds most rows for, at a
+// photo's size: whole and at 1/2 and 1/8 with djpeg's pixels, and at a third of their
+// sides. Pictures one row of blocks high and 65000 wide, or the other way round, are all
+// rows or all row pointers. (bench_jpeg_samplings does this for every sampling.)
 TEST(JpegSampling, PhotosOfEverySamplingOpenWithTheLibrarysPixels) {
     TempRoot root;
     LibraryMeasured library;
@@ -164,14 +88,12 @@ TEST(JpegSampling, PhotosOfEverySamplingOpenWithTheLibrarysPixels) {
     } cases[] = {
         {"4:2:0", {"-sample", "2x2"}},
         {"4:2:2", {"-sample", "2x1"}},
-        {"4:4:0", {"-sample", "1x2"}},
-        {"4:4:4", {"-sample", "1x1"}},
-        {"4:1:1", {"-sample", "4x1"}},
-        {"1x4", {"-sample", "1x4"}},
         {"1x3 each", {"-sample", "1x3,1x3,1x3"}},
-        {"1x4 then 1x1", {"-sample", "1x4,1x1,1x1"}},
         {"1x4, 1x4, 1x2", {"-sample", "1x4,1x4,1x2"}},
         {"grey", {"-grayscale"}},
+        {"4:2:0, arithmetic coding", {"-sample", "2x2", "-arithmetic"}},
+        {"4:2:0, a restart marker after each group", {"-sample", "2x2", "-restart", "1B"}},
+        {"4:4:4, optimised tables", {"-sample", "1x1", "-optimize"}},
         {"4x4 each, scans apart", {"-sample", "4x4,4x4,4x4"}, true},
         {"65000 x 16, 1x4", {"-sample", "1x4"}, false, &wide},
         {"16 x 65000, 4x1", {"-sample", "4x1"}, false, &tall},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -61,19 +62,22 @@ void stopIfAsked(Reading& r) {
     if (r.stop && r.stop()) std::longjmp(r.back, Stopped);
 }
 
-[[noreturn]] void refuse(Reading& r, const char* why) {
-    constexpr int kSaid = int(sizeof r.message) - int(sizeof "; refused");
-    std::snprintf(r.message, sizeof r.message, "%.*s; refused", kSaid, why);
+// Ends the reading: the file is refused, for the reason given as by printf.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void refuse(Reading& r, const char* format, ...) {
+    constexpr char kRefused[] = "; refused";
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(r.message, sizeof r.message - sizeof kRefused + 1, format, arguments);
+    va_end(arguments);
+    std::strcat(r.message, kRefused);
     std::longjmp(r.back, Failed);
 }
 
 [[noreturn]] void failed(j_common_ptr info) {
     Reading& r = readingOf(info);
     if (r.Refused())
-        std::snprintf(r.message, sizeof r.message, "the library would hold more than %lld bytes; refused",
-                      static_cast<long long>(r.Held()));
-    else
-        (*info->err->format_message)(info, r.message);
+        refuse(r, "the library would hold more than %lld bytes", static_cast<long long>(r.Held()));
+    (*info->err->format_message)(info, r.message);
     std::longjmp(r.back, Failed);
 }
 
@@ -102,7 +106,7 @@ void noticed(j_common_ptr info, int level) {
     if (corruptData(info->err->msg_code) && !r.cut) {
         char message[JMSG_LENGTH_MAX];
         (*info->err->format_message)(info, message);
-        refuse(r, message);
+        refuse(r, "%s", message);
     }
     if (info->err->num_warnings++ == 0) (*info->err->output_message)(info);
 }
@@ -219,17 +223,11 @@ void progressed(j_common_ptr info) {
     jpeg_decompress_struct& d = r.info;
     if (d.input_scan_number == r.scansCounted) return;
     r.scansCounted = d.input_scan_number;
-    if (r.scansCounted > kMaxJPEGScans) {
-        std::snprintf(r.message, sizeof r.message, "more than %d scans; refused", kMaxJPEGScans);
-        std::longjmp(r.back, Failed);
-    }
+    if (r.scansCounted > kMaxJPEGScans) refuse(r, "more than %d scans", kMaxJPEGScans);
     if (!jpeg_has_multiple_scans(&d)) return;
     r.blocksDecoded += qint64(d.MCUs_per_row) * d.MCU_rows_in_scan * d.blocks_in_MCU;
-    if (r.blocksDecoded > kMaxJPEGPasses * blocksOfPicture(d)) {
-        std::snprintf(r.message, sizeof r.message,
-                      "its scans go over its picture more than %d times; refused", kMaxJPEGPasses);
-        std::longjmp(r.back, Failed);
-    }
+    if (r.blocksDecoded > kMaxJPEGPasses * blocksOfPicture(d))
+        refuse(r, "its scans go over its picture more than %d times", kMaxJPEGPasses);
 }
 
 void Reading::begin() {

@@ -48,6 +48,7 @@ public:
         bool Opens() const { return !size.isEmpty() && !tooLarge; }
 
         QSize storedSize; // before it is turned upright
+        // How it is turned upright (a format of its own decoder comes upright from it).
         QImageIOHandler::Transformations upright = QImageIOHandler::TransformationNone;
         QImage::Format qtFormat = QImage::Format_Invalid; // what Qt's reader of it makes
         JPEGHeader jpeg;                                  // a JPEG's, as libjpeg reads it
@@ -60,7 +61,7 @@ public:
     // Opens a picture file straight at `size`, which need not keep its proportions. A JPEG
     // is decoded at 1/2, 1/4 or 1/8 of its size where that still covers `size`, then every
     // picture is reduced (or enlarged) to `size` with an area filter. `probe` is the file's,
-    // when the caller has it already: the header is then not read for it again.
+    // when the caller has it already: the header is then read again only to check it.
     static PicturePtr Open(const FolderItem& file, const QSize& size);
     static PicturePtr Open(const FolderItem& file, const QSize& size, const Probe& probe);
     // What opening the file of `probe` at `size` (whole when empty) holds while it decodes;

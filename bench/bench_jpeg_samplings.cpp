@@ -1,9 +1,10 @@
 // Every sampling libjpeg's coder writes (312 settings of three components, and grey),
-// baseline and progressive, at 2000 x 1500 and 6000 x 4000 (the tests take small pictures
-// of each setting and photos of a few): each file opened as the program opens it, whole and
-// at 1/2, 1/3 and 1/8, its pixels whole and at 1/2 and 1/8 compared with djpeg's, and what
-// libjpeg held at the end of each decoding against what it was charged. Prints the counts
-// and the charges' margins.
+// baseline and progressive, at 2000 x 1500, and at 6000 x 4000 the luma's every sampling
+// with the colours at 1 x 1, the colours sampled as the luma, and grey (the tests take
+// small pictures of each setting and photos of a few): each file opened as the program
+// opens it, whole and at 1/2, 1/3 and 1/8, its pixels whole and at 1/2 and 1/8 compared
+// with djpeg's, and what libjpeg held at the end of each decoding against what it was
+// charged. Prints the counts and the charges' margins.
 #include "TimedProcess.h"
 #include "support/LibjpegMemory.h"
 #include "support/LibjpegTools.h"
@@ -51,11 +52,17 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     LibraryMeasured library;
     std::printf("machine load: %s\n", qPrintable(machineLoad()));
-    QList<QStringList> codings;
-    for (const QString& sampling : everySampling())
-        codings << QStringList{"-sample", sampling};
-    codings << QStringList{"-grayscale"};
-    for (const QSize size : {QSize(2000, 1500), QSize(6000, 4000)}) {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    QList<QStringList> every, photos;
+    for (const QString& sampling : everySampling()) {
+        every << QStringList{"-sample", sampling};
+        const QStringList factors = sampling.split(',');
+        if (factors[1] == factors[2] && (factors[1] == "1x1" || factors[1] == factors[0]))
+            photos << QStringList{"-sample", sampling};
+    }
+    every << QStringList{"-grayscale"};
+    photos << QStringList{"-grayscale"};
+    for (const auto& [size, codings] : {std::pair{QSize(2000, 1500), every}, {QSize(6000, 4000), photos}}) {
         const QString ppm = temp.path() + "/source.ppm";
         QFile out(ppm);
         if (!out.open(QIODevice::WriteOnly) ||

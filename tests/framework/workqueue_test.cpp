@@ -2,6 +2,9 @@
 #include "framework/base/WorkQueue.h"
 #include "support/EventWait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -193,14 +196,12 @@ TEST(WorkQueue, AQueueWithNothingRunningGoesBeforeAnotherQueuesBacklog) {
     EXPECT_LT(addedBeforePreview, 100);
 }
 
-// Work asks whether it was dropped between its steps; what was dropped runs at the lowest
-// priority until it ends, and its result never comes back.
-TEST(WorkQueue, DroppedWorkKnowsItAndRunsAtTheLowestPriority) {
+// Work asks whether it was dropped between its steps, and its result never comes back.
+TEST(WorkQueue, DroppedWorkKnowsItAndItsResultNeverComesBack) {
     EXPECT_FALSE(WorkQueue::Dropped()) << "outside work";
     struct Seen {
         std::atomic<bool> started{false}, ended{false};
         bool dropped = false;
-        int nice = 0;
     };
     auto seen = std::make_shared<Seen>();
     WorkQueue queue;
@@ -211,7 +212,6 @@ TEST(WorkQueue, DroppedWorkKnowsItAndRunsAtTheLowestPriority) {
             for (int i = 0; i < 20000 && !WorkQueue::Dropped(); ++i)
                 QThread::msleep(1);
             seen->dropped = WorkQueue::Dropped();
-            seen->nice = threadNice();
             seen->ended = true;
             return 0;
         },
@@ -220,7 +220,46 @@ TEST(WorkQueue, DroppedWorkKnowsItAndRunsAtTheLowestPriority) {
     queue.Cancel();
     ASSERT_TRUE(waitFor([&] { return seen->ended.load(); }));
     EXPECT_TRUE(seen->dropped);
-    EXPECT_EQ(seen->nice, 19);
     QCoreApplication::processEvents();
     EXPECT_FALSE(handed);
+}
+
+namespace {
+
+// The nice values of this process's threads of that name, as the kernel shows them.
+std::vector<int> nicesOfThreadsNamed(const QByteArray& name) {
+    std::vector<int> nices;
+    for (const QString& thread : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/self/task/" + thread + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (line.mid(open + 1, close - open - 1) == name && fields.size() > 16)
+            nices.push_back(fields[16].toInt());
+    }
+    return nices;
+}
+
+} // namespace
+
+// Qt splits a large picture's smooth scaling between threads of its own, which keep the
+// priority they were born with for the whole run: born for work below the interface
+// thread, they would serve its own scaling and every later photo's from below, and born for
+// work that then dropped behind a busy program, they would barely run.
+TEST(WorkQueue, QtsSharedThreadsRunAtTheInterfaceThreadsPriorityAfterWorkUsedThem) {
+    WorkQueue queue;
+    bool done = false;
+    queue.Run<int>(
+        [] {
+            QImage large(2000, 2000, QImage::Format_ARGB32_Premultiplied);
+            large.fill(Qt::darkGreen);
+            return large.scaled(300, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).width();
+        },
+        [&](int) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const std::vector<int> nices = nicesOfThreadsNamed("Thread (pooled)");
+    ASSERT_FALSE(nices.empty()) << "Qt scaled on no thread of its own";
+    for (int nice : nices)
+        EXPECT_EQ(nice, threadNice());
 }

@@ -18,13 +18,15 @@ constexpr auto kDroppedCheck = std::chrono::milliseconds(20);
 
 class Budget {
 public:
-    // False when the work was dropped before the memory was there. The interface thread
-    // never waits (it only opens the program's own small pictures): it takes what it needs,
-    // even beyond the budget, and the others wait until it has given it back.
+    // False when the work was dropped, before the memory was there or since: what it would
+    // make is thrown away, and the memory goes to the work asked for now. The interface
+    // thread never waits (it only opens the program's own small pictures): it takes what it
+    // needs, even beyond the budget, and the others wait until it has given it back.
     bool Take(qint64 bytes) {
         std::unique_lock lock(mutex_);
-        while (left_ < bytes && !onInterfaceThread()) {
+        for (;;) {
             if (WorkPool::Dropped()) return false;
+            if (left_ >= bytes || onInterfaceThread()) break;
             freed_.wait_for(lock, kDroppedCheck);
         }
         left_ -= bytes;
@@ -63,6 +65,7 @@ thread_local bool covered = false;
 } // namespace
 
 MemoryReservation::MemoryReservation(qint64 bytes) {
+    if (WorkPool::Dropped()) return;
     if (covered) {
         granted_ = true;
         return;

@@ -13,9 +13,9 @@ public:
 
     // Takes `bytes` of the budget, waiting while the others hold too much of it (but on the
     // interface thread, which never waits). More than the whole budget takes all of it:
-    // that work runs alone. A thread that holds a
-    // reservation already is covered by it (its work was charged as a whole): nothing
-    // more is taken. Work dropped while it waits stops waiting, and is not granted.
+    // that work runs alone. A thread that holds a reservation already is covered by it (its
+    // work was charged as a whole): nothing more is taken. Dropped work is granted nothing,
+    // even where memory is free, and work dropped while it waits stops waiting.
     explicit MemoryReservation(qint64 bytes);
     ~MemoryReservation();
     MemoryReservation(const MemoryReservation&) = delete;

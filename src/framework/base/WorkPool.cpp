@@ -1,6 +1,7 @@
 #include "framework/base/WorkPool.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -19,10 +20,9 @@ namespace fw::WorkPool {
 
 namespace {
 
-// How far below the thread that starts them (the interface thread) the pool's threads run,
-// and where dropped work goes.
+// How far below the thread that starts them (the interface thread) the pool's threads run.
 constexpr int kBackgroundNice = 5;
-constexpr int kDroppedNice = 19;
+constexpr int kLowestNice = 19;
 // A thread with nothing to do for this long ends: a burst of work leaves no threads behind.
 constexpr auto kIdleEnd = std::chrono::seconds(5);
 
@@ -42,6 +42,34 @@ void lowerTo(pid_t thread, int nice) {
 thread_local const WorkTicket* currentTicket = nullptr;
 thread_local bool poolThread = false;
 
+// Qt shares threads of its own between the image operations it splits (smooth scaling,
+// conversions), made by whichever thread first needs them, at that thread's priority, which
+// they keep for the program's whole run: made by our work, they would serve the interface
+// thread's and every later photo's scaling from below, and made by work that then dropped
+// behind a busy program, they would barely run. So the thread that starts the work makes
+// them all first, before any work can need them, and they are kept: they meet here, so that
+// each is a thread of its own. Bounded: a thread of Qt's held elsewhere leaves the others
+// waiting a moment only. What they share is static and told under a lock of ours: nothing
+// passes through Qt's own hand-over, which a ThreadSanitizer build does not see.
+void makeQtsSharedThreads() {
+    static std::mutex mutex;
+    static auto& all = *new std::condition_variable; // never destroyed: Qt's threads outlive ours
+    static int expected = 0, arrived = 0;
+    QThreadPool* shared = QThreadPool::globalInstance();
+    shared->setExpiryTimeout(-1);
+    const int threads = shared->maxThreadCount();
+    {
+        std::lock_guard lock(mutex);
+        expected = threads;
+    }
+    for (int i = 0; i < threads; ++i)
+        shared->start([] {
+            std::unique_lock lock(mutex);
+            if (++arrived == expected) all.notify_all();
+            all.wait_for(lock, std::chrono::seconds(5), [] { return arrived == expected; });
+        });
+}
+
 // The work of one ticket waiting to start, in the order it came.
 struct Lane {
     std::shared_ptr<WorkTicket> ticket;
@@ -53,7 +81,6 @@ struct Lane {
 // Work started on a thread.
 struct Slot {
     std::shared_ptr<WorkTicket> ticket;
-    pid_t thread;
     bool counted = true; // among the live work, until dropped
 };
 
@@ -62,6 +89,10 @@ public:
     Pool() : limit_(Threads()) {}
 
     void Start(const std::shared_ptr<WorkTicket>& ticket, std::function<void()> work) {
+        if (!poolThread) {
+            static std::once_flag once;
+            std::call_once(once, makeQtsSharedThreads);
+        }
         std::lock_guard lock(mutex_);
         if (ticket->dropped || ending_) return;
         watchTheProgramsEnd();
@@ -83,14 +114,14 @@ public:
                     lanes_.erase(lane);
                     break;
                 }
+            // Its work running goes on at the priority it has, that of the work that may
+            // wait for the memory it holds, until its next step asks and stops.
             for (Slot& slot : slots_)
                 if (slot.ticket == ticket && slot.counted) {
                     slot.counted = false;
                     --live_;
-                    lowerTo(slot.thread, kDroppedNice);
                 }
-            // Told only now: work that learns it was dropped already runs at the lowest
-            // priority. Nothing of the ticket starts meanwhile: starting takes the lock.
+            // Nothing of the ticket starts once this is set: starting takes the lock.
             ticket->dropped = true;
             balance();
         }
@@ -107,8 +138,8 @@ private:
 
     // Wakes or makes as many threads as there is work that may start now. Only the
     // threads that queue and drop work make new ones: a thread inherits the priority of the
-    // one that makes it, and a pool thread's may be lowered for good. Whatever they leave
-    // to start was counted when it was queued or dropped.
+    // one that makes it, and a pool thread's is lowered for good. Whatever they leave to
+    // start was counted when it was queued or dropped.
     void balance() {
         int more = startable() - wakes_ - spawning_;
         for (; more > 0 && idle_ - wakes_ > 0; --more) {
@@ -144,7 +175,7 @@ private:
         --waiting_;
         ++next->running;
         ++live_;
-        slot = slots_.insert(slots_.end(), Slot{next->ticket, threadId()});
+        slot = slots_.insert(slots_.end(), Slot{next->ticket});
         return true;
     }
 
@@ -162,7 +193,7 @@ private:
         poolThread = true;
         errno = 0;
         const int started = getpriority(PRIO_PROCESS, id_t(threadId()));
-        if (errno == 0) lowerTo(threadId(), std::min(started + kBackgroundNice, kDroppedNice));
+        if (errno == 0) lowerTo(threadId(), std::min(started + kBackgroundNice, kLowestNice));
         std::unique_lock lock(mutex_);
         --spawning_;
         for (;;) {
@@ -176,10 +207,7 @@ private:
                 work = nullptr; // what the work held goes before the next starts
                 lock.lock();
                 currentTicket = nullptr;
-                const bool lowered = !slot->counted;
                 finish(slot);
-                // A thread lowered for dropped work cannot rise again: it ends.
-                if (lowered) break;
                 continue;
             }
             if (ending_) break;

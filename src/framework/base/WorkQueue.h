@@ -28,8 +28,7 @@ public:
     }
 
     // Drops the work that has not started; the work that runs is not waited for (a window
-    // closes at once) but finishes on its own, below everything else, and the program's
-    // end waits for it. Results not yet handed back never are. The queue can be used again
+    // closes at once) but stops at its next step, and the program's end waits for it. Results not yet handed back never are. The queue can be used again
     // afterwards. Work must hold what it uses, never the caller's objects.
     void Cancel();
     // Work queued whose result has not been handed back yet.

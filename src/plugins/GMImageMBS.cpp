@@ -5,6 +5,7 @@
 
 #include <Magick++.h>
 #include <QImage>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <omp.h>
@@ -206,18 +207,29 @@ GMGeometryMBS GMImageMBS::size() const {
 
 QImage GMImageMBS::OpaquePixels() const {
     const unsigned width = d->image.columns(), height = d->image.rows();
+    // Copied a band of rows at a time: the copy of a large photo takes as long as a good
+    // part of its reading, and work dropped meanwhile stops between bands, as the reading
+    // does between rows.
+    constexpr unsigned kBandRows = 64;
     QImage pixels;
     guarded([&] {
         pixels = QImage(int(width), int(height), QImage::Format_RGB32);
         if (pixels.isNull()) return;
-        // Rows of a 32-bit image are whole words apart: the pixels are one block. The
-        // image's own alpha is left out: a PICT pixel's fourth byte, which QuickDraw leaves
-        // unused, is no alpha, and a photo is sent without transparency.
-        d->image.write(0, 0, width, height, "BGRA", Magick::CharPixel, pixels.bits());
-        for (int y = 0; y < pixels.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-            for (int x = 0; x < pixels.width(); ++x)
-                line[x] |= 0xFF000000u;
+        for (unsigned top = 0; top < height; top += kBandRows) {
+            if (fw::WorkQueue::Dropped()) {
+                pixels = QImage();
+                return;
+            }
+            const unsigned rows = std::min(kBandRows, height - top);
+            // Rows of a 32-bit image are whole words apart: a band is one block. The image's
+            // own alpha is left out: a PICT pixel's fourth byte, which QuickDraw leaves
+            // unused, is no alpha, and a photo is sent without transparency.
+            d->image.write(0, int(top), width, rows, "BGRA", Magick::CharPixel, pixels.scanLine(int(top)));
+            for (unsigned y = top; y < top + rows; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(int(y)));
+                for (unsigned x = 0; x < width; ++x)
+                    line[x] |= 0xFF000000u;
+            }
         }
     });
     return pixels;

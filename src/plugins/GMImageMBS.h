@@ -51,7 +51,8 @@ public:
     // image grows).
     void scale(const GMGeometryMBS& box);
     GMGeometryMBS size() const;
-    // The image as an opaque 32-bit picture; null when it cannot be made.
+    // The image as an opaque 32-bit picture; null when it cannot be made, or once the work
+    // that asks for it was dropped.
     QImage OpaquePixels() const;
     // The rectangle (x, y, width, height) of the image as a framework picture; nil when
     // it lies outside the image.

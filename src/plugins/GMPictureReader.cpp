@@ -1,6 +1,7 @@
 #include "plugins/GMPictureReader.h"
 
 #include "framework/base/Picture.h"
+#include "framework/base/WorkQueue.h"
 #include "plugins/GMImageMBS.h"
 
 #include <QBuffer>
@@ -59,10 +60,12 @@ QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
                      found.width(), found.height(), orientation >= 5 ? " on its side" : "");
             return {};
         }
-        if (!image.readBlob(given, name)) return {};
+        // Work dropped meanwhile reads nothing more; the library's reading asks as it goes.
+        if (fw::WorkQueue::Dropped() || !image.readBlob(given, name)) return {};
         given = QByteArray(); // the library's copy is not needed any more either
         pixels = image.OpaquePixels();
     } // the library's image goes first: turning then holds the copy and its turned copy only
+    if (fw::WorkQueue::Dropped()) return {};
     if (pixels.isNull()) {
         qWarning("image library: no memory for the %s's pixels; refused", name);
         return {};

@@ -195,21 +195,6 @@ TEST(PictureDecoding, APngBombIsTooLargeFromItsHeader) {
 
 namespace {
 
-// A photo's worth of detail: every pixel differs from its neighbours, as in a camera's
-// picture, so that decoding it is real work.
-QImage detailedPicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = qRgb((x * 255) / width, (y * 255) / height, int(seed >> 24));
-        }
-    }
-    return image;
-}
-
 // Qt's own reader of the file at `size` (whole when empty), turned by the orientation tag.
 QImage readByQt(const QString& path, const QSize& size = {}) {
     QImageReader reader(path);

@@ -65,6 +65,21 @@ inline int largestChannelDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
+// A photo's worth of detail: every pixel differs from its neighbours, as in a camera's
+// picture, so that decoding it is real work.
+inline QImage detailedPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = qRgb((x * 255) / width, (y * 255) / height, int(seed >> 24));
+        }
+    }
+    return image;
+}
+
 // The picture's file bytes in a format ("JPEG", "PNG", "BMP", "TIFF").
 inline QByteArray encodedPicture(const QImage& image, const char* format) {
     QByteArray bytes;

@@ -57,6 +57,19 @@ protected:
     }
 };
 
+// The bytes of a picture encoded on the work queue: once its work is dropped, writing
+// fails, so that the encoder gives up a picture nobody waits for any more.
+class PhotoBytes : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        if (WorkQueue::Dropped()) return -1;
+        return QBuffer::writeData(data, size);
+    }
+};
+
 // A file opened through its own bytes, whatever its name's encoding, with its format told
 // by its first bytes: a JPEG for our own reader, which reads its header (the EXIF
 // orientation included) with libjpeg and its pixels row by row, stopping between rows once
@@ -207,7 +220,18 @@ QImage decodeOwn(Source& source, const Picture::Probe& probe) {
         !source.file.seek(0))
         return {};
     try {
-        const QByteArray bytes = source.file.readAll();
+        // Read a piece at a time: a large file takes a while to come, and work dropped
+        // meanwhile stops reading it (PhotoFile) instead of decoding it.
+        constexpr qint64 kPiece = 1 << 20;
+        QByteArray bytes(source.file.size(), Qt::Uninitialized);
+        qint64 read = 0;
+        while (read < bytes.size()) {
+            const qint64 n = source.file.read(bytes.data() + read, std::min(kPiece, bytes.size() - read));
+            if (n <= 0) break;
+            read += n;
+        }
+        if (WorkQueue::Dropped()) return {};
+        bytes.truncate(read);
         QImage image = decoderOf(source.format)->decode(bytes);
         // Charged for the size its header shows: a picture of another size is not the
         // one its header describes, and its decoding went beyond what it was allowed.
@@ -366,6 +390,23 @@ QImage Picture::masked() const {
     return out;
 }
 
+namespace {
+
+// A 32-bit picture with no transparent pixel: the JPEG encoder reads the same colours from
+// it as from its copy without alpha.
+bool opaque(const QImage& image) {
+    if (image.format() == QImage::Format_RGB32) return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int Picture::QtQuality(int q) {
     q = std::clamp(q, 0, 1024);
     return (q * 100 + 512) / 1024;
@@ -375,9 +416,16 @@ bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {
     // Encoded in memory first: the encoder does not report a short write, so the bytes
     // are saved whole by the one routine that checks them and replaces nothing unless whole.
     QByteArray bytes;
-    QBuffer buffer(&bytes);
+    PhotoBytes buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image_.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", QtQuality(quality))) return false;
+    // An opaque picture (a photo always is) is encoded as it is: the encoder reads its
+    // colours as those of its copy without alpha, which would take as long to make as the
+    // encoding, and could not be stopped half-way.
+    const bool encoded =
+        !WorkQueue::Dropped() && (opaque(image_) ? image_ : image_.convertToFormat(QImage::Format_RGB32))
+                                     .save(&buffer, "JPEG", QtQuality(quality));
+    // Work dropped meanwhile: its last bytes may have been refused without a word.
+    if (!encoded || WorkQueue::Dropped()) return false;
     return SaveWholeFile(file, bytes);
 }
 

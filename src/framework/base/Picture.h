@@ -120,7 +120,8 @@ public:
     // The picture as it is drawn: its own alpha times the mask's.
     QImage masked() const;
 
-    // Writes a JPEG file with the framework's quality 0 (worst) to 1024 (best).
+    // Writes a JPEG file with the framework's quality 0 (worst) to 1024 (best); on the work
+    // queue, nothing once the work is dropped (false).
     bool SaveAsJPEG(const FolderItem& file, int quality = 768) const;
     static int QtQuality(int frameworkQuality);
 

@@ -63,19 +63,27 @@ inline bool runAlternating(std::vector<Tool>& tools, int rounds) {
     return true;
 }
 
+// The cores this process may run on, the lowest first.
+inline std::vector<int> allowedCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) cores.push_back(c);
+    return cores;
+}
+
 // Keeps this process, and every thread it starts from now on, on `cores` of the cores it
 // may run on (the first of them: `taskset -c 6,7` keeps a run on cores 6 and 7), as on a
 // machine of that many cores; the work queues size themselves from it. On all it may run
 // on when those are fewer. Called before any thread is made. False when the kernel refused.
 inline bool runOnCores(int cores) {
-    cpu_set_t allowed, set;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    const std::vector<int> allowed = allowedCores();
+    if (allowed.empty()) return false;
+    cpu_set_t set;
     CPU_ZERO(&set);
-    for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < cores; ++c)
-        if (CPU_ISSET(c, &allowed)) {
-            CPU_SET(c, &set);
-            ++taken;
-        }
+    for (size_t c = 0; c < allowed.size() && int(c) < cores; ++c) CPU_SET(allowed[c], &set);
     return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 

@@ -332,7 +332,8 @@ TEST_F(PreparePhoto, AMarkedCopyIsTheFullPhotoUprightWithTheMarkInProportionAndI
 // though its web photo, made from an eighth of it, could be; no copy of it is left.
 TEST_F(PreparePhoto, APhotoTooLargeForItsMarkedCopyIsNotSent) {
     const auto source = fw::FolderItem::FromPath(
-        root.write("photos/huge.jpg", craftedJpeg({.width = 11000, .height = 9000, .progressive = false})));
+        root.write("photos/huge.jpg",
+                   craftedJpeg({.width = 11000, .height = 9000, .progressive = false, .coded = true})));
     options->values.insert({{"CheckWatermark", true}});
     watermark->mark = fw::Picture::New(40, 10);
     const QString folder = root.path() + "/prepared";

@@ -2,6 +2,7 @@
 // The walk over the marker segments of a JPEG file, from the start of image to the start
 // of the scan (or the end of the image, or of the file): each segment is skipped by its
 // length, so the image data itself is never read.
+#include "framework/base/ExifOrientation.h"
 #include "metadata/FileWindow.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@ constexpr quint16 kApp13 = 0xffed;
 constexpr quint16 kStartOfScan = 0xffda;
 constexpr quint16 kEndOfImage = 0xffd9;
 // What starts the payload of the EXIF APP1 segment and of the IPTC APP13 segments.
-inline const QByteArray kExifIdentifier("Exif\0\0", 6);
+inline const QByteArray& kExifIdentifier = fw::kExifSegmentStart;
 inline const QByteArray kPhotoshopIdentifier("Photoshop 3.0\0", 14);
 } // namespace JpegMarkers
 

@@ -7,8 +7,6 @@
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/PreparationSettings.h"
 
-#include <QBuffer>
-
 namespace ModulePrepPhoto {
 
 namespace {
@@ -23,19 +21,6 @@ constexpr qint64 kBytesPerMarkPixel = 16;
 double scaleOf(const QSize& full, const OptionControls& options) {
     const QSize web = WebSize(full, options);
     return web.width() > 0 ? double(full.width()) / web.width() : 1;
-}
-
-// The JPEG bytes of the picture at the highest quality; the picture is let go meanwhile.
-QByteArray highestQualityJpeg(fw::PicturePtr picture) {
-    QImage image = std::move(picture->image());
-    picture.reset();
-    // In place: the pixels are not held twice.
-    image = std::move(image).convertToFormat(QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG", fw::Picture::QtQuality(1024))) return {};
-    return bytes;
 }
 
 } // namespace
@@ -78,8 +63,9 @@ bool MarkHighResolution(const fw::FolderItem& copy, const fw::Picture::Probe& pr
     fw::PicturePtr picture = MImageHauteResolution(copy, probe, options, mark);
     if (!picture || fw::WorkQueue::Dropped()) return false;
     const QSize size(picture->Width(), picture->Height());
-    const QByteArray jpeg = highestQualityJpeg(std::move(picture));
-    if (jpeg.isEmpty() || fw::WorkQueue::Dropped()) return false;
+    const QByteArray jpeg = picture->JPEGBytes(1024); // the highest quality
+    picture.reset();                                  // before the records go in
+    if (jpeg.isEmpty()) return false;
     return fw::SaveWholeFile(copy, kept.InsertedInto(jpeg, size));
 }
 

@@ -412,9 +412,7 @@ int Picture::QtQuality(int q) {
     return (q * 100 + 512) / 1024;
 }
 
-bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {
-    // Encoded in memory first: the encoder does not report a short write, so the bytes
-    // are saved whole by the one routine that checks them and replaces nothing unless whole.
+QByteArray Picture::JPEGBytes(int quality) const {
     QByteArray bytes;
     PhotoBytes buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -425,8 +423,15 @@ bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {
         !WorkQueue::Dropped() && (opaque(image_) ? image_ : image_.convertToFormat(QImage::Format_RGB32))
                                      .save(&buffer, "JPEG", QtQuality(quality));
     // Work dropped meanwhile: its last bytes may have been refused without a word.
-    if (!encoded || WorkQueue::Dropped()) return false;
-    return SaveWholeFile(file, bytes);
+    if (!encoded || WorkQueue::Dropped()) return {};
+    return bytes;
+}
+
+bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {
+    // Encoded in memory first: the encoder does not report a short write, so the bytes
+    // are saved whole by the one routine that checks them and replaces nothing unless whole.
+    const QByteArray bytes = JPEGBytes(quality);
+    return !bytes.isEmpty() && SaveWholeFile(file, bytes);
 }
 
 } // namespace fw

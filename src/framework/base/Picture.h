@@ -120,8 +120,10 @@ public:
     // The picture as it is drawn: its own alpha times the mask's.
     QImage masked() const;
 
-    // Writes a JPEG file with the framework's quality 0 (worst) to 1024 (best); on the work
-    // queue, nothing once the work is dropped (false).
+    // The picture as a JPEG file's bytes, with the framework's quality 0 (worst) to 1024
+    // (best); empty when it cannot be encoded, or on the work queue once the work is dropped.
+    QByteArray JPEGBytes(int quality = 768) const;
+    // Writes those bytes as a JPEG file, whole or not at all; false when they are empty.
     bool SaveAsJPEG(const FolderItem& file, int quality = 768) const;
     static int QtQuality(int frameworkQuality);
 

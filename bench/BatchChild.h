@@ -11,10 +11,10 @@
 #include "framework/base/Testing.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/WXuFTP.h"
+#include "support/EventWait.h"
 #include "uploadwindow/WXuPOST.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QTimer>
 #include <cstdio>
 
@@ -57,10 +57,8 @@ inline std::shared_ptr<Wimage> openWithPhotos(const QString& folder, int count, 
 inline BatchTimes runFtpBatch(QApplication& app, Wimage& w) {
     w.Do_Transfert();
     const auto ftp = WXuFTP::Existing();
-    const QDeadlineTimer ready(30000);
-    while (ftp && (ftp->Path().isEmpty() || !ftp->MyFTPSocket->IsIdle()) && !ready.hasExpired())
-        app.processEvents(QEventLoop::WaitForMoreEvents, 100);
-    if (!ftp || !ftp->MyFTPSocket->IsIdle()) return {};
+    if (!ftp || !waitFor([&] { return !ftp->Path().isEmpty() && ftp->MyFTPSocket->IsIdle(); }, 30000))
+        return {};
 
     double started = -1, finished = -1;
     LoopPauses pauses([&](double now) {

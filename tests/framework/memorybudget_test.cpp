@@ -123,7 +123,7 @@ TEST(MemoryBudget, DroppedWorkHoldingMemoryOthersWaitForRunsAtTheirPriorityUntil
             return 0;
         },
         [](int) {});
-    ASSERT_TRUE(waitFor([&] { return holder->thread != 0; }));
+    ASSERT_TRUE(waitPolled([&] { return holder->thread != 0; }));
     holding.Cancel();
     auto waiter = std::make_shared<std::atomic<pid_t>>(0);
     auto granted = std::make_shared<std::atomic<int>>(-1);
@@ -135,7 +135,7 @@ TEST(MemoryBudget, DroppedWorkHoldingMemoryOthersWaitForRunsAtTheirPriorityUntil
             return 0;
         },
         [](int) {});
-    ASSERT_TRUE(waitFor([&] { return *waiter != 0; }));
+    ASSERT_TRUE(waitPolled([&] { return *waiter != 0; }));
     QThread::msleep(50);
     EXPECT_EQ(*granted, -1) << "waits for the memory the dropped work holds";
     EXPECT_LE(niceOf(holder->thread), niceOf(*waiter));
@@ -168,11 +168,11 @@ TEST(MemoryBudget, DroppedWorkIsGrantedNoMemoryEvenWhereTheBudgetIsFree) {
                 return 0;
             },
             [](int) {});
-        ASSERT_TRUE(waitFor([&] { return seen->started.load(); }));
+        ASSERT_TRUE(waitPolled([&] { return seen->started.load(); }));
         queue.Cancel();
         seen->go = true;
-        ASSERT_TRUE(waitFor([&] { return seen->granted >= 0; }));
+        ASSERT_TRUE(waitPolled([&] { return seen->granted >= 0; }));
         EXPECT_EQ(seen->granted, 0);
-        ASSERT_TRUE(waitFor([] { return MemoryReservation::Held() == 0; }));
+        ASSERT_TRUE(waitPolled([] { return MemoryReservation::Held() == 0; }));
     }
 }

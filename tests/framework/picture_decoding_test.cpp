@@ -296,12 +296,12 @@ TEST(PictureDecoding, AJpegNobodyWaitsForAnyMoreStopsDecoding) {
 
     auto dropped = std::make_shared<Run>();
     queue.Run<int>(decode(dropped), [](int) {});
-    ASSERT_TRUE(waitFor([&] { return dropped->started.load(); }));
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitPolled([&] { return dropped->started.load(); }));
+    ASSERT_TRUE(waitPolled(
         [&] { return cpuNanoseconds(dropped->clock) - dropped->start > whole->cpu / 5 || dropped->ended; },
         120000));
     queue.Cancel();
-    ASSERT_TRUE(waitFor([&] { return dropped->ended.load(); }, 120000));
+    ASSERT_TRUE(waitPolled([&] { return dropped->ended.load(); }, 120000));
     EXPECT_FALSE(dropped->opened);
     EXPECT_LT(dropped->cpu, whole->cpu * 6 / 10) << "whole decoding: " << whole->cpu / 1000000 << " ms";
 }

@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
         QThread::msleep(1);
     race(1);
     step->store(2, std::memory_order_relaxed);
+    // The result comes back as an event: the loop sleeps until it does.
     while (queue.Pending() > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::printf("the work read %d, the race left %d\n", sum, racedOnPurpose);
     return sum == 10 ? 0 : 3;
 }

@@ -121,14 +121,14 @@ TEST(WorkQueue, WorkDroppedWhileItRunsLeavesItsThreadToTheWorkAskedNext) {
                     return 0;
                 },
                 [](int) { ADD_FAILURE() << "dropped work came back"; });
-        ASSERT_TRUE(waitFor([&] { return latch->waiting == fw::WorkPool::Threads(); }));
+        ASSERT_TRUE(waitPolled([&] { return latch->waiting == fw::WorkPool::Threads(); }));
         first.Cancel();
         bool done = false;
         (sameQueue ? first : other).Run<int>([] { return 1; }, [&](int) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }, 5000));
         EXPECT_EQ(latch->waiting, fw::WorkPool::Threads()) << "the dropped work still runs, apart";
         latch->open = true;
-        ASSERT_TRUE(waitFor([&] { return latch->waiting == 0; }));
+        ASSERT_TRUE(waitPolled([&] { return latch->waiting == 0; }));
     }
 }
 
@@ -144,7 +144,7 @@ TEST(WorkQueue, WorkReadsWhatWasMadeBeforeAProgramStartedWhileAPoolThreadLived) 
             return 0;
         },
         [](int) {});
-    ASSERT_TRUE(waitFor([&] { return latch->waiting == 1; }));
+    ASSERT_TRUE(waitPolled([&] { return latch->waiting == 1; }));
     const auto made = std::make_shared<std::vector<int>>(std::vector<int>{1, 2, 3, 4});
     ASSERT_EQ(QProcess::execute("true", {}), 0);
     latch->open = true;
@@ -216,9 +216,9 @@ TEST(WorkQueue, DroppedWorkKnowsItAndItsResultNeverComesBack) {
             return 0;
         },
         [&](int) { handed = true; });
-    ASSERT_TRUE(waitFor([&] { return seen->started.load(); }));
+    ASSERT_TRUE(waitPolled([&] { return seen->started.load(); }));
     queue.Cancel();
-    ASSERT_TRUE(waitFor([&] { return seen->ended.load(); }));
+    ASSERT_TRUE(waitPolled([&] { return seen->ended.load(); }));
     EXPECT_TRUE(seen->dropped);
     QCoreApplication::processEvents();
     EXPECT_FALSE(handed);

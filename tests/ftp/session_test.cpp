@@ -77,7 +77,7 @@ TEST_F(Session, AWrongPasswordSaysQuitAndReportsTheRefusal) {
     EXPECT_TRUE(record.outcomes().value(0).startsWith("LoginFailed 530"));
     EXPECT_EQ(record.outcomes().value(1), "OperationCompleted");
     EXPECT_FALSE(socket.IsConnected());
-    ASSERT_TRUE(waitFor([&] { return peer->commands().contains("QUIT"); }));
+    ASSERT_TRUE(waitPolled([&] { return peer->commands().contains("QUIT"); }));
 }
 
 TEST_F(Session, AConnectionThatCannotBeMadeEndsInTheNetworkError) {

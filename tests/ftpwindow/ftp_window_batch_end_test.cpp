@@ -49,7 +49,7 @@ TEST_F(PhotoBatchTest, ASiteChosenDuringABatchLetsItFinishThereThenTheNextTransf
     ASSERT_TRUE(ready(onB));
     ASSERT_NE(onB, onA);
     onB->BtnTransfertPict->Push();
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(rootB() + "/P14.jpg") && onB->MyFTPSocket->IsIdle(); }));
+    EXPECT_TRUE(waitPolled([&] { return QFile::exists(rootB() + "/P14.jpg") && onB->MyFTPSocket->IsIdle(); }));
     EXPECT_EQ(siteA->commands().filter("STOR").size(), 2 * kPhotos);
 }
 

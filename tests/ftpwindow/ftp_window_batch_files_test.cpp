@@ -90,7 +90,7 @@ TEST_F(BatchFilesTest, AfterAnnulerTheNextBatchSendsItsOwnPicturesNotTheStoppedO
         if (sender->handed.size() != 3 * 3) return;
         gate.Release();
         const QString web = sender->handed[7].file->NativePath();
-        EXPECT_TRUE(waitFor([&] { return !marked(web, colours[1]) || !QFileInfo::exists(stopped); }));
+        EXPECT_TRUE(waitPolled([&] { return !marked(web, colours[1]) || !QFileInfo::exists(stopped); }));
     };
     messages.clear();
     ASSERT_TRUE(runBatch());

@@ -213,7 +213,7 @@ TEST_F(PhotoBatchTest, HoweverABatchEndsTheFlagIsClearedAndTheButtonsFollowTheSe
                     ASSERT_TRUE(waitFor([&] { return !w->MyFTPSocket->LoggedIn(); }));
                     return;
                 }
-                ASSERT_TRUE(waitFor([&] { return !peer->commands().filter("STOR").isEmpty(); }));
+                ASSERT_TRUE(waitPolled([&] { return !peer->commands().filter("STOR").isEmpty(); }));
                 ASSERT_TRUE(w->ProgressSheet());
                 w->ProgressSheet()->BtnAbort->Push();
                 ASSERT_TRUE(waitFor([&] { return w->MyFTPSocket->IsIdle(); }));
@@ -259,7 +259,7 @@ TEST_F(PhotoBatchTest, AnotherChosenSiteClosesTheOpenWindowAndThePhotosGoToTheNe
     // Site B chosen in the site manager: the window on A goes as its close box takes it.
     chooseInTheSiteManager(*siteB);
     EXPECT_TRUE(onA->IsClosed());
-    EXPECT_TRUE(waitFor([&] { return siteA->commands().contains("QUIT"); }));
+    EXPECT_TRUE(waitPolled([&] { return siteA->commands().contains("QUIT"); }));
 
     main->Do_Transfert();
     const auto onB = WXuFTP::Existing();
@@ -268,7 +268,7 @@ TEST_F(PhotoBatchTest, AnotherChosenSiteClosesTheOpenWindowAndThePhotosGoToTheNe
     addPhoto("a.jpg", "Plage", true, Qt::red);
     const int stores = int(siteB->commands().filter("STOR").size());
     onB->BtnTransfertPict->Push();
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(rootB() + "/Plage.jpg") && onB->MyFTPSocket->IsIdle(); }));
+    ASSERT_TRUE(waitPolled([&] { return QFile::exists(rootB() + "/Plage.jpg") && onB->MyFTPSocket->IsIdle(); }));
     EXPECT_GT(siteB->commands().filter("STOR").size(), stores);
     EXPECT_TRUE(siteA->commands().filter("STOR").isEmpty()) << "nothing goes to the site no longer chosen";
     EXPECT_FALSE(QFile::exists(root + "/Plage.jpg"));

@@ -161,7 +161,7 @@ TEST_F(FTPCommandsTest, CommandsStartedWhileTheSessionIsNotReadySayItAndSendNoth
         SCOPED_TRACE(busy ? "busy" : "disconnected");
         if (busy) {
             w->RootButton_Action();
-            ASSERT_TRUE(waitFor([&] { return sent(*peer, "^LIST").size() == 2; }));
+            ASSERT_TRUE(waitPolled([&] { return sent(*peer, "^LIST").size() == 2; }));
         } else {
             w->MyFTPSocket->Close();
         }

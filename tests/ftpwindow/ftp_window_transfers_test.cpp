@@ -159,10 +159,10 @@ TEST_F(FTPWindowTest, ClosingTheWindowWhileAListingWaitsSaysQuitAndReportsNothin
     auto peer = FTPPeer::Scripted(R"({"replies": {"LIST": {"stall": true}}})", work);
     ASSERT_TRUE(peer);
     open("127.0.0.1", peer->port());
-    ASSERT_TRUE(waitFor([&] { return peer->commands().filter(QRegularExpression("^LIST")).size() > 0; }));
+    ASSERT_TRUE(waitPolled([&] { return peer->commands().filter(QRegularExpression("^LIST")).size() > 0; }));
     w->MyFTPSocket->SetTimeout(1);
     w->Close();
-    ASSERT_TRUE(waitFor([&] { return peer->commands().contains("QUIT"); }));
+    ASSERT_TRUE(waitPolled([&] { return peer->commands().contains("QUIT"); }));
     EXPECT_FALSE(w->MyFTPSocket->IsConnected());
     EXPECT_FALSE(w->MyFTPSocket->Events.TimedOut) << "nothing reaches the closed window";
     EXPECT_TRUE(errorSheets().empty());
@@ -184,7 +184,7 @@ TEST_F(FTPWindowTest, ClosingTheWindowDuringAnUploadStopsIt) {
     };
     w->FileList_DropObject({item(temp.write("local/big.bin", QByteArray(3000000, 'b')))});
     ASSERT_TRUE(waitFor([&] { return closed; }));
-    ASSERT_TRUE(waitFor([&] { return peer->commands().contains("QUIT"); }));
+    ASSERT_TRUE(waitPolled([&] { return peer->commands().contains("QUIT"); }));
     EXPECT_FALSE(w->MyFTPSocket->IsConnected());
     EXPECT_TRUE(errorSheets().empty());
 }

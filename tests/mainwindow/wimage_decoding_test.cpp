@@ -464,7 +464,7 @@ TEST_F(DecodingTest, ClosingTheWindowDuringADecodeReturnsWithoutWaitingForIt) {
     gate.Hold();
     fw::testing::SetModalHandler([&](fw::testing::ModalInfo& info) { info.Choose(root.path() + "/slow"); });
     w->Do_AppendFolder();
-    ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
+    ASSERT_TRUE(waitPolled([&] { return gate.Held() == 1; }));
     ASSERT_TRUE(w->Adding());
     w->Close(); // would never return if it waited for the decoding held at the gate
     EXPECT_FALSE(w->Visible());
@@ -483,7 +483,7 @@ TEST_F(DecodingTest, TheWindowAnswersWhileThePhotoIsDecodedForItsPreview) {
     w->TabPanel1->SetValue(Wimage::PagePreVisu); // would wait at the gate if it decoded here
     bool turned = false;
     QTimer::singleShot(0, [&] { turned = true; });
-    ASSERT_TRUE(waitFor([&] { return turned && gate.Held() == 1; }));
+    ASSERT_TRUE(waitPolled([&] { return turned && gate.Held() == 1; }));
     EXPECT_NE(gate.HeldThread(), std::this_thread::get_id());
     EXPECT_EQ(w->LibSizePhoto->Text(), "60x40") << "from the header";
     EXPECT_FALSE(w->PImageResult);
@@ -517,7 +517,7 @@ TEST_F(DecodingTest, APhotoShownWhileAnotherIsPreviewedShowsItsOwnPreview) {
     ASSERT_TRUE(previewMade(*w));
     gate.Hold(); // the scan's decoding waits
     click(scan);
-    ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
+    ASSERT_TRUE(waitPolled([&] { return gate.Held() == 1; }));
     EXPECT_TRUE(w->Previewing());
 
     click(view);
@@ -527,7 +527,7 @@ TEST_F(DecodingTest, APhotoShownWhileAnotherIsPreviewedShowsItsOwnPreview) {
 
     // The scan's decoding ends now: nothing of it is shown.
     gate.Release();
-    ASSERT_TRUE(waitFor([&] { return gate.Held() == 0; }));
+    ASSERT_TRUE(waitPolled([&] { return gate.Held() == 0; }));
     bool turned = false;
     QTimer::singleShot(50, [&] { turned = true; });
     ASSERT_TRUE(waitFor([&] { return turned; }));
@@ -548,13 +548,13 @@ TEST_F(DecodingTest, ClosingTheWindowDuringAPreviewReturnsWithoutWaitingForIt) {
     gate.Hold();
     w->ListeIndexSelect = 1;
     w->TabPanel1->SetValue(Wimage::PagePreVisu);
-    ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
+    ASSERT_TRUE(waitPolled([&] { return gate.Held() == 1; }));
     w->widget()->close(); // the close box; would never return if it waited for the decoding
     EXPECT_FALSE(w->Visible());
     EXPECT_EQ(gate.Held(), 1) << "the decoding still runs, apart";
     w.reset();
     gate.Release();
-    ASSERT_TRUE(waitFor([&] { return gate.Held() == 0; }));
+    ASSERT_TRUE(waitPolled([&] { return gate.Held() == 0; }));
 }
 
 // A PNG under a Latin-1 name and a PICT are sent with copies named by their bytes' format.

@@ -252,7 +252,7 @@ TEST_F(PhotoPipelineTest,
         SCOPED_TRACE(quitting ? "the work folder removed" : "the next batch");
         gate.Hold(0, 1);
         auto stopped = std::make_unique<PhotoPipeline>(photos, PreparationSettings::Now());
-        ASSERT_TRUE(waitFor([&] { return gate.Held() == 1; }));
+        ASSERT_TRUE(waitPolled([&] { return gate.Held() == 1; }));
         const std::weak_ptr<BatchFolder> stoppedFolder = stopped->Folder();
         const std::filesystem::path stoppedPath = stopped->Folder()->Path();
         stopped.reset();
@@ -272,7 +272,7 @@ TEST_F(PhotoPipelineTest,
         gate.Release();
         // Its last holder may be the preparation's own thread, which removes it there.
         ASSERT_TRUE(
-            waitFor([&] { return stoppedFolder.expired() && !std::filesystem::exists(stoppedPath); }));
+            waitPolled([&] { return stoppedFolder.expired() && !std::filesystem::exists(stoppedPath); }));
         for (const FileSnapshot& file : sent)
             EXPECT_EQ(bytesOf(file.file), file.bytes) << file.file->Name().toStdString();
         next.reset();

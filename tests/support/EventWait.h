@@ -1,16 +1,36 @@
 #pragma once
-// Runs the event loop until a condition holds, waking on events rather than on a clock;
-// false when it still does not hold after the limit.
+// Runs the event loop until a condition holds; false when it still does not hold at the
+// limit. The loop blocks between events (a timer wakes it at the limit) and the condition
+// is looked at after each of them, so a wait costs no processor time of its own and takes
+// none from the work it waits for.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <functional>
 
-inline bool waitFor(const std::function<bool()>& condition, int limitMs = 20000) {
-    QDeadlineTimer deadline(limitMs);
+// `everyMs`: a condition that can turn true with no event reaching this thread (a flag a
+// work thread sets, a file or a server another process writes) is also looked at that often.
+inline bool waitFor(const std::function<bool()>& condition, int limitMs = 20000, int everyMs = 0) {
+    if (condition()) return true;
+    const QDeadlineTimer deadline(limitMs);
+    QTimer limit;
+    // A coarse timer may fire before the deadline, which would leave the loop asleep.
+    limit.setTimerType(Qt::PreciseTimer);
+    limit.setSingleShot(true);
+    limit.start(limitMs);
+    QTimer again;
+    if (everyMs > 0) again.start(everyMs);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        // Without a time: the timed overload never blocks, whatever its flags say.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// For what another thread or process changes without telling this one: looked at every
+// 10 ms, soon enough after it holds, seldom enough to cost nothing.
+inline bool waitPolled(const std::function<bool()>& condition, int limitMs = 20000) {
+    return waitFor(condition, limitMs, 10);
 }

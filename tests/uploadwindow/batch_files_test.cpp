@@ -61,7 +61,7 @@ TEST_F(UploadBatchFiles, AfterAnUnreachableGalleryTheNextBatchSendsItsOwnPicture
     gate.Hold(0, 1);
     sender->before = [&](int photo) {
         if (photo == 4)
-            EXPECT_TRUE(waitFor([&] { return gate.Held() == 1; })) << "the fifth is being prepared";
+            EXPECT_TRUE(waitPolled([&] { return gate.Held() == 1; })) << "the fifth is being prepared";
     };
     w->BtnTransfertFile->Push();
     ASSERT_EQ(errors.size(), 1);
@@ -81,7 +81,7 @@ TEST_F(UploadBatchFiles, AfterAnUnreachableGalleryTheNextBatchSendsItsOwnPicture
         if (photo != 4 + 5) return;
         gate.Release();
         const fw::FolderItemPtr web = sender->sent.last().web.file;
-        EXPECT_TRUE(waitFor([&] { return !framed(FileSnapshot(web).bytes) || !QFileInfo::exists(stopped); }));
+        EXPECT_TRUE(waitPolled([&] { return !framed(FileSnapshot(web).bytes) || !QFileInfo::exists(stopped); }));
     };
     w->BtnTransfertFile->Push();
 

@@ -11,6 +11,7 @@
 
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -36,19 +37,25 @@ bool pollFor(const std::function<bool()>& condition) {
 struct Dropped {
     qint64 wholeCpu = 0, cpuAfterDrop = 0;
     bool made = false; // what the dropped work returned
+    // The work was over before the drop reached it (a busy machine kept the test from
+    // dropping it in time): such a run tells nothing of the drop.
+    bool endedBeforeDrop = false;
 };
 
 // Runs `work` whole on the work queue, then again, dropped half-way through by the processor
-// time the whole took.
+// time the whole took; once more where the work ended before its drop, up to a few times.
 Dropped droppedHalfWay(const std::function<bool()>& work) {
     struct Run {
-        std::atomic<bool> started{false}, ended{false};
-        bool made = false;
+        std::atomic<bool> started{false}, ended{false}, dropped{false};
+        bool made = false, endedBeforeDrop = false;
     };
     const auto queued = [work](const std::shared_ptr<Run>& run) {
         return [work, run] {
             run->started = true;
             run->made = work();
+            // Set only once the queue has dropped the work: unset here, the work was over
+            // before it was dropped.
+            run->endedBeforeDrop = !run->dropped;
             run->ended = true;
             return 0;
         };
@@ -62,17 +69,24 @@ Dropped droppedHalfWay(const std::function<bool()>& work) {
     result.wholeCpu = processCpuNanoseconds() - start;
     EXPECT_TRUE(whole->made) << "the work whole";
 
-    auto dropped = std::make_shared<Run>();
-    start = processCpuNanoseconds();
-    queue.Run<int>(queued(dropped), [](int) { ADD_FAILURE() << "dropped work came back"; });
-    EXPECT_TRUE(pollFor([&] {
-        return dropped->ended || (dropped->started && processCpuNanoseconds() - start > result.wholeCpu / 2);
-    }));
-    queue.Cancel();
-    const qint64 droppedAt = processCpuNanoseconds();
-    EXPECT_TRUE(pollFor([&] { return dropped->ended.load(); }));
-    result.cpuAfterDrop = processCpuNanoseconds() - droppedAt;
-    result.made = dropped->made;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        fw::WorkQueue dropping;
+        auto dropped = std::make_shared<Run>();
+        start = processCpuNanoseconds();
+        dropping.Run<int>(queued(dropped), [](int) { ADD_FAILURE() << "dropped work came back"; });
+        EXPECT_TRUE(pollFor([&] {
+            return dropped->ended ||
+                   (dropped->started && processCpuNanoseconds() - start > result.wholeCpu / 2);
+        }));
+        dropping.Cancel();
+        dropped->dropped = true;
+        const qint64 droppedAt = processCpuNanoseconds();
+        EXPECT_TRUE(pollFor([&] { return dropped->ended.load(); }));
+        result.cpuAfterDrop = processCpuNanoseconds() - droppedAt;
+        result.made = dropped->made;
+        result.endedBeforeDrop = dropped->endedBeforeDrop;
+        if (!result.endedBeforeDrop) break;
+    }
     return result;
 }
 
@@ -101,7 +115,8 @@ TEST(DroppedPictures, APhotoNobodyWaitsForAnyMoreStopsWhicheverLibraryReadsIt) {
         // Opened at the size of the preview, as a click on the photo opens it.
         const Dropped d =
             droppedHalfWay([file] { return fw::Picture::Open(file, QSize(450, 300)) != nullptr; });
-        EXPECT_FALSE(d.made);
+        ASSERT_FALSE(d.endedBeforeDrop) << "every run ended before its drop: " << timesOf(d);
+        EXPECT_FALSE(d.made) << "went on after its drop";
         EXPECT_LT(d.cpuAfterDrop, d.wholeCpu / 4) << timesOf(d);
     }
 }
@@ -115,7 +130,23 @@ TEST(DroppedPictures, AWebPhotoNobodyWaitsForAnyMoreIsNeitherEncodedOnNorWritten
         file->Delete();
         return picture->SaveAsJPEG(*file, 1024);
     });
-    EXPECT_FALSE(d.made);
+    ASSERT_FALSE(d.endedBeforeDrop) << "every run ended before its drop: " << timesOf(d);
+    EXPECT_FALSE(d.made) << "went on after its drop";
     EXPECT_FALSE(file->Exists());
     EXPECT_LT(d.cpuAfterDrop, d.wholeCpu / 4) << timesOf(d);
+}
+
+// What these tests measure with: work that ignores its drop is told apart from work that
+// was over before the drop reached it, which tells nothing.
+TEST(DroppedPictures, WorkIgnoringItsDropIsToldApartFromWorkOverBeforeIt) {
+    const Dropped ignoring = droppedHalfWay([] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        return true;
+    });
+    EXPECT_FALSE(ignoring.endedBeforeDrop) << timesOf(ignoring);
+    EXPECT_TRUE(ignoring.made);
+    const Dropped over = droppedHalfWay([] { return true; });
+    EXPECT_TRUE(over.endedBeforeDrop);
 }

@@ -263,3 +263,15 @@ TEST(WorkQueue, QtsSharedThreadsRunAtTheInterfaceThreadsPriorityAfterWorkUsedThe
     for (int nice : nices)
         EXPECT_EQ(nice, threadNice());
 }
+
+// The first work queued while one of Qt's shared threads is busy elsewhere (another
+// library's scaling, say) holds none of the others: a scaling asked meanwhile does not wait
+// for them. A process's first work comes once, so it is queued in a program of its own.
+TEST(WorkQueue, TheFirstWorkQueuedBesideABusyQtThreadHoldsNoneOfTheOthers) {
+    QProcess program;
+    program.start(BUSY_QT_THREAD_PROGRAM, {});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const QString output =
+        QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+}

@@ -47,27 +47,29 @@ thread_local bool poolThread = false;
 // they keep for the program's whole run: made by our work, they would serve the interface
 // thread's and every later photo's scaling from below, and made by work that then dropped
 // behind a busy program, they would barely run. So the thread that starts the work makes
-// them all first, before any work can need them, and they are kept: they meet here, so that
-// each is a thread of its own. Bounded: a thread of Qt's held elsewhere leaves the others
-// waiting a moment only. What they share is static and told under a lock of ours: nothing
-// passes through Qt's own hand-over, which a ThreadSanitizer build does not see.
+// them all first, before any work can need them, and they are kept. Each task holds its
+// thread until the last is handed out, so that each start makes a thread of its own, and
+// no longer: a thread of Qt's busy elsewhere gets its task later, when the others are long
+// free for the scaling that may be waiting for them. What they share is static and told
+// under a lock of ours: nothing passes through Qt's own hand-over, which a ThreadSanitizer
+// build does not see.
 void makeQtsSharedThreads() {
     static std::mutex mutex;
-    static auto& all = *new std::condition_variable; // never destroyed: Qt's threads outlive ours
-    static int expected = 0, arrived = 0;
+    static auto& handedOut = *new std::condition_variable; // never destroyed: Qt's threads outlive ours
+    static bool allHandedOut = false;
     QThreadPool* shared = QThreadPool::globalInstance();
     shared->setExpiryTimeout(-1);
-    const int threads = shared->maxThreadCount();
-    {
-        std::lock_guard lock(mutex);
-        expected = threads;
-    }
-    for (int i = 0; i < threads; ++i)
+    for (int i = 0; i < shared->maxThreadCount(); ++i)
         shared->start([] {
             std::unique_lock lock(mutex);
-            if (++arrived == expected) all.notify_all();
-            all.wait_for(lock, std::chrono::seconds(5), [] { return arrived == expected; });
+            // Bounded all the same, should the handing out above never end.
+            handedOut.wait_for(lock, std::chrono::seconds(1), [] { return allHandedOut; });
         });
+    {
+        std::lock_guard lock(mutex);
+        allHandedOut = true;
+    }
+    handedOut.notify_all();
 }
 
 // The work of one ticket waiting to start, in the order it came.

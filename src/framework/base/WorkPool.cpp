@@ -57,6 +57,11 @@ void makeQtsSharedThreads() {
     static std::mutex mutex;
     static auto& handedOut = *new std::condition_variable; // never destroyed: Qt's threads outlive ours
     static bool allHandedOut = false;
+    {
+        // Taken once before the tasks take it: the statics above reach them through it.
+        std::lock_guard lock(mutex);
+        allHandedOut = false;
+    }
     QThreadPool* shared = QThreadPool::globalInstance();
     shared->setExpiryTimeout(-1);
     for (int i = 0; i < shared->maxThreadCount(); ++i)

@@ -1,14 +1,19 @@
 // A race made on purpose after a helper program has run, beside a hand-over that is none.
 // Run under ThreadSanitizer by thread_sanitizer_test.cpp, which expects the race reported,
 // and only it: as a test in a test program it would fail every whole run of that program,
-// so it is a program of its own.
+// so it is a program of its own. With "copy-in-qt", the interface thread's side of the race
+// is a copy Qt makes of the work's buffer (QByteArray(buffer, n)): the C library's copy,
+// called from Qt, which the usual suppressions set aside and the run of the project's
+// reports finds.
 #include "framework/base/WorkQueue.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -16,15 +21,27 @@
 namespace {
 
 int racedOnPurpose = 0;
+char bufferRacedOnPurpose[64] = {};
+bool copyInQt = false;
 
 [[gnu::noinline]] void race(int value) {
-    racedOnPurpose = value;
+    if (!copyInQt) {
+        racedOnPurpose = value;
+        return;
+    }
+    if (value == 2) { // the work writes its buffer, byte by byte as the sanitizer sees it
+        for (size_t i = 0; i < sizeof bufferRacedOnPurpose; ++i)
+            bufferRacedOnPurpose[i] = char('a' + i % 26);
+        return;
+    }
+    racedOnPurpose = int(QByteArray(bufferRacedOnPurpose, sizeof bufferRacedOnPurpose).count('a'));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    copyInQt = argc > 1 && std::strcmp(argv[1], "copy-in-qt") == 0;
     fw::WorkQueue queue;
     // A pool thread lives while the program starts.
     auto open = std::make_shared<std::atomic<bool>>(false);

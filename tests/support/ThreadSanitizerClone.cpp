@@ -7,7 +7,9 @@
 // real ones missed. Such clones therefore go straight to the C library; every other clone
 // (a real fork) goes where it would have gone. Outside a ThreadSanitizer build this file is
 // empty and Qt calls the C library as it always does.
-#if defined(__SANITIZE_THREAD__)
+#include "framework/base/ThreadSanitizer.h"
+
+#if VEMARIX_THREAD_SANITIZER
 
 #include <cerrno>
 #include <cstdarg>

@@ -1,9 +1,11 @@
 #include "framework/base/WorkQueue.h"
 
+#include "framework/base/ThreadSanitizer.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
-#if defined(__SANITIZE_THREAD__)
+#if VEMARIX_THREAD_SANITIZER
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -17,12 +19,12 @@ namespace {
 // thread. (The work itself goes to the pool under the pool's own mutex, which it sees.)
 char resultsHandedBack;
 void handOver() {
-#if defined(__SANITIZE_THREAD__)
+#if VEMARIX_THREAD_SANITIZER
     __tsan_release(&resultsHandedBack);
 #endif
 }
 void takeOver() {
-#if defined(__SANITIZE_THREAD__)
+#if VEMARIX_THREAD_SANITIZER
     __tsan_acquire(&resultsHandedBack);
 #endif
 }

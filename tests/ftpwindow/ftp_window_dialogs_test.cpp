@@ -67,14 +67,14 @@ TEST_F(FTPCommandsTest, ANameTheListShowsInAnyCaseIsRefusedAndNothingIsSent) {
         SCOPED_TRACE(name.toStdString());
         messages.clear();
         if (create) {
-            answer<WCreatDossier>([&](WCreatDossier& sheet) {
+            answer<WCreatDossier>([&, name = name](WCreatDossier& sheet) {
                 type(*sheet.ChNomDossier, name);
                 sheet.BtnOK->Push();
             });
             w->BtnCreerFolder->Push();
         } else {
             select({"a.txt"});
-            answer<WRenommerFichier>([&](WRenommerFichier& sheet) {
+            answer<WRenommerFichier>([&, name = name](WRenommerFichier& sheet) {
                 sheet.ChNomDossier->SetText(name);
                 EXPECT_TRUE(sheet.BtnOK->Enabled());
                 sheet.BtnOK->Push();

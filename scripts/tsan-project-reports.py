@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Reads ThreadSanitizer logs and prints the reports in which the project's own code takes
-part; exits 1 when there is one, 0 otherwise.
+part; exits 1 when there is one, 0 otherwise. Reads the reports of gcc's and clang's
+builds alike.
 
 Made for a run without the suppressions that set aside every call Qt makes to the C
 library (see tsan.supp): such a run reports every hand-over Qt makes under its own locks,
@@ -21,7 +22,7 @@ WARNING = re.compile(r"^WARNING: ThreadSanitizer: (.*?)(?: \(pid=\d+\))?$")
 SUMMARY = re.compile(r"^SUMMARY: ThreadSanitizer:")
 ACCESS = re.compile(r"^  (?:Previous )?(?:atomic )?(?:Write|Read|write|read)\b", re.IGNORECASE)
 SECTION = re.compile(r"^  \S")
-FRAME = re.compile(r"^\s+#\d+ (.*?) (\S+) \((\S+?)\+0x[0-9a-f]+\)$")
+FRAME = re.compile(r"^\s+#\d+ (.*?) (\S+) \((\S+?)\+0x[0-9a-f]+\)(?: \(BuildId: [0-9a-f]+\))?$")
 RUNTIME_FILE = re.compile(r"sanitizer_common|/tsan/|compiler-rt")
 SHARED_LIBRARY = re.compile(r"\.so(\.\d+)*$")
 ALLOCATOR = re.compile(
@@ -45,7 +46,11 @@ def ours(frame):
 
 
 def runtime(frame):
-    return bool(RUNTIME_FILE.search(frame[1])) or frame[2].startswith(("libtsan", "libclang_rt"))
+    """A frame of the sanitizer: its own library's (gcc), or one linked into our program
+    (clang), the only code there without lines: ours is built with them."""
+    if RUNTIME_FILE.search(frame[1]) or frame[2].startswith(("libtsan", "libclang_rt")):
+        return True
+    return frame[1] == "<null>" and ours(frame)
 
 
 def sections(report):

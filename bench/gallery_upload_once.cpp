@@ -16,6 +16,7 @@ namespace {
 
 struct HighResolutionIntoOneCategory : UploadChoices {
     bool CheckHighResol() override { return true; }
+    QString BatchCategories() override { return QStringLiteral("1"); }
     int CategoryListCount() override { return 1; }
     bool CategorySelected(int) override { return true; }
     QString CategoryTag(int) override { return QStringLiteral("1"); }

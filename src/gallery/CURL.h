@@ -94,7 +94,8 @@ public:
     // Uploads one prepared photo, or only adds categories, tags and comment to a photo the
     // gallery already holds (known by the MD5 sum of the high-resolution copy). A new photo
     // is registered only when every chunk of its files was accepted, each file with the sum
-    // of the bytes its chunks carried. Without a chosen category nothing is sent.
+    // of the bytes its chunks carried, into the albums of the batch under way
+    // (PChoices->BatchCategories); without one nothing is sent.
     // `highResolutionSum` is the copy's sum taken earlier (where it was written): it stands
     // while it still fits the copy, else the sum is taken here. A copy whose chunks do not give
     // that sum changed while they were read: the photo is not registered.
@@ -120,8 +121,9 @@ public:
     // the reply stays in MyBuff.
     void ServeurSetImageInfo(const QString& id, const QString& categories, const QString& tagIds,
                              const QString& comment);
-    // The ids of the chosen categories, joined by ";" in row order. Only real categories
-    // count: the root row (id 0) is no album.
+    // The ids of the categories selected in the list now, joined by ";" in row order. Only
+    // real categories count: the root row (id 0) is no album. The batch asks once, as it
+    // begins.
     QString FindListIDSelected();
 
     // Handlers of the plug-in's events: the received body; the progress of a transfer,

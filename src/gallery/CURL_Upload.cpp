@@ -45,8 +45,9 @@ CURL::Outcome CURL::SendImage(const fw::FolderItemPtr& highResolution, const fw:
         ~Restore() { flag = value; }
     } restore{quietTransfers_, wasQuiet};
 
-    // A photo in no category would be in no album: invisible to visitors.
-    const QString categories = FindListIDSelected();
+    // The albums the batch read as it began: the list stays the user's meanwhile. A photo
+    // in no category would be in no album: invisible to visitors.
+    const QString categories = PChoices ? PChoices->BatchCategories() : QString();
     if (categories.isEmpty()) {
         fw::MsgBox(App().Dico(QStringLiteral("KErrNoCategory"),
                               QStringLiteral("Sélectionnez au moins une catégorie")));

@@ -22,6 +22,9 @@ struct BatchChoices {
     // The gallery tags checked in the main window, as the gallery batch sends them ("4,9");
     // the upload window reads them (Read leaves them empty).
     QString tagIds;
+    // The albums chosen in the upload window's category list, as the gallery batch sends
+    // every photo into them ("3;7"); the upload window reads them (Read leaves them empty).
+    QString categories;
 
     // The choices of this moment: the main window's (made when none is open, as reading its
     // options does) and the program's settings. On the interface thread only.

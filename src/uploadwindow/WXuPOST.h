@@ -73,8 +73,9 @@ public:
     void AppendCat(const QString& name);
 
     // ---- the batch
-    // Prepares and sends every selected photo of the photo list into the chosen
-    // categories, counting them in the transfer button's caption and in PGExec. It ends
+    // Prepares and sends every selected photo of the photo list into the categories
+    // selected as it begins (the list stays live and may change meanwhile: that is the
+    // next batch's choice), counting them in the transfer button's caption and in PGExec. It ends
     // with "Opération de transfert des Photos Terminée" when every photo was sent, and
     // otherwise with one message naming the photos not sent; a session the gallery
     // dropped and that cannot be opened again, or a gallery that cannot be reached, stops

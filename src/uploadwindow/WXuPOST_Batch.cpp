@@ -1,6 +1,6 @@
 // The upload batch: every selected photo of the photo list prepared and sent, one after
-// the other, with the gallery tags checked as it began and the photo's date as the gallery
-// writes it.
+// the other, into the albums selected and with the gallery tags checked as it began, and
+// the photo's date as the gallery writes it.
 #include "core/App.h"
 #include "core/BatchAccount.h"
 #include "framework/Implicit.h"
@@ -41,8 +41,11 @@ void WXuPOST::Do_TraitePaquet() {
         fw::MsgBox(App().Dico("KNoFiles", "Pas de fichier à traiter !"));
         return;
     }
-    // The root row is no album: a photo sent into no category is invisible to visitors.
-    if (MyHTTPsock->FindListIDSelected().isEmpty()) {
+    // The albums chosen, read once: every photo goes into them, whatever the user selects in
+    // the list meanwhile. The root row is no album: a photo sent into no category is
+    // invisible to visitors.
+    const QString categories = MyHTTPsock->FindListIDSelected();
+    if (categories.isEmpty()) {
         fw::MsgBox(App().Dico("KErrNoCategory", "Sélectionnez au moins une catégorie"));
         return;
     }
@@ -51,6 +54,7 @@ void WXuPOST::Do_TraitePaquet() {
     const std::vector<ModulePrepPhoto::PhotoBatch::Photo> asked = SelectedPhotos(*photos);
     ModulePrepPhoto::BatchChoices choices = ModulePrepPhoto::BatchChoices::Read();
     choices.tagIds = DoComposeListeIdTags();
+    choices.categories = categories;
     QStringList notSent;
     // What stopped the batch before its end; Sent while it goes on.
     CURL::Outcome stop = CURL::Outcome::Sent;

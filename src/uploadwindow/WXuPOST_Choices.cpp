@@ -7,6 +7,11 @@ bool WXuPOST::Choices::CheckHighResol() {
     return window_.myChoices && window_.myChoices->highResolution;
 }
 
+// None outside a batch: only a batch sends photos.
+QString WXuPOST::Choices::BatchCategories() {
+    return window_.myChoices ? window_.myChoices->categories : QString();
+}
+
 int WXuPOST::Choices::CategoryListCount() {
     return window_.Listbox1->ListCount();
 }

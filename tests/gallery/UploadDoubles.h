@@ -9,9 +9,11 @@
 
 struct FakeChoices : UploadChoices {
     bool highResolution = false;
+    QString categories;                   // the batch's albums
     QList<std::pair<QString, bool>> rows; // tag, selected
 
     bool CheckHighResol() override { return highResolution; }
+    QString BatchCategories() override { return categories; }
     int CategoryListCount() override { return int(rows.size()); }
     bool CategorySelected(int row) override { return rows.at(row).second; }
     QString CategoryTag(int row) override { return rows.at(row).first; }

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(Upload, ANewPhotoGoesInChunksAndIsRegisteredWithItsSums) {
     choices->highResolution = true;
-    choices->rows = {{"0", false}, {"12", true}, {"3", false}, {"7", true}};
+    choices->categories = "12;7";
     send("  Au bord du lac  ", "4,9", "Un soir", "Moi", "2009-12-25");
 
     EXPECT_EQ(peer->methods().first(), "pwg.images.exist");
@@ -94,7 +94,7 @@ TEST_F(Upload, ANewPhotoGoesInChunksAndIsRegisteredWithItsSums) {
 TEST_F(Upload, WithoutTheHighResolutionCopyOnlyWhatIsGivenIsSent) {
     webBytes = patternBytes(150000, 3);
     web = item("photo.jpg", webBytes);
-    choices->rows = {{"0", true}, {"5", true}};
+    choices->categories = "5";
     EXPECT_EQ(send(" Mon  nom "), CURL::Outcome::Sent);
 
     EXPECT_EQ(chunks(), QStringList{"file 1 200000"}) << "exactly 200000 characters make one chunk";
@@ -103,7 +103,7 @@ TEST_F(Upload, WithoutTheHighResolutionCopyOnlyWhatIsGivenIsSent) {
                                             "categories", "name", "original_filename"}));
     EXPECT_EQ(field(add, "original_sum"), md5Hex(highBytes))
         << "the photo is still known by its high-resolution copy";
-    EXPECT_EQ(field(add, "categories"), "5") << "the root row is no album";
+    EXPECT_EQ(field(add, "categories"), "5");
     EXPECT_EQ(field(add, "name"), "Mon  nom");
     EXPECT_EQ(field(add, "original_filename"), "photo.jpg");
     EXPECT_EQ(peer->images().at(0).toObject()["kept_md5"].toString(), md5Hex(webBytes));
@@ -115,7 +115,7 @@ TEST_F(Upload, APhotoTheGalleryHoldsGetsItsCategoriesTagsAndCommentOnly) {
     const int id = peer->addImage(
         md5Hex(highBytes), {{"comment", "Ancien"}, {"categories", QJsonArray{3}}, {"tags", QJsonArray{tag}}});
     choices->highResolution = true;
-    choices->rows = {{"5", true}};
+    choices->categories = "5";
     send("Autre nom", QString::number(other), "Nouveau", "Quelqu'un", "2020-01-01");
 
     EXPECT_EQ(peer->methods(), (QStringList{"pwg.images.exist", "pwg.images.setInfo"}));
@@ -136,12 +136,29 @@ TEST_F(Upload, APhotoTheGalleryHoldsGetsItsCategoriesTagsAndCommentOnly) {
     EXPECT_EQ(fieldNames(bare), (QStringList{"method", "image_id", "categories", "comment"}));
     EXPECT_EQ(peer->images().at(0).toObject()["comment"].toString(), "Nouveau");
 
-    // Without a real category nothing is sent: the root row alone is no album.
-    for (const auto& rows : {QList<std::pair<QString, bool>>{}, {{"0", true}, {"5", false}}}) {
-        choices->rows = rows;
-        EXPECT_EQ(send(), CURL::Outcome::Failed);
-        EXPECT_EQ(messages, QStringList{"Sélectionnez au moins une catégorie"});
-        EXPECT_TRUE(peer->methods().isEmpty());
+    // Outside a batch, with no album, nothing is sent: the list is not read for it.
+    choices->categories.clear();
+    choices->rows = {{"5", true}};
+    EXPECT_EQ(send(), CURL::Outcome::Failed);
+    EXPECT_EQ(messages, QStringList{"Sélectionnez au moins une catégorie"});
+    EXPECT_TRUE(peer->methods().isEmpty());
+}
+
+TEST_F(Upload, TheCategoriesSelectedInTheListAreTheRealOnesInRowOrder) {
+    using Rows = QList<std::pair<QString, bool>>;
+    const struct {
+        Rows rows;
+        QString ids;
+    } cases[] = {
+        {{{"0", false}, {"12", true}, {"3", false}, {"7", true}}, "12;7"},
+        {{{"0", true}, {"5", true}}, "5"}, // the root row is no album
+        {{{"0", true}}, ""},
+        {{{"abc", true}, {"-4", true}, {"9", true}}, "9"},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        choices->rows = c.rows;
+        EXPECT_EQ(client.FindListIDSelected(), c.ids) << c.ids.toStdString();
     }
 }
 
@@ -199,7 +216,7 @@ TEST_F(Upload, EveryFailureIsReportedOnceAndThePhotoEndsThere) {
         high = goodHigh;
         thumb = goodThumb;
         choices->highResolution = false;
-        choices->rows = {{"5", true}};
+        choices->categories = "5";
         peer->forget();
         c.arrange();
         EXPECT_EQ(send(), CURL::Outcome::Failed) << c.what.toStdString();
@@ -216,7 +233,7 @@ TEST_F(Upload, EveryFailureIsReportedOnceAndThePhotoEndsThere) {
 }
 
 TEST_F(Upload, AConnectionDroppedOnAChunkLeavesThePhotoUnregisteredWithOneMessage) {
-    choices->rows = {{"5", true}};
+    choices->categories = "5";
     // libcurl sends a request again once when a connection it reused closes without a
     // reply: the peer closes twice.
     peer->misbehave("close", "pwg.images.addChunk", 2, {{"fields", QJsonObject{{"position", "2"}}}});
@@ -232,7 +249,7 @@ TEST_F(Upload, AConnectionDroppedOnAChunkLeavesThePhotoUnregisteredWithOneMessag
 }
 
 TEST_F(Upload, AnExpiredSessionIsOpenedAgainOnceAndTheRequestRepeated) {
-    choices->rows = {{"5", true}};
+    choices->categories = "5";
     peer->expireSessions();
     EXPECT_EQ(send(), CURL::Outcome::Sent);
     EXPECT_EQ(peer->methods().mid(0, 3),
@@ -258,7 +275,7 @@ TEST_F(Upload, AnExpiredSessionIsOpenedAgainOnceAndTheRequestRepeated) {
 }
 
 TEST_F(Upload, AServerTextShownIsCut) {
-    choices->rows = {{"5", true}};
+    choices->categories = "5";
     peer->misbehave("long-message", "pwg.images.add", 1, {{"size", 1000000}});
     EXPECT_EQ(send(), CURL::Outcome::Failed);
     ASSERT_EQ(messages.size(), 1);
@@ -282,7 +299,7 @@ TEST_F(Upload, AGalleryGoneAtAnyRequestOfAPhotoEndsItAsUnreachableWithOneErrorWi
         // Not the login's fault: the session is not reported lost.
         {"pwg.session.login", {}, false, true},
     };
-    choices->rows = {{"5", true}};
+    choices->categories = "5";
     for (const Case& c : cases) {
         peer = GalleryPeer::Start();
         ASSERT_TRUE(peer);

@@ -4,6 +4,7 @@
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
 #include "metadata/KeptMetadata.h"
+#include "preparation/ModulePrepPhoto_Image.h"
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/PreparationSettings.h"
 
@@ -29,10 +30,13 @@ qint64 MarkedCopyCost(const fw::Picture::Probe& photo, const OptionControls& opt
                       const WatermarkCopy& mark) {
     const QSize full = photo.size;
     if (full.isEmpty()) return 0;
-    // The mark is drawn no larger than the picture, turned or not.
-    const QSize drawn = mark.SizeAt(scaleOf(full, options)).boundedTo(full.expandedTo(full.transposed()));
+    // Turned, the picture is as large as the photo or larger (its bounding box); the mark is
+    // drawn no larger than it.
+    const QSize turned = MTailleTournee(full, TurnOf(options));
+    if (turned.isEmpty()) return 0;
+    const QSize drawn = mark.SizeAt(scaleOf(full, options)).boundedTo(turned);
     return std::max(fw::Picture::OpenCost(photo, QSize()),
-                    kBytesPerPixel * full.width() * full.height() +
+                    kBytesPerPixel * turned.width() * turned.height() +
                         kBytesPerMarkPixel * drawn.width() * drawn.height());
 }
 

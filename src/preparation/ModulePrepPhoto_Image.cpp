@@ -72,6 +72,56 @@ QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeig
     return QSize(w <= 0 ? 4 : int(w), h <= 0 ? 4 : int(h));
 }
 
+namespace {
+
+// How a turn slants a picture's sides, as mRotate turns: |cos| and |sin| of its angle.
+struct Slant {
+    double cos, sin;
+};
+
+Slant slantOf(int degrees) {
+    const double radians = MTourNormal(degrees) / 57.2958;
+    return {std::abs(std::cos(radians)), std::abs(std::sin(radians))};
+}
+
+bool quarterTurn(int degrees) {
+    return MTourNormal(degrees) % 90 == 0;
+}
+
+// The bounding box of a width x height picture turned so.
+QSizeF boxOf(double width, double height, const Slant& a) {
+    return QSizeF(width * a.cos + height * a.sin, width * a.sin + height * a.cos);
+}
+
+} // namespace
+
+QSize MTaillePhotoTournee(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
+                          int degrees) {
+    const QSize plain = MTaillePhoto(width, height, size, fitLarger, fitHeight, fitWidth, false);
+    if (quarterTurn(degrees) || !(fitLarger || fitHeight || fitWidth)) return plain;
+    const Slant a = slantOf(degrees);
+    const Surround around = surroundOf(false);
+    const double surround = double(2 * around.frame + around.shadow);
+    const double limit = size < 8 ? kCoteMaxi : size;
+    // The side of a turned picture the rule measures.
+    const auto measured = [&](const QSizeF& box) {
+        return fitLarger ? std::max(box.width(), box.height()) : fitHeight ? box.height() : box.width();
+    };
+    // A photo that keeps to the limit once turned stays as it is, so that the size of a
+    // photo already reduced so is its own.
+    constexpr double kRounding = 1e-6;
+    if (measured(boxOf(plain.width() + surround, plain.height() + surround, a)) <= limit + kRounding)
+        return plain;
+    // The frame and shadow turn with the photo: their share of the box does not shrink.
+    const double w0 = std::max(width, 1), h0 = std::max(height, 1);
+    const double scale = (limit - measured(boxOf(surround, surround, a))) / measured(boxOf(w0, h0, a));
+    const auto side = [&](double full) {
+        const qint64 w = qint64(full * scale);
+        return w <= 0 ? 4 : int(std::min<qint64>(w, qint64(full)));
+    };
+    return QSize(side(w0), side(h0));
+}
+
 QSize MTailleCadree(const QSize& photo, bool thumbnail) {
     const Surround around = surroundOf(thumbnail);
     const qint64 outerW = photo.width() + 2 * around.frame + around.shadow;
@@ -83,8 +133,14 @@ QSize MTailleCadree(const QSize& photo, bool thumbnail) {
 fw::PicturePtr MTraitImage(const fw::PicturePtr& source, int size, bool fitLarger, bool fitHeight,
                            bool fitWidth, bool thumbnail) {
     if (!source) return nullptr;
-    const QSize photo =
-        MTaillePhoto(source->Width(), source->Height(), size, fitLarger, fitHeight, fitWidth, thumbnail);
+    return MTraitImage(
+        source,
+        MTaillePhoto(source->Width(), source->Height(), size, fitLarger, fitHeight, fitWidth, thumbnail),
+        thumbnail);
+}
+
+fw::PicturePtr MTraitImage(const fw::PicturePtr& source, const QSize& photo, bool thumbnail) {
+    if (!source || photo.isEmpty()) return nullptr;
     const QSize outer = MTailleCadree(photo, thumbnail);
     if (outer.isEmpty()) return nullptr;
     fw::PicturePtr result = fw::Picture::New(outer.width(), outer.height());
@@ -122,17 +178,33 @@ fw::PicturePtr MTraitImage(const fw::PicturePtr& source, int size, bool fitLarge
     return result;
 }
 
+int MTourNormal(int degrees) {
+    return (degrees % 360 + 360) % 360;
+}
+
+QSize MTailleTournee(const QSize& before, int degrees) {
+    const int turn = MTourNormal(degrees);
+    if (turn % 180 == 0) return before;
+    if (turn % 90 == 0) return before.transposed();
+    const QSizeF box = boxOf(before.width(), before.height(), slantOf(turn));
+    if (box.width() > INT_MAX || box.height() > INT_MAX) return QSize();
+    return QSize(std::max(qRound(box.width()), 1), std::max(qRound(box.height()), 1));
+}
+
 fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees) {
     if (!picture) return nullptr;
-    const double radians = degrees / 57.2958;
-    const int turn = (degrees % 360 + 360) % 360;
-    const bool sameSides = turn == 0 || turn == 180;
-    const int w = sameSides ? picture->Width() : picture->Height();
-    const int h = sameSides ? picture->Height() : picture->Width();
-    fw::PicturePtr result = fw::Picture::New(w, h);
+    const int turn = MTourNormal(degrees);
+    const QSize canvas = MTailleTournee(QSize(picture->Width(), picture->Height()), turn);
+    fw::PicturePtr result = canvas.isEmpty() ? nullptr : fw::Picture::New(canvas.width(), canvas.height());
     if (!result) return nullptr;
+    fw::Graphics& g = result->graphics();
+    // The corners of a slanted turn look like the frame around the photo, or the page.
+    if (!quarterTurn(turn) && PTopCadre && PTailleCadre > 0) {
+        g.ForeColor = PCouleurCadre;
+        g.FillRect(0, 0, canvas.width(), canvas.height());
+    }
     // Centred on the exact middle, so that quarter turns of odd sizes move whole pixels.
-    result->graphics().DrawPictureRotated(*picture, radians, w / 2.0, h / 2.0);
+    g.DrawPictureRotated(*picture, turn / 57.2958, canvas.width() / 2.0, canvas.height() / 2.0);
     return result;
 }
 
@@ -161,9 +233,8 @@ QSizeF largestInside(double w, double h, double radians) {
 } // namespace
 
 QRect RotatedArea(const QRect& area, const QSize& before, int degrees) {
-    const int turn = (degrees % 360 + 360) % 360;
-    const bool sameSides = turn == 0 || turn == 180;
-    const QSize after = sameSides ? before : before.transposed();
+    const int turn = MTourNormal(degrees);
+    const QSize after = MTailleTournee(before, turn);
     // As mRotate draws: about the picture's centre, put at the canvas's centre.
     QTransform t;
     t.translate(after.width() / 2.0, after.height() / 2.0);
@@ -173,7 +244,7 @@ QRect RotatedArea(const QRect& area, const QSize& before, int degrees) {
     if (turn % 90 == 0)
         return QRect(QPoint(qRound(turned.left()), qRound(turned.top())),
                      turn % 180 ? area.size().transposed() : area.size());
-    const QSizeF inside = largestInside(area.width(), area.height(), degrees / 57.2958);
+    const QSizeF inside = largestInside(area.width(), area.height(), turn / 57.2958);
     const QPointF centre = turned.center();
     const int left = int(std::ceil(centre.x() - inside.width() / 2));
     const int top = int(std::ceil(centre.y() - inside.height() / 2));

@@ -38,6 +38,14 @@ void MReglagCadre(bool cadre, bool bordure, bool ombre, int tailleCadre);
 QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
                    bool thumbnail);
 
+// The same for a web picture that mRotate then turns by `degrees`. A quarter turn (or none)
+// changes nothing. Any other angle puts the picture on its bounding box, larger than the
+// picture: the photo is then reduced further, when it must be, so that the turned picture
+// with its frame and shadow keeps to the limit on the side the rule names (its larger side,
+// its height or its width, as it is published).
+QSize MTaillePhotoTournee(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
+                          int degrees);
+
 // The size of what MTraitImage makes around a photo of `photo` size: the photo with its
 // frame and shadow, as the settings ask for them.
 QSize MTailleCadree(const QSize& photo, bool thumbnail);
@@ -47,11 +55,21 @@ QSize MTailleCadree(const QSize& photo, bool thumbnail);
 // settings ask for. Nil when there is no source or the picture cannot be made.
 fw::PicturePtr MTraitImage(const fw::PicturePtr& source, int size, bool fitLarger, bool fitHeight,
                            bool fitWidth, bool thumbnail);
+// The same with the photo drawn at the size `photo` (MTaillePhoto's or MTaillePhotoTournee's).
+fw::PicturePtr MTraitImage(const fw::PicturePtr& source, const QSize& photo, bool thumbnail);
 
-// A new picture: `picture` turned by `degrees` about its centre, on a canvas of the same
-// size for 0 and 180 degrees (modulo 360) and of exchanged sides for any other angle; what
-// the turned picture does not cover stays white. Nil when there is no picture or the canvas
-// cannot be made.
+// The angle as a turn from 0 to 359 degrees: -10 and 710 are 350.
+int MTourNormal(int degrees);
+// The size of the canvas mRotate turns a `before`-sized picture onto: the same for 0 and
+// 180 degrees, the sides exchanged for 90 and 270, and for any other angle the bounding box
+// of the turned picture, so that it keeps the whole picture and its orientation.
+QSize MTailleTournee(const QSize& before, int degrees);
+
+// A new picture: `picture` turned by `degrees` (taken as MTourNormal's turn) about its
+// centre, put at the middle of the canvas MTailleTournee gives. What the turned picture
+// does not cover (the corners of a turn that is no quarter turn) is filled in the frame's
+// colour when the settings draw a frame, else in white. Nil when there is no picture or
+// the canvas cannot be made.
 fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees);
 
 // Where the photo itself lies in a picture that MTraitImage made with the frame settings in

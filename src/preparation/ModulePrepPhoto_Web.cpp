@@ -12,6 +12,7 @@ namespace {
 struct Resize {
     int size;
     bool larger, height, width;
+    int degrees; // the turn that follows
 };
 
 // The frame settings for the routines, and the size rules: each rule counts only with the
@@ -21,13 +22,14 @@ Resize settingsOf(const OptionControls& options) {
                  fw::WholeNumber(options.Text("ChTailCadre")));
     const bool resize = options.Value("CheckSansModif");
     return {fw::WholeNumber(options.Text("ChTail")), resize && options.Value("RadioLargHaut"),
-            resize && options.Value("RadioHauteur"), resize && options.Value("RadioLargeur")};
+            resize && options.Value("RadioHauteur"), resize && options.Value("RadioLargeur"),
+            TurnOf(options)};
 }
 
-// The size a photo of `full` size takes in its web picture, as it is opened: MTraitImage
-// then keeps that size.
+// The size a photo of `full` size takes in its web picture, as it is opened; the size of a
+// photo of that size is that size again.
 QSize openedSize(const QSize& full, const Resize& r) {
-    return MTaillePhoto(full.width(), full.height(), r.size, r.larger, r.height, r.width, false);
+    return MTaillePhotoTournee(full.width(), full.height(), r.size, r.larger, r.height, r.width, r.degrees);
 }
 
 // Draws the watermark onto the photo area of the picture, where the main window places it.
@@ -43,7 +45,8 @@ void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& so
 // across the final picture.
 fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const OptionControls& options,
                       WatermarkSource* watermark) {
-    fw::PicturePtr picture = MTraitImage(photo, r.size, r.larger, r.height, r.width, false);
+    if (!photo) return nullptr;
+    fw::PicturePtr picture = MTraitImage(photo, openedSize(QSize(photo->Width(), photo->Height()), r), false);
     // A preview no longer shown stops between its steps.
     if (!picture || fw::WorkQueue::Dropped()) return nullptr;
     QRect area = PhotoAreaOf(*picture);
@@ -61,9 +64,14 @@ void DrawMark(fw::Picture& picture, const QRect& photo, const fw::Picture& mark,
                                    drawn.x() - at.x(), drawn.y() - at.y(), drawn.width(), drawn.height());
 }
 
+int TurnOf(const OptionControls& options) {
+    return options.Value("CheckRotation") ? MTourNormal(fw::WholeNumber(options.Text("ChRot"))) : 0;
+}
+
 fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const OptionControls& options) {
     if (!picture || !options.Value("CheckRotation")) return picture;
-    const int degrees = fw::WholeNumber(options.Text("ChRot"));
+    // The corners of a slanted turn take the frame's colour when the options draw a frame.
+    const int degrees = settingsOf(options).degrees;
     const QSize before(picture->Width(), picture->Height());
     fw::PicturePtr turned = mRotate(picture, degrees);
     if (turned) photo = RotatedArea(photo, before, degrees);
@@ -106,13 +114,15 @@ QSize WebSize(const QSize& full, const OptionControls& options) {
 qint64 WorkingSet(const fw::Picture::Probe& photo, const OptionControls& options) {
     const QSize full = photo.size;
     if (full.isEmpty()) return 0;
-    const QSize size = openedSize(full, settingsOf(options));
-    const QSize framed = MTailleCadree(size, false);
+    const Resize r = settingsOf(options);
+    const QSize size = openedSize(full, r);
+    // Turned, as large as the framed picture or larger (its bounding box).
+    const QSize turned = MTailleTournee(MTailleCadree(size, false), r.degrees);
     // At most: the photo, the framed picture and its turned copy; or the finished picture,
     // its copy handed to the JPEG writer and the JPEG bytes; with room for the painter's own.
     constexpr qint64 kBytesPerFramedPixel = 16;
     return std::max(fw::Picture::OpenCost(photo, size),
-                    kBytesPerFramedPixel * qint64(framed.width()) * framed.height());
+                    kBytesPerFramedPixel * qint64(turned.width()) * turned.height());
 }
 
 fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,

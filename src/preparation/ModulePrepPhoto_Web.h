@@ -30,12 +30,17 @@ private:
     fw::PicturePtr picture_;
 };
 
-// The size a photo of `full` size takes in its web picture with the options of this moment.
+// The size a photo of `full` size takes in its web picture with the options of this moment,
+// the turn that follows kept within the size limit.
 QSize WebSize(const QSize& full, const OptionControls& options);
 
+// The turn the options ask for (ChRot with CheckRotation on), from 0 to 359 degrees.
+int TurnOf(const OptionControls& options);
+
 // The picture turned as the options ask (CheckRotation, ChRot), and `photo`, the area of
-// the photo in it, turned with it; the picture itself when no turn is asked for. Nil when
-// the turned picture cannot be made.
+// the photo in it, turned with it (for a turn that is no quarter turn, the largest upright
+// rectangle inside it); the picture itself when no turn is asked for. Nil when the turned
+// picture cannot be made.
 fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const OptionControls& options);
 
 // Draws the watermark picture `mark` with its top-left corner at `at`; what would fall

@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
 #include <map>
 
 namespace {
@@ -39,6 +40,43 @@ QRect darkArea(const QImage& image) {
         for (int x = 0; x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 170) found |= QRect(x, y, 1, 1);
     return found;
+}
+
+// A photo with four blue marks, 48 pixels wide, at 35 % and 25 % of its sides from its middle.
+constexpr int kMarkSide = 48;
+
+QImage markedPhoto(int width, int height) {
+    QImage picture = lightPhoto(width, height);
+    QPainter painter(&picture);
+    for (const int across : {-1, 1})
+        for (const int down : {-1, 1})
+            painter.fillRect(QRect(0, 0, kMarkSide, kMarkSide)
+                                 .translated(width / 2 + across * width * 35 / 100 - kMarkSide / 2,
+                                             height / 2 + down * height * 25 / 100 - kMarkSide / 2),
+                             Qt::blue);
+    return picture;
+}
+
+// The blue pixels of each quarter of a picture: a mark cut by its edge has fewer.
+QList<int> marksByQuarter(const QImage& image) {
+    QList<int> counts(4, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 110)
+                ++counts[(y >= image.height() / 2) * 2 + (x >= image.width() / 2)];
+        }
+    return counts;
+}
+
+// How far two pictures of the same size are apart, on average, in each colour.
+double meanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 255;
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += colourDistance(a.pixel(x, y), b.pixel(x, y));
+    return double(sum) / (3.0 * a.width() * a.height());
 }
 
 // Whether the picture shows its pink half above and its green half below.
@@ -215,6 +253,82 @@ TEST_F(SentSettings, ActifSurHDSendsTheUprightFullSizePhotoMarkedInProportionInP
     EXPECT_EQ(tags["IFD0:Orientation"].toInt(), 1) << "the pixels are upright";
     EXPECT_EQ(tags["IFD0:Make"].toString(), "Vemarix");
     EXPECT_TRUE(unmarked == root.read("photos/p1.jpg")) << "without \"Actif sur HD\", the photo's bytes";
+}
+
+// A typed angle turns the whole photo on its bounding box, within the size asked for: the
+// preview, the export, the web photo and the thumbnail sent by FTP, and the marked
+// high-resolution copy at full size, all show the four marks near the photo's edges whole;
+// -10 and 370 are the turns of 350 and 10 degrees.
+TEST_F(SentSettings, ATypedAngleTurnsTheWholePhotoOnItsBoundingBoxEverywhereItIsShownOrSent) {
+    root.write("photos/p1.jpg", encodedPicture(markedPhoto(1600, 1200), "JPEG"));
+    struct Seen {
+        QImage preview, exported, web, thumbnail, high;
+    };
+    std::map<int, Seen> seen;
+    const auto showAndSend = [&] {
+        const auto main = mainWithPhotos(kFtpSite, root.path() + "/photos");
+        ASSERT_TRUE(main);
+        main->ChTail->SetText("800");
+        for (fw::CheckBox* box :
+             {main->CheckRotation, main->CheckHighResol, main->CheckWatermark, main->CheckWatermarkOnHD})
+            ASSERT_TRUE(tick(*main, box));
+        const auto window = transferByFTP(*main);
+        main->TabPanel1->SetValue(Wimage::PagePreVisu);
+        ASSERT_TRUE(window);
+        for (const int degrees : {10, -10, 370}) {
+            main->ChRot->SetText(QString::number(degrees)); // typed
+            ASSERT_TRUE(previewMade(*main) && main->PImageResult);
+            Seen& s = seen[degrees];
+            s.preview = main->PImageResult->image().convertToFormat(QImage::Format_RGB32);
+            const QString exported = root.path() + QString("/export%1.jpg").arg(degrees);
+            {
+                ModalScript save([&](fw::testing::ModalInfo& info) { info.Choose(exported); });
+                main->Do_Export();
+            }
+            s.exported = QImage(exported);
+            ASSERT_TRUE(runBatch(*window));
+            s.web = webPhotoOnTheServer(1);
+            s.thumbnail = webPhotoOnTheServer(1, "thumbnail/TN-");
+            s.high = webPhotoOnTheServer(1, "pwg_high/ORG_");
+        }
+    };
+    whenTheSiteManagerShows([&] {
+        showAndSend();
+        closeAll(); // also after a failure
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    ASSERT_EQ(seen.size(), 3u);
+    // 1600 x 1200 turned by 10 degrees takes 1784 x 1460.
+    constexpr double kShape = 1784.07 / 1459.61;
+    for (const auto& [degrees, s] : seen) {
+        SCOPED_TRACE(testing::Message() << degrees << " degrees");
+        ASSERT_FALSE(s.web.isNull() || s.thumbnail.isNull() || s.high.isNull());
+        EXPECT_EQ(s.web.width(), 800) << "the turned picture keeps to the size asked for";
+        EXPECT_NEAR(double(s.web.width()) / s.web.height(), kShape, 0.01);
+        EXPECT_EQ(s.thumbnail.size(), s.web.size().scaled(128, 128, Qt::KeepAspectRatio));
+        EXPECT_NEAR(s.high.width(), 1784, 1) << "the copy at full size";
+        EXPECT_NEAR(s.high.height(), 1460, 1);
+        EXPECT_EQ(s.preview.size(), s.web.size());
+        EXPECT_EQ(s.exported.size(), s.web.size());
+        EXPECT_LT(meanDifference(s.exported, s.preview), 3) << "the export is the preview";
+        EXPECT_LT(meanDifference(s.web, s.preview), 3) << "the web photo is the preview";
+        // The corners the photo leaves are white, as there is no frame.
+        EXPECT_TRUE(showsColourAt(s.web, {1, 1}, Qt::white));
+        EXPECT_TRUE(showsColourAt(s.high, {s.high.width() - 2, s.high.height() - 2}, Qt::white));
+        // Each mark whole, on each picture at its scale.
+        const struct {
+            const char* what;
+            const QImage& picture;
+        } pictures[] = {{"preview", s.preview}, {"web photo", s.web}, {"copy", s.high}};
+        for (const auto& p : pictures) {
+            const double side = kMarkSide * p.picture.width() / 1784.07;
+            for (const int marked : marksByQuarter(p.picture))
+                EXPECT_NEAR(marked, side * side, side * side / 5) << p.what;
+        }
+    }
+    EXPECT_EQ(seen[370].web, seen[10].web) << "370 degrees are 10";
+    EXPECT_NE(seen[-10].web, seen[10].web) << "-10 turns the other way";
 }
 
 // The thumbnail settings' size and side, set in their window and confirmed.

@@ -1,5 +1,5 @@
 // The picture routines: sizes by the fit rules, the frame, border lines and shadow at their
-// pixels, and the rotation canvas.
+// pixels, and the rotation: its canvas, its corners and the size a turned picture keeps to.
 #include "framework/base/Graphics.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Image.h"
@@ -83,7 +83,7 @@ TEST(ImageRoutines, FrameBorderLinesAndShadowSitAtTheirPixels) {
     PCouleurCadre = QColor(255, 255, 255);
 }
 
-TEST(ImageRoutines, RotationTurnsAboutTheCentreOnTheRightCanvas) {
+TEST(ImageRoutines, QuarterTurnsExchangeTheSidesAndMoveWholePixels) {
     auto source = fw::Picture::New(800, 544);
     source->graphics().ForeColor = Qt::red;
     source->graphics().FillRect(0, 0, 10, 10); // marks the top-left corner
@@ -102,9 +102,105 @@ TEST(ImageRoutines, RotationTurnsAboutTheCentreOnTheRightCanvas) {
         ASSERT_EQ(sizeOf(turned), c.canvas) << c.degrees;
         EXPECT_EQ(turned->image().pixelColor(c.marked), QColor(Qt::red)) << c.degrees;
     }
-    auto slanted = mRotate(source, 45);
-    ASSERT_EQ(sizeOf(slanted), QSize(544, 800));
-    EXPECT_EQ(slanted->image().pixelColor(0, 0), QColor(Qt::white)) << "uncovered corners are white";
-    EXPECT_EQ(slanted->image().pixelColor(272, 400), QColor(Qt::white)) << "the centre of the white photo";
     EXPECT_FALSE(mRotate(nullptr, 90));
+}
+
+// Any other angle keeps the whole photo, upright sides kept, on its bounding box: the
+// corners are the frame's colour, or white without a frame; an angle is its turn from 0
+// to 359 degrees.
+TEST(ImageRoutines, ASlantedTurnKeepsTheWholePictureOnItsBoundingBox) {
+    const QColor frame(40, 90, 160);
+    PCouleurCadre = frame;
+    auto source = blackPicture(800, 544);
+    source->graphics().ForeColor = Qt::red;
+    source->graphics().FillRect(20, 20, 12, 12); // near the top-left corner
+    const auto redPixels = [](const QImage& image) {
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60;
+        return red;
+    };
+    struct Case {
+        int degrees;
+        QSize canvas;
+        bool framed;   // a frame 15 wide is drawn
+        QColor corner; // what fills the uncovered corners
+    };
+    const Case cases[] = {
+        {10, {882, 675}, false, Qt::white},  {-10, {882, 675}, false, Qt::white},
+        {370, {882, 675}, false, Qt::white}, {45, {950, 950}, false, Qt::white},
+        {10, {882, 675}, true, frame},       {135, {950, 950}, true, frame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << (c.framed ? " framed" : ""));
+        MReglagCadre(c.framed, false, false, 15);
+        auto turned = mRotate(source, c.degrees);
+        ASSERT_EQ(sizeOf(turned), c.canvas);
+        ASSERT_EQ(MTailleTournee(QSize(800, 544), c.degrees), c.canvas);
+        const QImage image = turned->image();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(c.canvas.width() - 1, c.canvas.height() - 1)})
+            EXPECT_EQ(image.pixelColor(corner), c.corner);
+        EXPECT_EQ(image.pixelColor(c.canvas.width() / 2, c.canvas.height() / 2), QColor(Qt::black));
+        EXPECT_NEAR(redPixels(image), 144, 30) << "the mark near the corner is still there, whole";
+    }
+    // An angle and its turn from 0 to 359 give the same pixels.
+    MReglagCadre(false, false, false, 15);
+    EXPECT_EQ(mRotate(source, -10)->image(), mRotate(source, 350)->image());
+    EXPECT_EQ(mRotate(source, 370)->image(), mRotate(source, 10)->image());
+    EXPECT_NE(mRotate(source, 10)->image(), mRotate(source, 350)->image());
+    MReglagCadre(true, false, false, 0);
+    EXPECT_EQ(mRotate(source, 10)->image().pixelColor(0, 0), QColor(Qt::white)) << "a frame 0 wide is none";
+    PCouleurCadre = QColor(255, 255, 255);
+}
+
+// A slanted turn makes a larger picture: the photo is reduced so that the turned picture,
+// frame and shadow included, keeps to the limit on the rule's side, as closely as whole
+// pixels allow; quarter turns, and no rule, leave its size as it was.
+TEST(ImageRoutines, ASlantedTurnKeepsTheWebPictureWithinTheSizeLimit) {
+    enum Rule { Larger, Height, Width, None };
+    struct Case {
+        int w0, h0, size;
+        Rule rule;
+        bool frame;
+        int degrees;
+        bool reduced; // further than without the turn
+    };
+    const Case cases[] = {
+        {1600, 1200, 800, Larger, false, 10, true}, {1600, 1200, 800, Larger, true, -10, true},
+        {1200, 1600, 800, Larger, true, 45, true},  {1600, 1200, 800, Height, false, 10, true},
+        {1600, 1200, 800, Width, true, 20, true},   {12000, 8000, 5, Larger, false, 30, true},
+        {1600, 1200, 800, Larger, true, 90, false}, {1600, 1200, 800, None, true, 10, false},
+        {500, 300, 800, Larger, false, 10, false}, // within the limit once turned
+        {1600, 1200, 800, Width, true, 80, false}, // narrower turned than the limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w0 << "x" << c.h0 << " at " << c.size << " rule " << c.rule
+                                        << " turned " << c.degrees);
+        MReglagCadre(c.frame, false, c.frame, 15);
+        const bool larger = c.rule == Larger, height = c.rule == Height, width = c.rule == Width;
+        const QSize plain = MTaillePhoto(c.w0, c.h0, c.size, larger, height, width, false);
+        const QSize photo = MTaillePhotoTournee(c.w0, c.h0, c.size, larger, height, width, c.degrees);
+        EXPECT_EQ(
+            MTaillePhotoTournee(photo.width(), photo.height(), c.size, larger, height, width, c.degrees),
+            photo)
+            << "a photo of that size keeps it";
+        const QSize turned = MTailleTournee(MTailleCadree(photo, false), c.degrees);
+        const int limit = c.size < 8 ? kCoteMaxi : c.size;
+        const int measured = larger   ? std::max(turned.width(), turned.height())
+                             : height ? turned.height()
+                                      : turned.width();
+        if (!c.reduced) {
+            EXPECT_EQ(photo, plain);
+            continue;
+        }
+        EXPECT_LE(measured, limit);
+        EXPECT_GE(measured, limit - 2);
+        EXPECT_NEAR(double(photo.width()) / photo.height(), double(c.w0) / c.h0, 0.01);
+    }
+    // The whole picture fits at once: 1600 x 1200 turned by 10 degrees, 800 at most.
+    MReglagCadre(false, false, false, 15);
+    const QSize photo = MTaillePhotoTournee(1600, 1200, 800, true, false, false, 10);
+    EXPECT_EQ(MTailleTournee(photo, 10).width(), 800);
+    EXPECT_NEAR(MTailleTournee(photo, 10).height(), 800 * 1459.6 / 1784.1, 1);
 }

@@ -214,7 +214,7 @@ TEST_F(PhotoPipelineTest, ACancelStopsThePhotosStillWaitingAndEndsAWaitAtOnce) {
 }
 
 // A small photo in a wide frame decodes in a few megabytes but its framed, turned and
-// written pictures take forty: it waits until the budget holds them all, so that photos
+// written pictures take tens: it waits until the budget holds them all, so that photos
 // prepared at once never hold more memory together than the budget.
 TEST_F(PhotoPipelineTest, APhotoWaitsUntilTheMemoryOfItsWholePreparationIsFree) {
     options->values["CheckSansModif"] = false; // full size
@@ -233,7 +233,7 @@ TEST_F(PhotoPipelineTest, APhotoWaitsUntilTheMemoryOfItsWholePreparationIsFree) 
     ASSERT_TRUE(prepared && prepared->ready);
     EXPECT_TRUE(othersEnded) << "prepared while other work held the memory its pictures take";
     const QImage web(prepared->files.webPhoto->NativePath());
-    EXPECT_EQ(std::max(web.width(), web.height()), 940 + 2 * 400 + 2) << "framed, then turned";
+    EXPECT_EQ(web.size(), QSize(2279, 2208)) << "framed (1742 x 1502), then turned by 33 degrees";
 }
 
 // A batch stopped while a photo of it is being prepared: the preparation ends on its own

@@ -1,127 +1,139 @@
-// A JPEG is decoded within bounded work: coded data that is corrupt or missing is refused
-// at the first sign rather than decoded as zeros scan after scan, and the scans of a file
-// go over its picture a bounded number of times; a file cut short still shows what it
-// holds, and what cameras leave behind (bytes before a marker) stays harmless.
+// A damaged JPEG shows as libjpeg recovers it, as viewers show it: corrupt or missing data
+// in grey or smeared blocks, with djpeg's own pixels. Where the data of a file of one scan
+// ends early, the rows after it are filled as the library fills them, not decoded.
 #include "framework/base/JPEGReader.h"
 #include "framework/base/Picture.h"
 #include "support/CraftedJpegs.h"
+#include "support/DamagedJpegs.h"
+#include "support/LibjpegTools.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace fw;
 
 namespace {
 
-QStringList logged;
-
-void logInto(QtMsgType, const QMessageLogContext&, const QString& message) {
-    logged << message;
-}
-
-// The reader's messages while it lives.
-struct LogCapture {
-    LogCapture() : previous(qInstallMessageHandler(logInto)) { logged.clear(); }
-    ~LogCapture() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous;
+// How far the library decoded the last file: its rows of groups of blocks read, of all.
+struct Decoded {
+    int rows = -1, of = 0;
 };
+Decoded lastDecoded;
 
-// A photo's bytes with `inserted` put at `at`.
-QByteArray withInserted(QByteArray bytes, qsizetype at, const QByteArray& inserted) {
-    return bytes.insert(at, inserted);
+void noteDecoded(const void* decompression) {
+    const auto* info = static_cast<const jpeg_decompress_struct*>(decompression);
+    lastDecoded = {int(info->input_iMCU_row), int(info->total_iMCU_rows)};
 }
 
-// The place half way through the coded data of a photo of one scan, between two bytes
-// that are no marker or stuffing.
-qsizetype middleOfData(const QByteArray& jpeg) {
-    qsizetype at = (jpeg.indexOf("\xFF\xDA") + jpeg.size()) / 2;
-    while (uchar(jpeg[at - 1]) == 0xFF || uchar(jpeg[at]) == 0xFF)
-        ++at;
-    return at;
-}
-
-// The second scan turned into a refinement of the coefficient it begins.
-QByteArray refiningWhatNoScanBegan(QByteArray jpeg) {
-    const qsizetype scan = jpeg.lastIndexOf("\xFF\xDA");
-    jpeg[scan + 9] = char(0x10); // one component: marker, length, count, selector, band, then Ah | Al
-    return jpeg;
+// djpeg's pixels of `jpeg`, whole or at 1/`divisor`, however it warns.
+QImage djpegPixels(const QString& jpeg, int divisor) {
+    const QString pnm = jpeg + QString(".%1.pnm").arg(divisor);
+    const QStringList line = djpegLine(jpeg, pnm, divisor == 1 ? QString() : QString("1/%1").arg(divisor));
+    QProcess::execute(line.first(), line.mid(1));
+    return readPnm(pnm);
 }
 
 } // namespace
 
-TEST(JpegDamage, CorruptOrMissingDataIsRefusedAtTheFirstSignAndACutFileOpens) {
+// Photos coded as cameras and editors code them (restart markers, progressive, arithmetic),
+// each damaged in every way a card or a transfer damages them: each opens, whole and
+// reduced, with djpeg's pixels.
+TEST(JpegDamage, DamagedPhotosShowAsTheLibraryRecoversThem) {
     TempRoot root;
-    using S = JpegSampling;
-    const QImage picture = quadrantPicture(400, 240);
-    const QByteArray photo = encodedPicture(picture, "JPEG"), progressive = progressiveJpeg(picture);
-    const auto crafted = [](const CraftedJpeg& c) { return craftedJpeg(c); };
+    const QString source = root.write("source.ppm", ppmOf(grainyPicture(320, 240)));
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } codings[] = {
+        {"baseline, a restart marker each row", {"-restart", "1"}},
+        {"progressive, a restart marker each row", {"-progressive", "-restart", "1"}},
+        {"arithmetic, a restart marker each row", {"-arithmetic", "-restart", "1"}},
+        {"progressive arithmetic", {"-progressive", "-arithmetic"}},
+        {"baseline 4:4:4", {"-sample", "1x1"}},
+    };
+    QList<QStringList> commands;
+    for (const auto& c : codings)
+        commands << cjpegLine(source, c.arguments, root.path() + "/" + c.name + ".jpg");
+    ASSERT_TRUE(runEach(root.path(), commands));
+    for (const auto& c : codings) {
+        QFile coded(root.path() + "/" + c.name + ".jpg");
+        ASSERT_TRUE(coded.open(QIODevice::ReadOnly));
+        for (const DamagedJpeg& copy : damagedCopies(coded.readAll())) {
+            SCOPED_TRACE((QString(c.name) + ", " + copy.damage).toStdString());
+            const QString path =
+                root.write("damaged/" + QString(c.name) + ", " + copy.damage + ".jpg", copy.bytes);
+            const FolderItem file(path.toStdString());
+            // Arithmetic coding decodes something of no data: once the file has ended,
+            // the rest is filled instead.
+            const bool filled = copy.damage == "cut short" && c.arguments.contains("-arithmetic");
+            for (const int divisor : {1, 4}) {
+                const QImage expected = djpegPixels(path, divisor);
+                ASSERT_FALSE(expected.isNull()) << "djpeg shows it";
+                const PicturePtr opened = Picture::Open(file, expected.size());
+                ASSERT_TRUE(opened) << "at 1/" << divisor;
+                const int top = filled ? expected.height() / 10 : expected.height();
+                EXPECT_TRUE(sameRgb(opened->image().copy(0, 0, expected.width(), top),
+                                    expected.copy(0, 0, expected.width(), top)))
+                    << "at 1/" << divisor;
+            }
+        }
+    }
+}
+
+// A photo of one scan cut short, or whose data ends at its end marker, is decoded to just
+// past the end of its data: the rows after it are the grey of missing data. A progressive
+// photo cut short shows the scans it holds, and those of a scan it holds in part where
+// they came.
+TEST(JpegDamage, AFileWhoseDataEndsEarlyIsDecodedOnlyToItsEnd) {
+    TempRoot root;
+    SetJPEGDecodedObserver(noteDecoded);
+    const QImage picture = quadrantPicture(320, 2400);
+    const QByteArray baseline = encodedPicture(picture, "JPEG"), progressive = progressiveJpeg(picture);
+    const qsizetype tenth = jpegDataByte(baseline, 0.1);
     const struct {
         const char* name;
         QByteArray bytes;
-        const char* refusal; // what the reader says; none for a file that opens
+        bool oneScan;
     } cases[] = {
-        {"scans without data", crafted({2000, 2000, S::Grey, true, false, 200}),
-         "premature end of data segment"},
-        {"arithmetic, restart markers missing, 200 scans",
-         crafted({4000, 4000, S::Grey, true, false, 200, false, false, true, 1}),
-         "found marker 0xda instead of RST0"},
-        {"arithmetic, restart markers missing, 201 scans",
-         crafted({4000, 4000, S::Grey, true, false, 201, false, false, true, 1}),
-         "found marker 0xda instead of RST0"},
-        {"Huffman, coded, restart markers missing",
-         crafted({4000, 4000, S::Grey, true, false, 200, false, true, false, 1}),
-         "found marker 0xda instead of RST0"},
-        {"one arithmetic CMYK scan of 65500 a side, restart markers missing",
-         crafted({65500, 65500, S::CMYK, false, false, 1, false, false, true, 1}),
-         "found marker 0xd9 instead of RST0"},
-        {"a refinement of what no scan began",
-         refiningWhatNoScanBegan(crafted({64, 48, S::Grey, true, false, 2, false, true})),
-         "Inconsistent progression sequence for component 0 coefficient 1"},
-        {"a marker amid a photo's data", withInserted(photo, middleOfData(photo), "\xFF\xD3"),
-         "premature end of data segment"},
-        {"a photo cut short", photo.left(photo.size() * 2 / 3), nullptr},
-        {"a progressive photo cut in its last scan",
-         progressive.left(progressive.lastIndexOf("\xFF\xDA") + 40), nullptr},
-        {"bytes before a marker", withInserted(photo, photo.size() - 2, "\x12\x34\x56"), nullptr},
+        {"cut short", baseline.left(tenth), true},
+        {"cut short and closed", baseline.left(tenth) + "\xFF\xD9", true},
+        {"progressive, cut in its last scan", progressive.left(progressive.lastIndexOf("\xFF\xDA") + 400),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const FolderItem file(root.write("damaged.jpg", c.bytes).toStdString());
-        ASSERT_TRUE(Picture::ProbeFile(file).Opens()) << "its header reads";
-        const LogCapture log;
-        const PicturePtr opened = Picture::Open(file, QSize(128, 128));
-        EXPECT_EQ(!opened, c.refusal != nullptr) << logged.join('\n').toStdString();
-        if (c.refusal) {
-            EXPECT_TRUE(logged.join('\n').contains(QString(c.refusal) + "; refused"))
-                << logged.join('\n').toStdString();
+        const QString path = root.write("cut.jpg", c.bytes);
+        const QImage expected = djpegPixels(path, 4);
+        lastDecoded = {};
+        const PicturePtr opened = Picture::Open(FolderItem(path.toStdString()), QSize(80, 600));
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(sameRgb(opened->image(), expected));
+        EXPECT_TRUE(showsColourAt(opened->image(), {10, 10}, QColor(kQuadrants[0][0])))
+            << "the top, as it came";
+        if (c.oneScan) {
+            EXPECT_TRUE(showsColourAt(opened->image(), {40, 500}, QColor(128, 128, 128)));
+            EXPECT_LT(lastDecoded.rows, lastDecoded.of / 5) << "of " << lastDecoded.of;
+        } else {
+            EXPECT_EQ(lastDecoded.rows, lastDecoded.of) << "its earlier scans whole";
         }
     }
-    // What cameras leave before a marker changes nothing of the photo.
-    const FolderItem clean(root.write("clean.jpg", photo).toStdString()),
-        left(root.write("left.jpg", withInserted(photo, photo.size() - 2, "\x12\x34\x56")).toStdString());
-    EXPECT_EQ(Picture::Open(left)->image(), Picture::Open(clean)->image());
+    SetJPEGDecodedObserver(nullptr);
 }
 
-// Each scan costs its blocks, whatever it codes: a file whose scans go over its picture
-// more often than any encoder's is refused before the scan that goes beyond.
-TEST(JpegDamage, AFileWhoseScansGoOverItsPictureTooOftenIsRefused) {
+// Scans of no data (the decoder meets the next marker at once) show the grey of missing
+// data; a file of as many scans as allowed opens, one of more is refused by name.
+TEST(JpegDamage, ScansOfNoDataShowGreyUpToTheMostScansAllowed) {
     TempRoot root;
     using S = JpegSampling;
-    for (const int scans : {kMaxJPEGPasses, kMaxJPEGPasses + 1}) {
+    for (const int scans : {kMaxJPEGScans, kMaxJPEGScans + 1}) {
         SCOPED_TRACE(scans);
-        // Grey: each scan goes over the whole picture.
         const FolderItem file(
-            root.write("passes.jpg", craftedJpeg({640, 480, S::Grey, true, false, scans, false, true}))
-                .toStdString());
-        const LogCapture log;
+            root.write("empty.jpg", craftedJpeg({640, 480, S::Grey, true, false, scans})).toStdString());
+        EXPECT_TRUE(Picture::ProbeFile(file).Opens());
         const PicturePtr opened = Picture::Open(file, QSize(80, 60));
-        EXPECT_EQ(bool(opened), scans <= kMaxJPEGPasses);
-        if (opened) {
-            EXPECT_TRUE(showsColourAt(opened->image(), {40, 30}, QColor(128, 128, 128)));
-        } else {
-            EXPECT_TRUE(logged.join('\n').contains(
-                QString("its scans go over its picture more than %1 times; refused").arg(kMaxJPEGPasses)));
-        }
+        EXPECT_EQ(bool(opened), scans <= kMaxJPEGScans);
+        if (opened) EXPECT_TRUE(showsColourAt(opened->image(), {40, 30}, QColor(128, 128, 128)));
     }
 }

@@ -388,43 +388,60 @@ TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {
     EXPECT_TRUE(sender->copies.isEmpty()) << "nothing sent";
 }
 
-// JPEGs of a few KB whose scans would each hold a core for minutes: empty scans repeated,
-// restart markers missing (arithmetic or Huffman coding, 200 or 201 scans; one arithmetic
-// CMYK scan of 65500 a side), scans going over the picture too often. Each is refused by
-// name, and the photos after them are added; one cut after its first scan shows what it
-// holds.
-TEST_F(DecodingTest, JpegsWhoseScansWouldHoldACoreAreRefusedByNameAndTheAddingGoesOn) {
+// JPEGs of a few hundred bytes whose scans would hold a core as long as a huge photo, added
+// at once: empty scans repeated, restart markers missing (arithmetic or Huffman coding,
+// 200 or 201 scans; one arithmetic CMYK scan of 65500 a side). Those asking more work than
+// a photo are listed as too large, one of more scans than allowed is refused by name, and
+// those within are shown: scans of a grey coded in a bit a block, a scan cut after its
+// first rows, a progressive file cut after its first scan.
+TEST_F(DecodingTest, JpegsAskingTheWorkOfHugePhotosAreListedAsTooLarge) {
     using S = JpegSampling;
     const struct {
         const char* name;
         CraftedJpeg jpeg;
-    } refused[] = {
-        {"a-endless.jpg", {2000, 2000, S::Grey, true, false, 3000}},
-        {"b-arithmetic-200.jpg", {4000, 4000, S::Grey, true, false, 200, false, false, true, 1}},
-        {"c-arithmetic-201.jpg", {4000, 4000, S::Grey, true, false, 201, false, false, true, 1}},
-        {"d-huffman-200.jpg", {4000, 4000, S::Grey, true, false, 200, false, false, false, 1}},
-        {"e-cmyk-scan.jpg", {65500, 65500, S::CMYK, false, false, 1, false, false, true, 1}},
-        {"f-passes.jpg", {2000, 2000, S::Grey, true, false, fw::kMaxJPEGPasses + 1, false, true}},
+        const char* verdict; // "refused", "too large" or "shown"
+    } files[] = {
+        {"a-endless.jpg", {64, 48, S::Grey, true, false, 3000}, "refused"},
+        {"b-arithmetic-200.jpg", {4000, 4000, S::Grey, true, false, 200, false, false, true, 1}, "too large"},
+        {"c-arithmetic-201.jpg", {4000, 4000, S::Grey, true, false, 201, false, false, true, 1}, "too large"},
+        {"d-huffman-200.jpg", {4000, 4000, S::Grey, true, false, 200, false, false, false, 1}, "too large"},
+        {"e-cmyk-scan.jpg", {65500, 65500, S::CMYK, false, false, 1, true, false, true, 1}, "too large"},
+        {"f-empty-22000.jpg", {22000, 22000, S::Grey, true, false, 20, false, false, true}, "too large"},
+        {"g-coded-21.jpg", {2000, 2000, S::Grey, true, false, 21, false, true}, "shown"},
+        {"h-cut-40000.jpg", {40000, 40000, S::Grey, false, false, 1, true}, "shown"},
+        {"i-cut.jpg", {600, 400, S::YCbCr420, true, false, 1, true}, "shown"},
     };
-    QStringList names;
-    for (const auto& r : refused) {
-        root.write(QString("scans/") + r.name, craftedJpeg(r.jpeg));
-        names << r.name;
+    QStringList refused;
+    for (const auto& f : files) {
+        root.write(QString("scans/") + f.name, craftedJpeg(f.jpeg));
+        if (QString(f.verdict) == "refused") refused << f.name;
     }
-    root.write("scans/g-cut.jpg", craftedJpeg({600, 400, S::YCbCr420, true, false, 1, true}));
-    root.write("scans/h-photo.jpg", progressiveJpeg(quadrantPicture(300, 200)));
+    root.write("scans/j-photo.jpg", progressiveJpeg(quadrantPicture(300, 200)));
     auto w = openWithSender();
     add(*w, root.path() + "/scans");
     EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
                                     "ajoutés :\n" +
-                                    names.join('\n')});
-    ASSERT_EQ(App().PPListeFichiers->Count(), 2);
-    const QImage cut = imageOf(App().PPListeFichiers->GetNode(1)->NodeMinia);
-    EXPECT_EQ(cut.size(), QSize(128, 85));
-    EXPECT_TRUE(showsColourAt(cut, {64, 42}, QColor(128, 128, 128)));
-    EXPECT_EQ(previewOf(*w, 1).size(), QSize(600, 400));
-    EXPECT_TRUE(showsQuadrantsUpright(imageOf(App().PPListeFichiers->GetNode(2)->NodeMinia)));
-    EXPECT_TRUE(showsQuadrantsUpright(webPhotoOf(2)));
+                                    refused.join('\n')});
+    ASSERT_EQ(App().PPListeFichiers->Count(), int(std::size(files)) + 1 - refused.size());
+    int index = 0;
+    for (const auto& f : files) {
+        if (QString(f.verdict) == "refused") continue;
+        SCOPED_TRACE(f.name);
+        const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(++index);
+        ASSERT_EQ(photo->name, f.name);
+        w->ListeIndexSelect = index;
+        w->TabPanel1->SetValue(Wimage::PageInfos);
+        w->MRedess();
+        const bool tooLarge = QString(f.verdict) == "too large";
+        EXPECT_EQ(w->LibSizePhoto->Text().endsWith("(trop grande pour être ouverte)"), tooLarge)
+            << w->LibSizePhoto->Text().toStdString();
+        const QImage thumbnail = imageOf(photo->NodeMinia);
+        EXPECT_EQ(thumbnail.isNull(), tooLarge);
+        if (!tooLarge) EXPECT_TRUE(showsColourAt(thumbnail, {40, 40}, QColor(128, 128, 128)));
+    }
+    EXPECT_EQ(previewOf(*w, index).size(), QSize(600, 400));
+    EXPECT_TRUE(showsQuadrantsUpright(imageOf(App().PPListeFichiers->GetNode(index + 1)->NodeMinia)));
+    EXPECT_TRUE(showsQuadrantsUpright(webPhotoOf(index + 1)));
 }
 
 // Photos carrying megabytes of marker segments (XMP, ICC profiles, comments) as editors

@@ -2,6 +2,7 @@
 
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/JPEGLibraryMemory.h"
+#include "framework/base/JPEGWork.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -29,7 +30,9 @@ std::atomic<JPEGDecodedObserver> decodedObserver{nullptr};
 
 // Everything one reading holds, in one place the library's callbacks reach through
 // `client_data`, and on the heap: after a jump back into the reading function nothing it
-// holds lives in a register. What the library allocates is counted on it.
+// holds lives in a register, and nothing a callback jumps from holds anything of its own
+// (what the EXIF segment is read into is here). What the library allocates is counted on
+// it.
 struct Reading : JPEGLibraryMemory {
     Reading(QIODevice& device, bool (*stop)()) : device(&device), stop(stop) { chunk.resize(kChunk); }
     // The library set up to read from the device; the caller has set the jump back first.
@@ -46,11 +49,18 @@ struct Reading : JPEGLibraryMemory {
     QImage image;
     std::vector<JSAMPLE> cmykRow;
     char message[JMSG_LENGTH_MAX] = {};
-    bool cut = false;         // the file ended early: the reader put in its end marker
-    int scansCounted = 0;     // the scans whose cost is counted
-    qint64 blocksDecoded = 0; // the blocks of all the scans begun, each block once per scan
+    bool multiScan = false; // decoded scan by scan into the library's coefficients
+    // The file's coded data ended early: at the end of the file (where the reader puts in
+    // an end marker) or, in a file of one scan coded by Huffman, at a marker other than a
+    // restart one. From the row of groups of blocks `dataEndedRow` on, the library decodes
+    // nothing but zeros.
+    bool dataEnded = false;
+    JDIMENSION dataEndedRow = 0;
+    qint64 work = 0;          // what the scans begun ask, with the making of the pixels
     bool exifRead = false;    // its first EXIF segment was read
     int orientation = 0;      // what that segment tells
+    QByteArray exifStart;     // the start of an APP1 segment, to tell an EXIF one
+    QByteArray exif;          // the first EXIF segment's record
     qint64 nextRead = kChunk; // what the next fill reads
 };
 
@@ -81,33 +91,31 @@ void stopIfAsked(Reading& r) {
     std::longjmp(r.back, Failed);
 }
 
-// What the library warns of when a scan's coded data is corrupt or missing: it would go on
-// decoding zeros to the scan's end, scan after scan, each a pass over the whole picture.
-bool corruptData(int code) {
-    switch (code) {
-    case JWRN_HIT_MARKER:  // data ends before the scan does: an empty scan, say
-    case JWRN_MUST_RESYNC: // a restart marker missing or out of place
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_BOGUS_PROGRESSION: // a scan refining what no scan began
-        return true;
-    default:
-        return false;
-    }
+void endedAt(Reading& r) {
+    if (r.dataEnded) return;
+    r.dataEnded = true;
+    r.dataEndedRow = r.info.input_iMCU_row;
 }
 
-// A file whose coded data is corrupt is refused at the first sign, as libjpeg's own tools
-// do when asked to be strict; but a file cut short shows what it holds (its end read as
-// the end marker the reader puts in, after which every scan is short), and harmless
-// warnings (bytes before a marker, as cameras leave) are logged, once, and no more.
+// Whether the library has met a marker in the data that it will not go past in this scan:
+// any but a restart marker (where the data goes on) or a code below the frames' (which it
+// skips at the next restart).
+bool metEndOfData(const jpeg_decompress_struct& info) {
+    const int marker = info.unread_marker;
+    return marker >= 0xC0 && !(marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7);
+}
+
+// Warnings of corrupt or missing data leave the library to recover as it does, which is
+// what viewers show: the first is logged, the others not. A scan coded by Huffman that
+// runs out of data at a marker other than a restart one decodes nothing more; in a file
+// of one scan the rows after it are filled rather than decoded. (A scan coded by
+// arithmetic meets the next marker before its end as a rule: the coder leaves out the
+// zeros that end its data.)
 void noticed(j_common_ptr info, int level) {
     if (level >= 0) return; // the library's trace
     Reading& r = readingOf(info);
-    if (corruptData(info->err->msg_code) && !r.cut) {
-        char message[JMSG_LENGTH_MAX];
-        (*info->err->format_message)(info, message);
-        refuse(r, "%s", message);
-    }
+    if (info->err->msg_code == JWRN_HIT_MARKER && !r.multiScan && !r.info.arith_code && metEndOfData(r.info))
+        endedAt(r);
     if (info->err->num_warnings++ == 0) (*info->err->output_message)(info);
 }
 
@@ -130,7 +138,7 @@ boolean filled(j_decompress_ptr info) {
     r.nextRead = kChunk;
     if (read <= 0) {
         // Cut short: the library ends the picture as at its end marker.
-        r.cut = true;
+        endedAt(r);
         WARNMS(info, JWRN_JPEG_EOF);
         r.chunk[0] = char(0xFF);
         r.chunk[1] = char(JPEG_EOI);
@@ -182,7 +190,8 @@ void readInto(j_decompress_ptr info, char* into, qint64 count) {
 }
 
 // An APP1 segment: the first holding an EXIF record is read whole (64 KB at most) for the
-// orientation; of the others, only what tells them apart.
+// orientation; of the others, only what tells them apart. Read into the reading's own
+// buffers: a stop while the segment comes jumps out of here.
 boolean app1Read(j_decompress_ptr info) {
     Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
     uchar length[2];
@@ -190,14 +199,15 @@ boolean app1Read(j_decompress_ptr info) {
     qint64 left = (length[0] << 8 | length[1]) - 2; // the length counts itself
     if (left <= 0) return TRUE;
     if (!r.exifRead && left >= kExifSegmentStart.size()) {
-        QByteArray start(kExifSegmentStart.size(), Qt::Uninitialized);
-        readInto(info, start.data(), start.size());
-        left -= start.size();
-        if (start == kExifSegmentStart) {
-            QByteArray tiff(left, Qt::Uninitialized);
-            readInto(info, tiff.data(), left);
+        r.exifStart.resize(kExifSegmentStart.size());
+        readInto(info, r.exifStart.data(), r.exifStart.size());
+        left -= r.exifStart.size();
+        if (r.exifStart == kExifSegmentStart) {
+            r.exif.resize(left);
+            readInto(info, r.exif.data(), left);
             r.exifRead = true;
-            r.orientation = ExifOrientation(tiff);
+            r.orientation = ExifOrientation(r.exif);
+            r.exif = QByteArray();
             return TRUE;
         }
     }
@@ -205,29 +215,15 @@ boolean app1Read(j_decompress_ptr info) {
     return TRUE;
 }
 
-// The blocks of all components of a file of several scans, as its scans go over them.
-qint64 blocksOfPicture(const jpeg_decompress_struct& info) {
-    qint64 blocks = 0;
-    for (int c = 0; c < info.num_components; ++c) {
-        const jpeg_component_info& component = info.comp_info[c];
-        blocks += qint64(component.width_in_blocks) * component.height_in_blocks;
-    }
-    return blocks;
+// Called for every row the library makes, and while it reads a file of one scan.
+void progressed(j_common_ptr info) {
+    stopIfAsked(readingOf(info));
 }
 
-// Called for every row of every scan the library reads, and of the picture it makes; for
-// a scan of a file of several scans, once its header is read and before any of its data.
-void progressed(j_common_ptr info) {
-    Reading& r = readingOf(info);
-    stopIfAsked(r);
-    jpeg_decompress_struct& d = r.info;
-    if (d.input_scan_number == r.scansCounted) return;
-    r.scansCounted = d.input_scan_number;
-    if (r.scansCounted > kMaxJPEGScans) refuse(r, "more than %d scans", kMaxJPEGScans);
-    if (!jpeg_has_multiple_scans(&d)) return;
-    r.blocksDecoded += qint64(d.MCUs_per_row) * d.MCU_rows_in_scan * d.blocks_in_MCU;
-    if (r.blocksDecoded > kMaxJPEGPasses * blocksOfPicture(d))
-        refuse(r, "its scans go over its picture more than %d times", kMaxJPEGPasses);
+// What the scan whose header the library has just read asks.
+qint64 scanWork(const jpeg_decompress_struct& info) {
+    return JPEGScanWork(info, info.comps_in_scan, info.cur_comp_info, info.Ss, info.Se,
+                        info.restart_interval);
 }
 
 void Reading::begin() {
@@ -280,15 +276,55 @@ JPEGHeader ReadJPEGHeader(QIODevice& device) {
     }
     r->begin();
     r->errors.output_message = unsaid;
-    jpeg_read_header(&r->info, TRUE);
-    const JPEGHeader header = headerOf(*r);
-    jpeg_destroy_decompress(&r->info);
+    jpeg_decompress_struct& info = r->info;
+    jpeg_read_header(&info, TRUE);
+    JPEGHeader header = headerOf(*r);
+    header.work = scanWork(info);
+    header.scans = 1;
+    if (header.multiScan) {
+        header.work += JPEGPictureBlocks(info);
+        const JPEGScans later = WalkJPEGScans(&info, kMaxJPEGWork - header.work, kMaxJPEGScans - 1);
+        header.work += later.work;
+        header.scans += later.count;
+    }
+    jpeg_destroy_decompress(&info);
     return header;
 }
 
 void SetJPEGDecodedObserver(JPEGDecodedObserver observer) {
     decodedObserver = observer;
 }
+
+namespace {
+
+// Refuses the file once the scans begun ask more than allowed.
+void charge(Reading& r, qint64 work) {
+    r.work += work;
+    if (r.info.input_scan_number > kMaxJPEGScans) refuse(r, "more than %d scans", kMaxJPEGScans);
+    if (r.work > kMaxJPEGWork)
+        refuse(r, "its scans ask more than %lld blocks of work", static_cast<long long>(kMaxJPEGWork));
+}
+
+// The scans of a file of several scans read into the library's coefficients, each charged
+// once its header is read and before its data, up to the end marker or to the end of the
+// file's data; then the pixels made from the coefficients as they are, without reading
+// on. (Once the file has ended, the rest of a scan would only decode zeros.)
+void readScans(Reading& r) {
+    jpeg_decompress_struct& info = r.info;
+    int read = JPEG_REACHED_SOS;
+    while (read != JPEG_REACHED_EOI && !r.dataEnded) {
+        stopIfAsked(r);
+        read = jpeg_consume_input(&info);
+        if (read == JPEG_REACHED_SOS) charge(r, scanWork(info));
+    }
+    // The last scan read whole; a scan read in part shows what came, which the library
+    // would otherwise read on for as it makes the rows (all but a first scan's).
+    int shown = info.input_scan_number;
+    if (read != JPEG_REACHED_EOI && info.input_iMCU_row < info.total_iMCU_rows && shown > 1) --shown;
+    jpeg_start_output(&info, shown);
+}
+
+} // namespace
 
 QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)()) {
     const auto r = std::make_unique<Reading>(device, stop);
@@ -300,11 +336,11 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     r->begin();
     jpeg_decompress_struct& info = r->info;
     jpeg_read_header(&info, TRUE);
-    if (headerOf(*r) != charged) {
-        qWarning("JPEG: its header is not the one it was charged for; refused");
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
+    JPEGHeader read = headerOf(*r);
+    read.work = charged.work; // what its scans ask is counted as they come
+    read.scans = charged.scans;
+    if (read != charged) refuse(*r, "its header is not the one it was charged for");
+    if (charged.scans > kMaxJPEGScans) refuse(*r, "more than %d scans", kMaxJPEGScans);
     // Whatever it allocates beyond the charge fails, rather than grow.
     r->SetCap(JPEGLibraryBytes(charged, divisor));
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -313,14 +349,24 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
         cmyk ? JCS_CMYK : (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB);
     info.scale_num = 1;
     info.scale_denom = unsigned(divisor);
+    // A file of several scans is read scan by scan, so that it stops where its data does.
+    r->multiScan = charged.multiScan;
+    info.buffered_image = r->multiScan;
+    charge(*r, scanWork(info) + (r->multiScan ? JPEGPictureBlocks(info) : 0));
     jpeg_start_decompress(&info);
     r->image = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32_Premultiplied);
     if (r->image.isNull()) {
         jpeg_destroy_decompress(&info);
         return {};
     }
+    if (r->multiScan) readScans(*r);
     if (cmyk) r->cmykRow.resize(size_t(info.output_width) * 4);
-    while (info.output_scanline < info.output_height) {
+    // The rows of a file of one scan whose data has ended are decoded to the row of groups
+    // of blocks after the end, all of zeros; its last row, as the library makes missing
+    // data, fills those below.
+    const JDIMENSION groupRows = JDIMENSION(info.max_v_samp_factor * DCTSIZE / divisor);
+    JDIMENSION rows = info.output_height;
+    while (info.output_scanline < rows) {
         const int y = int(info.output_scanline);
         JSAMPROW row = cmyk ? r->cmykRow.data() : reinterpret_cast<JSAMPROW>(r->image.scanLine(y));
         if (jpeg_read_scanlines(&info, &row, 1) != 1) { // never, as the source never waits
@@ -328,9 +374,14 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
             return {};
         }
         if (cmyk) cmykToRgb(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
+        if (r->dataEnded && !r->multiScan)
+            rows = std::max(info.output_scanline, std::min(rows, (r->dataEndedRow + 2) * groupRows));
     }
+    for (int y = int(rows); y < r->image.height(); ++y)
+        std::memcpy(r->image.scanLine(y), r->image.constScanLine(int(rows) - 1),
+                    size_t(r->image.bytesPerLine()));
     if (const JPEGDecodedObserver observer = decodedObserver) observer(&info);
-    jpeg_finish_decompress(&info);
+    // Not finished: what follows the picture's rows is not read.
     jpeg_destroy_decompress(&info);
     return std::move(r->image);
 }

@@ -28,13 +28,19 @@ struct JPEGHeader {
     // A progressive file, or one whose components come in scans of their own: held whole
     // by the library as coefficients at full size, whatever the reduction.
     bool multiScan = false;
-    // The orientation (1 to 8) of its first EXIF record; 0 for none.
+    // The orientation (1 to 8) of its first EXIF segment; 0 for none.
     int orientation = 0;
+    // What decoding it asks, in blocks (see JPEGWork.h): its first scan's and, for a file of
+    // several scans, every later scan's and the making of its pixels. Counted up to just
+    // beyond kMaxJPEGWork.
+    qint64 work = 0;
+    int scans = 0; // counted up to kMaxJPEGScans + 1
     bool operator==(const JPEGHeader&) const = default;
 };
 // Nothing else of its marker segments is held: the first EXIF segment is read, within its
 // 64 KB, for the orientation, every other segment skipped (seeked over where the device
-// allows).
+// allows). The data of a file of one scan is not read; that of a file of several is gone
+// through to the end for the header of each scan.
 JPEGHeader ReadJPEGHeader(QIODevice& device);
 
 // What the library holds of its own while it decodes a file of `header` at 1/`divisor`
@@ -48,22 +54,23 @@ qint64 JPEGCoefficientBytes(const JPEGHeader& header);
 
 // The most scans a file may have. Encoders write up to a few dozen.
 constexpr int kMaxJPEGScans = 200;
-// The most times the scans of a file of several scans may go over its picture, counting
-// each scan's blocks: a scan costs its blocks whatever data it holds, so a file of a few
-// KB of scans that code nothing (arithmetic coding codes a flat picture in a few bytes)
-// would hold a core for minutes. libjpeg's own progressions go over a picture 4.7 (4:4:4)
-// to 6 times (grey, CMYK) and other encoders' about as often; at this many the largest
-// picture the budget lets decode costs a few seconds before it is refused.
-constexpr int kMaxJPEGPasses = 20;
+// The most work a file may ask, in blocks (JPEGWork.h): a scan costs its blocks whatever
+// data it holds, so a file of a few hundred bytes could hold a core as long as a huge
+// photo. A camera's photo of 200 megapixels in one scan asks 4.7 million (4:2:0) to 9.4
+// million (4:4:4); a progressive photo of 100 megapixels in libjpeg's scans 15 million
+// (4:2:0) to 27 million (4:4:4), in jpegtran's longest scripts up to 31 million. A file
+// beyond is too large to be opened, as one beyond the memory budget.
+constexpr qint64 kMaxJPEGWork = 64'000'000;
 
 // The picture in `device` from its current position as stored (not turned by its
 // orientation tag), its sides divided by `divisor` (1, 2, 4 or 8) as libjpeg reduces while
-// it decodes, the library's own memory capped at JPEGLibraryBytes(charged, divisor). A
-// null image when the bytes are no JPEG the library reads, when their header is not
-// `charged` (what was charged for), when the library would go beyond its cap, when their
-// coded data is corrupt or missing (but for a file cut short, which shows what it holds),
-// when the file has more than kMaxJPEGScans scans or its scans go over its picture more
-// than kMaxJPEGPasses times, or when `stop` says so between rows.
+// it decodes, the library's own memory capped at JPEGLibraryBytes(charged, divisor).
+// Coded data that is corrupt or missing shows as the library recovers it (grey or smeared
+// blocks), as viewers show it; where a file's data ends early, what follows is not
+// decoded but filled as the library fills it. A null image when the bytes are no JPEG the
+// library reads or it fails on them, when their header is not `charged` (what was charged
+// for), when the library would go beyond its cap, when the file has more than
+// kMaxJPEGScans scans or its scans ask more than kMaxJPEGWork, or when `stop` says so.
 QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)());
 
 // For tests: called on the decoding thread with the library's decompression state (a

@@ -182,7 +182,8 @@ Picture::Probe probeOf(Source& source) {
     if (upright.isEmpty()) return {};
     probe.size = upright;
     probe.format = source.format;
-    probe.tooLarge = decodingCost(probe, QSize(1, 1)) > Picture::MaxBytes;
+    // Beyond the budget even at its smallest, or a JPEG asking more work than a photo does.
+    probe.tooLarge = decodingCost(probe, QSize(1, 1)) > Picture::MaxBytes || probe.jpeg.work > kMaxJPEGWork;
     return probe;
 }
 

@@ -43,7 +43,9 @@ public:
     struct Probe {
         PictureFormat format = PictureFormat::None; // None: not a picture read here
         QSize size;                                 // the size it opens at, upright
-        bool tooLarge = false; // its header reads but it cannot be decoded within MaxBytes
+        // Its header reads but it cannot be decoded within MaxBytes, or a JPEG's scans ask
+        // more work than kMaxJPEGWork.
+        bool tooLarge = false;
         // A picture that opens (unless its content turns out damaged).
         bool Opens() const { return !size.isEmpty() && !tooLarge; }
 
@@ -56,7 +58,8 @@ public:
     };
     static Probe ProbeFile(const FolderItem& file);
 
-    // Opens a picture file; nil when it is missing, not a picture, too large or damaged.
+    // Opens a picture file; nil when it is missing, not a picture, too large, or damaged
+    // beyond what its reader shows.
     static PicturePtr Open(const FolderItem& file);
     // Opens a picture file straight at `size`, which need not keep its proportions. A JPEG
     // is decoded at 1/2, 1/4 or 1/8 of its size where that still covers `size`, then every
@@ -71,7 +74,8 @@ public:
     // not a picture.
     static QSize SizeOf(const FolderItem& file);
     // True when the file is a picture whose header reads but which cannot be decoded within
-    // MaxBytes even at the smallest size its format decodes at.
+    // MaxBytes even at the smallest size its format decodes at, or a JPEG beyond the work
+    // a photo asks (kMaxJPEGWork).
     static bool TooLarge(const FolderItem& file);
 
     // The reader of a format Qt does not read here (TIFF, PICT): given the file's bytes,

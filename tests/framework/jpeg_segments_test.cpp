@@ -9,6 +9,8 @@
 #include "support/TempRoot.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -57,7 +59,9 @@ QByteArray tiffRecord(bool little, const std::vector<std::vector<std::array<quin
 
 } // namespace
 
-TEST(JpegSegments, TheOrientationIsReadAsQtsReaderReadsIt) {
+// The first orientation tag of the record's directories, followed forward only; nothing
+// where the tag or its directories are not as the format has them.
+TEST(JpegSegments, TheOrientationIsTheRecordsFirstWellFormedTag) {
     const std::array<quint32, 4> size{0x0100, 4, 1, 640}, turned{0x0112, 3, 1, 6};
     const struct {
         const char* name;
@@ -109,4 +113,29 @@ TEST(JpegSegments, APhotoCarryingManySegmentsOpensUprightReadingOnlyItsHeader) {
     EXPECT_EQ(whole->image().size(), QSize(48, 64));
     EXPECT_TRUE(showsQuadrantsUpright(whole->image()));
     EXPECT_TRUE(showsQuadrantsUpright(reduced->image()));
+}
+
+// A stop that lands while the EXIF segment is read (it crosses the reader's first 64 KB)
+// jumps out of the library's marker reader: what the segment was read into is the
+// reading's own, freed with it. LeakSanitizer looks at a program of its own that does
+// just that.
+TEST(JpegSegments, AStopWhileTheExifSegmentIsReadLeavesNothingHeld) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs a build with -fsanitize=address";
+#else
+    QProcess check;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=1");
+    environment.insert("LSAN_OPTIONS",
+                       "suppressions=" VEMARIX_SOURCE_DIR "/scripts/sanitizer-suppressions/lsan.supp");
+    check.setProcessEnvironment(environment);
+    check.start(JPEG_STOP_IN_EXIF, {});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    const QString output =
+        QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
+    EXPECT_TRUE(output.contains("stopped at the reader's second fill: nothing shown"))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains("LeakSanitizer")) << output.toStdString();
+    EXPECT_EQ(check.exitCode(), 0) << output.toStdString();
+#endif
 }

@@ -17,8 +17,8 @@ int ExifOrientation(const QByteArray& tiff) {
         return little ? qFromLittleEndian<quint32>(bytes + at) : qFromBigEndian<quint32>(bytes + at);
     };
     if (read16(2) != 42) return 0;
-    // The directories in their chain, as Qt's reader follows it: only forward, ten at most
-    // (a record has five), the first tag found telling.
+    // The directories in their chain, followed only forward, ten at most (a record has
+    // five), the first tag found telling.
     constexpr int kMaxDirectories = 10;
     qint64 reached = 8, directory = read32(4);
     for (int d = 0; d < kMaxDirectories && directory >= reached && directory + 2 <= size; ++d) {

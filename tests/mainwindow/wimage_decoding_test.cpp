@@ -11,8 +11,10 @@
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "support/BatchOfOne.h"
 #include "support/CraftedJpegs.h"
+#include "support/DamagedJpegs.h"
 #include "support/HostileFiles.h"
 #include "support/JpegSegments.h"
+#include "support/LibjpegTools.h"
 #include "support/PictureFixtures.h"
 #include "support/TiffFixtures.h"
 #include "support/TiffGate.h"
@@ -386,6 +388,37 @@ TEST_F(DecodingTest, PhotosBeyondTheBoundAreNamedTooLargeEverywhere) {
         EXPECT_TRUE(webPhotoOf(i).isNull());
     }
     EXPECT_TRUE(sender->copies.isEmpty()) << "nothing sent";
+}
+
+// Damaged photos every viewer shows, coded with a restart marker each row, progressive or
+// by arithmetic: cut short (closed with an end marker or not), the last byte of data
+// missing, a restart marker swapped, dropped, zeroed or doubled, a byte of data flipped or
+// zeroed, bytes between segments. Added at once, each is listed with its thumbnail and
+// none is refused; one is previewed at its size.
+TEST_F(DecodingTest, DamagedPhotosAreAllListedAndShown) {
+    const QString source = root.write("source.ppm", ppmOf(grainyPicture(480, 320)));
+    const QStringList codings[] = {
+        {"-restart", "1"}, {"-progressive", "-restart", "1"}, {"-arithmetic", "-restart", "1"}};
+    QList<QStringList> commands;
+    for (int c = 0; c < int(std::size(codings)); ++c)
+        commands << cjpegLine(source, codings[c], root.path() + QString("/coded%1.jpg").arg(c));
+    ASSERT_TRUE(runEach(root.path(), commands));
+    int files = 0;
+    for (int c = 0; c < int(std::size(codings)); ++c) {
+        const QList<DamagedJpeg> copies =
+            damagedCopies(bytesOf(root.path() + QString("/coded%1.jpg").arg(c)));
+        for (int d = 0; d < copies.size(); ++d, ++files)
+            root.write(QString("damaged/%1-%2.jpg").arg(c).arg(d, 2, 10, QChar('0')), copies[d].bytes);
+    }
+    auto w = openWithSender();
+    add(*w, root.path() + "/damaged");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_EQ(App().PPListeFichiers->Count(), files);
+    for (int i = 1; i <= files; ++i) {
+        const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(i);
+        EXPECT_EQ(imageOf(photo->NodeMinia).size(), QSize(128, 85)) << photo->name.toStdString();
+    }
+    EXPECT_EQ(previewOf(*w, 1).size(), QSize(480, 320));
 }
 
 // JPEGs of a few hundred bytes whose scans would hold a core as long as a huge photo, added

@@ -10,9 +10,9 @@
 //   (about the largest the budget lets decode): arithmetic and Huffman coded, with a
 //   restart marker expected after each block and none there, of 200 and 201 scans; one
 //   arithmetic CMYK scan of 65500 x 65500 with restarts and none there; the same
-//   arithmetic file without restarts, its 200 scans going over the picture too often;
-//   and empty scans repeated (5000 in 50 KB at 30000 x 30000, 20000 at 8000 x 8000), on 2
-//   cores: the adding's time, each refused by name or shown;
+//   arithmetic file without restarts; and empty scans repeated (5000 in 50 KB at 30000 x
+//   30000, 20000 at 8000 x 8000), on 2 cores: the adding's time, each listed as too large
+//   (the work its scans ask) or refused by name (more scans than allowed);
 // - 8 photos of 640 x 480 stored on their side, each carrying 186 MB of APP1 (XMP), APP2
 //   (ICC) and comment segments after its EXIF orientation, on 8 cores: each with an
 //   upright thumbnail, the panel giving its size, the preview of one, and the peak (under
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
                      {}},
                     [&](Set& set) { return writePhotos(set, QSize(12240, 8160), "2x2"); }});
     sets.push_back(
-        {{"scans costing a pass each, refused", temp.path() + "/scans", 2, "-", 0, 2048, false, {}},
+        {{"scans costing a pass each, too large", temp.path() + "/scans", 2, "-", 0, 2048, false, {}},
          [&](Set& set) {
              return writeCrafted(
                  set, {

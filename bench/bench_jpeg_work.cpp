@@ -1,0 +1,257 @@
+// What crafted JPEGs of a few hundred bytes hold a core for, against a real photo of 100
+// megapixels (12240 x 8160, progressive 4:2:0, 20 MB):
+// - each file's adding as the main window adds it (its header read, its EXIF read, its
+//   thumbnail decoded and written), a fresh process per case, the cases alternating with
+//   the photo's: the CPU time of the adding and its verdict (shown, too large, refused);
+// - the files of the old faults (an arithmetic CMYK scan of 65500 x 65500 cut short, with
+//   and without restarts, a Huffman grey one, 20 empty arithmetic scans of 22000 x 22000,
+//   21 of them, 200 scans of 11000 x 11000 in CMYK) added together through the main window
+//   on 2 cores, then the files just within the work a JPEG may ask (empty scans, restart
+//   markers missing, a file of arithmetic coding trained on noise then cut and closed),
+//   each set beside the photo added alone on the same 2 cores: the adding's time, command
+//   to last verdict, and the process's peak memory.
+// Prints the medians of the rounds. Given an argument, runs only the parts whose title
+// holds it.
+#include "MainWindowChild.h"
+#include "ProcessCpu.h"
+#include "TimedProcess.h"
+#include "framework/base/JPEGReader.h"
+#include "framework/base/Testing.h"
+#include "mainwindow/PhotoAdding.h"
+#include "support/CraftedJpegs.h"
+#include "support/LibjpegTools.h"
+#include "support/Quadrants.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr int kRounds = 5;
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The child's side: one file added as the main window adds it. Prints "<verdict> <CPU s>"
+// where `say`.
+int addOne(int argc, char** argv, const QString& file, const QString& workFolder, bool say) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallPictureDecoders();
+    const std::atomic<bool> cancelled{false};
+    const double before = processCpuSeconds();
+    const PhotoAdding::Made made =
+        PhotoAdding::Make(fw::FolderItem::FromPath(file), fw::FolderItem::FromPath(workFolder), cancelled);
+    const double cpu = processCpuSeconds() - before;
+    const char* verdict = made.Refused()        ? "refused"
+                          : made.probe.tooLarge ? "too-large"
+                          : made.thumbnail      ? "shown"
+                                                : "none";
+    if (say) std::printf("%s %.4f\n", verdict, cpu);
+    return 0;
+}
+
+// The child's side: the folder added through the main window on `cores` cores. Prints
+// "<listed> <wall ms> <peak MB>".
+int addFolder(int argc, char** argv, const QString& folder, const char* dataHome, int cores) {
+    if (!runOnCores(cores)) return 1;
+    redirectUserFolders(dataHome);
+    QApplication app(argc, argv);
+    auto w = openMainWindow();
+    fw::testing::SetMessageHandler([](const QString&) {});
+    w->Show();
+    QElapsedTimer clock;
+    clock.start();
+    addThroughDialog(*w, folder);
+    const double wall = clock.nsecsElapsed() / 1e6;
+    const int listed = App().PPListeFichiers->Count();
+    w->Close();
+    std::printf("%d %.0f %.0f\n", listed, wall, peakResidentMB());
+    return 0;
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The real photo: a photo's worth of grain over the four quadrants, written by Qt, then
+// made progressive by jpegtran.
+bool makeRealPhoto(const QString& temp, const QString& path) {
+    QImage image = quadrantPicture(12240, 8160);
+    QRandomGenerator random(100);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(random.bounded(25)) - 12;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
+                           std::clamp(qBlue(c) + grain, 0, 255));
+        }
+    }
+    const QString baseline = temp + "/baseline.jpg";
+    return image.save(baseline, "JPEG", 92) &&
+           runTimed("jpegtran", {"-progressive", "-outfile", path, baseline}) >= 0;
+}
+
+// A file of arithmetic coding trained on noise (4:4:4, every coefficient coded), cut after
+// 3 KB and closed: its decoder goes on decoding each coefficient of each block from the
+// zeros that follow, as it decodes the zeros an encoder leaves out.
+bool makeTrainedArithmetic(const QString& temp, const QString& path, const QSize& size) {
+    const QString ppm = temp + "/noise.ppm", coded = temp + "/noise.jpg";
+    if (!write(ppm, ppmOf(grainyPicture(size.width(), size.height()))) ||
+        runTimed("cjpeg", {"-quality", "100", "-sample", "1x1", "-arithmetic", "-outfile", coded, ppm}) < 0)
+        return false;
+    return write(path, bytesOf(coded).left(3000) + "\xFF\xD9");
+}
+
+struct Case {
+    QString name;
+    QString path;
+    Tool tool{};
+    QString verdict;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--one") == 0)
+        return addOne(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                      std::strcmp(argv[4], "say") == 0);
+    if (argc == 5 && std::strcmp(argv[1], "--make") == 0) {
+        const QString temp = QString::fromLocal8Bit(argv[2]);
+        return makeRealPhoto(temp, QString::fromLocal8Bit(argv[3])) &&
+                       makeTrainedArithmetic(temp, QString::fromLocal8Bit(argv[4]), QSize(5600, 3700))
+                   ? 0
+                   : 1;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--folder") == 0)
+        return addFolder(argc, argv, QString::fromLocal8Bit(argv[2]), argv[3], 2);
+    const QString only = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto wanted = [&only](const char* title) {
+        return only.isEmpty() || QString(title).contains(only);
+    };
+
+    QTemporaryDir temp;
+    const QString self = QFile::symLinkTarget("/proc/self/exe");
+    const QString photoFolder = temp.path() + "/photo", faults = temp.path() + "/faults",
+                  within = temp.path() + "/within", work = temp.path() + "/work";
+    for (const QString& folder : {photoFolder, faults, within, work})
+        QDir().mkpath(folder);
+    const QString photo = photoFolder + "/photo100.jpg";
+    std::printf("machine load: %s\n", qPrintable(machineLoad()));
+    // The photo and the file trained on noise made by a program of its own: a process
+    // started after this one held their pixels would be told that peak as its own.
+    const QString trained = within + "/arithmetic-trained-cut-5600.jpg";
+    if (runTimed(self, {"--make", temp.path(), photo, trained}) < 0) {
+        std::fprintf(stderr, "the photo could not be made\n");
+        return 1;
+    }
+    using S = JpegSampling;
+    const std::pair<const char*, CraftedJpeg> faultFiles[] = {
+        {"arithmetic-cmyk-65500-cut", {65500, 65500, S::CMYK, false, false, 1, true, false, true, 1}},
+        {"arithmetic-cmyk-65500-cut-no-restarts",
+         {65500, 65500, S::CMYK, false, false, 1, true, false, true}},
+        {"huffman-grey-65500-cut", {65500, 65500, S::Grey, false, false, 1, true}},
+        {"arithmetic-20-empty-22000", {22000, 22000, S::Grey, true, false, 20, false, false, true}},
+        {"arithmetic-21-empty-22000", {22000, 22000, S::Grey, true, false, 21, false, false, true}},
+        {"cmyk-200-scans-11000", {11000, 11000, S::CMYK, true, false, 200}},
+    };
+    // Just within the most work allowed: 8000 x 8000 grey is a million blocks a scan.
+    const std::pair<const char*, CraftedJpeg> withinFiles[] = {
+        {"huffman-grey-40000-cut", {40000, 40000, S::Grey, false, false, 1, true}},
+        {"huffman-62-empty-8000", {8000, 8000, S::Grey, true, false, 62}},
+        {"arithmetic-31-empty-8000", {8000, 8000, S::Grey, true, false, 31, false, false, true}},
+        {"huffman-restarts-missing-4000", {4000, 4000, S::Grey, true, false, 51, false, false, false, 1}},
+        {"arithmetic-restarts-missing-4000", {4000, 4000, S::Grey, true, false, 42, false, false, true, 1}},
+    };
+    std::vector<Case> cases;
+    bool made = true;
+    const auto craft = [&](const QString& folder, const char* name, const CraftedJpeg& jpeg) {
+        const QString path = folder + "/" + name + ".jpg";
+        made = made && write(path, craftedJpeg(jpeg));
+        cases.push_back({name, path});
+    };
+    for (const auto& [name, jpeg] : faultFiles)
+        craft(faults, name, jpeg);
+    for (const auto& [name, jpeg] : withinFiles)
+        craft(within, name, jpeg);
+    cases.push_back({"arithmetic-trained-cut-5600", trained});
+    cases.push_back({"the photo of 100 megapixels", photo});
+    if (!made) {
+        std::fprintf(stderr, "the files could not be written\n");
+        return 1;
+    }
+
+    if (wanted("each file")) {
+        // Each case's verdict, from a run of its own; then its CPU, alternating.
+        std::vector<Tool> tools;
+        for (Case& c : cases) {
+            QByteArray out;
+            if (runTimed(self, {"--one", c.path, work, "say"}, &out) < 0) return 1;
+            c.verdict = QString::fromLatin1(out).section(' ', 0, 0);
+            tools.push_back({"a file added alone",
+                             {self.toStdString(), "--one", c.path.toStdString(), work.toStdString(), "-"}});
+        }
+        if (!runAlternating(tools, kRounds)) return 1;
+        const double real = tools.back().median();
+        std::printf("\neach file added alone, fresh process each, %d rounds: CPU of the process, median\n",
+                    kRounds);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const fw::FolderItem file(cases[i].path.toStdString());
+            std::printf("%-40s %9lld B %10s  work %11lld  %6.2f s  %5.2fx the photo\n",
+                        qPrintable(cases[i].name), static_cast<long long>(file.Length()),
+                        qPrintable(cases[i].verdict),
+                        static_cast<long long>(fw::Picture::ProbeFile(file).jpeg.work), tools[i].median(),
+                        tools[i].median() / real);
+        }
+    }
+    if (wanted("together")) {
+        // The sets and the photo, each added in a fresh process on 2 cores, alternating.
+        struct Set {
+            const char* title;
+            QString folder;
+            std::vector<double> wall, peak, listed;
+        } sets[] = {{"the photo of 100 megapixels", photoFolder},
+                    {"the old faults' files", faults},
+                    {"files just within the bound", within}};
+        for (int round = 0; round <= kRounds; ++round) {
+            for (size_t i = 0; i < std::size(sets); ++i) {
+                Set& set = sets[(i + size_t(round)) % std::size(sets)];
+                QByteArray out;
+                double f[3];
+                const QString data = temp.path() + "/data-" + QFileInfo(set.folder).fileName();
+                if (runTimed(self, {"--folder", set.folder, data, "2"}, &out) < 0 ||
+                    std::sscanf(out.constData(), "%lf %lf %lf", &f[0], &f[1], &f[2]) != 3) {
+                    std::fprintf(stderr, "adding \"%s\" failed\n", set.title);
+                    return 1;
+                }
+                if (round == 0) continue; // files and programs in the cache
+                set.listed.push_back(f[0]);
+                set.wall.push_back(f[1]);
+                set.peak.push_back(f[2]);
+            }
+        }
+        const double real = median(sets[0].wall);
+        std::printf("\nadded together through the main window on 2 cores, %d rounds, medians\n", kRounds);
+        for (const Set& set : sets)
+            std::printf(
+                "%-32s listed %3.0f  command to last verdict %6.2f s (%4.2fx the photo)  peak %5.0f MB "
+                "(at most %.0f)\n",
+                set.title, median(set.listed), median(set.wall) / 1000, median(set.wall) / real,
+                median(set.peak), *std::max_element(set.peak.begin(), set.peak.end()));
+    }
+    return 0;
+}

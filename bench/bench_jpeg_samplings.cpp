@@ -30,9 +30,9 @@ bool measure(const QString& folder, const QString& ppm, const QStringList& argum
         commands << djpegLine(jpeg, folder + QString("/%1.pnm").arg(i), scales[i]);
     if (!runEach(folder, commands)) return false;
     ++tally.files;
-    const int divisors[] = {1, 2, 8};
+    const std::vector<Opened> each = library.open(jpeg, {1, 2, 8});
     for (int i = 0; i < 3; ++i) {
-        const Opened opened = library.open(jpeg, divisors[i]);
+        const Opened& opened = each[size_t(i)];
         tally.opened[i] += !opened.image.isNull();
         tally.sameAsDjpeg[i] += sameRgb(opened.image, readPnm(folder + QString("/%1.pnm").arg(i)));
         if (opened.held >= 0) {

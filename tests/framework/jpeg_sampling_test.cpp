@@ -60,10 +60,12 @@ TEST(JpegSampling, EverySamplingTheCoderWritesOpensWholeAndReducedWithinItsCharg
     ASSERT_TRUE(runEach(root.path(), commands)) << "the coder writes each";
     for (const QStringList& file : files) {
         SCOPED_TRACE(file[0].toStdString());
-        for (const int divisor : {1, 2, 4, 8}) {
-            const Opened opened = library.open(file[1], divisor);
-            EXPECT_TRUE(chargedWhatItHolds(opened)) << "at 1/" << divisor;
-            EXPECT_EQ(opened.image.size(),
+        const std::vector<int> divisors{1, 2, 4, 8};
+        const std::vector<Opened> opened = library.open(file[1], divisors);
+        for (size_t i = 0; i < divisors.size(); ++i) {
+            const int divisor = divisors[i];
+            EXPECT_TRUE(chargedWhatItHolds(opened[i])) << "at 1/" << divisor;
+            EXPECT_EQ(opened[i].image.size(),
                       QSize((4001 + divisor - 1) / divisor, (19 + divisor - 1) / divisor));
         }
     }
@@ -119,11 +121,12 @@ TEST(JpegSampling, PhotosOfEverySamplingOpenWithTheLibrarysPixels) {
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
         const QString jpeg = root.path() + QString("/%1.jpg").arg(i);
-        for (const int divisor : {1, 2, 8}) {
-            const Opened opened = library.open(jpeg, divisor);
-            EXPECT_TRUE(chargedWhatItHolds(opened)) << "at 1/" << divisor;
-            EXPECT_TRUE(sameRgb(opened.image, readPnm(jpeg + QString(".%1.pnm").arg(divisor))))
-                << "at 1/" << divisor;
+        const std::vector<int> divisors{1, 2, 8};
+        const std::vector<Opened> opened = library.open(jpeg, divisors);
+        for (size_t d = 0; d < divisors.size(); ++d) {
+            EXPECT_TRUE(chargedWhatItHolds(opened[d])) << "at 1/" << divisors[d];
+            EXPECT_TRUE(sameRgb(opened[d].image, readPnm(jpeg + QString(".%1.pnm").arg(divisors[d]))))
+                << "at 1/" << divisors[d];
         }
         const QSize full = LibraryMeasured::headerOf(jpeg).size;
         const PicturePtr third = Picture::Open(FolderItem(jpeg.toStdString()), full / 3);

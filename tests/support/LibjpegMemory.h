@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringList>
 #include <cstdio> // jpeglib.h needs FILE
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -47,16 +48,23 @@ public:
         return in.open(QIODevice::ReadOnly) ? fw::ReadJPEGHeader(in) : fw::JPEGHeader();
     }
 
-    Opened open(const QString& path, int divisor) {
-        const fw::JPEGHeader header = headerOf(path);
-        const QSize size((header.size.width() + divisor - 1) / divisor,
-                         (header.size.height() + divisor - 1) / divisor);
-        libraryHeld = -1;
-        Opened opened;
-        if (const fw::PicturePtr picture = fw::Picture::Open(fw::FolderItem(path.toStdString()), size))
-            opened.image = picture->image();
-        opened.held = libraryHeld;
-        opened.charged = fw::JPEGLibraryBytes(header, divisor);
+    // The file opened at each of `divisors` in turn, its header read once for all.
+    std::vector<Opened> open(const QString& path, const std::vector<int>& divisors) {
+        const fw::FolderItem file(path.toStdString());
+        const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
+        std::vector<Opened> opened;
+        for (const int divisor : divisors) {
+            const QSize stored = probe.jpeg.size;
+            const QSize size((stored.width() + divisor - 1) / divisor,
+                             (stored.height() + divisor - 1) / divisor);
+            libraryHeld = -1;
+            Opened one;
+            if (const fw::PicturePtr picture = fw::Picture::Open(file, size, probe))
+                one.image = picture->image();
+            one.held = libraryHeld;
+            one.charged = fw::JPEGLibraryBytes(probe.jpeg, divisor);
+            opened.push_back(one);
+        }
         return opened;
     }
 };

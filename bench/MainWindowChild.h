@@ -13,6 +13,7 @@
 #include "preparation/ModulePrepPhoto.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -53,6 +54,16 @@ inline void addThroughDialog(Wimage& w, const QString& path) {
         fw::yieldToEventLoop();
         QThread::msleep(1);
     }
+}
+
+// Shows the window and adds the file or folder through the open dialog: the milliseconds
+// from the command to the end of the adding.
+inline double shownAndAddedMs(Wimage& w, const QString& path) {
+    w.Show();
+    QElapsedTimer clock;
+    clock.start();
+    addThroughDialog(w, path);
+    return clock.nsecsElapsed() / 1e6;
 }
 
 // The name of the photo file `i` (from 1) of a benchmark's folder.

@@ -30,7 +30,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -53,11 +52,7 @@ int addFolder(int argc, char** argv, const QString& folder, const char* dataHome
     auto w = openMainWindow();
     int refused = 0;
     fw::testing::SetMessageHandler([&](const QString& text) { refused += int(text.count(".jpg")); });
-    w->Show();
-    QElapsedTimer clock;
-    clock.start();
-    addThroughDialog(*w, folder);
-    const double wall = clock.nsecsElapsed() / 1e6;
+    const double wall = shownAndAddedMs(*w, folder);
     const int listed = App().PPListeFichiers->Count();
     int tooLarge = 0, upright = 0, panels = 0;
     for (int i = 1; i <= listed; ++i) {
@@ -72,7 +67,8 @@ int addFolder(int argc, char** argv, const QString& folder, const char* dataHome
     }
     double previewMs = 0;
     if (preview && listed > 0) {
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         w->ListeIndexSelect = 1;
         w->TabPanel1->SetValue(Wimage::PagePreVisu);
         while (w->Previewing()) {
@@ -108,17 +104,7 @@ bool write(const QString& path, const QByteArray& bytes) {
 // again by GraphicsMagick.
 bool writeProgressivePhoto(const QString& temp, const QString& path, const QSize& size,
                            const QString& sampling) {
-    QImage image = quadrantPicture(size.width(), size.height());
-    QRandomGenerator random(61);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grain = int(random.bounded(25)) - 12;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
-                           std::clamp(qBlue(c) + grain, 0, 255));
-        }
-    }
+    const QImage image = grainyQuadrants(12240, 8160, 100);
     const QString source = temp + "/source.jpg";
     return image.save(source, "JPEG", 95) &&
            runTimed("gm", {"convert", source, "-interlace", "Line", "-sampling-factor", sampling, "-quality",

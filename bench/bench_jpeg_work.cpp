@@ -66,11 +66,7 @@ int addFolder(int argc, char** argv, const QString& folder, const char* dataHome
     QApplication app(argc, argv);
     auto w = openMainWindow();
     fw::testing::SetMessageHandler([](const QString&) {});
-    w->Show();
-    QElapsedTimer clock;
-    clock.start();
-    addThroughDialog(*w, folder);
-    const double wall = clock.nsecsElapsed() / 1e6;
+    const double wall = shownAndAddedMs(*w, folder);
     const int listed = App().PPListeFichiers->Count();
     w->Close();
     std::printf("%d %.0f %.0f\n", listed, wall, peakResidentMB());
@@ -90,17 +86,7 @@ QByteArray bytesOf(const QString& path) {
 // The real photo: a photo's worth of grain over the four quadrants, written by Qt, then
 // made progressive by jpegtran.
 bool makeRealPhoto(const QString& temp, const QString& path) {
-    QImage image = quadrantPicture(12240, 8160);
-    QRandomGenerator random(100);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grain = int(random.bounded(25)) - 12;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
-                           std::clamp(qBlue(c) + grain, 0, 255));
-        }
-    }
+    const QImage image = grainyQuadrants(12240, 8160, 100);
     const QString baseline = temp + "/baseline.jpg";
     return image.save(baseline, "JPEG", 92) &&
            runTimed("jpegtran", {"-progressive", "-outfile", path, baseline}) >= 0;

@@ -2,7 +2,9 @@
 // Four coloured quadrants, whose places tell whether a picture came out upright,
 // unmirrored and unturned; for the tests and the benchmarks alike.
 #include <QImage>
+#include <QRandomGenerator>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 
 // Upright: red, green / yellow, blue.
@@ -14,6 +16,23 @@ inline QImage quadrantPicture(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, kQuadrants[y >= height / 2][x >= width / 2]);
+    return image;
+}
+
+// The quadrants with a camera's grain (each channel within 12 of its colour), so that a
+// coder has detail to code; `seed` picks the grain.
+inline QImage grainyQuadrants(int width, int height, quint32 seed) {
+    QImage image = quadrantPicture(width, height);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int(random.bounded(25)) - 12;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
+                           std::clamp(qBlue(c) + grain, 0, 255));
+        }
+    }
     return image;
 }
 

@@ -13,6 +13,16 @@
 
 using namespace fw;
 
+namespace {
+
+QStringList readerSaid;
+
+void noteReaderSaid(QtMsgType, const QMessageLogContext&, const QString& message) {
+    readerSaid << message;
+}
+
+} // namespace
+
 TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
     TempRoot root;
     using S = JpegSampling;
@@ -48,6 +58,36 @@ TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
         EXPECT_EQ(probe.tooLarge, c.work > kMaxJPEGWork);
         EXPECT_EQ(Picture::TooLarge(file), c.work > kMaxJPEGWork);
     }
+    // A comment between two scans holding what looks like a scan's header is skipped
+    // whole, as the library skips it.
+    QByteArray commented = craftedJpeg({640, 480, S::Grey, true, false, 3});
+    const QByteArray fakeScan("\xFF\xDA\x00\x08\x01\x01\x00\x01\x01\x00", 10);
+    commented.insert(commented.lastIndexOf("\xFF\xDA"), QByteArray("\xFF\xFE\x00\x0C", 4) + fakeScan);
+    const Picture::Probe probe =
+        Picture::ProbeFile(FolderItem(root.write("commented.jpg", commented).toStdString()));
+    EXPECT_EQ(probe.jpeg.scans, 3);
+    EXPECT_EQ(probe.jpeg.work, 4 * kGrey);
+}
+
+// The decoding holds to the bound whatever was probed: a file probed as coded by Huffman
+// and then written again coded by arithmetic, the same picture in the same frame, asks
+// 65 times the work, and is refused before any of its data is decoded.
+TEST(JpegWork, TheDecodingRefusesAScanAskingMoreThanTheBound) {
+    TempRoot root;
+    using S = JpegSampling;
+    const QString path =
+        root.write("grown.jpg", craftedJpeg({8000, 8000, S::Grey, false, false, 1, false, true}));
+    const FolderItem file(path.toStdString());
+    const Picture::Probe probe = Picture::ProbeFile(file);
+    ASSERT_TRUE(probe.Opens());
+    root.write("grown.jpg", craftedJpeg({8000, 8000, S::Grey, false, false, 1, false, true, true}));
+    readerSaid.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(noteReaderSaid);
+    EXPECT_FALSE(Picture::Open(file, QSize(100, 100), probe));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(readerSaid.join('\n').contains(
+        QString("its scans ask more than %1 blocks of work; refused").arg(kMaxJPEGWork)))
+        << readerSaid.join('\n').toStdString();
 }
 
 // jpegtran's scripts of 34 and 35 scans, every coefficient of every component begun at a

@@ -91,6 +91,8 @@ void stopIfAsked(Reading& r) {
     std::longjmp(r.back, Failed);
 }
 
+// The file's data has ended, in the row of groups of blocks the library is reading; the
+// first end met counts.
 void endedAt(Reading& r) {
     if (r.dataEnded) return;
     r.dataEnded = true;

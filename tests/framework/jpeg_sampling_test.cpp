@@ -72,14 +72,16 @@ TEST(JpegSampling, EverySamplingTheCoderWritesOpensWholeAndReducedWithinItsCharg
 }
 
 // Photos as cameras and editors write them (arithmetic coding, restart markers and
-// optimised tables among them), and the samplings the library holds most rows for, at a
-// photo's size: whole and at 1/2 and 1/8 with djpeg's pixels, and at a third of their
-// sides. Pictures one row of blocks high and 65000 wide, or the other way round, are all
-// rows or all row pointers. (bench_jpeg_samplings does this for every sampling.)
+// optimised tables among them), and the samplings the library holds most rows for: whole
+// and at 1/2 and 1/8 with djpeg's pixels, and at a third of their sides. A picture of
+// 800 x 600 holds as many rows of blocks as the library's buffers do, and its
+// coefficients are far above the slack of its pools. Pictures one row of blocks high and
+// 65000 wide, or the other way round, are all rows or all row pointers.
+// (bench_jpeg_samplings does this for every sampling at photos' sizes.)
 TEST(JpegSampling, PhotosOfEverySamplingOpenWithTheLibrarysPixels) {
     TempRoot root;
     LibraryMeasured library;
-    const QString photo = root.write("photo.ppm", ppmOf(grainyPicture(2000, 1500)));
+    const QString photo = root.write("photo.ppm", ppmOf(grainyPicture(800, 600)));
     const QString wide = root.write("wide.ppm", ppmOf(grainyPicture(65000, 16)));
     const QString tall = root.write("tall.ppm", ppmOf(grainyPicture(16, 65000)));
     const struct {

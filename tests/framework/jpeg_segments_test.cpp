@@ -16,6 +16,19 @@
 
 using namespace fw;
 
+// A build made with -fsanitize=address, whose leak checker a test can ask for: gcc says so
+// with __SANITIZE_ADDRESS__, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define JPEG_TESTS_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JPEG_TESTS_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef JPEG_TESTS_UNDER_ADDRESS_SANITIZER
+#define JPEG_TESTS_UNDER_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 // A device that counts the bytes read from it.
@@ -120,7 +133,7 @@ TEST(JpegSegments, APhotoCarryingManySegmentsOpensUprightReadingOnlyItsHeader) {
 // reading's own, freed with it. LeakSanitizer looks at a program of its own that does
 // just that.
 TEST(JpegSegments, AStopWhileTheExifSegmentIsReadLeavesNothingHeld) {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !JPEG_TESTS_UNDER_ADDRESS_SANITIZER
     GTEST_SKIP() << "needs a build with -fsanitize=address";
 #else
     QProcess check;

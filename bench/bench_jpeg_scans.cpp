@@ -104,7 +104,7 @@ bool write(const QString& path, const QByteArray& bytes) {
 // again by GraphicsMagick.
 bool writeProgressivePhoto(const QString& temp, const QString& path, const QSize& size,
                            const QString& sampling) {
-    const QImage image = grainyQuadrants(12240, 8160, 100);
+    const QImage image = grainyQuadrants(size.width(), size.height(), 61);
     const QString source = temp + "/source.jpg";
     return image.save(source, "JPEG", 95) &&
            runTimed("gm", {"convert", source, "-interlace", "Line", "-sampling-factor", sampling, "-quality",

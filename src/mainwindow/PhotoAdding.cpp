@@ -4,6 +4,7 @@
 #include "framework/base/Streams.h"
 #include "metadata/IPTCpicture.h"
 #include "plugins/GMImageMBS.h"
+#include "preparation/ModulePrepPhoto_Colours.h"
 
 #include <algorithm>
 
@@ -31,8 +32,9 @@ PhotoAdding::Made PhotoAdding::Make(const fw::FolderItemPtr& photo, const fw::Fo
     if (!made.probe.Opens() || cancelled) return made;
 
     // Opened straight at the size it takes in the grid: a large JPEG is decoded at a
-    // fraction of its size rather than whole.
-    const fw::PicturePtr picture = fw::Picture::Open(*photo, fittedInBox(made.probe.size), made.probe);
+    // fraction of its size rather than whole; in the colours the preview shows.
+    const fw::PicturePtr picture =
+        ModulePrepPhoto::InSRGB(fw::Picture::Open(*photo, fittedInBox(made.probe.size), made.probe));
     made.decoded = picture != nullptr;
     if (!picture || !workFolder || cancelled) return made;
 

@@ -8,6 +8,8 @@ using ExifLayout::kMaxEntries;
 
 namespace {
 
+constexpr quint16 kImageWidth = 0x0100;
+constexpr quint16 kImageLength = 0x0101;
 constexpr quint16 kOrientation = 0x0112;
 constexpr quint16 kExifDirectory = 0x8769;
 constexpr quint16 kPixelXDimension = 0xa002;
@@ -91,6 +93,8 @@ QByteArray KeptMetadata::Upright(QByteArray segment, const QSize& pixels) {
     qint64 exifAt = 0;
     for (const Entry& e : entriesOf(tiff, first, &nextAt)) {
         if (e.tag == kOrientation) setNumber(tiff, e, 1);
+        if (e.tag == kImageWidth) setNumber(tiff, e, pixels.width());
+        if (e.tag == kImageLength) setNumber(tiff, e, pixels.height());
         if (e.tag == kExifDirectory && e.type == kLong) exifAt = tiff.read(e.value, 4);
     }
     if (exifAt != first)
@@ -112,6 +116,58 @@ QByteArray KeptMetadata::Upright(QByteArray segment, const QSize& pixels) {
     return segment;
 }
 
+namespace {
+
+// The signatures of the image resources Photoshop writes; "8BIM" is nearly every one.
+bool resourceSignature(const QByteArray& bytes) {
+    return bytes == "8BIM" || bytes == "PHUT" || bytes == "AgHg" || bytes == "DCSR" || bytes == "MeSa";
+}
+
+quint32 big(const QByteArray& bytes, qint64 at, int width) {
+    quint32 v = 0;
+    for (int i = 0; i < width; ++i)
+        v = v << 8 | quint8(bytes[at + i]);
+    return v;
+}
+
+// The segments that carry `resources` (an image-resource block), each opened by the
+// Photoshop identifier and as full as a segment may be.
+QByteArray resourceSegments(const QByteArray& resources) {
+    using namespace JpegMarkers;
+    const qint64 perSegment = 0xffff - 2 - kPhotoshopIdentifier.size();
+    QByteArray segments;
+    for (qint64 at = 0; at < resources.size(); at += perSegment) {
+        const QByteArray part = resources.mid(at, perSegment);
+        const qint64 length = 2 + kPhotoshopIdentifier.size() + part.size();
+        segments.append(char(kApp13 >> 8)).append(char(kApp13 & 0xff));
+        segments.append(char(length >> 8)).append(char(length & 0xff));
+        segments.append(kPhotoshopIdentifier).append(part);
+    }
+    return segments;
+}
+
+} // namespace
+
+QByteArray KeptMetadata::WithoutThumbnails(const QByteArray& resources) {
+    QByteArray kept;
+    qint64 at = 0;
+    while (at + 12 <= resources.size() && resourceSignature(resources.mid(at, 4))) {
+        const quint16 id = quint16(big(resources, at + 4, 2));
+        const qint64 name = quint8(resources[at + 6]);
+        const qint64 sizeAt = at + 6 + ((1 + name + 1) & ~qint64(1)); // the name padded to even
+        if (sizeAt + 4 > resources.size()) break;
+        const qint64 size = big(resources, sizeAt, 4);
+        const qint64 dataEnd = sizeAt + 4 + size;
+        if (dataEnd > resources.size()) break;
+        // Padded to even; the last one's padding may be missing.
+        const qint64 end = qMin(dataEnd + (size & 1), qint64(resources.size()));
+        if (id != kThumbnailResource && id != kOldThumbnailResource) kept += resources.mid(at, end - at);
+        at = end;
+    }
+    // What follows a damaged resource is not read: it is left out, thumbnails and all.
+    return kept;
+}
+
 KeptMetadata KeptMetadata::Of(const fw::FolderItem& file) {
     using namespace JpegMarkers;
     KeptMetadata kept;
@@ -120,6 +176,10 @@ KeptMetadata KeptMetadata::Of(const fw::FolderItem& file) {
     FileWindow window(*stream);
     bool exifFound = false;
     qint64 total = 0;
+    // The image resources of every IPTC segment, one block cut into segments, go where the
+    // first of them was.
+    qsizetype resourcesAt = -1;
+    QByteArray resources;
     WalkSegments(window, [&](const JpegSegment& segment) {
         const QByteArray head = window.bytes(segment.payloadStart, kPhotoshopIdentifier.size());
         const bool exif = segment.marker == kApp1 && !exifFound && head.startsWith(kExifIdentifier);
@@ -128,12 +188,26 @@ KeptMetadata KeptMetadata::Of(const fw::FolderItem& file) {
         const qint64 size = segment.end - segment.start;
         // A segment cut by the end of the file is not kept.
         if (total + size > kMaxBytes || segment.end > window.length()) return true;
-        exifFound = exifFound || exif;
-        kept.segments_.append(window.bytes(segment.start, size));
         total += size;
+        if (exif) {
+            exifFound = true;
+            kept.segments_.append(window.bytes(segment.start, size));
+            return true;
+        }
+        if (resourcesAt < 0) {
+            resourcesAt = kept.segments_.size();
+            kept.segments_.append(QByteArray());
+        }
+        const qint64 at = segment.payloadStart + kPhotoshopIdentifier.size();
+        resources += window.bytes(at, segment.end - at);
         return true;
     });
     stream->Close();
+    if (resourcesAt >= 0) {
+        // Without the thumbnails of the photo as it was.
+        kept.segments_[resourcesAt] = resourceSegments(WithoutThumbnails(resources));
+        if (kept.segments_[resourcesAt].isEmpty()) kept.segments_.removeAt(resourcesAt);
+    }
     return kept;
 }
 

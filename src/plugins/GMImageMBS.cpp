@@ -1,5 +1,6 @@
 #include "plugins/GMImageMBS.h"
 
+#include "framework/base/ColourProfile.h"
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
 
@@ -177,6 +178,17 @@ int GMImageMBS::orientation() const {
     int orientation = 0;
     guarded([&] { orientation = int(d->image.orientation()); });
     return orientation;
+}
+
+QByteArray GMImageMBS::iccProfile() const {
+    QByteArray profile;
+    guarded([&] {
+        const Magick::Blob blob = d->image.iccColorProfile();
+        // The library's copy is bounded by the bytes it read; a larger one is no profile.
+        if (blob.length() > 0 && qint64(blob.length()) <= fw::kMaxProfileBytes)
+            profile = QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+    });
+    return profile;
 }
 
 int GMImageMBS::type() const {

@@ -45,6 +45,9 @@ public:
     // upright to 8); 0 when it has none.
     int orientation() const;
     int type() const;
+    // The ICC profile the image carries (a TIFF's tag 34675, say), as the library read it;
+    // empty for none.
+    QByteArray iccProfile() const;
     // Copies the picture's pixels into the image with its top-left corner at (x, y).
     void SetPicture(const fw::Picture& picture, int x, int y);
     // Scales the image to fit the geometry's box, keeping its proportions (a smaller

@@ -27,7 +27,7 @@ QImageIOHandler::Transformations turnOf(int orientation) {
 
 } // namespace
 
-QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
+fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
     if (fw::PictureFormatOf(bytes.left(fw::kPictureSignatureBytes)) != format) return {};
     QByteArray given = bytes;
     const char* name = nullptr;
@@ -49,6 +49,7 @@ QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
     const fw::StoredHeader header = fw::ReadStoredHeader(buffer, format);
     int orientation = 0;
     QImage pixels;
+    QByteArray profile;
     {
         GMImageMBS image;
         if (!image.pingBlob(given, name)) return {};
@@ -64,6 +65,7 @@ QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
         if (fw::WorkQueue::Dropped() || !image.readBlob(given, name)) return {};
         given = QByteArray(); // the library's copy is not needed any more either
         pixels = image.OpaquePixels();
+        profile = image.iccProfile();
     } // the library's image goes first: turning then holds the copy and its turned copy only
     if (fw::WorkQueue::Dropped()) return {};
     if (pixels.isNull()) {
@@ -72,7 +74,7 @@ QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
     }
     pixels = fw::Picture::Upright(std::move(pixels), turnOf(orientation));
     if (pixels.isNull()) qWarning("image library: no memory to turn the %s upright; refused", name);
-    return pixels;
+    return {std::move(pixels), std::move(profile)};
 }
 
 void InstallPictureDecoders() {

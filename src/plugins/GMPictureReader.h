@@ -7,12 +7,14 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "framework/base/Picture.h"
 #include "framework/base/PictureFormat.h"
 
 // The picture in those bytes of that format, turned upright by its orientation tag and
-// opaque; null when the bytes are not a sound picture of it, are of another format, or
-// would take the library beyond its limits. Throws nothing.
-QImage GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format);
+// opaque, with the ICC profile the library read for it; a null image when the bytes are
+// not a sound picture of it, are of another format, or would take the library beyond its
+// limits. Throws nothing.
+fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format);
 
 // Makes the library the framework pictures' reader of TIFF and PICT. Called once at start,
 // before any picture is opened (and by every test that reads photos).

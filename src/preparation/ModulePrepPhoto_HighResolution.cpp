@@ -4,6 +4,7 @@
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
 #include "metadata/KeptMetadata.h"
+#include "preparation/ModulePrepPhoto_Colours.h"
 #include "preparation/ModulePrepPhoto_Image.h"
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/PreparationSettings.h"
@@ -44,13 +45,15 @@ fw::PicturePtr MImageHauteResolution(const fw::FolderItem& photo, const fw::Pict
                                      const OptionControls& options, const WatermarkCopy& mark) {
     const QSize full = probe.size;
     if (full.isEmpty()) return nullptr;
-    fw::PicturePtr picture = fw::Picture::Open(photo, full, probe);
+    // Decoded upright, whole; its colours kept, with its profile, where the copy can carry
+    // it; turned; marked in the colours of the picture.
+    fw::PicturePtr picture = InArchiveColours(fw::Picture::Open(photo, full, probe));
     if (!picture || fw::WorkQueue::Dropped()) return nullptr;
     QRect area(0, 0, picture->Width(), picture->Height());
     picture = TurnAsSet(picture, area, options);
     if (!picture || fw::WorkQueue::Dropped()) return nullptr;
     const double scale = scaleOf(full, options);
-    if (const fw::PicturePtr drawn = mark.MarkAt(scale, area.size()))
+    if (const fw::PicturePtr drawn = MarkInColoursOf(mark.MarkAt(scale, area.size()), *picture))
         DrawMark(*picture, area, *drawn, mark.PlaceAt(*drawn, area, scale));
     return picture;
 }
@@ -67,7 +70,7 @@ bool MarkHighResolution(const fw::FolderItem& copy, const fw::Picture::Probe& pr
     fw::PicturePtr picture = MImageHauteResolution(copy, probe, options, mark);
     if (!picture || fw::WorkQueue::Dropped()) return false;
     const QSize size(picture->Width(), picture->Height());
-    const QByteArray jpeg = picture->JPEGBytes(1024); // the highest quality
+    const QByteArray jpeg = picture->JPEGBytes(1024); // the highest quality, with its profile
     picture.reset();                                  // before the records go in
     if (jpeg.isEmpty()) return false;
     return fw::SaveWholeFile(copy, kept.InsertedInto(jpeg, size));

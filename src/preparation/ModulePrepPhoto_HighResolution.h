@@ -2,7 +2,8 @@
 // The high-resolution copy with the watermark, as "Copyright" with "Actif sur HD" asks for
 // it: the photo at its full size, upright and turned as the web photo, with the mark drawn
 // as on the web photo, in proportion to the picture; written as a JPEG of the highest
-// quality that keeps the photo's EXIF and IPTC records.
+// quality that keeps the photo's colours (its colour profile, where the copy can carry it),
+// its EXIF and its IPTC records.
 #include "framework/base/FolderItem.h"
 #include "framework/base/Picture.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
@@ -16,9 +17,9 @@ class WatermarkCopy;
 qint64 MarkedCopyCost(const fw::Picture::Probe& photo, const OptionControls& options,
                       const WatermarkCopy& mark);
 
-// The photo file (whose header `probe` tells) at its full size, upright, turned as the
-// options ask and with the mark. Nil when it cannot be opened or made, or when its work is
-// dropped.
+// The photo file (whose header `probe` tells) at its full size, upright, in the colours of
+// the copy (see InArchiveColours), turned as the options ask and with the mark. Nil when it
+// cannot be opened or made, or when its work is dropped.
 fw::PicturePtr MImageHauteResolution(const fw::FolderItem& photo, const fw::Picture::Probe& probe,
                                      const OptionControls& options, const WatermarkCopy& mark);
 

@@ -3,6 +3,7 @@
 #include "framework/base/Graphics.h"
 #include "framework/base/Text.h"
 #include "framework/base/WorkQueue.h"
+#include "preparation/ModulePrepPhoto_Colours.h"
 #include "preparation/ModulePrepPhoto_Image.h"
 
 namespace ModulePrepPhoto {
@@ -41,8 +42,23 @@ void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& so
              QPoint(source.RetPosXWatermark(*mark, photo), source.RetPosYWatermark(*mark, photo)));
 }
 
-// The photo resized and framed, then turned, then watermarked: the text always reads
-// across the final picture.
+// The road of a web picture, a step after the other:
+// 1. the photo file decoded upright straight at the size the photo takes in the web
+//    picture (photoAt);
+// 2. its colours rendered in sRGB at that size, so that the rendering costs what the small
+//    picture does; before anything is drawn on it: the frame, its lines and the mark are
+//    sRGB colours, chosen as they show (photoAt);
+// 3. resized and framed (finish);
+// 4. turned (finish);
+// 5. marked, after the turn: the text always reads across the final picture (finish);
+// 6. encoded as JPEG by whoever writes it.
+
+// Steps 1 and 2.
+fw::PicturePtr photoAt(const fw::FolderItem& file, const QSize& size, const fw::Picture::Probe& probe) {
+    return InSRGB(fw::Picture::Open(file, size, probe));
+}
+
+// Steps 3 to 5, from the photo in sRGB.
 fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const OptionControls& options,
                       WatermarkSource* watermark) {
     if (!photo) return nullptr;
@@ -74,7 +90,9 @@ fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const Opti
     const int degrees = settingsOf(options).degrees;
     const QSize before(picture->Width(), picture->Height());
     fw::PicturePtr turned = mRotate(picture, degrees);
-    if (turned) photo = RotatedArea(photo, before, degrees);
+    if (!turned) return nullptr;
+    photo = RotatedArea(photo, before, degrees);
+    turned->SetColourProfile(picture->ColourProfile()); // its pixels' colours, turned
     return turned;
 }
 
@@ -101,7 +119,7 @@ fw::PicturePtr DecodedPhoto::At(const fw::FolderItem& file, const QSize& size) {
     take(file);
     if (size != size_ || !picture_) {
         picture_ = nullptr; // the old one goes before the new one is decoded
-        picture_ = fw::Picture::Open(file, size, probe_);
+        picture_ = photoAt(file, size, probe_);
         size_ = size;
     }
     return picture_;
@@ -138,14 +156,14 @@ fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const fw::Picture::Probe& 
                          const OptionControls& options, WatermarkSource* watermark) {
     const Resize r = settingsOf(options);
     if (probe.size.isEmpty()) return nullptr;
-    return finish(fw::Picture::Open(photo, openedSize(probe.size, r), probe), r, options, watermark);
+    return finish(photoAt(photo, openedSize(probe.size, r), probe), r, options, watermark);
 }
 
 fw::PicturePtr MImageWeb(const fw::PicturePtr& photo, const OptionControls& options,
                          WatermarkSource* watermark, DecodedPhoto* kept) {
     if (!photo) return nullptr;
     if (fw::FolderItemPtr file = photo->SourceFile()) return MImageWeb(*file, options, watermark, kept);
-    return finish(photo, settingsOf(options), options, watermark);
+    return finish(InSRGB(photo), settingsOf(options), options, watermark);
 }
 
 } // namespace ModulePrepPhoto

@@ -8,15 +8,16 @@
 
 namespace ModulePrepPhoto {
 
-// A photo file decoded at the size its web picture takes, kept for the next web picture of
-// the same file at the same size: the preview makes one at each option change, and only a
-// change of that size, or of the file, decodes the file again.
+// A photo file decoded at the size its web picture takes, its colours in sRGB, kept for the
+// next web picture of the same file at the same size: the preview makes one at each option
+// change, and only a change of that size, or of the file, decodes the file again.
 class DecodedPhoto {
 public:
     // What the file's header tells, read once for the file as it is.
     const fw::Picture::Probe& ProbeOf(const fw::FolderItem& file);
-    // The file decoded at `size`, as fw::Picture::Open(file, size) gives it; nil when it
-    // cannot be. Never drawn into: the web picture is always a new picture.
+    // The file decoded at `size`, as fw::Picture::Open(file, size) gives it, in sRGB (see
+    // InSRGB); nil when it cannot be. Never drawn into: the web picture is always a new
+    // picture.
     fw::PicturePtr At(const fw::FolderItem& file, const QSize& size);
 
 private:
@@ -39,8 +40,8 @@ int TurnOf(const OptionControls& options);
 
 // The picture turned as the options ask (CheckRotation, ChRot), and `photo`, the area of
 // the photo in it, turned with it (for a turn that is no quarter turn, the largest upright
-// rectangle inside it); the picture itself when no turn is asked for. Nil when the turned
-// picture cannot be made.
+// rectangle inside it); the picture itself when no turn is asked for. The turned picture
+// keeps the picture's colour profile. Nil when it cannot be made.
 fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const OptionControls& options);
 
 // Draws the watermark picture `mark` with its top-left corner at `at`; what would fall
@@ -52,8 +53,9 @@ void DrawMark(fw::Picture& picture, const QRect& photo, const fw::Picture& mark,
 // it, each as large as the framed picture. 0 when the file is no picture.
 qint64 WorkingSet(const fw::Picture::Probe& photo, const OptionControls& options);
 
-// The web picture of a photo file. The file is decoded straight at the size the photo
-// takes in the web picture, so a large photo is never held whole. The watermark is drawn
+// The web picture of a photo file, in sRGB. The file is decoded straight at the size the
+// photo takes in the web picture, so a large photo is never held whole, and its colours
+// rendered in sRGB at that size, before the frame is drawn. The watermark is drawn
 // when CheckWatermark is on and `watermark` is given; the picture it made is kept there.
 // Nil when the file does not open as a picture or a picture cannot be made.
 // With `kept`, the decoded photo is taken from there when it holds it, and left there.

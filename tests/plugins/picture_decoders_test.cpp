@@ -49,8 +49,8 @@ TEST(PictureDecoders, BytesOfAnotherFormatStartNoProgramAndAreRefused) {
             GMImageMBS image;
             EXPECT_FALSE(image.readBlob(bytes, format)) << name << " as " << format;
         }
-        EXPECT_TRUE(GMDecodePicture(bytes, fw::PictureFormat::PICT).isNull()) << name;
-        EXPECT_TRUE(GMDecodePicture(bytes, fw::PictureFormat::TIFF).isNull()) << name;
+        EXPECT_TRUE(GMDecodePicture(bytes, fw::PictureFormat::PICT).image.isNull()) << name;
+        EXPECT_TRUE(GMDecodePicture(bytes, fw::PictureFormat::TIFF).image.isNull()) << name;
     }
     const fw::FolderItem pict(root.write("photos/header.pict", pictBehindPostScript()).toStdString());
     const fw::PicturePtr picture = fw::Picture::Open(pict);
@@ -95,13 +95,13 @@ TEST(PictureDecoders, APictOrTiffBeyondTheBoundIsRefusedWithoutTakingItsMemory) 
     EXPECT_TRUE(fw::Picture::TooLarge(file));
     EXPECT_FALSE(fw::Picture::Open(file, QSize(128, 128)));
     // The library's own limits hold too, given the bytes straight.
-    EXPECT_TRUE(GMDecodePicture(pict, fw::PictureFormat::PICT).isNull());
+    EXPECT_TRUE(GMDecodePicture(pict, fw::PictureFormat::PICT).image.isNull());
     QByteArray tiff = tiffFile(kTiffKinds[0], 4, 4);
     qToLittleEndian<quint32>(40000, tiff.data() + 8 + 2 + 8); // the width's value
     qToLittleEndian<quint32>(40000, tiff.data() + 8 + 2 + 12 + 8);
     EXPECT_EQ(fw::Picture::SizeOf(fw::FolderItem(root.write("huge.tif", tiff).toStdString())),
               QSize(40000, 40000));
-    EXPECT_TRUE(GMDecodePicture(tiff, fw::PictureFormat::TIFF).isNull());
+    EXPECT_TRUE(GMDecodePicture(tiff, fw::PictureFormat::TIFF).image.isNull());
     EXPECT_LT(peakKilobytes() - before, 300 * 1024) << "kilobytes taken at the peak";
 }
 

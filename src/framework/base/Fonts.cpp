@@ -1,6 +1,7 @@
 #include "framework/base/Fonts.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace fw {
 

@@ -1,5 +1,7 @@
 #include "framework/base/JPEGReader.h"
 
+#include "framework/base/ColourProfile.h"
+#include "framework/base/ColourRendering.h"
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/JPEGLibraryMemory.h"
 #include "framework/base/JPEGWork.h"
@@ -61,6 +63,10 @@ struct Reading : JPEGLibraryMemory {
     int orientation = 0;      // what that segment tells
     QByteArray exifStart;     // the start of an APP1 segment, to tell an EXIF one
     QByteArray exif;          // the first EXIF segment's record
+    ICCChunks profile;        // the colour profile's chunks
+    QByteArray profileChunk;  // the one being read
+    // A CMYK file's rendering through its profile.
+    std::shared_ptr<const CMYKRendering> inks;
     qint64 nextRead = kChunk; // what the next fill reads
 };
 
@@ -217,6 +223,30 @@ boolean app1Read(j_decompress_ptr info) {
     return TRUE;
 }
 
+// An APP2 segment: one holding a chunk of the colour profile, before the first scan, is
+// read while the profile stays within its bound; of the others, only what tells them apart.
+boolean app2Read(j_decompress_ptr info) {
+    Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
+    uchar length[2];
+    readInto(info, reinterpret_cast<char*>(length), 2);
+    qint64 left = (length[0] << 8 | length[1]) - 2; // the length counts itself
+    constexpr qint64 kChunkHead = 14;               // the identifier, the chunk's number and count
+    if (left >= kChunkHead && info->input_scan_number == 0) {
+        char head[kChunkHead];
+        readInto(info, head, kChunkHead);
+        left -= kChunkHead;
+        if (QByteArrayView(head, 12) == kICCSegmentStart && r.profile.Takes(left)) {
+            // Read into the reading's own bytes: a stop between reads jumps past this frame.
+            r.profileChunk.resize(left);
+            readInto(info, r.profileChunk.data(), left);
+            r.profile.Add(quint8(head[12]), quint8(head[13]), r.profileChunk);
+            return TRUE;
+        }
+    }
+    if (left > 0) skipped(info, long(left));
+    return TRUE;
+}
+
 // Called for every row the library makes, and while it reads a file of one scan.
 void progressed(j_common_ptr info) {
     stopIfAsked(readingOf(info));
@@ -243,6 +273,7 @@ void Reading::begin() {
     source.term_source = ended;
     info.src = &source;
     jpeg_set_marker_processor(&info, JPEG_APP0 + 1, app1Read);
+    jpeg_set_marker_processor(&info, JPEG_APP0 + 2, app2Read);
     progress.progress_monitor = progressed;
     info.progress = &progress;
 }
@@ -257,6 +288,7 @@ JPEGHeader headerOf(const Reading& r) {
         header.sampling[c] = {info.comp_info[c].h_samp_factor, info.comp_info[c].v_samp_factor};
     header.multiScan = jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info));
     header.orientation = r.orientation;
+    header.profile = r.profile.Profile();
     return header;
 }
 
@@ -362,6 +394,8 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
         return {};
     }
     if (r->multiScan) readScans(*r);
+    // Inks rendered through the file's CMYK profile, where it carries one.
+    if (cmyk) r->inks = CMYKRendering::Of(charged.profile, info.saw_Adobe_marker);
     if (cmyk) r->cmykRow.resize(size_t(info.output_width) * 4);
     // The rows of a file of one scan whose data has ended are decoded to the row of groups
     // of blocks after the end, all of zeros; its last row, as the library makes missing
@@ -375,7 +409,10 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
             jpeg_destroy_decompress(&info);
             return {};
         }
-        if (cmyk) cmykToRgb(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
+        if (r->inks)
+            r->inks->Render(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
+        else if (cmyk)
+            cmykToRgb(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
         if (r->dataEnded && !r->multiScan)
             rows = std::max(info.output_scanline, std::min(rows, (r->dataEndedRow + 2) * groupRows));
     }

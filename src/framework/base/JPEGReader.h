@@ -2,6 +2,7 @@
 // JPEG photos decoded row by row with libjpeg rather than by Qt's reader, which cannot be
 // stopped: work nobody waits for any more stops at the next row instead of decoding the
 // rest of a large photo on a core the photo now shown needs.
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <array>
@@ -35,12 +36,17 @@ struct JPEGHeader {
     // beyond kMaxJPEGWork.
     qint64 work = 0;
     int scans = 0; // counted up to kMaxJPEGScans + 1
+    // Its ICC colour profile, gathered from its APP2 segments before its first scan, whole
+    // and sound; empty for none (see ColourProfile.h). A CMYK file's is rendered through as
+    // it decodes.
+    QByteArray profile;
     bool operator==(const JPEGHeader&) const = default;
 };
 // Nothing else of its marker segments is held: the first EXIF segment is read, within its
-// 64 KB, for the orientation, every other segment skipped (seeked over where the device
-// allows). The data of a file of one scan is not read; that of a file of several is gone
-// through to the end for the header of each scan.
+// 64 KB, for the orientation, the segments of its colour profile within kMaxProfileBytes,
+// every other segment skipped (seeked over where the device allows). The data of a file of
+// one scan is not read; that of a file of several is gone through to the end for the
+// header of each scan.
 JPEGHeader ReadJPEGHeader(QIODevice& device);
 
 // What the library holds of its own while it decodes a file of `header` at 1/`divisor`
@@ -73,6 +79,9 @@ constexpr qint64 kMaxJPEGWork = 64'000'000;
 // library reads or it fails on them, when their header is not `charged` (what was charged
 // for), when the library would go beyond its cap, when the file has more than
 // kMaxJPEGScans scans or its scans ask more than kMaxJPEGWork, or when `stop` says so.
+// A CMYK file comes rendered in sRGB through its profile where it carries a CMYK one, its
+// inks read as Adobe inverts them where its Adobe segment says so; without, as Qt's reader
+// shows it.
 QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)());
 
 // For tests: called on the decoding thread with the library's decompression state (a

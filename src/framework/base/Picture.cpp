@@ -1,5 +1,6 @@
 #include "framework/base/Picture.h"
 
+#include "framework/base/ColourProfile.h"
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/Graphics.h"
 #include "framework/base/JPEGReader.h"
@@ -8,6 +9,7 @@
 #include "framework/base/WorkQueue.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <array>
@@ -166,7 +168,10 @@ Picture::Probe probeOf(Source& source) {
         probe.jpeg = ReadJPEGHeader(source.file);
         probe.storedSize = probe.jpeg.size;
         probe.upright = TransformationOf(probe.jpeg.orientation);
+        if (probe.jpeg.components != 4) probe.profile = probe.jpeg.profile;
     } else if (byQt(source.format)) {
+        // Read before Qt's reader reads the file, which it leaves where it found it.
+        if (source.format == PictureFormat::PNG) probe.profile = PNGProfile(source.file);
         probe.storedSize = source.reader.size();
         probe.qtFormat = source.reader.imageFormat();
         probe.upright = source.reader.transformation();
@@ -195,8 +200,10 @@ QImage decodeRows(Source& source, const Picture::Probe& probe, const QSize& size
 }
 
 // A picture of a format Qt reads, at `size`, upright; refused when its header now tells
-// another picture than the one charged.
-QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size) {
+// another picture than the one charged. The colour profile Qt's reader reports for a
+// format whose profile was not read with its header goes into `profile`; the picture
+// keeps none of Qt's own, which Qt's writer would write into a JPEG of it.
+QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size, QByteArray& profile) {
     QImageReader& reader = source.reader;
     if (reader.size() != probe.storedSize || reader.imageFormat() != probe.qtFormat ||
         reader.transformation() != probe.upright) {
@@ -211,11 +218,15 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
                          stored == QImage::Format_Indexed8;
     if (size != probe.size && !palette && reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(turned(probe) ? size.transposed() : size);
-    return reader.read();
+    QImage image = reader.read();
+    if (probe.format != PictureFormat::PNG && image.colorSpace().isValid())
+        profile = image.colorSpace().iccProfile();
+    image.setColorSpace(QColorSpace());
+    return image;
 }
 
-// The picture of a format with its own decoder, whole and upright.
-QImage decodeOwn(Source& source, const Picture::Probe& probe) {
+// The picture of a format with its own decoder, whole and upright, with its profile.
+Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe) {
     // Charged for the bytes the header was read from.
     if (source.file.size() != probe.fileBytes || source.file.size() > Picture::MaxBytes ||
         !source.file.seek(0))
@@ -233,7 +244,8 @@ QImage decodeOwn(Source& source, const Picture::Probe& probe) {
         }
         if (WorkQueue::Dropped()) return {};
         bytes.truncate(read);
-        QImage image = decoderOf(source.format)->decode(bytes);
+        Picture::Decoded decoded = decoderOf(source.format)->decode(bytes);
+        const QImage& image = decoded.image;
         // Charged for the size its header shows: a picture of another size is not the
         // one its header describes, and its decoding went beyond what it was allowed.
         if (!image.isNull() && image.size() != probe.size) {
@@ -242,7 +254,7 @@ QImage decodeOwn(Source& source, const Picture::Probe& probe) {
                      probe.size.height());
             return {};
         }
-        return image;
+        return decoded;
     } catch (...) {
         return {}; // a decoder that failed to keep its promise still refuses the file only
     }
@@ -272,12 +284,18 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
     const MemoryReservation reserved(cost);
     if (!reserved.Granted()) return nullptr;
     try {
-        QImage image = probe.format == PictureFormat::JPEG ? decodeRows(source, probe, target)
-                       : byQt(probe.format)                ? decodeByQt(source, probe, target)
-                                                           : decodeOwn(source, probe);
+        Picture::Decoded decoded(QImage(), probe.profile);
+        if (probe.format == PictureFormat::JPEG)
+            decoded.image = decodeRows(source, probe, target);
+        else if (byQt(probe.format))
+            decoded.image = decodeByQt(source, probe, target, decoded.profile);
+        else
+            decoded = decodeOwn(source, probe);
         // Cut short: what it holds is not the photo.
         if (WorkQueue::Dropped()) return nullptr;
-        return pictureOf(resized(std::move(image), target));
+        PicturePtr picture = pictureOf(resized(std::move(decoded.image), target));
+        if (picture) picture->SetColourProfile(SoundProfile(decoded.profile));
+        return picture;
     } catch (...) {
         return nullptr;
     }
@@ -345,6 +363,7 @@ void Picture::rememberSource(const FolderItem& file) {
 PicturePtr Picture::StandIn(const PicturePtr& reduced, const FolderItem& file, const QSize& full) {
     if (!reduced) return nullptr;
     auto picture = std::make_shared<Picture>(reduced->image_); // the pixels shared, not copied
+    picture->profile_ = reduced->profile_;
     picture->rememberSource(file);
     picture->fullSize_ = full;
     return picture;
@@ -420,12 +439,14 @@ QByteArray Picture::JPEGBytes(int quality) const {
     // An opaque picture (a photo always is) is encoded as it is: the encoder reads its
     // colours as those of its copy without alpha, which would take as long to make as the
     // encoding, and could not be stopped half-way.
-    const bool encoded =
-        !WorkQueue::Dropped() && (opaque(image_) ? image_ : image_.convertToFormat(QImage::Format_RGB32))
-                                     .save(&buffer, "JPEG", QtQuality(quality));
+    QImage image = opaque(image_) ? image_ : image_.convertToFormat(QImage::Format_RGB32);
+    // Its colour profile is written below, whole: Qt's writer writes none of its own (a
+    // picture's image is given none but by whoever draws it from outside).
+    if (image.colorSpace().isValid()) image.setColorSpace(QColorSpace());
+    const bool encoded = !WorkQueue::Dropped() && image.save(&buffer, "JPEG", QtQuality(quality));
     // Work dropped meanwhile: its last bytes may have been refused without a word.
     if (!encoded || WorkQueue::Dropped()) return {};
-    return bytes;
+    return WithJPEGProfile(bytes, profile_);
 }
 
 bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {

@@ -55,6 +55,10 @@ public:
         QImage::Format qtFormat = QImage::Format_Invalid; // what Qt's reader of it makes
         JPEGHeader jpeg;                                  // a JPEG's, as libjpeg reads it
         qint64 fileBytes = 0;                             // a format of its own decoder: the file's length
+        // The colour profile its header carries for its pixels (a JPEG's but a CMYK one's,
+        // which its reader renders through, a PNG's); the other formats' readers tell
+        // theirs as they decode.
+        QByteArray profile;
     };
     static Probe ProbeFile(const FolderItem& file);
 
@@ -80,12 +84,18 @@ public:
 
     // The reader of a format Qt does not read here (TIFF, PICT): given the file's bytes,
     // which start with the format's signature, the image upright and opaque, or a null
-    // image; it must throw nothing. A picture of another size than the file's header
-    // shows is refused. `bytesPerPixel` is what its decoding holds per pixel at the most,
-    // its result and the turning upright included. Set at start, before any picture is
-    // opened.
+    // image, with the colour profile its pixels are in (none: sRGB); it must throw nothing.
+    // A picture of another size than the file's header shows is refused. `bytesPerPixel`
+    // is what its decoding holds per pixel at the most, its result and the turning upright
+    // included. Set at start, before any picture is opened.
+    struct Decoded {
+        Decoded(QImage image = {}, QByteArray profile = {})
+            : image(std::move(image)), profile(std::move(profile)) {}
+        QImage image;
+        QByteArray profile;
+    };
     struct Decoder {
-        std::function<QImage(const QByteArray& bytes)> decode;
+        std::function<Decoded(const QByteArray& bytes)> decode;
         int bytesPerPixel = 8;
     };
     static void SetDecoder(PictureFormat format, Decoder decoder);
@@ -106,6 +116,13 @@ public:
     // Whoever needs the picture smaller can then open that file straight at the smaller size
     // and get what any other reader of the file gets.
     FolderItemPtr SourceFile() const;
+
+    // The ICC profile of the colours its pixels are in, as its file carried it (see
+    // ColourProfile.h); empty when they are in sRGB, the colours of a picture without a
+    // profile. A picture made from another takes its profile only when it is given it;
+    // written as JPEG, a picture carries its profile.
+    const QByteArray& ColourProfile() const { return profile_; }
+    void SetColourProfile(const QByteArray& profile) { profile_ = profile; }
 
     int Width() const { return image_.width(); }
     int Height() const { return image_.height(); }
@@ -148,6 +165,7 @@ private:
     QDateTime sourceModified_; // the file's state when it was opened
     qint64 sourceLength_ = -1;
     QSize fullSize_; // valid for a stand-in only
+    QByteArray profile_;
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<Picture> mask_;
 };

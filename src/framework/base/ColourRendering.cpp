@@ -1,0 +1,241 @@
+#include "framework/base/ColourRendering.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include <lcms2.h>
+
+namespace fw {
+
+namespace {
+
+constexpr cmsUInt32Number kIntent = INTENT_RELATIVE_COLORIMETRIC;
+// No one-pixel cache: the same rendering runs on several threads at once.
+constexpr cmsUInt32Number kFlags = cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE;
+
+// The pictures' 32-bit pixels as they lie in memory (QRgb: blue first on a little-endian
+// machine), their alpha copied as it is.
+constexpr cmsUInt32Number kPixels = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
+// A profile that renders every colour within this many levels of itself is sRGB's own.
+constexpr int kSameAsSRGB = 2;
+// The profiles whose renderings are kept.
+constexpr size_t kKeptRenderings = 16;
+
+enum class Direction { ToSRGB, FromSRGB, FromCMYK, FromInvertedCMYK };
+
+// A profile opened for one rendering, closed with it.
+struct Profile {
+    explicit Profile(cmsHPROFILE handle) : handle(handle) {}
+    ~Profile() {
+        if (handle) cmsCloseProfile(handle);
+    }
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+    cmsHPROFILE handle;
+};
+
+} // namespace
+
+// One profile's rendering in one direction.
+struct CMYKRendering::Engine {
+    ~Engine() {
+        if (transform) cmsDeleteTransform(transform);
+    }
+    cmsHTRANSFORM transform = nullptr; // of colours or inks
+    bool grey = false;                 // a grey profile: `greys` renders each level
+    std::array<QRgb, 256> greys{};
+    bool sameAsSRGB = false; // nothing to render
+};
+
+namespace {
+
+using Engine = CMYKRendering::Engine;
+
+// Whether the transform renders every colour of a grid over the cube within kSameAsSRGB
+// levels of itself.
+bool rendersAsItself(cmsHTRANSFORM transform) {
+    constexpr int kSteps = 17;
+    std::array<QRgb, kSteps * kSteps * kSteps> in{}, out{};
+    size_t i = 0;
+    for (int r = 0; r < kSteps; ++r)
+        for (int g = 0; g < kSteps; ++g)
+            for (int b = 0; b < kSteps; ++b)
+                in[i++] = qRgb(r * 255 / (kSteps - 1), g * 255 / (kSteps - 1), b * 255 / (kSteps - 1));
+    cmsDoTransform(transform, in.data(), out.data(), cmsUInt32Number(in.size()));
+    for (i = 0; i < in.size(); ++i)
+        if (std::abs(qRed(in[i]) - qRed(out[i])) > kSameAsSRGB ||
+            std::abs(qGreen(in[i]) - qGreen(out[i])) > kSameAsSRGB ||
+            std::abs(qBlue(in[i]) - qBlue(out[i])) > kSameAsSRGB)
+            return false;
+    return true;
+}
+
+// A grey profile's 256 levels in sRGB; false when it cannot be rendered.
+bool renderGreys(cmsHPROFILE grey, cmsHPROFILE srgb, Engine& engine) {
+    const cmsHTRANSFORM levels = cmsCreateTransform(grey, TYPE_GRAY_8, srgb, TYPE_RGB_8, kIntent, kFlags);
+    if (!levels) return false;
+    std::array<uchar, 256> in{};
+    std::array<uchar, 256 * 3> out{};
+    for (int v = 0; v < 256; ++v)
+        in[size_t(v)] = uchar(v);
+    cmsDoTransform(levels, in.data(), out.data(), 256);
+    cmsDeleteTransform(levels);
+    engine.grey = true;
+    engine.sameAsSRGB = true;
+    for (size_t v = 0; v < 256; ++v) {
+        engine.greys[v] = qRgb(out[3 * v], out[3 * v + 1], out[3 * v + 2]);
+        engine.sameAsSRGB = engine.sameAsSRGB && std::abs(int(out[3 * v]) - int(v)) <= kSameAsSRGB &&
+                            std::abs(int(out[3 * v + 1]) - int(v)) <= kSameAsSRGB &&
+                            std::abs(int(out[3 * v + 2]) - int(v)) <= kSameAsSRGB;
+    }
+    return true;
+}
+
+// The rendering of `bytes` in that direction; nil when the engine cannot make it.
+std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& bytes) {
+    const Profile profile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
+    const Profile srgb(cmsCreate_sRGBProfile());
+    if (!profile.handle || !srgb.handle) return nullptr;
+    const cmsColorSpaceSignature space = cmsGetColorSpace(profile.handle);
+    auto engine = std::make_shared<Engine>();
+    switch (direction) {
+    case Direction::ToSRGB:
+        if (space == cmsSigGrayData)
+            return renderGreys(profile.handle, srgb.handle, *engine) ? engine : nullptr;
+        if (space != cmsSigRgbData) return nullptr;
+        engine->transform = cmsCreateTransform(profile.handle, kPixels, srgb.handle, kPixels, kIntent,
+                                               kFlags | cmsFLAGS_COPY_ALPHA);
+        if (engine->transform) engine->sameAsSRGB = rendersAsItself(engine->transform);
+        break;
+    case Direction::FromSRGB:
+        if (space != cmsSigRgbData) return nullptr;
+        engine->transform = cmsCreateTransform(srgb.handle, kPixels, profile.handle, kPixels, kIntent,
+                                               kFlags | cmsFLAGS_COPY_ALPHA);
+        break;
+    case Direction::FromCMYK:
+    case Direction::FromInvertedCMYK:
+        if (space != cmsSigCmykData) return nullptr;
+        engine->transform = cmsCreateTransform(
+            profile.handle, direction == Direction::FromCMYK ? TYPE_CMYK_8 : TYPE_CMYK_8_REV, srgb.handle,
+            kPixels, kIntent, kFlags);
+        break;
+    }
+    return engine->transform ? engine : nullptr;
+}
+
+// The renderings made, each once, kept for the last profiles met.
+class Renderings {
+public:
+    std::shared_ptr<const Engine> Of(Direction direction, const QByteArray& profile) {
+        std::shared_ptr<Kept> kept;
+        {
+            const std::lock_guard lock(mutex_);
+            std::shared_ptr<Kept>& slot = kept_[{direction, profile}];
+            if (!slot) slot = std::make_shared<Kept>();
+            slot->used = ++clock_;
+            kept = slot;
+            if (kept_.size() > kKeptRenderings) {
+                auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const auto& a, const auto& b) {
+                    return a.second->used < b.second->used;
+                });
+                kept_.erase(oldest); // what uses it keeps it until it is done
+            }
+        }
+        // Made outside the lock: another profile's rendering need not wait for this one.
+        std::call_once(kept->made, [&] { kept->engine = makeEngine(direction, profile); });
+        return kept->engine;
+    }
+
+private:
+    struct Kept {
+        std::once_flag made;
+        std::shared_ptr<const Engine> engine;
+        quint64 used = 0;
+    };
+    std::mutex mutex_;
+    std::map<std::pair<Direction, QByteArray>, std::shared_ptr<Kept>> kept_;
+    quint64 clock_ = 0;
+};
+
+std::shared_ptr<const Engine> renderingOf(Direction direction, const QByteArray& profile) {
+    static Renderings renderings;
+    if (profile.isEmpty()) return nullptr;
+    return renderings.Of(direction, profile);
+}
+
+bool opaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+bool greyPixels(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(line[x]) != qGreen(line[x]) || qGreen(line[x]) != qBlue(line[x])) return false;
+    }
+    return true;
+}
+
+// The image rendered by the engine, in its own format. Its colours are rendered apart from
+// its opacity: the renderings take colours not multiplied by it.
+QImage rendered(const QImage& image, const Engine& engine) {
+    const QImage::Format format = image.format();
+    const bool straight = opaque(image);
+    const QImage in =
+        image.convertToFormat(straight ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+    QImage out(in.size(), in.format());
+    if (in.isNull() || out.isNull()) return {};
+    for (int y = 0; y < in.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (engine.grey)
+            for (int x = 0; x < in.width(); ++x)
+                to[x] = (engine.greys[qGreen(from[x])] & 0xffffff) | (from[x] & 0xff000000);
+        else
+            cmsDoTransform(engine.transform, from, to, cmsUInt32Number(in.width()));
+    }
+    return out.format() == format ? out : out.convertToFormat(format);
+}
+
+} // namespace
+
+QImage RenderedInSRGB(const QImage& image, const QByteArray& profile) {
+    if (image.isNull() || image.depth() != 32) return {};
+    const auto engine = renderingOf(Direction::ToSRGB, profile);
+    if (!engine || engine->sameAsSRGB || (engine->grey && !greyPixels(image))) return {};
+    return rendered(image, *engine);
+}
+
+QImage RenderedIn(const QImage& image, const QByteArray& profile) {
+    if (image.isNull() || image.depth() != 32 || !KeepsRGBProfile(profile)) return {};
+    if (renderingOf(Direction::ToSRGB, profile)->sameAsSRGB) return {};
+    return rendered(image, *renderingOf(Direction::FromSRGB, profile));
+}
+
+bool KeepsRGBProfile(const QByteArray& profile) {
+    const auto to = renderingOf(Direction::ToSRGB, profile);
+    return to && !to->grey && renderingOf(Direction::FromSRGB, profile) != nullptr;
+}
+
+std::shared_ptr<const CMYKRendering> CMYKRendering::Of(const QByteArray& profile, bool inverted) {
+    auto engine = renderingOf(inverted ? Direction::FromInvertedCMYK : Direction::FromCMYK, profile);
+    return engine ? std::make_shared<CMYKRendering>(std::move(engine)) : nullptr;
+}
+
+void CMYKRendering::Render(const uchar* cmyk, QRgb* out, int width) const {
+    cmsDoTransform(engine_->transform, cmyk, out, cmsUInt32Number(width));
+    for (int x = 0; x < width; ++x)
+        out[x] |= 0xff000000; // the engine writes no opacity
+}
+
+} // namespace fw

@@ -1,0 +1,277 @@
+// The colour profile a photo file carries, read as each format holds it, and the pictures
+// rendered from it by the colour engine: a profile damaged, cut, out of its order or too
+// large is none, and the photo is read as sRGB; a CMYK JPEG's inks go through its profile;
+// a picture written as JPEG carries its profile.
+#include "framework/base/ColourProfile.h"
+#include "framework/base/ColourRendering.h"
+#include "framework/base/JPEGReader.h"
+#include "framework/base/Picture.h"
+#include "support/ColourProfiles.h"
+#include "support/PictureFixtures.h"
+#include "support/TempRoot.h"
+
+#include <QBuffer>
+#include <array>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <vector>
+
+using namespace colours;
+
+namespace {
+
+QByteArray plainJpegOf(const QImage& image) {
+    return encodedPicture(image, "JPEG");
+}
+
+fw::JPEGHeader headerOf(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    return fw::ReadJPEGHeader(buffer);
+}
+
+QByteArray pngProfileOf(const QByteArray& png) {
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    return fw::PNGProfile(buffer);
+}
+
+// The profile's tag data overwritten: its header and tag table sound, what they point to
+// nothing the engine reads.
+QByteArray unreadable(QByteArray profile) {
+    const qsizetype data = 132 + 12 * qFromBigEndian<quint32>(profile.constData() + 128);
+    profile.replace(data, profile.size() - data, QByteArray(profile.size() - data, '\xEE'));
+    return profile;
+}
+
+// The number of chunks set to `count` in the `n`-th APP2 segment (from 0) of a JPEG.
+QByteArray withCount(QByteArray jpeg, int n, int count) {
+    qsizetype at = -1;
+    for (int i = 0; i <= n; ++i)
+        at = jpeg.indexOf(QByteArray("ICC_PROFILE\0", 12), at + 1);
+    jpeg[at + 13] = char(count);
+    return jpeg;
+}
+
+} // namespace
+
+TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsNumberedInTheirOrderOrNotAtAll) {
+    const QByteArray jpeg = plainJpegOf(patches(kPatches, 16));
+    const QByteArray adobe = adobeRGB();
+    QByteArray cut = adobe;
+    cut.chop(40);
+    QByteArray unsigned_ = adobe;
+    unsigned_.replace(36, 4, "abcd");
+    // Descriptions of that many characters, two bytes each.
+    const QByteArray large = adobeRGBDescribedAtLength(1500000),
+                     tooLarge = adobeRGBDescribedAtLength(2200000);
+    ASSERT_GT(tooLarge.size(), fw::kMaxProfileBytes);
+    const struct {
+        const char* what;
+        QByteArray file;
+        QByteArray profile;
+    } cases[] = {
+        {"one segment", jpegWithProfile(jpeg, adobe), adobe},
+        {"three segments", jpegWithProfile(jpeg, adobe, 3), adobe},
+        {"two segments in the other order", jpegWithProfile(jpeg, adobe, 2, {2, 1}), {}},
+        {"the second of three missing", jpegWithProfile(jpeg, adobe, 3, {1, 3}), {}},
+        {"the first twice", jpegWithProfile(jpeg, adobe, 2, {1, 1, 2}), {}},
+        {"the last missing", jpegWithProfile(jpeg, adobe, 3, {1, 2}), {}},
+        {"counts that differ", withCount(jpegWithProfile(jpeg, adobe, 2), 1, 3), {}},
+        {"a profile cut short", jpegWithProfile(jpeg, cut), {}},
+        {"no profile's signature", jpegWithProfile(jpeg, unsigned_), {}},
+        {"a profile of 3 MB in 50 segments", jpegWithProfile(jpeg, large, 50), large},
+        {"a profile of more than 4 MB in 70 segments", jpegWithProfile(jpeg, tooLarge, 70), {}},
+        {"none", jpeg, {}},
+    };
+    for (const auto& c : cases) {
+        const fw::JPEGHeader header = headerOf(c.file);
+        EXPECT_EQ(header.size, QSize(48, 32)) << c.what << ": the rest of the header as it was";
+        EXPECT_EQ(header.profile, c.profile) << c.what;
+    }
+}
+
+TEST(ColourProfile, APNGsProfileIsItsICCPChunkInflatedWhenItsChecksumHolds) {
+    const QByteArray png = encodedPicture(patches(kPatches, 16), "PNG");
+    const QByteArray adobe = adobeRGB();
+    QByteArray badSum = pngChunk("iCCP", iccpData(adobe));
+    badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
+    const QByteArray iend = png.right(12);
+    const struct {
+        const char* what;
+        QByteArray file;
+        QByteArray profile;
+    } cases[] = {
+        {"after the header", pngWithProfile(png, adobe), adobe},
+        {"its checksum wrong", pngWithChunk(png, badSum), {}},
+        {"not deflated", pngWithChunk(png, pngChunk("iCCP", QByteArray("name\0\0", 6) + adobe)), {}},
+        {"a name of 80 characters",
+         pngWithChunk(png,
+                      pngChunk("iCCP", QByteArray(80, 'n') + QByteArray(2, '\0') + qCompress(adobe).mid(4))),
+         {}},
+        {"after the pixels", png.chopped(12) + pngChunk("iCCP", iccpData(adobe)) + iend, {}},
+        {"inflating to 5 MB",
+         pngWithChunk(png, pngChunk("iCCP", iccpData(adobe + QByteArray(5 << 20, 0)))),
+         {}},
+        {"none", png, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pngProfileOf(c.file), c.profile) << c.what;
+}
+
+TEST(ColourProfile, APhotoOpensWithTheProfileItsFileCarries) {
+    TempRoot root;
+    const QImage picture = patches(kPatches, 16);
+    const QByteArray adobe = adobeRGB();
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray profile;
+    } cases[] = {
+        {"tagged.jpg", jpegWithProfile(plainJpegOf(picture), adobe, 2), adobe},
+        {"tagged.png", pngWithProfile(encodedPicture(picture, "PNG"), adobe), adobe},
+        {"cut.jpg", jpegWithProfile(plainJpegOf(picture), adobe, 2, {1}), {}},
+        {"plain.jpg", plainJpegOf(picture), {}},
+    };
+    for (const auto& c : cases) {
+        const fw::FolderItem file(root.write(c.name, c.file).toStdString());
+        for (const QSize& size : {QSize(), QSize(12, 8)}) {
+            const fw::PicturePtr opened =
+                size.isEmpty() ? fw::Picture::Open(file) : fw::Picture::Open(file, size);
+            ASSERT_TRUE(opened) << c.name;
+            EXPECT_EQ(opened->ColourProfile(), c.profile) << c.name;
+            // Written as JPEG, it carries its profile; Qt's writer adds none of its own.
+            EXPECT_EQ(profileOfJpeg(opened->JPEGBytes()), c.profile) << c.name;
+        }
+    }
+}
+
+TEST(ColourProfile, APictureWrittenAsJpegCarriesItsProfileInAsManySegmentsAsItTakes) {
+    const QByteArray large = adobeRGBDescribedAtLength(70000); // 140 KB
+    fw::Picture picture(patches(kPatches, 16));
+    picture.SetColourProfile(large);
+    const QByteArray jpeg = picture.JPEGBytes();
+    EXPECT_EQ(jpeg.count(QByteArray("ICC_PROFILE\0", 12)), (large.size() + 65518) / 65519);
+    EXPECT_EQ(headerOf(jpeg).profile, large);
+    EXPECT_EQ(QImage::fromData(jpeg).size(), QSize(48, 32));
+}
+
+TEST(ColourRendering, PixelsInAnRGBProfileAreRenderedInSRGBAsTheEngineRendersThem) {
+    for (const QByteArray& profile : {adobeRGB(), proPhoto()}) {
+        QImage image = patches(kPatches, 4).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image.setPixel(0, 0, qPremultiply(qRgba(200, 40, 40, 128))); // half transparent
+        const QImage rendered = fw::RenderedInSRGB(image, profile);
+        ASSERT_EQ(rendered.size(), image.size());
+        ASSERT_EQ(rendered.format(), image.format());
+        for (int i = 0; i < kPatches.size(); ++i) {
+            const QPoint at = patchMiddle(i, image.size(), image.size());
+            EXPECT_LE(channelDistance(rendered.pixel(at), renderedInSRGB(kPatches[i], profile)), 1) << i;
+        }
+        const QRgb half = qUnpremultiply(rendered.pixel(0, 0));
+        EXPECT_EQ(qAlpha(half), 128);
+        EXPECT_LE(channelDistance(half, renderedInSRGB(qRgb(200, 40, 40), profile)), 3);
+        // And back: the colours sRGB holds come back within a level or two.
+        const QImage back = fw::RenderedInSRGB(fw::RenderedIn(patches(kPatches, 4), profile), profile);
+        for (int i = 0; i < kPatches.size(); ++i) {
+            const QPoint at = patchMiddle(i, image.size(), image.size());
+            EXPECT_LE(channelDistance(back.pixel(at), kPatches[i]), 2) << i;
+        }
+    }
+}
+
+TEST(ColourRendering, NothingIsRenderedForSRGBsOwnProfileNorForOneThatDoesNotDescribeThePixels) {
+    const QImage colours = patches(kPatches, 2);
+    const QImage greys = patches({qRgb(0, 0, 0), qRgb(128, 128, 128), qRgb(250, 250, 250)}, 2);
+    const struct {
+        const char* what;
+        QByteArray profile;
+        QImage image;
+    } cases[] = {
+        {"sRGB", sRGB(), colours},
+        {"none", {}, colours},
+        {"a grey profile on colours", grey(1.0), colours},
+        {"a CMYK profile", cmyk(), colours},
+        {"a profile the engine does not read", unreadable(adobeRGB()), colours},
+        {"bytes that are no profile", QByteArray(600, 'x'), colours},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(fw::RenderedInSRGB(c.image, c.profile).isNull()) << c.what;
+    // A picture may keep an RGB profile the engine reads, and no other.
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::KeepsRGBProfile(c.profile), c.profile == sRGB()) << c.what;
+    EXPECT_TRUE(fw::KeepsRGBProfile(adobeRGB()));
+    // A grey profile renders a grey picture: linear greys are lighter in sRGB.
+    const QImage rendered = fw::RenderedInSRGB(greys, grey(1.0));
+    ASSERT_FALSE(rendered.isNull());
+    const QRgb middle = rendered.pixel(patchMiddle(1, greys.size(), greys.size()));
+    EXPECT_EQ(qRed(middle), qGreen(middle));
+    EXPECT_EQ(qGreen(middle), qBlue(middle));
+    EXPECT_NEAR(qRed(middle), 188, 2);
+}
+
+namespace {
+
+// A CMYK JPEG of flat patches of those inks, as Photoshop writes one: its inks inverted,
+// with its Adobe segment; with the profile, when given, in one APP2 segment.
+QByteArray cmykJpeg(const QList<std::array<uchar, 4>>& inks, int side, const QByteArray& profile) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(side * inks.size());
+    info.image_height = JDIMENSION(side);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 98, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    if (!profile.isEmpty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(profile.constData()),
+                               unsigned(profile.size()));
+    std::vector<JSAMPLE> row(info.image_width * 4);
+    for (JDIMENSION x = 0; x < info.image_width; ++x)
+        for (int c = 0; c < 4; ++c)
+            row[x * 4 + c] = JSAMPLE(255 - inks[x / side][c]);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    free(out);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ColourRendering, ACMYKJpegsInksGoThroughItsProfileAndWithoutOneAsTheyDidBefore) {
+    TempRoot root;
+    const QList<std::array<uchar, 4>> inks = {
+        {255, 0, 0, 0}, {0, 200, 200, 0}, {30, 40, 50, 200}, {0, 0, 0, 0}};
+    const QByteArray profile = cmyk();
+    const fw::FolderItem tagged(root.write("tagged.jpg", cmykJpeg(inks, 16, profile)).toStdString());
+    const fw::FolderItem plain(root.write("plain.jpg", cmykJpeg(inks, 16, {})).toStdString());
+    ASSERT_EQ(fw::Picture::ProbeFile(tagged).jpeg.profile, profile);
+    ASSERT_TRUE(fw::CMYKRendering::Of(profile, true));
+    const fw::PicturePtr rendered = fw::Picture::Open(tagged), naive = fw::Picture::Open(plain);
+    ASSERT_TRUE(rendered && naive);
+    EXPECT_TRUE(rendered->ColourProfile().isEmpty()) << "its pixels are sRGB";
+    for (int i = 0; i < inks.size(); ++i) {
+        const QPoint at(16 * i + 8, 8);
+        const std::array<uchar, 4>& ink = inks[i];
+        EXPECT_LE(channelDistance(rendered->image().pixel(at), inksInSRGB(ink, profile)), 3) << i;
+        // Without a profile, each ink's remainder times the black's remainder.
+        const int k = 255 - ink[3];
+        const QRgb plainColour =
+            qRgb(k * (255 - ink[0]) / 255, k * (255 - ink[1]) / 255, k * (255 - ink[2]) / 255);
+        EXPECT_LE(channelDistance(naive->image().pixel(at), plainColour), 3) << i;
+    }
+    // The profile's cyan is a deep teal: far from the naive reading.
+    EXPECT_GT(channelDistance(rendered->image().pixel(8, 8), naive->image().pixel(8, 8)), 30);
+}

@@ -1,0 +1,240 @@
+#pragma once
+// Colour profiles made at run time by Little CMS itself (Adobe RGB (1998) and ProPhoto from
+// their primaries and gammas, sRGB, a grey one, a CMYK one with inks of its own), photos
+// carrying them as each format carries a profile, written here byte by byte, and the
+// engine's own rendering of a colour through a profile: what a colour-managed viewer shows.
+// Link PkgConfig::lcms2.
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <lcms2.h>
+
+namespace colours {
+
+// The profile's bytes, the profile closed.
+inline QByteArray bytesOf(cmsHPROFILE profile) {
+    cmsUInt32Number size = 0;
+    QByteArray bytes;
+    if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
+        bytes.resize(size);
+        cmsSaveProfileToMem(profile, bytes.data(), &size);
+    }
+    if (profile) cmsCloseProfile(profile);
+    return bytes;
+}
+
+// An RGB profile of that white point, those primaries (x, y) and one gamma.
+inline QByteArray rgbProfile(double whiteX, double whiteY, const double (&xy)[6], double gamma) {
+    const cmsCIExyY white = {whiteX, whiteY, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{xy[0], xy[1], 1.0}, {xy[2], xy[3], 1.0}, {xy[4], xy[5], 1.0}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const QByteArray bytes = bytesOf(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+inline QByteArray adobeRGB() {
+    static const double primaries[6] = {0.64, 0.33, 0.21, 0.71, 0.15, 0.06};
+    return rgbProfile(0.3127, 0.3290, primaries, 563.0 / 256);
+}
+
+inline QByteArray proPhoto() {
+    static const double primaries[6] = {0.7347, 0.2653, 0.1596, 0.8404, 0.0366, 0.0001};
+    return rgbProfile(0.3457, 0.3585, primaries, 1.8);
+}
+
+inline QByteArray sRGB() {
+    return bytesOf(cmsCreate_sRGBProfile());
+}
+
+// Adobe RGB with a description of that many bytes: a profile larger than one JPEG segment.
+inline QByteArray adobeRGBDescribedAtLength(int length) {
+    const QByteArray adobe = adobeRGB();
+    cmsHPROFILE profile = cmsOpenProfileFromMem(adobe.constData(), cmsUInt32Number(adobe.size()));
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", QByteArray(length, 'a').constData());
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    return bytesOf(profile);
+}
+
+// A grey profile of that gamma, D65 white.
+inline QByteArray grey(double gamma) {
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    const QByteArray bytes = bytesOf(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+// A printer's CMYK profile whose cyan ink is a deep teal and whose black is a warm brown:
+// far from the naive reading of the inks.
+inline QByteArray cmyk() {
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1); // its table written as lut16, which takes a grid alone
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(
+        grid,
+        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
+            const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
+            const double rgb[3] = {(1 - c) * (1 - 0.3 * m) * (1 - k * 0.85),
+                                   (1 - 0.6 * c) * (1 - m) * (1 - k * 0.9) * (1 - 0.1 * y),
+                                   (1 - 0.4 * c) * (1 - 0.2 * m) * (1 - y) * (1 - k)};
+            cmsCIELab value;
+            cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), rgb, &value, 1);
+            cmsFloat2LabEncodedV2(out, &value);
+            return 1;
+        },
+        toLab, 0);
+    cmsPipelineInsertStage(pipeline, cmsAT_BEGIN, grid);
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    return bytesOf(profile);
+}
+
+// What the engine renders of an 8-bit colour in `profile` into sRGB, relative colorimetric
+// with black-point compensation, each sample evaluated in full precision.
+inline QRgb renderedInSRGB(QRgb colour, const QByteArray& profile) {
+    cmsHPROFILE from = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
+    const uchar in[3] = {uchar(qRed(colour)), uchar(qGreen(colour)), uchar(qBlue(colour))};
+    uchar out[3] = {};
+    if (t) cmsDoTransform(t, in, out, 1);
+    if (t) cmsDeleteTransform(t);
+    cmsCloseProfile(to);
+    if (from) cmsCloseProfile(from);
+    return qRgb(out[0], out[1], out[2]);
+}
+
+// The same for the inks of a CMYK pixel, each its amount (255: the most ink).
+inline QRgb inksInSRGB(const std::array<uchar, 4>& inks, const QByteArray& profile) {
+    cmsHPROFILE from = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_CMYK_8, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
+    uchar out[3] = {};
+    if (t) cmsDoTransform(t, inks.data(), out, 1);
+    if (t) cmsDeleteTransform(t);
+    cmsCloseProfile(to);
+    if (from) cmsCloseProfile(from);
+    return qRgb(out[0], out[1], out[2]);
+}
+
+// A JPEG file's bytes with the profile in `count` APP2 "ICC_PROFILE" segments numbered in
+// their order (as `numbers` says, when given: the chunks' numbers in the order they are
+// written), put after the JFIF segment.
+inline QByteArray jpegWithProfile(const QByteArray& jpeg, const QByteArray& profile, int count = 1,
+                                  QList<int> numbers = {}) {
+    if (numbers.isEmpty())
+        for (int n = 1; n <= count; ++n)
+            numbers << n;
+    const qsizetype piece = (profile.size() + count - 1) / count;
+    QByteArray segments;
+    for (int n : numbers) {
+        const QByteArray chunk = profile.mid((n - 1) * piece, piece);
+        const int length = 2 + 14 + int(chunk.size());
+        segments += QByteArray("\xFF\xE2", 2) + char(length >> 8) + char(length & 0xFF) +
+                    QByteArray("ICC_PROFILE\0", 12) + char(n) + char(count) + chunk;
+    }
+    const qsizetype at = 2 + 2 + (quint8(jpeg[4]) << 8 | quint8(jpeg[5])); // after the JFIF segment
+    return jpeg.left(at) + segments + jpeg.mid(at);
+}
+
+// The profile of a JPEG's APP2 segments, their chunks joined in the order they come.
+inline QByteArray profileOfJpeg(const QByteArray& jpeg) {
+    QByteArray profile;
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && quint8(jpeg[at]) == 0xFF && quint8(jpeg[at + 1]) != 0xDA) {
+        const int length = quint8(jpeg[at + 2]) << 8 | quint8(jpeg[at + 3]);
+        if (quint8(jpeg[at + 1]) == 0xE2 && jpeg.mid(at + 4, 12) == QByteArray("ICC_PROFILE\0", 12))
+            profile += jpeg.mid(at + 18, length - 16);
+        at += 2 + length;
+    }
+    return profile;
+}
+
+inline quint32 pngCrc(const QByteArray& bytes) {
+    quint32 c = 0xFFFFFFFF;
+    for (char b : bytes) {
+        c ^= quint8(b);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+    }
+    return ~c;
+}
+
+// A PNG chunk of that type and data, its checksum right.
+inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+    char be[4];
+    qToBigEndian(quint32(data.size()), be);
+    QByteArray chunk(be, 4);
+    chunk += type + data;
+    qToBigEndian(pngCrc(type + data), be);
+    return chunk + QByteArray(be, 4);
+}
+
+// The data of an iCCP chunk: a name, the method and the profile deflated.
+inline QByteArray iccpData(const QByteArray& profile) {
+    return QByteArray("Adobe RGB (1998)\0\0", 18) + qCompress(profile).mid(4); // zlib's stream
+}
+
+// A PNG file's bytes with a chunk (an iCCP one, say) put after its header chunk.
+inline QByteArray pngWithChunk(const QByteArray& png, const QByteArray& chunk) {
+    const qsizetype at = 8 + 25; // the signature and IHDR
+    return png.left(at) + chunk + png.mid(at);
+}
+
+inline QByteArray pngWithProfile(const QByteArray& png, const QByteArray& profile) {
+    return pngWithChunk(png, pngChunk("iCCP", iccpData(profile)));
+}
+
+// A picture of flat patches of these colours, side by side in rows of three, each
+// `side` pixels square.
+inline QImage patches(const QList<QRgb>& colours, int side) {
+    const int rows = int(colours.size() + 2) / 3;
+    QImage image(3 * side, rows * side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int i = 0; i < colours.size(); ++i)
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                image.setPixel(i % 3 * side + x, i / 3 * side + y, colours[i]);
+    return image;
+}
+
+// The middle of patch `i` of such a picture shown at `shown` size.
+inline QPoint patchMiddle(int i, const QSize& picture, const QSize& shown) {
+    const int side = picture.width() / 3;
+    return QPoint((i % 3 * side + side / 2) * shown.width() / picture.width(),
+                  (i / 3 * side + side / 2) * shown.height() / picture.height());
+}
+
+// Patches where the profiles of wide gamuts differ most from sRGB.
+inline const QList<QRgb> kPatches = {qRgb(200, 40, 40),  qRgb(40, 160, 60),   qRgb(40, 60, 200),
+                                     qRgb(230, 200, 40), qRgb(128, 128, 128), qRgb(225, 170, 140)};
+
+// The largest difference of a red, green or blue value between two colours.
+inline int channelDistance(QRgb a, QRgb b) {
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+} // namespace colours

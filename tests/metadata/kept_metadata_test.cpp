@@ -114,3 +114,78 @@ TEST(KeptMetadata, DamagedExifIsCarriedWithinItsOwnBytes) {
     EXPECT_EQ(number(upright, 26 + 2 + 8, 2, false), 1600u);
     EXPECT_EQ(number(upright, 26 + 2 + 12 + 8, 2, false), 10u);
 }
+
+TEST(KeptMetadata, IFD0SaysThePixelsSizeAsTheExifDirectoryDoes) {
+    for (const bool intel : {false, true}) {
+        SCOPED_TRACE(intel ? "intel" : "motorola");
+        // IFD0 at 8: width as a SHORT, height as a LONG, the EXIF directory at 50 (8 + 2 +
+        // 3 entries + 4) with the pixels' sizes.
+        const QByteArray exif = exifSegment(
+            tiffHeader(8, intel) +
+            directory({{0x0100, 3, 1, u16(4000, intel) + QByteArray(2, '\0')},
+                       {0x0101, 4, 1, u32(3000, intel)},
+                       {0x8769, 4, 1, u32(50, intel)}},
+                      0, intel) +
+            directory({{0xa002, 4, 1, u32(4000, intel)}, {0xa003, 4, 1, u32(3000, intel)}}, 0, intel));
+        const QByteArray upright = KeptMetadata::Upright(exif, QSize(3000, 4000));
+        EXPECT_EQ(number(upright, 8 + 2 + 8, 2, intel), 3000u) << "IFD0's width";
+        EXPECT_EQ(number(upright, 8 + 2 + 12 + 8, 4, intel), 4000u) << "IFD0's height";
+        EXPECT_EQ(number(upright, 50 + 2 + 8, 4, intel), 3000u) << "the EXIF directory's width";
+        EXPECT_EQ(number(upright, 50 + 2 + 12 + 8, 4, intel), 4000u) << "the EXIF directory's height";
+    }
+}
+
+namespace {
+
+// An image resource as Photoshop writes one: its name and its data each padded to an even
+// length.
+QByteArray resource(quint16 id, const QByteArray& name, const QByteArray& data) {
+    QByteArray r = "8BIM" + u16(id) + char(name.size()) + name;
+    if (r.size() % 2) r += '\0';
+    r += u32(quint32(data.size())) + data;
+    if (data.size() % 2) r += '\0';
+    return r;
+}
+
+} // namespace
+
+TEST(KeptMetadata, TheImageResourcesLoseThePhotoshopThumbnailsOnlyAndNothingAfterADamagedOne) {
+    const QByteArray info = resource(0x03ed, "", QByteArray(16, 'i'));
+    const QByteArray iptc = resource(0x0404, "", QByteArray("\x1c\x02\x19\x00\x05plage", 10));
+    const QByteArray digest = resource(0x0425, "md5", QByteArray(16, 'd'));
+    const QByteArray oldThumbnail = resource(0x0409, "", QByteArray(9, 't'));
+    const QByteArray thumbnail = resource(0x040c, "thumb", QByteArray(301, 'T'));
+    const QByteArray lastUnpadded = resource(0x0425, "", QByteArray(15, 'd')).chopped(1);
+    const QByteArray damaged = "8BIM" + u16(0x0404) + QByteArray(2, '\0') + u32(500) + QByteArray(20, 'x');
+    const struct {
+        const char* what;
+        QByteArray resources, kept;
+    } cases[] = {
+        {"thumbnails among others", info + oldThumbnail + iptc + thumbnail + digest, info + iptc + digest},
+        {"only thumbnails", thumbnail + oldThumbnail, {}},
+        {"no thumbnail", info + iptc, info + iptc},
+        {"the last one's padding missing", iptc + lastUnpadded, iptc + lastUnpadded},
+        {"a resource running past the end", info + damaged + thumbnail, info},
+        {"bytes that are no resource", info + "junk and a thumbnail" + thumbnail, info},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeptMetadata::WithoutThumbnails(c.resources), c.kept) << c.what;
+}
+
+TEST(KeptMetadata, ResourcesCutIntoSegmentsAreCarriedInOneWhereTheFirstWas) {
+    TempRoot root;
+    const QByteArray iptc = resource(0x0404, "", QByteArray("\x1c\x02\x19\x00\x05plage", 10));
+    const QByteArray thumbnail = resource(0x040c, "", QByteArray(4000, 'T'));
+    const QByteArray resources = iptc + thumbnail + resource(0x03ed, "", QByteArray(16, 'i'));
+    const QByteArray identifier("Photoshop 3.0\0", 14);
+    // Cut inside the thumbnail, as Photoshop cuts a block larger than a segment.
+    const QByteArray first = segment(0xffed, identifier + resources.left(1000));
+    const QByteArray second = segment(0xffed, identifier + resources.mid(1000));
+    const QByteArray exif = exifSegment(tiffHeader(8) + directory({}, 0));
+    const KeptMetadata kept = keptOf(root, jpegFile(segment(0xffe0, "JFIF") + first + exif + second));
+    const QList<QByteArray> out = headerSegments(kept.InsertedInto(plainJpeg(), QSize(8, 8)));
+    ASSERT_GE(out.size(), 3);
+    EXPECT_EQ(out[1], segment(0xffed, identifier + iptc + resource(0x03ed, "", QByteArray(16, 'i'))));
+    EXPECT_EQ(out[2], exif);
+    EXPECT_NE(quint8(out[3][1]), 0xed) << "no second IPTC segment";
+}

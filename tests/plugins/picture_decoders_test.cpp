@@ -4,8 +4,10 @@
 // it read upright whatever their orientation, and a TIFF's size told as the library
 // decodes it.
 #include "framework/base/Picture.h"
+#include "metadata/JpegFixtures.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
+#include "support/ColourProfiles.h"
 #include "support/HostileFiles.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
@@ -187,4 +189,20 @@ TEST(PictureDecoders, ATiffHeaderTellsTheSizeThePictureDecodesAt) {
         const fw::PicturePtr picture = fw::Picture::Open(file);
         EXPECT_EQ(picture ? picture->image().size() : QSize(), c.opens);
     }
+}
+
+TEST(PictureDecoders, ATiffOpensWithTheProfileOfItsTag34675) {
+    TempRoot root;
+    const QByteArray adobe = colours::adobeRGB();
+    const QString profile = root.write("adobe.icc", adobe);
+    const QString tagged =
+        root.write("tagged.tif", encodedPicture(colours::patches(colours::kPatches, 8), "TIFF"));
+    ASSERT_TRUE(fixtures::exiftoolWrite(tagged, {"-ICC_Profile<=" + profile}));
+    const QString plain =
+        root.write("plain.tif", encodedPicture(colours::patches(colours::kPatches, 8), "TIFF"));
+    const fw::PicturePtr withProfile = fw::Picture::Open(fw::FolderItem(tagged.toStdString()));
+    const fw::PicturePtr without = fw::Picture::Open(fw::FolderItem(plain.toStdString()));
+    ASSERT_TRUE(withProfile && without);
+    EXPECT_EQ(withProfile->ColourProfile(), adobe);
+    EXPECT_TRUE(without->ColourProfile().isEmpty());
 }

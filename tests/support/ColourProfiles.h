@@ -53,6 +53,24 @@ inline QByteArray sRGB() {
     return bytesOf(cmsCreate_sRGBProfile());
 }
 
+// sRGB as another maker writes it: its curve as a table of 1024 levels, its primaries
+// rounded otherwise. It renders a few colours a level away from lcms's own sRGB.
+inline QByteArray sRGBOfAnotherMaker() {
+    cmsFloat64Number parameters[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsToneCurve* exact = cmsBuildParametricToneCurve(nullptr, 4, parameters);
+    cmsUInt16Number table[1024];
+    for (int i = 0; i < 1024; ++i)
+        table[i] = cmsEvalToneCurve16(exact, cmsUInt16Number(i * 65535 / 1023));
+    cmsToneCurve* curve = cmsBuildTabulatedToneCurve16(nullptr, 1024, table);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.6401, 0.3300, 1.0}, {0.3000, 0.6001, 1.0}, {0.1500, 0.0600, 1.0}};
+    const QByteArray bytes = bytesOf(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    cmsFreeToneCurve(exact);
+    return bytes;
+}
+
 // Adobe RGB with a description of that many bytes: a profile larger than one JPEG segment.
 inline QByteArray adobeRGBDescribedAtLength(int length) {
     const QByteArray adobe = adobeRGB();
@@ -205,6 +223,15 @@ inline QByteArray pngWithChunk(const QByteArray& png, const QByteArray& chunk) {
 
 inline QByteArray pngWithProfile(const QByteArray& png, const QByteArray& profile) {
     return pngWithChunk(png, pngChunk("iCCP", iccpData(profile)));
+}
+
+// The picture's file bytes in a format ("JPEG", "PNG", "TIFF"), as Qt writes them.
+inline QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 95);
+    return bytes;
 }
 
 // A picture of flat patches of these colours, side by side in rows of three, each

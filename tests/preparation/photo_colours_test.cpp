@@ -1,0 +1,212 @@
+// The colours a photo goes out in, whatever profile its file carries: the web photo and the
+// thumbnail are the colour engine's sRGB rendering of the photo through its profile; a
+// photo without a profile, with sRGB's own or with one that is damaged comes out byte for
+// byte as a photo without a profile does; the marked copy keeps the photo's colours.
+#include "PrepDoubles.h"
+#include "metadata/JpegFixtures.h"
+#include "preparation/ModulePrepPhoto.h"
+#include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/PreparationSettings.h"
+#include "support/ColourProfiles.h"
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace ModulePrepPhoto;
+using namespace colours;
+
+namespace {
+
+// Its red, green and blue as a colour-managed viewer shows them: through `profile`, or as
+// they are without one. A grey profile's pixel is its green.
+QRgb shown(QRgb pixel, const QByteArray& profile) {
+    if (profile.isEmpty()) return pixel;
+    if (profile.mid(16, 4) != "GRAY") return renderedInSRGB(pixel, profile);
+    cmsHPROFILE from = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_GRAY_8, to, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
+    const uchar in = uchar(qGreen(pixel));
+    uchar out[3] = {};
+    cmsDoTransform(t, &in, out, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(to);
+    cmsCloseProfile(from);
+    return qRgb(out[0], out[1], out[2]);
+}
+
+class PhotoColours : public ::testing::Test {
+protected:
+    TempRoot root;
+    std::shared_ptr<FakeOptions> options = std::make_shared<FakeOptions>();
+    std::shared_ptr<FakeWatermark> watermark = std::make_shared<FakeWatermark>();
+    QString folder = root.path() + "/prepared";
+
+    void SetUp() override {
+        // The main window's options as it opens: resize the larger side to 450, quality 95.
+        options->values = {{"CheckSansModif", true}, {"RadioLargHaut", true}};
+        options->texts = {{"ChTail", "450"}, {"ChTailCadre", "20"}, {"ChRot", "0"}};
+        options->sliders = {{"SLQualite", 95}};
+    }
+    // The photo file's bytes prepared as "Vue" into `folder`; false when not whole.
+    bool prepare(const QString& name, const QByteArray& bytes) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        PreparationSettings settings = PreparationSettings::Of(*options, [this] { return watermark; });
+        settings.workFolder = folder;
+        settings.thumbnailPrefix = "TN-";
+        return ModulePrepPhoto::PreparePhoto(root.write("photos/" + name, bytes), "Vue", settings).ready;
+    }
+    QByteArray made(const QString& file) const { return root.read("prepared/" + file); }
+};
+
+} // namespace
+
+TEST_F(PhotoColours, TheWebPhotoAndThumbnailOfATaggedPhotoAreTheEnginesSRGBRenderingOfIt) {
+    // 900 x 600: decoded at half its size for a web photo of 450 x 300.
+    const QImage picture = patches(kPatches, 300);
+    const QByteArray jpeg = encoded(picture, "JPEG");
+    const QString iccFile = root.write("adobe.icc", adobeRGB());
+    const QString tiff = root.write("photos/adobe.tif", encoded(picture, "TIFF"));
+    ASSERT_TRUE(fixtures::exiftoolWrite(tiff, {"-ICC_Profile<=" + iccFile}));
+    const struct {
+        const char* name;
+        QByteArray file, profile;
+    } cases[] = {
+        {"adobe.jpg", jpegWithProfile(jpeg, adobeRGB()), adobeRGB()},
+        {"prophoto.jpg", jpegWithProfile(jpeg, proPhoto(), 3), proPhoto()},
+        {"adobe.png", pngWithProfile(encoded(picture, "PNG"), adobeRGB()), adobeRGB()},
+        {"adobe.tif", root.read("photos/adobe.tif"), adobeRGB()},
+        {"plain.jpg", jpeg, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(prepare(c.name, c.file));
+        const QImage source = QImage::fromData(c.file); // its numbers, as they are stored
+        const QImage web = QImage::fromData(made("Vue.jpg")),
+                     thumbnail = QImage::fromData(made("TN-Vue.jpg"));
+        ASSERT_EQ(web.size(), QSize(450, 300));
+        ASSERT_EQ(thumbnail.size(), QSize(128, 85));
+        for (int i = 0; i < kPatches.size(); ++i) {
+            const QRgb wanted = shown(source.pixel(patchMiddle(i, source.size(), source.size())), c.profile);
+            EXPECT_LE(channelDistance(web.pixel(patchMiddle(i, source.size(), web.size())), wanted), 10) << i;
+            EXPECT_LE(
+                channelDistance(thumbnail.pixel(patchMiddle(i, source.size(), thumbnail.size())), wanted), 10)
+                << i;
+        }
+        EXPECT_TRUE(profileOfJpeg(made("Vue.jpg")).isEmpty()) << "sRGB: no profile";
+        EXPECT_TRUE(profileOfJpeg(made("TN-Vue.jpg")).isEmpty());
+        EXPECT_TRUE(made("ORG_Vue" + QString(c.name).mid(QString(c.name).indexOf('.'))) == c.file)
+            << "the copy is the photo's bytes";
+    }
+    // The red a viewer shows of the Adobe RGB photo is far from its numbers.
+    EXPECT_GT(channelDistance(renderedInSRGB(kPatches[0], adobeRGB()), kPatches[0]), 25);
+}
+
+TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOneWithout) {
+    // Every level of red and green, with blues between: colours a rendering would change.
+    QImage picture(512, 256, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x / 2, y, (x * 7 + y * 3) % 256));
+    const QByteArray jpeg = encoded(picture, "JPEG"), png = encoded(picture, "PNG");
+    QByteArray cut = adobeRGB();
+    cut.chop(40);
+    QByteArray unreadable = adobeRGB();
+    const qsizetype data = 132 + 12 * qFromBigEndian<quint32>(unreadable.constData() + 128);
+    unreadable.replace(data, unreadable.size() - data, QByteArray(unreadable.size() - data, '\xEE'));
+    QByteArray badSum = pngChunk("iCCP", iccpData(adobeRGB()));
+    badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
+    const struct {
+        const char* what;
+        QByteArray plain, tagged;
+    } cases[] = {
+        {"sRGB's profile", jpeg, jpegWithProfile(jpeg, sRGB())},
+        {"sRGB's profile in a PNG", png, pngWithProfile(png, sRGB())},
+        {"sRGB's profile as another maker writes it", jpeg, jpegWithProfile(jpeg, sRGBOfAnotherMaker())},
+        {"a profile cut short", jpeg, jpegWithProfile(jpeg, cut)},
+        {"its segments in the other order", jpeg, jpegWithProfile(jpeg, adobeRGB(), 2, {2, 1})},
+        {"a segment missing", jpeg, jpegWithProfile(jpeg, adobeRGB(), 3, {1, 3})},
+        {"a profile the engine does not read", jpeg, jpegWithProfile(jpeg, unreadable)},
+        {"a printer's CMYK profile", jpeg, jpegWithProfile(jpeg, cmyk())},
+        {"a grey profile on colours", jpeg, jpegWithProfile(jpeg, grey(1.0))},
+        {"an iCCP chunk whose checksum fails", png, pngWithChunk(png, badSum)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* name = c.plain == png ? "photo.png" : "photo.jpg";
+        ASSERT_TRUE(prepare(name, c.plain));
+        const QByteArray web = made("Vue.jpg"), thumbnail = made("TN-Vue.jpg");
+        ASSERT_TRUE(prepare(name, c.tagged));
+        EXPECT_TRUE(made("Vue.jpg") == web);
+        EXPECT_TRUE(made("TN-Vue.jpg") == thumbnail);
+    }
+}
+
+// "Copyright" with "Actif sur HD", the photo turned a quarter: the copy carries the photo's
+// own profile, so that rendered through it it shows the photo, its mark in the colours it
+// was chosen in; no Photoshop thumbnail of the photo as it was, and IFD0's size is that of
+// its pixels as the EXIF one is. A profile the copy cannot carry is rendered in sRGB.
+TEST_F(PhotoColours, TheMarkedCopyShowsThePhotosColoursThroughWhatItCarries) {
+    options->values.insert({{"CheckWatermark", true}, {"CheckWatermarkOnHD", true}, {"CheckRotation", true}});
+    options->texts["ChRot"] = "90";
+    // A green whose channels are all far from 0, where 8-bit ProPhoto is coarse.
+    const QColor green(50, 180, 70);
+    watermark->mark = fw::Picture::New(40, 10);
+    watermark->mark->image().fill(green);
+    watermark->at = QPoint(5, 5);
+    const QImage picture = patches(kPatches, 100); // 300 x 200, turned: 200 x 300
+    // A black and white photo: one grey sample a pixel.
+    const QImage greys = patches({qRgb(40, 40, 40), qRgb(128, 128, 128), qRgb(220, 220, 220)}, 100)
+                             .convertToFormat(QImage::Format_Grayscale8);
+    const QString thumbnail = root.write("thumb.jpg", encoded(patches(kPatches, 4), "JPEG"));
+    const struct {
+        const char* what;
+        QImage picture;
+        QByteArray profile, viewed, carried; // the photo's, what a viewer makes of it, the copy's
+    } cases[] = {
+        {"Adobe RGB", picture, adobeRGB(), adobeRGB(), adobeRGB()},
+        {"ProPhoto", picture, proPhoto(), proPhoto(), proPhoto()},
+        {"a grey profile, rendered in sRGB", greys, grey(1.0), grey(1.0), {}},
+        {"a damaged profile, taken as sRGB", picture, adobeRGB().left(300), {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString photo =
+            root.write("photos/p.jpg", jpegWithProfile(encoded(c.picture, "JPEG"), c.profile));
+        ASSERT_TRUE(fixtures::exiftoolWrite(
+            photo, {"-PhotoshopThumbnail<=" + thumbnail, "-IPTC:Keywords=plage", "-IFD0:ImageWidth=300",
+                    "-IFD0:ImageHeight=200", "-ExifImageWidth=300", "-ExifImageHeight=200"}));
+        const QByteArray bytes = root.read("photos/p.jpg");
+        ASSERT_TRUE(prepare("p.jpg", bytes));
+        const QByteArray copy = made("ORG_Vue.jpg");
+        EXPECT_EQ(profileOfJpeg(copy), c.carried);
+        const QImage source = QImage::fromData(bytes), marked = QImage::fromData(copy);
+        ASSERT_EQ(marked.size(), source.size().transposed());
+        // Patch i at (x, y) of the photo is at (height - 1 - y, x) once turned clockwise.
+        for (int i = 0; i < (c.picture == greys ? 3 : 6); ++i) {
+            const QPoint at = patchMiddle(i, source.size(), source.size());
+            const QPoint turned(source.height() - 1 - at.y(), at.x());
+            EXPECT_LE(
+                channelDistance(shown(marked.pixel(turned), c.carried), shown(source.pixel(at), c.viewed)),
+                10)
+                << i;
+        }
+        // The mark, 40 x 10 at 5, 5 of the turned photo, shows as chosen.
+        EXPECT_LE(channelDistance(shown(marked.pixel(5 + 20, 5 + 5), c.carried), green.rgb()), 10);
+
+        const QString copyPath = root.write("copy.jpg", copy);
+        const QJsonObject tags = fixtures::exiftoolRawValues(copyPath);
+        EXPECT_FALSE(tags.contains("Photoshop:PhotoshopThumbnail"));
+        EXPECT_TRUE(fixtures::exiftoolRawValues(photo).contains("Photoshop:PhotoshopThumbnail"));
+        EXPECT_EQ(tags["IPTC:Keywords"].toString(), "plage");
+        for (const char* width : {"IFD0:ImageWidth", "ExifIFD:ExifImageWidth"})
+            EXPECT_EQ(tags[width].toInt(), marked.width()) << width;
+        for (const char* height : {"IFD0:ImageHeight", "ExifIFD:ExifImageHeight"})
+            EXPECT_EQ(tags[height].toInt(), marked.height()) << height;
+    }
+}

@@ -10,11 +10,14 @@
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto_FileNames.h"
 #include "prepwindows/WReduction.h"
+#include "support/ColourProfiles.h"
 #include "support/TextPrinting.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QPainter>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -329,6 +332,125 @@ TEST_F(SentSettings, ATypedAngleTurnsTheWholePhotoOnItsBoundingBoxEverywhereItIs
     }
     EXPECT_EQ(seen[370].web, seen[10].web) << "370 degrees are 10";
     EXPECT_NE(seen[-10].web, seen[10].web) << "-10 turns the other way";
+}
+
+// Photos of flat patches tagged Adobe RGB and ProPhoto (JPEG), a PNG carrying Adobe RGB in
+// its iCCP chunk and one without a profile, sent by FTP with their copies: the web photo's
+// and the thumbnail's patches are Little CMS's sRGB rendering of the photo through its
+// profile, the other's as they are; the copies are the photos' bytes.
+TEST_F(SentSettings, TaggedPhotosGoOutByFTPInTheColoursTheyShowAndTheirCopiesAsTheirBytes) {
+    using namespace colours;
+    const QImage picture = patches(kPatches, 200); // 600 x 400: a web photo of 450 x 300
+    const QByteArray jpeg = encoded(picture, "JPEG");
+    const struct {
+        const char* name;
+        QByteArray file, profile;
+    } photos[] = {
+        {"adobe.jpg", jpegWithProfile(jpeg, adobeRGB()), adobeRGB()},
+        {"prophoto.jpg", jpegWithProfile(jpeg, proPhoto(), 2), proPhoto()},
+        {"adobe.png", pngWithProfile(encoded(picture, "PNG"), adobeRGB()), adobeRGB()},
+        {"plain.jpg", jpeg, {}},
+    };
+    for (const auto& p : photos)
+        root.write(QString("photos/") + p.name, p.file);
+    QMap<QString, QImage> webPhotos, thumbnails;
+    QStringList copies;
+    whenTheSiteManagerShows([&] {
+        const auto main = mainWithPhotos(kFtpSite, root.path() + "/photos");
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(tick(*main, main->CheckHighResol));
+        const auto window = transferByFTP(*main);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(runBatch(*window));
+        for (const auto& p : photos) {
+            const int n = App().PPListeFichiers->FindByName(p.name);
+            webPhotos[p.name] = webPhotoOnTheServer(n);
+            thumbnails[p.name] = webPhotoOnTheServer(n, "thumbnail/TN-");
+        }
+        copies = QDir(site + "/pwg_high").entryList(QDir::Files);
+        closeAll();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    for (const auto& p : photos) {
+        SCOPED_TRACE(p.name);
+        const QImage stored = QImage::fromData(p.file);
+        ASSERT_EQ(webPhotos[p.name].size(), QSize(450, 300));
+        ASSERT_EQ(thumbnails[p.name].size(), QSize(128, 85));
+        for (int i = 0; i < kPatches.size(); ++i) {
+            const QRgb number = stored.pixel(patchMiddle(i, stored.size(), stored.size()));
+            const QRgb wanted = p.profile.isEmpty() ? number : renderedInSRGB(number, p.profile);
+            for (const QImage& sent : {webPhotos[p.name], thumbnails[p.name]})
+                EXPECT_LE(channelDistance(sent.pixel(patchMiddle(i, stored.size(), sent.size())), wanted), 10)
+                    << i << " at " << sent.width();
+        }
+        const auto copy = std::find_if(copies.begin(), copies.end(), [&](const QString& name) {
+            return bytesOf(site + "/pwg_high/" + name) == p.file;
+        });
+        EXPECT_NE(copy, copies.end()) << "no copy holds the photo's bytes";
+    }
+}
+
+// "Copyright", "Actif sur HD" and "Transfert Photo HD": each marked copy sent, rendered
+// through the profile it carries, shows the photo's colours; it holds no Photoshop
+// thumbnail of the photo as it was, and its IFD0 and EXIF sizes are those of its pixels.
+TEST_F(SentSettings, MarkedCopiesSentShowThePhotosColoursThroughWhatTheyCarry) {
+    using namespace colours;
+    const QImage picture = patches(kPatches, 200);
+    const QString thumbnail = root.write("thumb.jpg", encoded(patches(kPatches, 4), "JPEG"));
+    const struct {
+        const char* name;
+        QByteArray profile;
+    } photos[] = {{"adobe.jpg", adobeRGB()}, {"prophoto.jpg", proPhoto()}, {"plain.jpg", {}}};
+    for (const auto& p : photos) {
+        const QString path =
+            root.write(QString("photos/") + p.name,
+                       p.profile.isEmpty() ? encoded(picture, "JPEG")
+                                           : jpegWithProfile(encoded(picture, "JPEG"), p.profile));
+        ASSERT_TRUE(fixtures::exiftoolWrite(path, {"-PhotoshopThumbnail<=" + thumbnail,
+                                                   "-IFD0:ImageWidth=4000", "-IFD0:ImageHeight=3000",
+                                                   "-ExifImageWidth=4000", "-ExifImageHeight=3000"}));
+    }
+    QMap<QString, QString> copies;
+    whenTheSiteManagerShows([&] {
+        const auto main = mainWithPhotos(kFtpSite, root.path() + "/photos");
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(tick(*main, main->CheckHighResol));
+        ASSERT_TRUE(tick(*main, main->CheckWatermark));
+        ASSERT_TRUE(tick(*main, main->CheckWatermarkOnHD));
+        const auto window = transferByFTP(*main);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(runBatch(*window));
+        for (const auto& p : photos)
+            copies[p.name] = onTheServer(App().PPListeFichiers->FindByName(p.name), "pwg_high/ORG_");
+        closeAll();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    for (const auto& p : photos) {
+        SCOPED_TRACE(p.name);
+        const QImage stored = QImage::fromData(root.read(QString("photos/") + p.name));
+        const QByteArray copy = bytesOf(copies[p.name]);
+        const QByteArray carried = profileOfJpeg(copy);
+        EXPECT_EQ(carried, p.profile);
+        const QImage marked = QImage::fromData(copy);
+        ASSERT_EQ(marked.size(), stored.size());
+        // The default caption, centred, lies between the patches' middles.
+        for (int i = 0; i < kPatches.size(); ++i) {
+            const QPoint at = patchMiddle(i, stored.size(), stored.size());
+            const QRgb shows =
+                carried.isEmpty() ? marked.pixel(at) : renderedInSRGB(marked.pixel(at), carried);
+            const QRgb photo =
+                p.profile.isEmpty() ? stored.pixel(at) : renderedInSRGB(stored.pixel(at), p.profile);
+            EXPECT_LE(channelDistance(shows, photo), 10) << i;
+        }
+        const QJsonObject tags = fixtures::exiftoolRawValues(copies[p.name]);
+        EXPECT_FALSE(tags.contains("Photoshop:PhotoshopThumbnail"));
+        EXPECT_EQ(tags["IFD0:ImageWidth"].toInt(), 600);
+        EXPECT_EQ(tags["IFD0:ImageHeight"].toInt(), 400);
+        EXPECT_EQ(tags["ExifIFD:ExifImageWidth"].toInt(), 600);
+        EXPECT_EQ(tags["ExifIFD:ExifImageHeight"].toInt(), 400);
+    }
 }
 
 // The thumbnail settings' size and side, set in their window and confirmed.

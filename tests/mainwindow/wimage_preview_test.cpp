@@ -13,11 +13,13 @@
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "preparation/WatermarkSettings.h"
 #include "support/BatchOfOne.h"
+#include "support/ColourProfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <csignal>
 #include <sys/resource.h>
@@ -456,4 +458,50 @@ TEST_F(PreviewTest, ALargePhotoIsPreviewedFromOneDecodeAtTheWebPhotosSize) {
     ASSERT_TRUE(previewMade(*w));
     EXPECT_GT(w->PImageResult->Width(), 700);
     EXPECT_EQ(w->PImageResult->image(), web()) << "a new size decodes the file anew";
+}
+
+// A photo tagged Adobe RGB is previewed, shown and exported in the colours a colour-managed
+// viewer shows of it; one whose profile is cut is shown as sRGB, as one without, and
+// nothing is said of it.
+TEST_F(PreviewTest, ATaggedPhotoIsPreviewedAndExportedInItsColoursAndOneWithADamagedProfileAsSRGB) {
+    using namespace colours;
+    const QImage picture = patches(kPatches, 100);
+    const QByteArray jpeg = encoded(picture, "JPEG");
+    root.write("photos/adobe.jpg", jpegWithProfile(jpeg, adobeRGB(), 2));
+    root.write("photos/damaged.jpg", jpegWithProfile(jpeg, adobeRGB(), 2, {1}));
+    root.write("photos/plain.jpg", jpeg);
+    const QImage stored = QImage::fromData(jpeg); // the numbers all three files hold
+    auto w = open();
+    w->CheckSansModif->SetValue(true);
+    w->RadioLargHaut->SetValue(true);
+    w->ChTail->SetText("450");
+    ASSERT_TRUE(addThroughDialog(*w, root.path() + "/photos"));
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    QMap<QString, QImage> previews;
+    for (const char* name : {"adobe.jpg", "damaged.jpg", "plain.jpg"}) {
+        SCOPED_TRACE(name);
+        const int index = App().PPListeFichiers->FindByName(name);
+        ASSERT_GT(index, 0);
+        const int columns = w->LBLIST->ColumnCount();
+        w->LBLIST_CellClick((index - 1) / columns, (index - 1) % columns, 5, 5);
+        ASSERT_TRUE(previewMade(*w));
+        ASSERT_TRUE(w->PImageResult);
+        previews[name] = w->PImageResult->image();
+        const QString exported = root.path() + "/export-" + name;
+        saveAs(exported);
+        w->Do_Export();
+        ASSERT_TRUE(previewMade(*w));
+        const QByteArray file = root.read("export-" + QString(name));
+        EXPECT_TRUE(profileOfJpeg(file).isEmpty()) << "in sRGB";
+        const QImage written = QImage::fromData(file);
+        for (int i = 0; i < kPatches.size(); ++i) {
+            const QRgb number = stored.pixel(patchMiddle(i, stored.size(), stored.size()));
+            const QRgb wanted = QString(name) == "adobe.jpg" ? renderedInSRGB(number, adobeRGB()) : number;
+            const QPoint at = patchMiddle(i, stored.size(), previews[name].size());
+            EXPECT_LE(channelDistance(previews[name].pixel(at), wanted), 2) << i;
+            EXPECT_LE(channelDistance(written.pixel(at), wanted), 10) << i;
+        }
+    }
+    EXPECT_EQ(previews["damaged.jpg"], previews["plain.jpg"]);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }

@@ -54,7 +54,8 @@ FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=u
 FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds \
 	reply_fuzzer:tests/ftp:tests/ftp/listings \
 	listing_fuzzer:tests/ftp:tests/ftp/listings \
-	path_fuzzer:tests/ftp:tests/ftp/listings
+	path_fuzzer:tests/ftp:tests/ftp/listings \
+	profile_fuzzer:tests/framework:tests/framework/fuzz/seeds
 
 fuzz: deps
 	@bash scripts/install-deps fuzz

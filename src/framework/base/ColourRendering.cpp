@@ -100,7 +100,8 @@ std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& 
     const Profile profile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
     const Profile srgb(cmsCreate_sRGBProfile());
     if (!profile.handle || !srgb.handle) return nullptr;
-    const cmsColorSpaceSignature space = cmsGetColorSpace(profile.handle);
+    // As a number: a profile's header may name a space the engine's list does not.
+    const cmsUInt32Number space = cmsGetColorSpace(profile.handle);
     auto engine = std::make_shared<Engine>();
     switch (direction) {
     case Direction::ToSRGB:
@@ -134,8 +135,14 @@ public:
         std::shared_ptr<Kept> kept;
         {
             const std::lock_guard lock(mutex_);
-            std::shared_ptr<Kept>& slot = kept_[{direction, profile}];
-            if (!slot) slot = std::make_shared<Kept>();
+            auto found = kept_.find({direction, profile});
+            // Kept under bytes of its own: the profile given may be another's bytes.
+            if (found == kept_.end())
+                found = kept_
+                            .emplace(std::pair(direction, QByteArray(profile.constData(), profile.size())),
+                                     std::make_shared<Kept>())
+                            .first;
+            std::shared_ptr<Kept>& slot = found->second;
             slot->used = ++clock_;
             kept = slot;
             if (kept_.size() > kKeptRenderings) {

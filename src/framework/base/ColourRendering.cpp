@@ -18,7 +18,7 @@ constexpr cmsUInt32Number kIntent = INTENT_RELATIVE_COLORIMETRIC;
 constexpr cmsUInt32Number kFlags = cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE;
 
 // The pictures' 32-bit pixels as they lie in memory (QRgb: blue first on a little-endian
-// machine), their alpha copied as it is.
+// machine). They are rendered in place, in a copy: the engine leaves their alpha as it is.
 constexpr cmsUInt32Number kPixels = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
 // A profile that renders every colour within this many levels of itself is sRGB's own.
 constexpr int kSameAsSRGB = 2;
@@ -108,14 +108,14 @@ std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& 
         if (space == cmsSigGrayData)
             return renderGreys(profile.handle, srgb.handle, *engine) ? engine : nullptr;
         if (space != cmsSigRgbData) return nullptr;
-        engine->transform = cmsCreateTransform(profile.handle, kPixels, srgb.handle, kPixels, kIntent,
-                                               kFlags | cmsFLAGS_COPY_ALPHA);
+        engine->transform =
+            cmsCreateTransform(profile.handle, kPixels, srgb.handle, kPixels, kIntent, kFlags);
         if (engine->transform) engine->sameAsSRGB = rendersAsItself(engine->transform);
         break;
     case Direction::FromSRGB:
         if (space != cmsSigRgbData) return nullptr;
-        engine->transform = cmsCreateTransform(srgb.handle, kPixels, profile.handle, kPixels, kIntent,
-                                               kFlags | cmsFLAGS_COPY_ALPHA);
+        engine->transform =
+            cmsCreateTransform(srgb.handle, kPixels, profile.handle, kPixels, kIntent, kFlags);
         break;
     case Direction::FromCMYK:
     case Direction::FromInvertedCMYK:
@@ -198,18 +198,17 @@ bool greyPixels(const QImage& image) {
 QImage rendered(const QImage& image, const Engine& engine) {
     const QImage::Format format = image.format();
     const bool straight = opaque(image);
-    const QImage in =
+    // Shared with the caller's until its first line is written, which makes it a copy.
+    QImage out =
         image.convertToFormat(straight ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-    QImage out(in.size(), in.format());
-    if (in.isNull() || out.isNull()) return {};
-    for (int y = 0; y < in.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(in.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+    if (out.isNull()) return {};
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         if (engine.grey)
-            for (int x = 0; x < in.width(); ++x)
-                to[x] = (engine.greys[qGreen(from[x])] & 0xffffff) | (from[x] & 0xff000000);
+            for (int x = 0; x < out.width(); ++x)
+                line[x] = (engine.greys[qGreen(line[x])] & 0xffffff) | (line[x] & 0xff000000);
         else
-            cmsDoTransform(engine.transform, from, to, cmsUInt32Number(in.width()));
+            cmsDoTransform(engine.transform, line, line, cmsUInt32Number(out.width()));
     }
     return out.format() == format ? out : out.convertToFormat(format);
 }

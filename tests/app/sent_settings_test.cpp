@@ -132,6 +132,19 @@ protected:
         settle();
         return ended;
     }
+    // The main window with the folder's photos and the FTP window, "Transfert Photo HD"
+    // ticked, and "Copyright" and "Actif sur HD" too when the copies are `marked`; the batch
+    // run to its end. Nil, the test failed, when any of it did not happen.
+    std::shared_ptr<WXuFTP> sentWithCopies(const QString& folder, bool marked) {
+        const auto main = mainWithPhotos(kFtpSite, folder);
+        const bool ticked =
+            main && tick(*main, main->CheckHighResol) &&
+            (!marked || (tick(*main, main->CheckWatermark) && tick(*main, main->CheckWatermarkOnHD)));
+        const auto window = ticked ? transferByFTP(*main) : nullptr;
+        const bool sent = window && runBatch(*window);
+        EXPECT_TRUE(sent) << "the photos of " << folder.toStdString() << " were not sent";
+        return sent ? window : nullptr;
+    }
     // The files of a kind ("file", "thumb", "high") the gallery received, by the photo's sum.
     std::map<QString, QByteArray> galleryFiles(const QString& kind) {
         std::map<QString, std::map<int, QString>> chunks;
@@ -224,14 +237,9 @@ TEST_F(SentSettings, ActifSurHDSendsTheUprightFullSizePhotoMarkedInProportionInP
     QJsonObject tags;
     QByteArray unmarked;
     whenTheSiteManagerShows([&] {
-        const auto main = mainWithPhotos(kFtpSite, root.path() + "/photos");
-        ASSERT_TRUE(main);
-        ASSERT_TRUE(tick(*main, main->CheckHighResol));
-        ASSERT_TRUE(tick(*main, main->CheckWatermark));
-        ASSERT_TRUE(tick(*main, main->CheckWatermarkOnHD));
-        const auto window = transferByFTP(*main);
+        const auto window = sentWithCopies(root.path() + "/photos", true);
         ASSERT_TRUE(window);
-        ASSERT_TRUE(runBatch(*window));
+        const auto main = Wimage::Existing();
         web = webPhotoOnTheServer(1);
         high = webPhotoOnTheServer(1, "pwg_high/ORG_");
         tags = fixtures::exiftoolRawValues(onTheServer(1, "pwg_high/ORG_"));
@@ -341,14 +349,14 @@ TEST_F(SentSettings, ATypedAngleTurnsTheWholePhotoOnItsBoundingBoxEverywhereItIs
 TEST_F(SentSettings, TaggedPhotosGoOutByFTPInTheColoursTheyShowAndTheirCopiesAsTheirBytes) {
     using namespace colours;
     const QImage picture = patches(kPatches, 200); // 600 x 400: a web photo of 450 x 300
-    const QByteArray jpeg = encoded(picture, "JPEG");
+    const QByteArray jpeg = encodedPicture(picture, "JPEG");
     const struct {
         const char* name;
         QByteArray file, profile;
     } photos[] = {
         {"adobe.jpg", jpegWithProfile(jpeg, adobeRGB()), adobeRGB()},
         {"prophoto.jpg", jpegWithProfile(jpeg, proPhoto(), 2), proPhoto()},
-        {"adobe.png", pngWithProfile(encoded(picture, "PNG"), adobeRGB()), adobeRGB()},
+        {"adobe.png", pngWithProfile(encodedPicture(picture, "PNG"), adobeRGB()), adobeRGB()},
         {"plain.jpg", jpeg, {}},
     };
     for (const auto& p : photos)
@@ -356,12 +364,7 @@ TEST_F(SentSettings, TaggedPhotosGoOutByFTPInTheColoursTheyShowAndTheirCopiesAsT
     QMap<QString, QImage> webPhotos, thumbnails;
     QStringList copies;
     whenTheSiteManagerShows([&] {
-        const auto main = mainWithPhotos(kFtpSite, root.path() + "/photos");
-        ASSERT_TRUE(main);
-        ASSERT_TRUE(tick(*main, main->CheckHighResol));
-        const auto window = transferByFTP(*main);
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(runBatch(*window));
+        ASSERT_TRUE(sentWithCopies(root.path() + "/photos", false));
         for (const auto& p : photos) {
             const int n = App().PPListeFichiers->FindByName(p.name);
             webPhotos[p.name] = webPhotoOnTheServer(n);
@@ -397,7 +400,7 @@ TEST_F(SentSettings, TaggedPhotosGoOutByFTPInTheColoursTheyShowAndTheirCopiesAsT
 TEST_F(SentSettings, MarkedCopiesSentShowThePhotosColoursThroughWhatTheyCarry) {
     using namespace colours;
     const QImage picture = patches(kPatches, 200);
-    const QString thumbnail = root.write("thumb.jpg", encoded(patches(kPatches, 4), "JPEG"));
+    const QString thumbnail = root.write("thumb.jpg", encodedPicture(patches(kPatches, 4), "JPEG"));
     const struct {
         const char* name;
         QByteArray profile;
@@ -405,22 +408,15 @@ TEST_F(SentSettings, MarkedCopiesSentShowThePhotosColoursThroughWhatTheyCarry) {
     for (const auto& p : photos) {
         const QString path =
             root.write(QString("photos/") + p.name,
-                       p.profile.isEmpty() ? encoded(picture, "JPEG")
-                                           : jpegWithProfile(encoded(picture, "JPEG"), p.profile));
+                       p.profile.isEmpty() ? encodedPicture(picture, "JPEG")
+                                           : jpegWithProfile(encodedPicture(picture, "JPEG"), p.profile));
         ASSERT_TRUE(fixtures::exiftoolWrite(path, {"-PhotoshopThumbnail<=" + thumbnail,
                                                    "-IFD0:ImageWidth=4000", "-IFD0:ImageHeight=3000",
                                                    "-ExifImageWidth=4000", "-ExifImageHeight=3000"}));
     }
     QMap<QString, QString> copies;
     whenTheSiteManagerShows([&] {
-        const auto main = mainWithPhotos(kFtpSite, root.path() + "/photos");
-        ASSERT_TRUE(main);
-        ASSERT_TRUE(tick(*main, main->CheckHighResol));
-        ASSERT_TRUE(tick(*main, main->CheckWatermark));
-        ASSERT_TRUE(tick(*main, main->CheckWatermarkOnHD));
-        const auto window = transferByFTP(*main);
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(runBatch(*window));
+        ASSERT_TRUE(sentWithCopies(root.path() + "/photos", true));
         for (const auto& p : photos)
             copies[p.name] = onTheServer(App().PPListeFichiers->FindByName(p.name), "pwg_high/ORG_");
         closeAll();

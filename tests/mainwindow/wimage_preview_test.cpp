@@ -466,7 +466,7 @@ TEST_F(PreviewTest, ALargePhotoIsPreviewedFromOneDecodeAtTheWebPhotosSize) {
 TEST_F(PreviewTest, ATaggedPhotoIsPreviewedAndExportedInItsColoursAndOneWithADamagedProfileAsSRGB) {
     using namespace colours;
     const QImage picture = patches(kPatches, 100);
-    const QByteArray jpeg = encoded(picture, "JPEG");
+    const QByteArray jpeg = encodedPicture(picture, "JPEG");
     root.write("photos/adobe.jpg", jpegWithProfile(jpeg, adobeRGB(), 2));
     root.write("photos/damaged.jpg", jpegWithProfile(jpeg, adobeRGB(), 2, {1}));
     root.write("photos/plain.jpg", jpeg);

@@ -69,9 +69,9 @@ protected:
 TEST_F(PhotoColours, TheWebPhotoAndThumbnailOfATaggedPhotoAreTheEnginesSRGBRenderingOfIt) {
     // 900 x 600: decoded at half its size for a web photo of 450 x 300.
     const QImage picture = patches(kPatches, 300);
-    const QByteArray jpeg = encoded(picture, "JPEG");
+    const QByteArray jpeg = encodedPicture(picture, "JPEG");
     const QString iccFile = root.write("adobe.icc", adobeRGB());
-    const QString tiff = root.write("photos/adobe.tif", encoded(picture, "TIFF"));
+    const QString tiff = root.write("photos/adobe.tif", encodedPicture(picture, "TIFF"));
     ASSERT_TRUE(fixtures::exiftoolWrite(tiff, {"-ICC_Profile<=" + iccFile}));
     const struct {
         const char* name;
@@ -79,7 +79,7 @@ TEST_F(PhotoColours, TheWebPhotoAndThumbnailOfATaggedPhotoAreTheEnginesSRGBRende
     } cases[] = {
         {"adobe.jpg", jpegWithProfile(jpeg, adobeRGB()), adobeRGB()},
         {"prophoto.jpg", jpegWithProfile(jpeg, proPhoto(), 3), proPhoto()},
-        {"adobe.png", pngWithProfile(encoded(picture, "PNG"), adobeRGB()), adobeRGB()},
+        {"adobe.png", pngWithProfile(encodedPicture(picture, "PNG"), adobeRGB()), adobeRGB()},
         {"adobe.tif", root.read("photos/adobe.tif"), adobeRGB()},
         {"plain.jpg", jpeg, {}},
     };
@@ -113,7 +113,7 @@ TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOne
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x / 2, y, (x * 7 + y * 3) % 256));
-    const QByteArray jpeg = encoded(picture, "JPEG"), png = encoded(picture, "PNG");
+    const QByteArray jpeg = encodedPicture(picture, "JPEG"), png = encodedPicture(picture, "PNG");
     QByteArray cut = adobeRGB();
     cut.chop(40);
     QByteArray unreadable = adobeRGB();
@@ -163,7 +163,7 @@ TEST_F(PhotoColours, TheMarkedCopyShowsThePhotosColoursThroughWhatItCarries) {
     // A black and white photo: one grey sample a pixel.
     const QImage greys = patches({qRgb(40, 40, 40), qRgb(128, 128, 128), qRgb(220, 220, 220)}, 100)
                              .convertToFormat(QImage::Format_Grayscale8);
-    const QString thumbnail = root.write("thumb.jpg", encoded(patches(kPatches, 4), "JPEG"));
+    const QString thumbnail = root.write("thumb.jpg", encodedPicture(patches(kPatches, 4), "JPEG"));
     const struct {
         const char* what;
         QImage picture;
@@ -177,7 +177,7 @@ TEST_F(PhotoColours, TheMarkedCopyShowsThePhotosColoursThroughWhatItCarries) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString photo =
-            root.write("photos/p.jpg", jpegWithProfile(encoded(c.picture, "JPEG"), c.profile));
+            root.write("photos/p.jpg", jpegWithProfile(encodedPicture(c.picture, "JPEG"), c.profile));
         ASSERT_TRUE(fixtures::exiftoolWrite(
             photo, {"-PhotoshopThumbnail<=" + thumbnail, "-IPTC:Keywords=plage", "-IFD0:ImageWidth=300",
                     "-IFD0:ImageHeight=200", "-ExifImageWidth=300", "-ExifImageHeight=200"}));

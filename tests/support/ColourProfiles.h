@@ -3,7 +3,9 @@
 // their primaries and gammas, sRGB, a grey one, a CMYK one with inks of its own), photos
 // carrying them as each format carries a profile, written here byte by byte, and the
 // engine's own rendering of a colour through a profile: what a colour-managed viewer shows.
-// Link PkgConfig::lcms2.
+// Link PkgConfig::lcms2 and zlib (the framework's base links both).
+#include "support/EncodedPicture.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <lcms2.h>
+#include <zlib.h>
 
 namespace colours {
 
@@ -190,23 +193,15 @@ inline QByteArray profileOfJpeg(const QByteArray& jpeg) {
     return profile;
 }
 
-inline quint32 pngCrc(const QByteArray& bytes) {
-    quint32 c = 0xFFFFFFFF;
-    for (char b : bytes) {
-        c ^= quint8(b);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
-    }
-    return ~c;
-}
-
 // A PNG chunk of that type and data, its checksum right.
 inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
     char be[4];
     qToBigEndian(quint32(data.size()), be);
     QByteArray chunk(be, 4);
     chunk += type + data;
-    qToBigEndian(pngCrc(type + data), be);
+    const QByteArray summed = type + data;
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(summed.constData()), uInt(summed.size()))),
+                 be);
     return chunk + QByteArray(be, 4);
 }
 
@@ -223,15 +218,6 @@ inline QByteArray pngWithChunk(const QByteArray& png, const QByteArray& chunk) {
 
 inline QByteArray pngWithProfile(const QByteArray& png, const QByteArray& profile) {
     return pngWithChunk(png, pngChunk("iCCP", iccpData(profile)));
-}
-
-// The picture's file bytes in a format ("JPEG", "PNG", "TIFF"), as Qt writes them.
-inline QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
-    return bytes;
 }
 
 // A picture of flat patches of these colours, side by side in rows of three, each

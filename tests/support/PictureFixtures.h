@@ -2,6 +2,7 @@
 // Pictures for tests: four coloured quadrants, whose places tell whether a picture came out
 // upright, unmirrored and unturned; photos of one colour, which tell one photo's pictures
 // from another's, and what was drawn onto them.
+#include "support/EncodedPicture.h"
 #include "support/Quadrants.h"
 
 #include <QBuffer>
@@ -78,15 +79,6 @@ inline QImage detailedPicture(int width, int height) {
         }
     }
     return image;
-}
-
-// The picture's file bytes in a format ("JPEG", "PNG", "BMP", "TIFF").
-inline QByteArray encodedPicture(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 92);
-    return bytes;
 }
 
 // The picture as a progressive JPEG, its colours at half their resolution as Qt writes them.

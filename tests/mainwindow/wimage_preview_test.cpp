@@ -460,10 +460,10 @@ TEST_F(PreviewTest, ALargePhotoIsPreviewedFromOneDecodeAtTheWebPhotosSize) {
     EXPECT_EQ(w->PImageResult->image(), web()) << "a new size decodes the file anew";
 }
 
-// A photo tagged Adobe RGB is previewed, shown and exported in the colours a colour-managed
-// viewer shows of it; one whose profile is cut is shown as sRGB, as one without, and
-// nothing is said of it.
-TEST_F(PreviewTest, ATaggedPhotoIsPreviewedAndExportedInItsColoursAndOneWithADamagedProfileAsSRGB) {
+// A photo tagged Adobe RGB is shown in the grid, previewed and exported in the colours a
+// colour-managed viewer shows of it; one whose profile is cut is shown as sRGB, as one
+// without, and nothing is said of it.
+TEST_F(PreviewTest, ATaggedPhotoIsShownPreviewedAndExportedInItsColoursAndOneWithADamagedProfileAsSRGB) {
     using namespace colours;
     const QImage picture = patches(kPatches, 100);
     const QByteArray jpeg = encodedPicture(picture, "JPEG");
@@ -494,12 +494,15 @@ TEST_F(PreviewTest, ATaggedPhotoIsPreviewedAndExportedInItsColoursAndOneWithADam
         const QByteArray file = root.read("export-" + QString(name));
         EXPECT_TRUE(profileOfJpeg(file).isEmpty()) << "in sRGB";
         const QImage written = QImage::fromData(file);
+        const QImage grid(App().PPListeFichiers->GetNode(index)->NodeMinia->NativePath());
         for (int i = 0; i < kPatches.size(); ++i) {
             const QRgb number = stored.pixel(patchMiddle(i, stored.size(), stored.size()));
             const QRgb wanted = QString(name) == "adobe.jpg" ? renderedInSRGB(number, adobeRGB()) : number;
             const QPoint at = patchMiddle(i, stored.size(), previews[name].size());
             EXPECT_LE(channelDistance(previews[name].pixel(at), wanted), 2) << i;
             EXPECT_LE(channelDistance(written.pixel(at), wanted), 10) << i;
+            EXPECT_LE(channelDistance(grid.pixel(patchMiddle(i, stored.size(), grid.size())), wanted), 10)
+                << i;
         }
     }
     EXPECT_EQ(previews["damaged.jpg"], previews["plain.jpg"]);

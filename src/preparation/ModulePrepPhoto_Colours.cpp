@@ -38,4 +38,12 @@ fw::PicturePtr MarkInColoursOf(const fw::PicturePtr& mark, const fw::Picture& pi
     return rendered ? rendered : mark;
 }
 
+QColor ColourOnto(const QColor& colour, const fw::Picture& picture) {
+    if (picture.ColourProfile().isEmpty()) return colour;
+    QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+    one.fill(colour);
+    const QImage rendered = fw::RenderedIn(one, picture.ColourProfile());
+    return rendered.isNull() ? colour : QColor(rendered.pixel(0, 0));
+}
+
 } // namespace ModulePrepPhoto

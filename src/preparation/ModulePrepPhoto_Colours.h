@@ -6,6 +6,8 @@
 // colorimetric with black-point compensation.
 #include "framework/base/Picture.h"
 
+#include <QColor>
+
 namespace ModulePrepPhoto {
 
 // The photo in sRGB, as the web photo, its thumbnail, the preview and its export show it:
@@ -24,5 +26,10 @@ fw::PicturePtr InArchiveColours(const fw::PicturePtr& photo);
 // picture's profile, so that it shows as it was chosen; the mark itself when the picture
 // carries none.
 fw::PicturePtr MarkInColoursOf(const fw::PicturePtr& mark, const fw::Picture& picture);
+
+// An sRGB colour (the frame's, say) as a picture in `picture`'s colours holds it, so that
+// drawn on that picture it shows as it was chosen; the colour itself when the picture
+// carries no profile.
+QColor ColourOnto(const QColor& colour, const fw::Picture& picture);
 
 } // namespace ModulePrepPhoto

@@ -3,6 +3,7 @@
 #include "framework/base/Graphics.h"
 #include "framework/base/Text.h"
 #include "framework/base/WorkQueue.h"
+#include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Colours.h"
 #include "preparation/ModulePrepPhoto_Image.h"
 
@@ -89,7 +90,11 @@ fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const Opti
     // The corners of a slanted turn take the frame's colour when the options draw a frame.
     const int degrees = settingsOf(options).degrees;
     const QSize before(picture->Width(), picture->Height());
+    // ... in the colours of the picture's profile, so that they show it as it was chosen.
+    const QColor frame = PCouleurCadre;
+    PCouleurCadre = ColourOnto(frame, *picture);
     fw::PicturePtr turned = mRotate(picture, degrees);
+    PCouleurCadre = frame;
     if (!turned) return nullptr;
     photo = RotatedArea(photo, before, degrees);
     turned->SetColourProfile(picture->ColourProfile()); // its pixels' colours, turned

@@ -209,4 +209,14 @@ TEST_F(PhotoColours, TheMarkedCopyShowsThePhotosColoursThroughWhatItCarries) {
         for (const char* height : {"IFD0:ImageHeight", "ExifIFD:ExifImageHeight"})
             EXPECT_EQ(tags[height].toInt(), marked.height()) << height;
     }
+    // Turned by 10 degrees with a frame: the corners the photo leaves show the frame's colour.
+    const QColor frame(200, 120, 60);
+    PCouleurCadre = frame;
+    options->values["CheckCadre"] = true;
+    options->texts["ChRot"] = "10";
+    ASSERT_TRUE(prepare("p.jpg", jpegWithProfile(encodedPicture(picture, "JPEG"), proPhoto())));
+    const QByteArray copy = made("ORG_Vue.jpg");
+    EXPECT_LE(channelDistance(shown(QImage::fromData(copy).pixel(1, 1), profileOfJpeg(copy)), frame.rgb()),
+              10);
+    PCouleurCadre = Qt::white;
 }

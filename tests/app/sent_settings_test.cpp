@@ -132,11 +132,13 @@ protected:
         settle();
         return ended;
     }
-    // The main window with the folder's photos and the FTP window, "Transfert Photo HD"
-    // ticked, and "Copyright" and "Actif sur HD" too when the copies are `marked`; the batch
-    // run to its end. Nil, the test failed, when any of it did not happen.
+    // The main window with the folder's photos and the FTP window, web photos of 450 pixels
+    // (the size the window starts with), "Transfert Photo HD" ticked, and "Copyright" and
+    // "Actif sur HD" too when the copies are `marked`; the batch run to its end. Nil, the
+    // test failed, when any of it did not happen.
     std::shared_ptr<WXuFTP> sentWithCopies(const QString& folder, bool marked) {
         const auto main = mainWithPhotos(kFtpSite, folder);
+        if (main) main->ChTail->SetText("450");
         const bool ticked =
             main && tick(*main, main->CheckHighResol) &&
             (!marked || (tick(*main, main->CheckWatermark) && tick(*main, main->CheckWatermarkOnHD)));

@@ -6,12 +6,12 @@
 // alternate over the rounds. Prints the medians of the wall time and of the process's CPU
 // time (user + system), and their ratios.
 #include "../tests/preparation/PrepDoubles.h"
-#include "../tests/support/ColourProfiles.h"
 #include "BenchPhoto.h"
 #include "TimedProcess.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/PhotoPipeline.h"
 #include "preparation/PreparationSettings.h"
+#include "support/ColourProfiles.h"
 
 #include <QApplication>
 #include <QDir>

@@ -202,13 +202,16 @@ QImage rendered(const QImage& image, const Engine& engine) {
     QImage out =
         image.convertToFormat(straight ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     if (out.isNull()) return {};
-    for (int y = 0; y < out.height(); ++y) {
+    // Its lines follow one another: rendered in one go.
+    const bool whole = out.bytesPerLine() == qsizetype(out.width()) * 4;
+    const int lines = whole ? 1 : out.height(), width = whole ? out.width() * out.height() : out.width();
+    for (int y = 0; y < lines; ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         if (engine.grey)
-            for (int x = 0; x < out.width(); ++x)
+            for (int x = 0; x < width; ++x)
                 line[x] = (engine.greys[qGreen(line[x])] & 0xffffff) | (line[x] & 0xff000000);
         else
-            cmsDoTransform(engine.transform, line, line, cmsUInt32Number(out.width()));
+            cmsDoTransform(engine.transform, line, line, cmsUInt32Number(width));
     }
     return out.format() == format ? out : out.convertToFormat(format);
 }

@@ -55,6 +55,17 @@ QByteArray withCount(QByteArray jpeg, int n, int count) {
     return jpeg;
 }
 
+// A progressive JPEG carrying `profile`, with a segment of another chunk of it before its
+// second scan: what comes once the picture has begun is no part of its profile.
+QByteArray strayChunkBetweenScans(const QByteArray& profile) {
+    const QByteArray file = jpegWithProfile(progressiveJpeg(patches(kPatches, 16)), profile);
+    const qsizetype secondScan = file.indexOf("\xFF\xDA", file.indexOf("\xFF\xDA") + 2);
+    const QByteArray stray = jpegWithProfile(plainJpegOf(patches(kPatches, 2)), profile);
+    const qsizetype at = stray.indexOf("\xFF\xE2");
+    const int length = quint8(stray[at + 2]) << 8 | quint8(stray[at + 3]);
+    return file.left(secondScan) + stray.mid(at, 2 + length) + file.mid(secondScan);
+}
+
 } // namespace
 
 TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsNumberedInTheirOrderOrNotAtAll) {
@@ -85,6 +96,7 @@ TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsNumberedInTheirOrderO
         {"a profile of 3 MB in 50 segments", jpegWithProfile(jpeg, large, 50), large},
         {"a profile of more than 4 MB in 70 segments", jpegWithProfile(jpeg, tooLarge, 70), {}},
         {"none", jpeg, {}},
+        {"a chunk between the scans of a progressive JPEG", strayChunkBetweenScans(adobe), adobe},
     };
     for (const auto& c : cases) {
         const fw::JPEGHeader header = headerOf(c.file);

@@ -12,11 +12,15 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QThreadPool* shared = QThreadPool::globalInstance();
+    // Threads besides the busy one, however few cores run the program: with one, the
+    // scaling below would wait for the busy thread itself.
+    shared->setMaxThreadCount(std::max(shared->maxThreadCount(), 4));
     QSemaphore busy, release;
     shared->start([&] {
         busy.release();

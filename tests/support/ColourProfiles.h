@@ -19,7 +19,8 @@
 
 namespace colours {
 
-// The profile's bytes, the profile closed.
+// The profile's bytes, the profile closed. The engine writes the moment it was made into
+// its header: it is set to one moment, so that a profile made twice is the same bytes.
 inline QByteArray bytesOf(cmsHPROFILE profile) {
     cmsUInt32Number size = 0;
     QByteArray bytes;
@@ -28,6 +29,11 @@ inline QByteArray bytesOf(cmsHPROFILE profile) {
         cmsSaveProfileToMem(profile, bytes.data(), &size);
     }
     if (profile) cmsCloseProfile(profile);
+    constexpr int kMadeAt = 24;                           // year, month, day, hours, minutes, seconds
+    constexpr quint16 kMoment[6] = {2026, 1, 1, 0, 0, 0}; // each a 16-bit number
+    if (bytes.size() >= kMadeAt + int(sizeof kMoment))
+        for (int i = 0; i < 6; ++i)
+            qToBigEndian<quint16>(kMoment[i], bytes.data() + kMadeAt + 2 * i);
     return bytes;
 }
 

@@ -23,6 +23,7 @@
 #include "support/Quadrants.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
@@ -92,15 +93,23 @@ bool makeRealPhoto(const QString& temp, const QString& path) {
            runTimed("jpegtran", {"-progressive", "-outfile", path, baseline}) >= 0;
 }
 
-// A file of arithmetic coding trained on noise (4:4:4, every coefficient coded), cut after
-// 3 KB and closed: its decoder goes on decoding each coefficient of each block from the
-// zeros that follow, as it decodes the zeros an encoder leaves out.
+// A file of arithmetic coding trained on noise (4:4:4, every coefficient coded, each at
+// any value), cut after 2 KB and closed: its decoder goes on decoding each coefficient of
+// each block from the zeros that follow, as it decodes the zeros an encoder leaves out, in
+// the states the noise left. Of the noises and cuts tried, one of the dearest.
 bool makeTrainedArithmetic(const QString& temp, const QString& path, const QSize& size) {
     const QString ppm = temp + "/noise.ppm", coded = temp + "/noise.jpg";
-    if (!write(ppm, ppmOf(grainyPicture(size.width(), size.height()))) ||
+    QByteArray noise = QByteArray("P6\n") + QByteArray::number(size.width()) + ' ' +
+                       QByteArray::number(size.height()) + "\n255\n";
+    const qsizetype header = noise.size();
+    noise.resize(header + qsizetype(size.width()) * size.height() * 3);
+    QRandomGenerator random(1);
+    for (qsizetype i = header; i < noise.size(); ++i)
+        noise[i] = char(random.bounded(256));
+    if (!write(ppm, noise) ||
         runTimed("cjpeg", {"-quality", "100", "-sample", "1x1", "-arithmetic", "-outfile", coded, ppm}) < 0)
         return false;
-    return write(path, bytesOf(coded).left(3000) + "\xFF\xD9");
+    return write(path, bytesOf(coded).left(2097) + "\xFF\xD9");
 }
 
 struct Case {
@@ -119,7 +128,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--make") == 0) {
         const QString temp = QString::fromLocal8Bit(argv[2]);
         return makeRealPhoto(temp, QString::fromLocal8Bit(argv[3])) &&
-                       makeTrainedArithmetic(temp, QString::fromLocal8Bit(argv[4]), QSize(5600, 3700))
+                       makeTrainedArithmetic(temp, QString::fromLocal8Bit(argv[4]), QSize(4848, 3200))
                    ? 0
                    : 1;
     }
@@ -140,7 +149,7 @@ int main(int argc, char** argv) {
     std::printf("machine load: %s\n", qPrintable(machineLoad()));
     // The photo and the file trained on noise made by a program of its own: a process
     // started after this one held their pixels would be told that peak as its own.
-    const QString trained = within + "/arithmetic-trained-cut-5600.jpg";
+    const QString trained = within + "/arithmetic-trained-cut-4848.jpg";
     if (runTimed(self, {"--make", temp.path(), photo, trained}) < 0) {
         std::fprintf(stderr, "the photo could not be made\n");
         return 1;
@@ -158,10 +167,10 @@ int main(int argc, char** argv) {
     // Just within the most work allowed: 8000 x 8000 grey is a million blocks a scan.
     const std::pair<const char*, CraftedJpeg> withinFiles[] = {
         {"huffman-grey-40000-cut", {40000, 40000, S::Grey, false, false, 1, true}},
-        {"huffman-62-empty-8000", {8000, 8000, S::Grey, true, false, 62}},
-        {"arithmetic-31-empty-8000", {8000, 8000, S::Grey, true, false, 31, false, false, true}},
-        {"huffman-restarts-missing-4000", {4000, 4000, S::Grey, true, false, 51, false, false, false, 1}},
-        {"arithmetic-restarts-missing-4000", {4000, 4000, S::Grey, true, false, 42, false, false, true, 1}},
+        {"huffman-46-empty-8000", {8000, 8000, S::Grey, true, false, 46}},
+        {"arithmetic-23-empty-8000", {8000, 8000, S::Grey, true, false, 23, false, false, true}},
+        {"huffman-restarts-missing-4000", {4000, 4000, S::Grey, true, false, 38, false, false, false, 1}},
+        {"arithmetic-restarts-missing-4000", {4000, 4000, S::Grey, true, false, 31, false, false, true, 1}},
     };
     std::vector<Case> cases;
     bool made = true;
@@ -174,7 +183,7 @@ int main(int argc, char** argv) {
         craft(faults, name, jpeg);
     for (const auto& [name, jpeg] : withinFiles)
         craft(within, name, jpeg);
-    cases.push_back({"arithmetic-trained-cut-5600", trained});
+    cases.push_back({"arithmetic-trained-cut-4848", trained});
     cases.push_back({"the photo of 100 megapixels", photo});
     if (!made) {
         std::fprintf(stderr, "the files could not be written\n");

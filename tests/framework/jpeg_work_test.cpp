@@ -47,8 +47,8 @@ TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
          kGrey + (kGrey - 1) * 4},
         {"sequential 4:4:4, a scan for each colour", {640, 480, S::YCbCr444, false, true, 3}, 6 * kGrey},
         // 8000 x 8000: a million blocks a scan.
-        {"at the most allowed", {8000, 8000, S::Grey, true, false, 63}, kMaxJPEGWork},
-        {"beyond", {8000, 8000, S::Grey, true, false, 64}, kMaxJPEGWork + 1'000'000},
+        {"at the most allowed", {8000, 8000, S::Grey, true, false, 47}, kMaxJPEGWork},
+        {"beyond", {8000, 8000, S::Grey, true, false, 48}, kMaxJPEGWork + 1'000'000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

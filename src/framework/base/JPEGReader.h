@@ -65,10 +65,11 @@ constexpr int kMaxJPEGScans = 200;
 // photo. A camera's photo of 200 megapixels in one scan asks 4.7 million (4:2:0) to 9.4
 // million (4:4:4); a progressive photo of 100 megapixels in libjpeg's scans 15 million
 // (4:2:0) to 27 million (4:4:4), in a script of 35 scans refining every coefficient 38
-// million (4:2:0). At this many a file of a few KB holds a core at most about three
-// quarters as long as adding such a photo takes, so that several added at once on a small
-// machine keep within twice that. A file beyond is too large to be opened, as one beyond
-// the memory budget.
+// million (4:2:0). At this many a file of a few KB holds a core at most about 1.4 times as
+// long as adding such a photo takes: one coded by arithmetic, its coder trained on noise
+// and then cut, which decodes every coefficient from nothing as dearly as a photo of noise
+// of its size decodes them from its data. A file beyond is too large to be opened, as one
+// beyond the memory budget.
 constexpr qint64 kMaxJPEGWork = 48'000'000;
 
 // The picture in `device` from its current position as stored (not turned by its

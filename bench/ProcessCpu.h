@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks that compare fresh processes share: the CPU time of one process
-// taken from the kernel, and the minimum and median of a tool's runs; the cores a process
+// taken from the kernel, or of this one, and the minimum and median of a tool's runs; the cores a process
 // may run on, and the most memory it held.
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,13 @@ inline double cpuSecondsOf(const std::vector<std::string>& command) {
         return -1;
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The CPU seconds this process has used so far, all its threads.
+inline double ownCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 struct Tool {

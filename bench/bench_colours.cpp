@@ -7,6 +7,7 @@
 // time (user + system), and their ratios.
 #include "../tests/preparation/PrepDoubles.h"
 #include "BenchPhoto.h"
+#include "ProcessCpu.h"
 #include "TimedProcess.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/PhotoPipeline.h"
@@ -20,19 +21,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kRounds = 5;
 constexpr int kPhotos = 200;
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // The child's side: prepares the photo file 200 times as a batch does, in the work folder
 // of the data home it is given; prints "<wall ms> <CPU seconds>".
@@ -60,7 +53,7 @@ int prepareBatch(int argc, char** argv, const char* photo, const char* dataHome)
         const auto prepared = pipeline.Take(i);
         if (!prepared || !prepared->ready) return 1;
     }
-    std::printf("%.1f %.3f\n", clock.nsecsElapsed() / 1e6, cpuSeconds());
+    std::printf("%.1f %.3f\n", clock.nsecsElapsed() / 1e6, ownCpuSeconds());
     return 0;
 }
 

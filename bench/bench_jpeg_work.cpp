@@ -28,17 +28,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
 constexpr int kRounds = 5;
-
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
 
 // The child's side: one file added as the main window adds it. Prints "<verdict> <CPU s>"
 // where `say`.
@@ -47,10 +40,10 @@ int addOne(int argc, char** argv, const QString& file, const QString& workFolder
     QApplication app(argc, argv);
     InstallPictureDecoders();
     const std::atomic<bool> cancelled{false};
-    const double before = processCpuSeconds();
+    const double before = ownCpuSeconds();
     const PhotoAdding::Made made =
         PhotoAdding::Make(fw::FolderItem::FromPath(file), fw::FolderItem::FromPath(workFolder), cancelled);
-    const double cpu = processCpuSeconds() - before;
+    const double cpu = ownCpuSeconds() - before;
     const char* verdict = made.Refused()        ? "refused"
                           : made.probe.tooLarge ? "too-large"
                           : made.thumbnail      ? "shown"

@@ -192,6 +192,10 @@ QSize MTailleTournee(const QSize& before, int degrees) {
 }
 
 fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees) {
+    return mRotate(picture, degrees, PCouleurCadre);
+}
+
+fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees, const QColor& frameColour) {
     if (!picture) return nullptr;
     const int turn = MTourNormal(degrees);
     const QSize canvas = MTailleTournee(QSize(picture->Width(), picture->Height()), turn);
@@ -200,7 +204,7 @@ fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees) {
     fw::Graphics& g = result->graphics();
     // The corners of a slanted turn look like the frame around the photo, or the page.
     if (!quarterTurn(turn) && PTopCadre && PTailleCadre > 0) {
-        g.ForeColor = PCouleurCadre;
+        g.ForeColor = frameColour;
         g.FillRect(0, 0, canvas.width(), canvas.height());
     }
     // Centred on the exact middle, so that quarter turns of odd sizes move whole pixels.

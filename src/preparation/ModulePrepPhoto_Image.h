@@ -4,6 +4,7 @@
 // Call MReglagCadre, then MTraitImage, then mRotate on its result when a rotation is wanted.
 #include "framework/base/Picture.h"
 
+#include <QColor>
 #include <QRect>
 #include <QSize>
 #include <array>
@@ -71,6 +72,9 @@ QSize MTailleTournee(const QSize& before, int degrees);
 // colour when the settings draw a frame, else in white. Nil when there is no picture or
 // the canvas cannot be made.
 fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees);
+// The same with the corners, where the settings draw a frame, in `frameColour` rather than
+// in the frame's own colour (the frame's colour as a picture with a profile holds it).
+fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees, const QColor& frameColour);
 
 // Where the photo itself lies in a picture that MTraitImage made with the frame settings in
 // force (not a thumbnail): inside the frame, its border lines and its shadow.

@@ -87,14 +87,11 @@ int TurnOf(const OptionControls& options) {
 
 fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const OptionControls& options) {
     if (!picture || !options.Value("CheckRotation")) return picture;
-    // The corners of a slanted turn take the frame's colour when the options draw a frame.
-    const int degrees = settingsOf(options).degrees;
+    const int degrees = TurnOf(options);
     const QSize before(picture->Width(), picture->Height());
-    // ... in the colours of the picture's profile, so that they show it as it was chosen.
-    const QColor frame = PCouleurCadre;
-    PCouleurCadre = ColourOnto(frame, *picture);
-    fw::PicturePtr turned = mRotate(picture, degrees);
-    PCouleurCadre = frame;
+    // The corners of a slanted turn take the frame's colour when the options draw a frame,
+    // in the colours of the picture's profile, so that they show it as it was chosen.
+    fw::PicturePtr turned = mRotate(picture, degrees, ColourOnto(PCouleurCadre, *picture));
     if (!turned) return nullptr;
     photo = RotatedArea(photo, before, degrees);
     turned->SetColourProfile(picture->ColourProfile()); // its pixels' colours, turned

@@ -394,9 +394,11 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
         return {};
     }
     if (r->multiScan) readScans(*r);
-    // Inks rendered through the file's CMYK profile, where it carries one.
-    if (cmyk) r->inks = CMYKRendering::Of(charged.profile, info.saw_Adobe_marker);
-    if (cmyk) r->cmykRow.resize(size_t(info.output_width) * 4);
+    if (cmyk) {
+        // Inks rendered through the file's CMYK profile, where it carries one.
+        r->inks = CMYKRendering::Of(charged.profile, info.saw_Adobe_marker);
+        r->cmykRow.resize(size_t(info.output_width) * 4);
+    }
     // The rows of a file of one scan whose data has ended are decoded to the row of groups
     // of blocks after the end, all of zeros; its last row, as the library makes missing
     // data, fills those below.

@@ -24,7 +24,9 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+// Each run takes a second or two and its processor time moves by several per cent from run
+// to run: enough rounds that the medians tell a difference of a few per cent.
+constexpr int kRounds = 15;
 constexpr int kPhotos = 200;
 
 // The child's side: prepares the photo file 200 times as a batch does, in the work folder

@@ -413,11 +413,13 @@ QImage Picture::masked() const {
 namespace {
 
 // A 32-bit picture with no transparent pixel: the JPEG encoder reads the same colours from
-// it as from its copy without alpha.
+// it as from its copy without alpha. The look through a large photo stops once its work is
+// dropped (the answer is then no).
 bool opaque(const QImage& image) {
     if (image.format() == QImage::Format_RGB32) return true;
     if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
     for (int y = 0; y < image.height(); ++y) {
+        if (WorkQueue::Dropped()) return false;
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
             if (qAlpha(line[x]) != 255) return false;
@@ -439,7 +441,9 @@ QByteArray Picture::JPEGBytes(int quality) const {
     // An opaque picture (a photo always is) is encoded as it is: the encoder reads its
     // colours as those of its copy without alpha, which would take as long to make as the
     // encoding, and could not be stopped half-way.
-    QImage image = opaque(image_) ? image_ : image_.convertToFormat(QImage::Format_RGB32);
+    const bool asItIs = opaque(image_);
+    if (WorkQueue::Dropped()) return {};
+    QImage image = asItIs ? image_ : image_.convertToFormat(QImage::Format_RGB32);
     // Its colour profile is written below, whole: Qt's writer writes none of its own (a
     // picture's image is given none but by whoever draws it from outside).
     if (image.colorSpace().isValid()) image.setColorSpace(QColorSpace());

@@ -58,7 +58,7 @@ TEST(ThreadSanitizer, TheProjectsRunFindsARaceWithACopyQtMakesThatTheEverydayRun
     QFile all(kSuppressions);
     ASSERT_TRUE(all.open(QIODevice::ReadOnly));
     const QString without = QString::fromUtf8(all.readAll())
-                                .remove(QRegularExpression(R"(^called_from_lib:libQt6(Core|Gui)\.so\.6\n)",
+                                .remove(QRegularExpression(R"(^called_from_lib:libQt6(Core|Gui|Widgets)\.so\.6\n)",
                                                            QRegularExpression::MultilineOption));
     const RaceRun project = raceProgram({"copy-in-qt"}, root.write("project.supp", without.toUtf8()));
     ASSERT_TRUE(project.output.contains("the work read 10")) << project.output.toStdString();

@@ -5,6 +5,7 @@
 #include "framework/base/Picture.h"
 #include "support/CraftedJpegs.h"
 #include "support/DamagedJpegs.h"
+#include "support/DecodedRows.h"
 #include "support/LibjpegTools.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
@@ -13,29 +14,6 @@
 #include <gtest/gtest.h>
 
 using namespace fw;
-
-namespace {
-
-// How far the library decoded the last file: its rows of groups of blocks read, of all.
-struct Decoded {
-    int rows = -1, of = 0;
-};
-Decoded lastDecoded;
-
-void noteDecoded(const void* decompression) {
-    const auto* info = static_cast<const jpeg_decompress_struct*>(decompression);
-    lastDecoded = {int(info->input_iMCU_row), int(info->total_iMCU_rows)};
-}
-
-// djpeg's pixels of `jpeg`, whole or at 1/`divisor`, however it warns.
-QImage djpegPixels(const QString& jpeg, int divisor) {
-    const QString pnm = jpeg + QString(".%1.pnm").arg(divisor);
-    const QStringList line = djpegLine(jpeg, pnm, divisor == 1 ? QString() : QString("1/%1").arg(divisor));
-    QProcess::execute(line.first(), line.mid(1));
-    return readPnm(pnm);
-}
-
-} // namespace
 
 // Photos coded as cameras and editors code them (restart markers, progressive, arithmetic),
 // each damaged in every way a card or a transfer damages them: each opens, whole and
@@ -65,9 +43,9 @@ TEST(JpegDamage, DamagedPhotosShowAsTheLibraryRecoversThem) {
             const QString path =
                 root.write("damaged/" + QString(c.name) + ", " + copy.damage + ".jpg", copy.bytes);
             const FolderItem file(path.toStdString());
-            // Arithmetic coding decodes something of no data: once the file has ended,
-            // the rest is filled instead.
-            const bool filled = copy.damage == "cut short" && c.arguments.contains("-arithmetic");
+            // Arithmetic coding decodes something of no data: once the data has ended, closed
+            // or not, the rest of its scan is not decoded, the rows after filled.
+            const bool filled = copy.damage.startsWith("cut short") && c.arguments.contains("-arithmetic");
             for (const int divisor : {1, 4}) {
                 const QImage expected = djpegPixels(path, divisor);
                 ASSERT_FALSE(expected.isNull()) << "djpeg shows it";
@@ -88,7 +66,7 @@ TEST(JpegDamage, DamagedPhotosShowAsTheLibraryRecoversThem) {
 // they came.
 TEST(JpegDamage, AFileWhoseDataEndsEarlyIsDecodedOnlyToItsEnd) {
     TempRoot root;
-    SetJPEGDecodedObserver(noteDecoded);
+    SetJPEGDecodedObserver(noteDecodedRows);
     const QImage picture = quadrantPicture(320, 2400);
     const QByteArray baseline = encodedPicture(picture, "JPEG"), progressive = progressiveJpeg(picture);
     const qsizetype tenth = jpegDataByte(baseline, 0.1);
@@ -106,7 +84,7 @@ TEST(JpegDamage, AFileWhoseDataEndsEarlyIsDecodedOnlyToItsEnd) {
         SCOPED_TRACE(c.name);
         const QString path = root.write("cut.jpg", c.bytes);
         const QImage expected = djpegPixels(path, 4);
-        lastDecoded = {};
+        lastDecodedRows = {};
         const PicturePtr opened = Picture::Open(FolderItem(path.toStdString()), QSize(80, 600));
         ASSERT_TRUE(opened);
         EXPECT_TRUE(sameRgb(opened->image(), expected));
@@ -114,9 +92,9 @@ TEST(JpegDamage, AFileWhoseDataEndsEarlyIsDecodedOnlyToItsEnd) {
             << "the top, as it came";
         if (c.oneScan) {
             EXPECT_TRUE(showsColourAt(opened->image(), {40, 500}, QColor(128, 128, 128)));
-            EXPECT_LT(lastDecoded.rows, lastDecoded.of / 5) << "of " << lastDecoded.of;
+            EXPECT_LT(lastDecodedRows.rows, lastDecodedRows.of / 5) << "of " << lastDecodedRows.of;
         } else {
-            EXPECT_EQ(lastDecoded.rows, lastDecoded.of) << "its earlier scans whole";
+            EXPECT_EQ(lastDecodedRows.rows, lastDecodedRows.of) << "its earlier scans whole";
         }
     }
     SetJPEGDecodedObserver(nullptr);

@@ -91,6 +91,14 @@ inline QStringList djpegLine(const QString& jpeg, const QString& pnm, const QStr
     return line + QStringList{"-outfile", pnm, jpeg};
 }
 
+// djpeg's pixels of `jpeg`, whole or at 1/`divisor`, however it warns (written beside it).
+inline QImage djpegPixels(const QString& jpeg, int divisor) {
+    const QString pnm = jpeg + QString(".%1.pnm").arg(divisor);
+    const QStringList line = djpegLine(jpeg, pnm, divisor == 1 ? QString() : QString("1/%1").arg(divisor));
+    QProcess::execute(line.first(), line.mid(1));
+    return readPnm(pnm);
+}
+
 // Whether two pictures have the same red, green and blue values in every pixel.
 inline bool sameRgb(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.isNull()) return false;

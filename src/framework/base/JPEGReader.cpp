@@ -3,6 +3,8 @@
 #include "framework/base/ColourProfile.h"
 #include "framework/base/ColourRendering.h"
 #include "framework/base/ExifOrientation.h"
+#include "framework/base/JPEGArithmeticWork.h"
+#include "framework/base/JPEGLibraryInternals.h"
 #include "framework/base/JPEGLibraryMemory.h"
 #include "framework/base/JPEGWork.h"
 
@@ -32,9 +34,9 @@ std::atomic<JPEGDecodedObserver> decodedObserver{nullptr};
 
 // Everything one reading holds, in one place the library's callbacks reach through
 // `client_data`, and on the heap: after a jump back into the reading function nothing it
-// holds lives in a register, and nothing a callback jumps from holds anything of its own
-// (what the EXIF segment is read into is here). What the library allocates is counted on
-// it.
+// holds lives in a register, and no frame a jump crosses or leaves holds anything with a
+// destructor (what the EXIF segment is read into, the header read, are here). What the
+// library allocates is counted on it.
 struct Reading : JPEGLibraryMemory {
     Reading(QIODevice& device, bool (*stop)()) : device(&device), stop(stop) { chunk.resize(kChunk); }
     // The library set up to read from the device; the caller has set the jump back first.
@@ -58,16 +60,23 @@ struct Reading : JPEGLibraryMemory {
     // nothing but zeros.
     bool dataEnded = false;
     JDIMENSION dataEndedRow = 0;
-    qint64 work = 0;          // what the scans begun ask, with the making of the pixels
-    bool exifRead = false;    // its first EXIF segment was read
-    int orientation = 0;      // what that segment tells
-    QByteArray exifStart;     // the start of an APP1 segment, to tell an EXIF one
-    QByteArray exif;          // the first EXIF segment's record
-    ICCChunks profile;        // the colour profile's chunks
-    QByteArray profileChunk;  // the one being read
+    qint64 work = 0;         // what the scans begun ask, with the making of the pixels
+    JPEGHeader header;       // the header read
+    bool exifRead = false;   // its first EXIF segment was read
+    int orientation = 0;     // what that segment tells
+    QByteArray exifStart;    // the start of an APP1 segment, to tell an EXIF one
+    QByteArray exif;         // the first EXIF segment's record
+    ICCChunks profile;       // the colour profile's chunks
+    QByteArray profileChunk; // the one being read
     // A CMYK file's rendering through its profile.
     std::shared_ptr<const CMYKRendering> inks;
     qint64 nextRead = kChunk; // what the next fill reads
+    qint64 handed = 0;        // the bytes given to the library so far
+    // A file coded by arithmetic: the scan being decoded, counted as it goes, and the
+    // library's own start of a scan and decoding of a group of blocks.
+    JPEGArithmeticScan arithmetic;
+    void (*startScan)(j_decompress_ptr) = nullptr;
+    boolean (*decodeGroup)(j_decompress_ptr, JBLOCKROW*) = nullptr;
 };
 
 Reading& readingOf(j_common_ptr info) {
@@ -118,7 +127,7 @@ bool metEndOfData(const jpeg_decompress_struct& info) {
 // runs out of data at a marker other than a restart one decodes nothing more; in a file
 // of one scan the rows after it are filled rather than decoded. (A scan coded by
 // arithmetic meets the next marker before its end as a rule: the coder leaves out the
-// zeros that end its data.)
+// zeros that end its data. Where its decoding of them stops is JPEGArithmeticWork.h's.)
 void noticed(j_common_ptr info, int level) {
     if (level >= 0) return; // the library's trace
     Reading& r = readingOf(info);
@@ -154,6 +163,7 @@ boolean filled(j_decompress_ptr info) {
     }
     info->src->next_input_byte = reinterpret_cast<const JOCTET*>(r.chunk.constData());
     info->src->bytes_in_buffer = size_t(read);
+    r.handed += read;
     return TRUE;
 }
 
@@ -254,8 +264,54 @@ void progressed(j_common_ptr info) {
 
 // What the scan whose header the library has just read asks.
 qint64 scanWork(const jpeg_decompress_struct& info) {
-    return JPEGScanWork(info, info.comps_in_scan, info.cur_comp_info, info.Ss, info.Se,
-                        info.restart_interval);
+    return JPEGScanWork(info, info.comps_in_scan, info.cur_comp_info, info.restart_interval);
+}
+
+// Refuses the file once what its decoding has asked goes beyond what is allowed.
+void charge(Reading& r, qint64 work) {
+    r.work += work;
+    if (r.info.input_scan_number > kMaxJPEGScans) refuse(r, "more than %d scans", kMaxJPEGScans);
+    if (r.work > kMaxJPEGWork)
+        refuse(r, "its decoding asks more than %lld blocks of work", static_cast<long long>(kMaxJPEGWork));
+}
+
+// How far into what it was given the library has read.
+qint64 position(const Reading& r) {
+    return r.handed - qint64(r.info.src->bytes_in_buffer);
+}
+
+// A group of blocks of a scan coded by arithmetic, decoded by the library and counted;
+// nothing once the scan's data is spent. In a file of one scan the rows after are then
+// filled rather than decoded, as where a file's data ends.
+boolean arithmeticGroupDecoded(j_decompress_ptr info, JBLOCKROW* blocks) {
+    Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
+    if (r.arithmetic.Spent()) return TRUE;
+    if (!r.decodeGroup(info, r.arithmetic.Prepare(*info, blocks))) return FALSE;
+    charge(r, r.arithmetic.Finish(*info, blocks, position(r)));
+    if (r.arithmetic.Spent() && !r.multiScan) endedAt(r);
+    return TRUE;
+}
+
+// The library has begun decoding a scan coded by arithmetic: its decoding is counted.
+void arithmeticScanBegun(Reading& r) {
+    r.decodeGroup = r.info.entropy->decode_mcu;
+    r.info.entropy->decode_mcu = arithmeticGroupDecoded;
+    r.arithmetic.Begin(r.info, position(r));
+}
+
+void arithmeticScanStarted(j_decompress_ptr info) {
+    Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
+    r.startScan(info); // chooses the scan's decoding
+    arithmeticScanBegun(r);
+}
+
+// Once the library has begun its decoding (and with it the first scan's), each scan of a
+// file coded by arithmetic is counted as it is decoded.
+void countArithmetic(Reading& r) {
+    if (!r.info.arith_code) return;
+    r.startScan = r.info.entropy->start_pass;
+    r.info.entropy->start_pass = arithmeticScanStarted;
+    arithmeticScanBegun(r);
 }
 
 void Reading::begin() {
@@ -312,17 +368,21 @@ JPEGHeader ReadJPEGHeader(QIODevice& device) {
     r->errors.output_message = unsaid;
     jpeg_decompress_struct& info = r->info;
     jpeg_read_header(&info, TRUE);
-    JPEGHeader header = headerOf(*r);
+    JPEGHeader& header = r->header;
+    header = headerOf(*r);
     header.work = scanWork(info);
     header.scans = 1;
-    if (header.multiScan) {
-        header.work += JPEGPictureBlocks(info);
-        const JPEGScans later = WalkJPEGScans(&info, kMaxJPEGWork - header.work, kMaxJPEGScans - 1);
-        header.work += later.work;
-        header.scans += later.count;
+    if (header.multiScan) header.work += JPEGPictureBlocks(info);
+    // The scans after the first of a file of several; the data of a file coded by
+    // arithmetic, which tells what its decoding will ask.
+    if (header.multiScan || info.arith_code) {
+        const JPEGScans walked =
+            WalkJPEGScans(&info, kMaxJPEGWork - header.work, header.multiScan ? kMaxJPEGScans : 0);
+        header.work += walked.work;
+        header.scans += walked.count;
     }
     jpeg_destroy_decompress(&info);
-    return header;
+    return std::move(header);
 }
 
 void SetJPEGDecodedObserver(JPEGDecodedObserver observer) {
@@ -331,12 +391,13 @@ void SetJPEGDecodedObserver(JPEGDecodedObserver observer) {
 
 namespace {
 
-// Refuses the file once the scans begun ask more than allowed.
-void charge(Reading& r, qint64 work) {
-    r.work += work;
-    if (r.info.input_scan_number > kMaxJPEGScans) refuse(r, "more than %d scans", kMaxJPEGScans);
-    if (r.work > kMaxJPEGWork)
-        refuse(r, "its scans ask more than %lld blocks of work", static_cast<long long>(kMaxJPEGWork));
+// Whether the header the library has read is the one charged for (what its scans ask
+// aside, counted as they come). Its own frame holds the header: nothing jumps from here.
+bool isCharged(const Reading& r, const JPEGHeader& charged) {
+    JPEGHeader read = headerOf(r);
+    read.work = charged.work;
+    read.scans = charged.scans;
+    return read == charged;
 }
 
 // The scans of a file of several scans read into the library's coefficients, each charged
@@ -370,10 +431,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     r->begin();
     jpeg_decompress_struct& info = r->info;
     jpeg_read_header(&info, TRUE);
-    JPEGHeader read = headerOf(*r);
-    read.work = charged.work; // what its scans ask is counted as they come
-    read.scans = charged.scans;
-    if (read != charged) refuse(*r, "its header is not the one it was charged for");
+    if (!isCharged(*r, charged)) refuse(*r, "its header is not the one it was charged for");
     if (charged.scans > kMaxJPEGScans) refuse(*r, "more than %d scans", kMaxJPEGScans);
     // Whatever it allocates beyond the charge fails, rather than grow.
     r->SetCap(JPEGLibraryBytes(charged, divisor));
@@ -388,6 +446,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     info.buffered_image = r->multiScan;
     charge(*r, scanWork(info) + (r->multiScan ? JPEGPictureBlocks(info) : 0));
     jpeg_start_decompress(&info);
+    countArithmetic(*r);
     r->image = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32_Premultiplied);
     if (r->image.isNull()) {
         jpeg_destroy_decompress(&info);

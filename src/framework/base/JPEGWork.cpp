@@ -1,5 +1,7 @@
 #include "framework/base/JPEGWork.h"
 
+#include "framework/base/JPEGArithmeticWork.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -26,13 +28,18 @@ qint64 roundedUpDivision(qint64 a, qint64 b) {
     return (a + b - 1) / b;
 }
 
-// The library's source read a byte at a time; -1 once it fails.
+// Real photos' coded data asks about ten decisions a byte.
+constexpr qint64 kDecisionsPerByte = 8;
+
+// The library's source read a byte at a time; -1 once it fails. Counts what it reads.
 struct SourceBytes {
     j_decompress_ptr info;
+    qint64 read = 0;
     int next() {
         jpeg_source_mgr& source = *info->src;
         if (source.bytes_in_buffer == 0 && !(*source.fill_input_buffer)(info)) return -1;
         --source.bytes_in_buffer;
+        ++read;
         return *source.next_input_byte++;
     }
     // Past the next byte 0xFF; false once the source fails.
@@ -45,6 +52,7 @@ struct SourceBytes {
             const size_t taken = found ? size_t(found - source.next_input_byte) + 1 : source.bytes_in_buffer;
             source.next_input_byte += taken;
             source.bytes_in_buffer -= taken;
+            read += qint64(taken);
             if (found) return true;
         }
     }
@@ -57,7 +65,7 @@ struct SourceBytes {
 } // namespace
 
 qint64 JPEGScanWork(const jpeg_decompress_struct& info, int count, jpeg_component_info* const* components,
-                    int start, int end, unsigned restartInterval) {
+                    unsigned restartInterval) {
     if (count <= 0) return 0; // an empty scan, which the library passes over
     qint64 groups = 0, blocks = 0;
     if (count == 1) {
@@ -72,11 +80,13 @@ qint64 JPEGScanWork(const jpeg_decompress_struct& info, int count, jpeg_componen
             perGroup += components[c]->h_samp_factor * components[c]->v_samp_factor;
         blocks = groups * perGroup;
     }
-    qint64 weight = 1;
-    if (info.arith_code)
-        weight += info.progressive_mode ? std::clamp(end - start + 1, 1, DCTSIZE2) : DCTSIZE2;
     const qint64 restarts = restartInterval > 0 ? (groups - 1) / restartInterval : 0;
-    return blocks * weight + restarts * kRestartWork;
+    return blocks + restarts * kRestartWork;
+}
+
+qint64 JPEGArithmeticDataWork(qint64 blocks, qint64 dataBytes) {
+    return blocks / kArithmeticDecisionsPerWork +
+           dataBytes * (kArithmeticByteWork + kDecisionsPerByte / kArithmeticDecisionsPerWork);
 }
 
 qint64 JPEGPictureBlocks(const jpeg_decompress_struct& info) {
@@ -90,21 +100,33 @@ JPEGScans WalkJPEGScans(j_decompress_ptr info, qint64 bound, int maxScans) {
     SourceBytes in{info};
     JPEGScans scans;
     unsigned restartInterval = info->restart_interval;
+    // The scan whose data is being gone through: its blocks, where its data began.
+    qint64 blocks = JPEGScanWork(*info, info->comps_in_scan, info->cur_comp_info, 0);
+    qint64 dataFrom = 0;
+    bool inData = true;
+    // The scan's data ends at the first marker that is no part of it (read, 2 bytes).
+    const auto dataEnded = [&] {
+        if (!inData) return;
+        inData = false;
+        if (info->arith_code)
+            scans.work += JPEGArithmeticDataWork(blocks, std::max<qint64>(0, in.read - 2 - dataFrom));
+    };
     for (;;) {
         // Past the data to the next marker: a byte 0xFF, fill bytes 0xFF, then its code.
         // A code 0 is a data byte 0xFF; a restart marker is part of the data, and so is a
         // code below the frames' (the library skips it at the next restart, or refuses
         // the file at the end of the scan).
-        if (!in.pastNextFF()) return scans;
-        int code = 0xFF;
-        do
-            code = in.next();
-        while (code == 0xFF);
-        if (code < Frame || (code >= Restart0 && code <= Restart7)) {
-            if (code < 0) return scans;
-            continue;
+        int code = -1;
+        if (in.pastNextFF()) {
+            do
+                code = in.next();
+            while (code == 0xFF);
         }
+        if (code >= 0 && (code < Frame || (code >= Restart0 && code <= Restart7))) continue;
+        dataEnded();
+        if (code < 0 || scans.work > bound) return scans;
         if (code == End || code == Start) return scans; // the end, or a file the library refuses
+        if (code == Scan && scans.count == maxScans) return scans;
         const int length = in.next16();
         if (length < 2) return scans; // refused by the library
         if (code == Scan) {
@@ -118,11 +140,14 @@ JPEGScans WalkJPEGScans(j_decompress_ptr info, qint64 bound, int maxScans) {
                     if (info->comp_info[c].component_id == id) components[i] = &info->comp_info[c];
                 if (!components[i]) return scans; // a component the frame lacks: refused
             }
-            const int start = in.next(), end = in.next();
+            in.next(), in.next(); // its band of coefficients
             if (in.next() < 0) return scans;
             ++scans.count;
-            scans.work += JPEGScanWork(*info, count, components, start, end, restartInterval);
-            if (scans.work > bound || scans.count > maxScans) return scans;
+            scans.work += JPEGScanWork(*info, count, components, restartInterval);
+            if (scans.work > bound) return scans;
+            blocks = JPEGScanWork(*info, count, components, 0);
+            dataFrom = in.read;
+            inData = true;
         } else if (code == Interval && length == 4) {
             const int interval = in.next16();
             if (interval < 0) return scans;

@@ -1,0 +1,86 @@
+#pragma once
+// Grey JPEGs written by libjpeg from coefficients given block by block, quantised by ones and
+// coded by arithmetic: an encoder's real data for any coefficients, however dear they are to
+// decode (values up to the largest an arithmetic coder takes, every coefficient of a block).
+#include "support/DamagedJpegs.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdio> // jpeglib.h needs FILE
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+
+#include <jpeglib.h>
+
+// `fill` sets the coefficients (in natural order, the first the block's own value) of the
+// block at (`x`, `y`) in blocks, all zero before. Progressive in libjpeg's scans where asked.
+inline QByteArray coefficientJpeg(int width, int height, bool progressive,
+                                  const std::function<void(int x, int y, JCOEF* coefficients)>& fill) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    info.arith_code = TRUE;
+    if (progressive) jpeg_simple_progression(&info);
+    unsigned ones[DCTSIZE2];
+    std::fill(std::begin(ones), std::end(ones), 1u);
+    jpeg_add_quant_table(&info, 0, ones, 100, TRUE);
+    const JDIMENSION across = JDIMENSION(width + 7) / 8, down = JDIMENSION(height + 7) / 8;
+    info.comp_info[0].width_in_blocks = across;
+    info.comp_info[0].height_in_blocks = down;
+    jvirt_barray_ptr blocks[1] = {(*info.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&info),
+                                                                   JPOOL_IMAGE, TRUE, across, down, 1)};
+    jpeg_write_coefficients(&info, blocks);
+    for (JDIMENSION y = 0; y < down; ++y) {
+        JBLOCKARRAY row =
+            (*info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&info), blocks[0], y, 1, TRUE);
+        for (JDIMENSION x = 0; x < across; ++x)
+            fill(int(x), int(y), row[0][x]);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// Every block one coefficient, the last of all (in zigzag order as in natural order), at +1
+// or -1 as `seed` draws them: under a bit a block, the dearest data there is for its length,
+// each block's decoding going over every coefficient.
+inline QByteArray lastCoefficientJpeg(int width, int height, quint32 seed = 1) {
+    return coefficientJpeg(width, height, false, [seed](int x, int y, JCOEF* coefficients) mutable {
+        seed = seed * 1103515245u + 12345u + quint32(x ^ y);
+        coefficients[DCTSIZE2 - 1] = (seed >> 16) & 1 ? 1 : -1;
+    });
+}
+
+// A picture of 256 x 64 whose every coefficient but the first is 4095 or -4095, as `seed`
+// draws them: an arithmetic decoder trained by it decodes on every coefficient, at its
+// dearest, from the zeros after its data.
+inline QByteArray dearestCoefficientsJpeg(bool progressive, quint32 seed = 1) {
+    return coefficientJpeg(256, 64, progressive, [seed](int x, int y, JCOEF* coefficients) mutable {
+        for (int n = 1; n < DCTSIZE2; ++n) {
+            seed = seed * 1103515245u + 12345u;
+            coefficients[n] = (seed >> 16) & 1 ? 4095 : -4095;
+        }
+    });
+}
+
+// The file with its frame telling another size: its data, coded for the size it was, then
+// ends early.
+inline QByteArray framedAt(QByteArray jpeg, int width, int height) {
+    const qsizetype frame = jpegFrame(jpeg);
+    jpeg[frame + 5] = char(height >> 8), jpeg[frame + 6] = char(height);
+    jpeg[frame + 7] = char(width >> 8), jpeg[frame + 8] = char(width);
+    return jpeg;
+}

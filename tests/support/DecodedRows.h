@@ -1,0 +1,18 @@
+#pragma once
+// How far libjpeg decoded the last JPEG the reader opened, told by the reader's observer once
+// its last row is read: the rows of groups of blocks it read, of all.
+#include "framework/base/JPEGReader.h"
+
+#include <cstdio> // jpeglib.h needs FILE
+
+#include <jpeglib.h>
+
+struct DecodedRows {
+    int rows = -1, of = 0;
+};
+inline DecodedRows lastDecodedRows;
+
+inline void noteDecodedRows(const void* decompression) {
+    const auto* info = static_cast<const jpeg_decompress_struct*>(decompression);
+    lastDecodedRows = {int(info->input_iMCU_row), int(info->total_iMCU_rows)};
+}

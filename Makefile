@@ -45,9 +45,11 @@ bench: configure
 
 # make fuzz: build the fuzz targets with clang, AddressSanitizer, UndefinedBehaviorSanitizer
 # and the standard library's own checks in their own folder, and run each in turn for
-# FUZZ_SECONDS; a finding stops it with the crashing input saved beside it.
+# FUZZ_SECONDS; a finding stops it with the crashing input saved beside it. An input that
+# takes more than FUZZ_TIMEOUT seconds is a finding: a hang.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+FUZZ_TIMEOUT ?= 5
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
 	-D_GLIBCXX_ASSERTIONS -fno-omit-frame-pointer
 # target:folder of its executable:seed folder
@@ -55,7 +57,8 @@ FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds \
 	reply_fuzzer:tests/ftp:tests/ftp/listings \
 	listing_fuzzer:tests/ftp:tests/ftp/listings \
 	path_fuzzer:tests/ftp:tests/ftp/listings \
-	profile_fuzzer:tests/framework:tests/framework/fuzz/seeds
+	profile_fuzzer:tests/framework:tests/framework/fuzz/seeds \
+	jpeg_fuzzer:tests/framework:tests/framework/fuzz/jpeg-seeds
 
 fuzz: deps
 	@bash scripts/install-deps fuzz
@@ -66,7 +69,7 @@ fuzz: deps
 	@set -e; for f in $(FUZZERS); do \
 		name=$${f%%:*}; rest=$${f#*:}; dir=$${rest%%:*}; seeds=$${rest#*:}; \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-		$(FUZZ_BUILD)/$$dir/$$name -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 \
+		$(FUZZ_BUILD)/$$dir/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -malloc_limit_mb=64 \
 			-artifact_prefix=$(FUZZ_BUILD)/findings/$$name- $(FUZZ_BUILD)/corpus/$$name $$seeds; \
 	done
 

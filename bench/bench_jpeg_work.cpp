@@ -1,15 +1,20 @@
-// What crafted JPEGs of a few hundred bytes hold a core for, against a real photo of 100
-// megapixels (12240 x 8160, progressive 4:2:0, 20 MB):
+// What crafted JPEGs of a few KB hold a core for, against a real photo of 100 megapixels
+// (12240 x 8160, progressive 4:2:0, 30 MB):
 // - each file's adding as the main window adds it (its header read, its EXIF read, its
 //   thumbnail decoded and written), a fresh process per case, the cases alternating with
 //   the photo's: the CPU time of the adding and its verdict (shown, too large, refused);
+//   with them real photos coded by arithmetic (jpegtran's recoding of cjpeg's photos of a
+//   camera's grain: 4000 x 3000 progressive 4:2:0 and 4:4:4, 6000 x 4000 progressive 4:2:0
+//   and 4:4:4 in one scan);
 // - the files of the old faults (an arithmetic CMYK scan of 65500 x 65500 cut short, with
 //   and without restarts, a Huffman grey one, 20 empty arithmetic scans of 22000 x 22000,
 //   21 of them, 200 scans of 11000 x 11000 in CMYK) added together through the main window
 //   on 2 cores, then the files just within the work a JPEG may ask (empty scans, restart
-//   markers missing, a file of arithmetic coding trained on noise then cut and closed),
-//   each set beside the photo added alone on the same 2 cores: the adding's time, command
-//   to last verdict, and the process's peak memory.
+//   markers missing, a file of arithmetic coding trained on noise then cut and closed, one
+//   whose data makes each block's decoding go over all its coefficients), then a file coded
+//   by arithmetic of 256 x 64 coefficients at 4095 or -4095 whose frame says 6800 x 6800
+//   with one of 46 empty scans of 8000 x 8000, each set beside the photo added alone on the
+//   same 2 cores: the adding's time, command to last verdict, and the process's peak memory.
 // Prints the medians of the rounds. Given an argument, runs only the parts whose title
 // holds it.
 #include "MainWindowChild.h"
@@ -18,6 +23,7 @@
 #include "framework/base/JPEGReader.h"
 #include "framework/base/Testing.h"
 #include "mainwindow/PhotoAdding.h"
+#include "support/CoefficientJpegs.h"
 #include "support/CraftedJpegs.h"
 #include "support/LibjpegTools.h"
 #include "support/Quadrants.h"
@@ -105,6 +111,12 @@ bool makeTrainedArithmetic(const QString& temp, const QString& path, const QSize
     return write(path, bytesOf(coded).left(2097) + "\xFF\xD9");
 }
 
+// Real photos coded by arithmetic into `folder` (LibjpegTools.h), from a camera's grain.
+bool makeArithmeticPhotos(const QString& temp, const QString& folder) {
+    const QString ppm = temp + "/grain.ppm";
+    return write(ppm, ppmOf(grainyPicture(6000, 4000))) && runEach(folder, arithmeticPhotoLines(ppm, folder));
+}
+
 struct Case {
     QString name;
     QString path;
@@ -118,10 +130,11 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--one") == 0)
         return addOne(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                       std::strcmp(argv[4], "say") == 0);
-    if (argc == 5 && std::strcmp(argv[1], "--make") == 0) {
+    if (argc == 6 && std::strcmp(argv[1], "--make") == 0) {
         const QString temp = QString::fromLocal8Bit(argv[2]);
         return makeRealPhoto(temp, QString::fromLocal8Bit(argv[3])) &&
-                       makeTrainedArithmetic(temp, QString::fromLocal8Bit(argv[4]), QSize(4848, 3200))
+                       makeTrainedArithmetic(temp, QString::fromLocal8Bit(argv[4]), QSize(4848, 3200)) &&
+                       makeArithmeticPhotos(temp, QString::fromLocal8Bit(argv[5]))
                    ? 0
                    : 1;
     }
@@ -135,15 +148,16 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     const QString self = QFile::symLinkTarget("/proc/self/exe");
     const QString photoFolder = temp.path() + "/photo", faults = temp.path() + "/faults",
-                  within = temp.path() + "/within", work = temp.path() + "/work";
-    for (const QString& folder : {photoFolder, faults, within, work})
+                  within = temp.path() + "/within", crafted = temp.path() + "/crafted",
+                  arithmeticPhotos = temp.path() + "/arithmetic", work = temp.path() + "/work";
+    for (const QString& folder : {photoFolder, faults, within, crafted, arithmeticPhotos, work})
         QDir().mkpath(folder);
     const QString photo = photoFolder + "/photo100.jpg";
     std::printf("machine load: %s\n", qPrintable(machineLoad()));
     // The photo and the file trained on noise made by a program of its own: a process
     // started after this one held their pixels would be told that peak as its own.
     const QString trained = within + "/arithmetic-trained-cut-4848.jpg";
-    if (runTimed(self, {"--make", temp.path(), photo, trained}) < 0) {
+    if (runTimed(self, {"--make", temp.path(), photo, trained, arithmeticPhotos}) < 0) {
         std::fprintf(stderr, "the photo could not be made\n");
         return 1;
     }
@@ -161,7 +175,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, CraftedJpeg> withinFiles[] = {
         {"huffman-grey-40000-cut", {40000, 40000, S::Grey, false, false, 1, true}},
         {"huffman-46-empty-8000", {8000, 8000, S::Grey, true, false, 46}},
-        {"arithmetic-23-empty-8000", {8000, 8000, S::Grey, true, false, 23, false, false, true}},
+        {"arithmetic-31-empty-8000", {8000, 8000, S::Grey, true, false, 31, false, false, true}},
         {"huffman-restarts-missing-4000", {4000, 4000, S::Grey, true, false, 38, false, false, false, 1}},
         {"arithmetic-restarts-missing-4000", {4000, 4000, S::Grey, true, false, 31, false, false, true, 1}},
     };
@@ -176,7 +190,18 @@ int main(int argc, char** argv) {
         craft(faults, name, jpeg);
     for (const auto& [name, jpeg] : withinFiles)
         craft(within, name, jpeg);
+    const auto place = [&](const QString& folder, const char* name, const QByteArray& bytes) {
+        const QString path = folder + "/" + name + ".jpg";
+        made = made && write(path, bytes);
+        cases.push_back({name, path});
+    };
+    // Its 1.3 million blocks each going over all 64 coefficients: just within as it decodes.
+    place(within, "arithmetic-last-coefficient-9120", lastCoefficientJpeg(9120, 9120));
     cases.push_back({"arithmetic-trained-cut-4848", trained});
+    place(crafted, "arithmetic-4095-6800", framedAt(dearestCoefficientsJpeg(false), 6800, 6800));
+    craft(crafted, "huffman-46-empty-refinements-8000", {8000, 8000, S::Grey, true, false, 46});
+    for (const QString name : kArithmeticPhotos)
+        cases.push_back({"arithmetic " + name, arithmeticPhotos + "/" + name + ".jpg"});
     cases.push_back({"the photo of 100 megapixels", photo});
     if (!made) {
         std::fprintf(stderr, "the files could not be written\n");
@@ -214,7 +239,8 @@ int main(int argc, char** argv) {
             std::vector<double> wall, peak, listed;
         } sets[] = {{"the photo of 100 megapixels", photoFolder},
                     {"the old faults' files", faults},
-                    {"files just within the bound", within}};
+                    {"files just within the bound", within},
+                    {"arithmetic 6800 and 46 empty scans", crafted}};
         for (int round = 0; round <= kRounds; ++round) {
             for (size_t i = 0; i < std::size(sets); ++i) {
                 Set& set = sets[(i + size_t(round)) % std::size(sets)];
@@ -236,7 +262,7 @@ int main(int argc, char** argv) {
         std::printf("\nadded together through the main window on 2 cores, %d rounds, medians\n", kRounds);
         for (const Set& set : sets)
             std::printf(
-                "%-32s listed %3.0f  command to last verdict %6.2f s (%4.2fx the photo)  peak %5.0f MB "
+                "%-36s listed %3.0f  command to last verdict %6.2f s (%4.2fx the photo)  peak %5.0f MB "
                 "(at most %.0f)\n",
                 set.title, median(set.listed), median(set.wall) / 1000, median(set.wall) / real,
                 median(set.peak), *std::max_element(set.peak.begin(), set.peak.end()));

@@ -8,9 +8,24 @@
 #include "support/TempRoot.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 using namespace fw;
+
+// A build made with -fsanitize=address, whose leak checker a test can ask for: gcc says so
+// with __SANITIZE_ADDRESS__, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define JPEG_TESTS_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JPEG_TESTS_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef JPEG_TESTS_UNDER_ADDRESS_SANITIZER
+#define JPEG_TESTS_UNDER_ADDRESS_SANITIZER 0
+#endif
 
 namespace {
 
@@ -121,4 +136,32 @@ TEST(JpegMemory, TheReaderRefusesAFileWhoseHeaderIsNotTheOneCharged) {
     EXPECT_TRUE(decoded(progressive, single).isNull());
     EXPECT_TRUE(decoded(baseline, charged).isNull());
     EXPECT_TRUE(headerOf(progressive.left(100)).size.isEmpty()) << "a header cut short tells nothing";
+}
+
+// Every way a reading ends but by showing the picture (its header failing, stopped after
+// the header or inside the EXIF segment, failing in a later scan, refused by the charge
+// after the header or as it decodes) jumps out of the library's frames back into the
+// reading: what the reading held, the colour profile of 40 KB its file carries with it, is
+// freed with it. LeakSanitizer looks at a program of its own that does just that.
+TEST(JpegMemory, EveryWayOutOfAReadingLeavesNothingHeld) {
+#if !JPEG_TESTS_UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "needs a build with -fsanitize=address";
+#else
+    QProcess check;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=1");
+    environment.insert("LSAN_OPTIONS",
+                       "suppressions=" VEMARIX_SOURCE_DIR "/scripts/sanitizer-suppressions/lsan.supp");
+    check.setProcessEnvironment(environment);
+    check.start(JPEG_DECODING_ENDS, {});
+    ASSERT_TRUE(check.waitForFinished(120000));
+    const QString output =
+        QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
+    for (const char* ending :
+         {"its header failing", "stopped after the header", "stopped in the EXIF segment",
+          "failing in a later scan", "refused for its scans", "refused as it decodes"})
+        EXPECT_TRUE(output.contains(QString(ending) + ": ended, nothing shown")) << output.toStdString();
+    EXPECT_FALSE(output.contains("LeakSanitizer")) << output.toStdString();
+    EXPECT_EQ(check.exitCode(), 0) << output.toStdString();
+#endif
 }

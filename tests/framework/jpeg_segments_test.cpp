@@ -9,25 +9,10 @@
 #include "support/TempRoot.h"
 
 #include <QBuffer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace fw;
-
-// A build made with -fsanitize=address, whose leak checker a test can ask for: gcc says so
-// with __SANITIZE_ADDRESS__, clang only through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define JPEG_TESTS_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JPEG_TESTS_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef JPEG_TESTS_UNDER_ADDRESS_SANITIZER
-#define JPEG_TESTS_UNDER_ADDRESS_SANITIZER 0
-#endif
 
 namespace {
 
@@ -126,29 +111,4 @@ TEST(JpegSegments, APhotoCarryingManySegmentsOpensUprightReadingOnlyItsHeader) {
     EXPECT_EQ(whole->image().size(), QSize(48, 64));
     EXPECT_TRUE(showsQuadrantsUpright(whole->image()));
     EXPECT_TRUE(showsQuadrantsUpright(reduced->image()));
-}
-
-// A stop that lands while the EXIF segment is read (it crosses the reader's first 64 KB)
-// jumps out of the library's marker reader: what the segment was read into is the
-// reading's own, freed with it. LeakSanitizer looks at a program of its own that does
-// just that.
-TEST(JpegSegments, AStopWhileTheExifSegmentIsReadLeavesNothingHeld) {
-#if !JPEG_TESTS_UNDER_ADDRESS_SANITIZER
-    GTEST_SKIP() << "needs a build with -fsanitize=address";
-#else
-    QProcess check;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ASAN_OPTIONS", "detect_leaks=1");
-    environment.insert("LSAN_OPTIONS",
-                       "suppressions=" VEMARIX_SOURCE_DIR "/scripts/sanitizer-suppressions/lsan.supp");
-    check.setProcessEnvironment(environment);
-    check.start(JPEG_STOP_IN_EXIF, {});
-    ASSERT_TRUE(check.waitForFinished(60000));
-    const QString output =
-        QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
-    EXPECT_TRUE(output.contains("stopped at the reader's second fill: nothing shown"))
-        << output.toStdString();
-    EXPECT_FALSE(output.contains("LeakSanitizer")) << output.toStdString();
-    EXPECT_EQ(check.exitCode(), 0) << output.toStdString();
-#endif
 }

@@ -175,35 +175,19 @@ TEST(JpegWork, LongScanScriptsOpenWithTheLibrarysPixels) {
 // reduced, with djpeg's pixels.
 TEST(JpegWork, ArithmeticPhotosOpenWithTheLibrarysPixels) {
     TempRoot root;
-    const QString source = root.write("source.ppm", ppmOf(grainyPicture(6000, 4000)));
-    const struct {
-        const char* name;
-        const char* sampling;
-        QStringList recoding;
-    } photos[] = {
-        {"4000x3000 4:2:0 progressive", "2x2", {"-progressive", "-crop", "4000x3000+0+0"}},
-        {"4000x3000 4:4:4 progressive", "1x1", {"-progressive", "-crop", "4000x3000+0+0"}},
-        {"6000x4000 4:2:0 progressive", "2x2", {"-progressive"}},
-        {"6000x4000 4:4:4", "1x1", {}},
-    };
-    QList<QStringList> commands;
-    for (const QString sampling : {"2x2", "1x1"})
-        commands << cjpegLine(source, {"-sample", sampling}, root.path() + "/" + sampling + ".jpg");
-    for (const auto& p : photos) {
-        const QString recoded = root.path() + "/" + p.name;
-        commands << QStringList{"jpegtran", "-arithmetic"} + p.recoding +
-                        QStringList{"-outfile", recoded, root.path() + "/" + p.sampling + ".jpg"}
-                 << djpegLine(recoded, recoded + ".pnm", "1/8");
-    }
+    QList<QStringList> commands =
+        arithmeticPhotoLines(root.write("source.ppm", ppmOf(grainyPicture(6000, 4000))), root.path());
+    for (const QString name : kArithmeticPhotos)
+        commands << djpegLine(root.path() + "/" + name + ".jpg", root.path() + "/" + name + ".pnm", "1/8");
     ASSERT_TRUE(runEach(root.path(), commands));
-    for (const auto& p : photos) {
-        SCOPED_TRACE(p.name);
-        const FolderItem file((root.path() + "/" + p.name).toStdString());
+    for (const QString name : kArithmeticPhotos) {
+        SCOPED_TRACE(name.toStdString());
+        const FolderItem file((root.path() + "/" + name + ".jpg").toStdString());
         const Picture::Probe probe = Picture::ProbeFile(file);
         EXPECT_TRUE(probe.Opens()) << probe.jpeg.work;
         const PicturePtr reduced = Picture::Open(file, probe.size / 8);
         ASSERT_TRUE(reduced);
-        EXPECT_TRUE(sameRgb(reduced->image(), readPnm(root.path() + "/" + p.name + ".pnm")));
+        EXPECT_TRUE(sameRgb(reduced->image(), readPnm(root.path() + "/" + name + ".pnm")));
     }
 }
 

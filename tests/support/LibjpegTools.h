@@ -1,6 +1,7 @@
 #pragma once
-// libjpeg's own command-line coder and decoder (cjpeg, djpeg) run on files of a folder: the
-// files every setting of the coder writes, and the pixels the library gives for them.
+// libjpeg's own command-line coder, recoder and decoder (cjpeg, jpegtran, djpeg) run on files
+// of a folder: the files every setting of the coder writes, and the pixels the library gives
+// for them.
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -89,6 +90,27 @@ inline QStringList djpegLine(const QString& jpeg, const QString& pnm, const QStr
     QStringList line{"djpeg", "-pnm"};
     if (!scale.isEmpty()) line << "-scale" << scale;
     return line + QStringList{"-outfile", pnm, jpeg};
+}
+
+// Photos coded by arithmetic as photos of 24 and 12 megapixels are (jpegtran's recoding of
+// cjpeg's): the command lines that make them into `folder` from a picture of 6000 x 4000,
+// the smaller ones cut from the larger, each named as it is, with ".jpg".
+inline const char* const kArithmeticPhotos[] = {"4000x3000 4:2:0 progressive", "4000x3000 4:4:4 progressive",
+                                                "6000x4000 4:2:0 progressive", "6000x4000 4:4:4"};
+inline QList<QStringList> arithmeticPhotoLines(const QString& ppm, const QString& folder) {
+    QList<QStringList> lines;
+    for (const QString sampling : {"2x2", "1x1"})
+        lines << cjpegLine(ppm, {"-sample", sampling}, folder + "/" + sampling);
+    for (const QString name : kArithmeticPhotos) {
+        QStringList line{"jpegtran", "-arithmetic"};
+        if (name.contains("progressive")) line << "-progressive";
+        if (name.startsWith("4000"))
+            line << "-crop"
+                 << "4000x3000+0+0";
+        lines << line + QStringList{"-outfile", folder + "/" + name + ".jpg",
+                                    folder + (name.contains("4:2:0") ? "/2x2" : "/1x1")};
+    }
+    return lines;
 }
 
 // djpeg's pixels of `jpeg`, whole or at 1/`divisor`, however it warns (written beside it).

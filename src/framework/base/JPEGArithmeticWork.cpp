@@ -28,9 +28,10 @@ bool isRestart(int marker) {
 }
 
 // The natural places, among `band`, of the block's coefficients that are not zero. Only the
-// quarters of the block the band lies in are read: a scan of a few coefficients touches
-// nothing else of a block.
-quint64 notZero(const JCOEF* block, quint64 band) {
+// quarters of the block the band lies in are read (a scan of a few coefficients touches
+// nothing else of a block), and of a band of one coefficient, that one.
+quint64 notZero(const JCOEF* block, quint64 band, int single) {
+    if (single >= 0) return block[single] ? band : 0;
     quint64 found = 0;
     for (int quarter = 0; quarter < 4; ++quarter) {
         const quint64 wanted = band >> (16 * quarter) & 0xFFFF;
@@ -69,6 +70,7 @@ void JPEGArithmeticScan::Begin(const jpeg_decompress_struct& info, qint64 positi
     band_ = 0;
     for (int k = firstInBand_; k <= end_ && k < DCTSIZE2; ++k)
         band_ |= quint64(1) << jpeg_natural_order[k];
+    single_ = firstInBand_ == end_ && band_ ? std::countr_zero(band_) : -1;
     // Written values go into blocks of its own in a file of several scans; in a file of one
     // the library's blocks are its own already, cleared before each group.
     intoOwn_ = info.buffered_image && high_ == 0;
@@ -100,37 +102,7 @@ JBLOCKROW* JPEGArithmeticScan::Prepare(const jpeg_decompress_struct& info, JBLOC
     return ownRows_.data();
 }
 
-qint64 JPEGArithmeticScan::Finish(const jpeg_decompress_struct& info, JBLOCKROW* blocks, qint64 position) {
-    qint64 decided = 0;
-    for (int b = 0; b < info.blocks_in_MCU; ++b) {
-        JCOEF* decoded = intoOwn_ ? own_[size_t(b)] : blocks[b][0];
-        decided += decisions(decoded, info.MCU_membership[b]);
-        if (!intoOwn_) continue;
-        // Into the picture's block as the decoder writes: the first coefficient, and the
-        // others that are not zero.
-        JCOEF* picture = blocks[b][0];
-        if (start_ == 0) picture[0] = decoded[0];
-        for (quint64 left = notZero(decoded, band_); left; left &= left - 1) {
-            const int n = std::countr_zero(left);
-            picture[n] = decoded[n];
-            decoded[n] = 0;
-        }
-    }
-    ++groups_;
-    if (info.unread_marker != 0) {
-        // Past the data's end: what is decoded comes from zeros.
-        spentDecisions_ += std::max<qint64>(0, decided - kSpentDataBlockDecisions * info.blocks_in_MCU);
-        if (spentDecisions_ > kSpentDataDecisions) spent_ = true;
-    }
-    decisions_ += decided;
-    const qint64 work =
-        decisions_ / kArithmeticDecisionsPerWork + (position - position_) * kArithmeticByteWork;
-    decisions_ %= kArithmeticDecisionsPerWork;
-    position_ = position;
-    return work;
-}
-
-qint64 JPEGArithmeticScan::decisions(const JCOEF* block, int component) {
+inline qint64 JPEGArithmeticScan::decisions(const JCOEF* block, quint64 values, int component) {
     qint64 decided = 0;
     if (start_ == 0) {
         if (high_ > 0) {
@@ -147,12 +119,43 @@ qint64 JPEGArithmeticScan::decisions(const JCOEF* block, int component) {
     // Each coefficient up to the last not zero, then the end of the block unless it is the
     // band's last; each value not zero (in a refinement, its bit more).
     int last = firstInBand_ - 1;
-    for (quint64 left = notZero(block, band_); left; left &= left - 1) {
+    for (quint64 left = values; left; left &= left - 1) {
         const int n = std::countr_zero(left);
         last = std::max(last, zigzagOf[size_t(n)]);
         decided += high_ > 0 ? 1 : valueDecisions(block[n] >> low_);
     }
     return decided + (last - firstInBand_ + 1) + (last < end_ ? 1 : 0);
+}
+
+qint64 JPEGArithmeticScan::Finish(const jpeg_decompress_struct& info, JBLOCKROW* blocks, qint64 position) {
+    qint64 decided = 0;
+    for (int b = 0; b < info.blocks_in_MCU; ++b) {
+        JCOEF* decoded = intoOwn_ ? own_[size_t(b)] : blocks[b][0];
+        const quint64 values = notZero(decoded, band_, single_);
+        decided += decisions(decoded, values, info.MCU_membership[b]);
+        if (!intoOwn_) continue;
+        // Into the picture's block as the decoder writes: the first coefficient, and the
+        // others that are not zero.
+        JCOEF* picture = blocks[b][0];
+        if (start_ == 0) picture[0] = decoded[0];
+        for (quint64 left = values; left; left &= left - 1) {
+            const int n = std::countr_zero(left);
+            picture[n] = decoded[n];
+            decoded[n] = 0;
+        }
+    }
+    ++groups_;
+    if (info.unread_marker != 0) {
+        // Past the data's end: what is decoded comes from zeros.
+        spentDecisions_ += std::max<qint64>(0, decided - kSpentDataBlockDecisions * info.blocks_in_MCU);
+        if (spentDecisions_ > kSpentDataDecisions) spent_ = true;
+    }
+    decisions_ += decided;
+    const qint64 work =
+        decisions_ / kArithmeticDecisionsPerWork + (position - position_) * kArithmeticByteWork;
+    decisions_ -= decisions_ / kArithmeticDecisionsPerWork * kArithmeticDecisionsPerWork;
+    position_ = position;
+    return work;
 }
 
 } // namespace fw

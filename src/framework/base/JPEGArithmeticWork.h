@@ -51,12 +51,14 @@ public:
     bool Spent() const { return spent_; }
 
 private:
-    // The decisions decoding `block` of the scan's component `component` took.
-    qint64 decisions(const JCOEF* block, int component);
+    // The decisions decoding `block` of the scan's component `component` took, the natural
+    // places of its coefficients in the band that are not zero `values`.
+    qint64 decisions(const JCOEF* block, quint64 values, int component);
 
     int start_ = 0, end_ = 0, high_ = 0, low_ = 0;
-    quint64 band_ = 0;    // the natural positions of the scan's coefficients other than the first
+    quint64 band_ = 0;    // the natural places of the scan's coefficients other than the first
     int firstInBand_ = 1; // the first of those in zigzag order
+    int single_ = -1;     // the natural place of the band's one coefficient; -1 for more
     bool intoOwn_ = false;
     JDIMENSION groups_ = 0;                       // groups of blocks decoded in the scan
     std::array<int, MAX_COMPS_IN_SCAN> lastDC_{}; // each component's last first coefficient

@@ -21,6 +21,7 @@ using namespace fw;
 TEST(JpegDamage, DamagedPhotosShowAsTheLibraryRecoversThem) {
     TempRoot root;
     const QString source = root.write("source.ppm", ppmOf(grainyPicture(320, 240)));
+    const QString eachColour = root.write("each colour.scans", "0;\n1;\n2;\n");
     const struct {
         const char* name;
         QStringList arguments;
@@ -28,6 +29,7 @@ TEST(JpegDamage, DamagedPhotosShowAsTheLibraryRecoversThem) {
         {"baseline, a restart marker each row", {"-restart", "1"}},
         {"progressive, a restart marker each row", {"-progressive", "-restart", "1"}},
         {"arithmetic, a restart marker each row", {"-arithmetic", "-restart", "1"}},
+        {"arithmetic, a scan for each colour", {"-arithmetic", "-scans", eachColour}},
         {"progressive arithmetic", {"-progressive", "-arithmetic"}},
         {"baseline 4:4:4", {"-sample", "1x1"}},
     };

@@ -2,7 +2,7 @@
 // Damaged copies of a JPEG, as cards, transfers and editors leave them and every viewer
 // still shows them: cut short (closed with an end marker or not), the last byte of data
 // missing, a restart marker swapped, dropped, zeroed or doubled, a byte of data flipped
-// or zeroed, bytes between two segments.
+// or zeroed, bytes between two segments, a sequential file's scan telling a band.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -64,6 +64,15 @@ inline QList<DamagedJpeg> damagedCopies(const QByteArray& jpeg) {
     copies.append({"a byte of data zeroed", zeroed});
     // Before the frame's segment, after the quantisation tables.
     copies.append({"bytes between segments", QByteArray(jpeg).insert(jpegFrame(jpeg), "\x12\x34\x56")});
+    // A sequential file's first scan telling a band and a precision of its own, which the
+    // library takes for the whole block (and warns of).
+    const uchar frame = uchar(jpeg[jpegFrame(jpeg) + 1]);
+    if (frame == 0xC0 || frame == 0xC1 || frame == 0xC9) {
+        QByteArray band = jpeg;
+        const qsizetype scan = band.indexOf("\xFF\xDA"), start = scan + 5 + 2 * uchar(band[scan + 4]);
+        band[start] = char(5), band[start + 1] = char(0xFF), band[start + 2] = char(0x0F);
+        copies.append({"a band told in a sequential scan", band});
+    }
     const qsizetype second = jpegRestartMarker(jpeg, 1), third = jpegRestartMarker(jpeg, 2);
     if (third > 0) {
         QByteArray swapped = jpeg;

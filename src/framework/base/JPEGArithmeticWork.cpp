@@ -62,13 +62,16 @@ qint64 valueDecisions(int value) {
 } // namespace
 
 void JPEGArithmeticScan::Begin(const jpeg_decompress_struct& info, qint64 position) {
-    start_ = info.Ss;
-    end_ = info.Se;
-    high_ = info.Ah;
-    low_ = info.Al;
+    // A scan of a sequential file is decoded whole, whatever its header says of a band (the
+    // library only warns of it); a progressive one's band the library has checked.
+    const bool progressive = info.progressive_mode;
+    start_ = progressive ? info.Ss : 0;
+    end_ = progressive ? info.Se : DCTSIZE2 - 1;
+    high_ = progressive ? info.Ah : 0;
+    low_ = progressive ? info.Al : 0;
     firstInBand_ = std::max(start_, 1);
     band_ = 0;
-    for (int k = firstInBand_; k <= end_ && k < DCTSIZE2; ++k)
+    for (int k = firstInBand_; k <= end_; ++k)
         band_ |= quint64(1) << jpeg_natural_order[k];
     single_ = firstInBand_ == end_ && band_ ? std::countr_zero(band_) : -1;
     // Written values go into blocks of its own in a file of several scans; in a file of one

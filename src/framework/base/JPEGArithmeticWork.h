@@ -19,7 +19,8 @@
 namespace fw {
 
 // The decisions the library takes for one block of work, and the work a byte of coded data
-// read costs. A decision costs a few nanoseconds, taken from data or from zeros.
+// read costs: a decision takes a few nanoseconds, from data or from zeros, two about what
+// going over a block of a scan takes; a byte read is shifted in bit by bit.
 constexpr qint64 kArithmeticDecisionsPerWork = 2;
 constexpr qint64 kArithmeticByteWork = 2;
 // Once the data of a scan, or of a restart interval, is spent: the decisions a block may

@@ -32,7 +32,8 @@ struct JPEGHeader {
     // The orientation (1 to 8) of its first EXIF segment; 0 for none.
     int orientation = 0;
     // What decoding it asks, in blocks (see JPEGWork.h): its first scan's and, for a file of
-    // several scans, every later scan's and the making of its pixels. Counted up to just
+    // several scans, every later scan's and the making of its pixels; for a file coded by
+    // arithmetic, what its data's length tells its decoding will take. Counted up to just
     // beyond kMaxJPEGWork.
     qint64 work = 0;
     int scans = 0; // counted up to kMaxJPEGScans + 1
@@ -45,8 +46,8 @@ struct JPEGHeader {
 // Nothing else of its marker segments is held: the first EXIF segment is read, within its
 // 64 KB, for the orientation, the segments of its colour profile within kMaxProfileBytes,
 // every other segment skipped (seeked over where the device allows). The data of a file of
-// one scan is not read; that of a file of several is gone through to the end for the
-// header of each scan.
+// one scan coded by Huffman is not read; that of a file of several, or coded by
+// arithmetic, is gone through to the end for the header and the length of each scan.
 JPEGHeader ReadJPEGHeader(QIODevice& device);
 
 // What the library holds of its own while it decodes a file of `header` at 1/`divisor`
@@ -60,16 +61,19 @@ qint64 JPEGCoefficientBytes(const JPEGHeader& header);
 
 // The most scans a file may have. Encoders write up to a few dozen.
 constexpr int kMaxJPEGScans = 200;
-// The most work a file may ask, in blocks (JPEGWork.h): a scan costs its blocks whatever
-// data it holds, so a file of a few hundred bytes could hold a core as long as a huge
-// photo. A camera's photo of 200 megapixels in one scan asks 4.7 million (4:2:0) to 9.4
-// million (4:4:4); a progressive photo of 100 megapixels in libjpeg's scans 15 million
-// (4:2:0) to 27 million (4:4:4), in a script of 35 scans refining every coefficient 38
-// million (4:2:0). At this many a file of a few KB holds a core at most about 1.4 times as
-// long as adding such a photo takes: one coded by arithmetic, its coder trained on noise
-// and then cut, which decodes every coefficient from nothing as dearly as a photo of noise
-// of its size decodes them from its data. A file beyond is too large to be opened, as one
-// beyond the memory budget.
+// The most work a file may ask, in blocks (JPEGWork.h), and its decoding take: a scan
+// costs its blocks whatever data it holds, and a scan coded by arithmetic the decisions
+// its decoder takes, many from few bytes, so a file of a few hundred bytes could hold a
+// core as long as a huge photo. A camera's photo of 200 megapixels in one scan asks 4.7
+// million (4:2:0) to 9.4 million (4:4:4); a progressive photo of 100 megapixels in
+// libjpeg's scans 15 million (4:2:0) to 27 million (4:4:4), in a script of 35 scans
+// refining every coefficient 38 million (4:2:0); a photo of 24 megapixels of a camera's
+// grain coded by arithmetic 9 million (4:2:0, progressive) to 17 million (4:4:4 in one
+// scan). At this many a file of a few KB holds a core at most about 0.9 times as long as
+// adding a progressive photo of 100 megapixels takes: 31 scans of 8000 x 8000 coded by
+// arithmetic without data, each of its blocks decoded from nothing. A file asking more is
+// too large to be opened, as one beyond the memory budget; one whose decoding takes more
+// is refused as it decodes.
 constexpr qint64 kMaxJPEGWork = 48'000'000;
 
 // The picture in `device` from its current position as stored (not turned by its
@@ -80,7 +84,11 @@ constexpr qint64 kMaxJPEGWork = 48'000'000;
 // decoded but filled as the library fills it. A null image when the bytes are no JPEG the
 // library reads or it fails on them, when their header is not `charged` (what was charged
 // for), when the library would go beyond its cap, when the file has more than
-// kMaxJPEGScans scans or its scans ask more than kMaxJPEGWork, or when `stop` says so.
+// kMaxJPEGScans scans or its decoding asks more than kMaxJPEGWork (its scans, and what
+// decoding those coded by arithmetic takes, counted as it goes), or when `stop` says so.
+// A scan coded by arithmetic is decoded only a little past the end of its data
+// (JPEGArithmeticWork.h): the rest of a file of one scan is then filled as where its data
+// ends early, that of a file of several left as the scans before made it.
 // A CMYK file comes rendered in sRGB through its profile where it carries a CMYK one, its
 // inks read as Adobe inverts them where its Adobe segment says so; without, as Qt's reader
 // shows it.

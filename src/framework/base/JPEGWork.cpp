@@ -28,7 +28,9 @@ qint64 roundedUpDivision(qint64 a, qint64 b) {
     return (a + b - 1) / b;
 }
 
-// Real photos' coded data asks about ten decisions a byte.
+// Real photos' coded data asks some ten to thirteen decisions a byte (those of
+// bench_jpeg_work, of a camera's grain); their headers count a little less, so as to ask
+// no more than their decoding takes.
 constexpr qint64 kDecisionsPerByte = 8;
 
 // The library's source read a byte at a time; -1 once it fails. Counts what it reads.

@@ -268,12 +268,7 @@ qint64 scanWork(const jpeg_decompress_struct& info) {
 }
 
 // Refuses the file once what its decoding has asked goes beyond what is allowed.
-void charge(Reading& r, qint64 work) {
-    r.work += work;
-    if (r.info.input_scan_number > kMaxJPEGScans) refuse(r, "more than %d scans", kMaxJPEGScans);
-    if (r.work > kMaxJPEGWork)
-        refuse(r, "its decoding asks more than %lld blocks of work", static_cast<long long>(kMaxJPEGWork));
-}
+void charge(Reading& r, qint64 work);
 
 // How far into what it was given the library has read.
 qint64 position(const Reading& r) {
@@ -348,6 +343,15 @@ JPEGHeader headerOf(const Reading& r) {
     return header;
 }
 
+// Whether the header the library has read is the one charged for (what its scans ask
+// aside, counted as they come). Its own frame holds the header: nothing jumps from here.
+bool isCharged(const Reading& r, const JPEGHeader& charged) {
+    JPEGHeader read = headerOf(r);
+    read.work = charged.work;
+    read.scans = charged.scans;
+    return read == charged;
+}
+
 // The file's inks as Qt's reader shows them: Adobe's inverted CMYK.
 void cmykToRgb(const JSAMPLE* in, QRgb* out, int width) {
     for (int x = 0; x < width; ++x, in += 4) {
@@ -391,13 +395,12 @@ void SetJPEGDecodedObserver(JPEGDecodedObserver observer) {
 
 namespace {
 
-// Whether the header the library has read is the one charged for (what its scans ask
-// aside, counted as they come). Its own frame holds the header: nothing jumps from here.
-bool isCharged(const Reading& r, const JPEGHeader& charged) {
-    JPEGHeader read = headerOf(r);
-    read.work = charged.work;
-    read.scans = charged.scans;
-    return read == charged;
+// Refuses the file once what its decoding has asked goes beyond what is allowed.
+void charge(Reading& r, qint64 work) {
+    r.work += work;
+    if (r.info.input_scan_number > kMaxJPEGScans) refuse(r, "more than %d scans", kMaxJPEGScans);
+    if (r.work > kMaxJPEGWork)
+        refuse(r, "its decoding asks more than %lld blocks of work", static_cast<long long>(kMaxJPEGWork));
 }
 
 // The scans of a file of several scans read into the library's coefficients, each charged

@@ -40,6 +40,7 @@ MagickPassFail confirmAccess(const ConfirmAccessMode mode, const char* path, Exc
 // (a photo no longer shown) stops there instead of running to its end.
 // What a read stopped this way made is never used: the caller asks the same question.
 MagickPassFail stopWhenDropped(const char*, const magick_int64_t, const magick_uint64_t, ExceptionInfo*) {
+    fw::WorkQueue::Stepped(fw::WorkStep::LibraryProgress);
     return fw::WorkQueue::Dropped() ? MagickFail : MagickPass;
 }
 
@@ -233,6 +234,7 @@ QImage GMImageMBS::OpaquePixels() const {
                 return;
             }
             const unsigned rows = std::min(kBandRows, height - top);
+            fw::WorkQueue::Stepped(fw::WorkStep::LibraryCopied, rows);
             // Rows of a 32-bit image are whole words apart: a band is one block. The image's
             // own alpha is left out: a PICT pixel's fourth byte, which QuickDraw leaves
             // unused, is no alpha, and a photo is sent without transparency.

@@ -5,6 +5,7 @@
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/JPEGLibraryMemory.h"
 #include "framework/base/JPEGWork.h"
+#include "framework/base/WorkQueue.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -249,6 +250,7 @@ boolean app2Read(j_decompress_ptr info) {
 
 // Called for every row the library makes, and while it reads a file of one scan.
 void progressed(j_common_ptr info) {
+    WorkQueue::Stepped(WorkStep::JPEGRow);
     stopIfAsked(readingOf(info));
 }
 

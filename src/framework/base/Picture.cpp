@@ -55,7 +55,9 @@ class PhotoFile : public QFile {
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         if (WorkQueue::Dropped()) return -1;
-        return QFile::readData(data, maxSize);
+        const qint64 read = QFile::readData(data, maxSize);
+        if (read > 0) WorkQueue::Stepped(WorkStep::FileRead, read);
+        return read;
     }
 };
 
@@ -68,6 +70,7 @@ public:
 protected:
     qint64 writeData(const char* data, qint64 size) override {
         if (WorkQueue::Dropped()) return -1;
+        WorkQueue::Stepped(WorkStep::Encoded, size);
         return QBuffer::writeData(data, size);
     }
 };
@@ -419,6 +422,7 @@ bool opaque(const QImage& image) {
     if (image.format() == QImage::Format_RGB32) return true;
     if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
     for (int y = 0; y < image.height(); ++y) {
+        WorkQueue::Stepped(WorkStep::LookedThrough);
         if (WorkQueue::Dropped()) return false;
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)

@@ -32,8 +32,9 @@ public:
         }
     };
 
-    // The most steps work may take once dropped: the one it was taking, and the next, which
-    // asks and stops. Work that ignores its drop takes all those that were left.
+    // What dropped work may still report after the step it was dropped at: the next step,
+    // which asks and stops, and one more already under way beneath it. Work that ignores its
+    // drop takes all the steps that were left.
     static constexpr qint64 kFewSteps = 2;
 
     // `work` returns whether it made what it was asked; it is run on a thread of the pool.

@@ -258,6 +258,7 @@ TEST(ColourRendering, NothingIsRenderedForSRGBsOwnProfileNorForOneThatDoesNotDes
         {"a CMYK profile", cmyk(), colours},
         {"a profile the engine does not read", unreadable(adobeRGB()), colours},
         {"bytes that are no profile", QByteArray(600, 'x'), colours},
+        {"a colour space no list names", QByteArray(adobeRGB()).replace(16, 4, "\xFF\xFF\xFF\xFF"), colours},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(fw::RenderedInSRGB(c.image, c.profile).isNull()) << c.what;

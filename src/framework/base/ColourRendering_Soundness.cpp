@@ -53,7 +53,8 @@ bool independent(const std::array<cmsCIEXYZ, 5>& c) {
 } // namespace
 
 bool RendersSoundly(cmsHPROFILE profile) {
-    const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+    // As a number: a profile's header may name a space the engine's list does not.
+    const cmsUInt32Number space = cmsGetColorSpace(profile);
     const cmsUInt32Number format = space == cmsSigRgbData    ? TYPE_RGB_DBL
                                    : space == cmsSigGrayData ? TYPE_GRAY_DBL
                                    : space == cmsSigCmykData ? TYPE_CMYK_DBL

@@ -45,9 +45,11 @@ bench: configure
 
 # make fuzz: build the fuzz targets with clang, AddressSanitizer, UndefinedBehaviorSanitizer
 # and the standard library's own checks in their own folder, and run each in turn for
-# FUZZ_SECONDS; a finding stops it with the crashing input saved beside it.
+# FUZZ_SECONDS; a finding stops it with the crashing input saved beside it. An input that
+# holds a target longer than FUZZ_TIMEOUT seconds is a finding: a hang.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+FUZZ_TIMEOUT ?= 5
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
 	-D_GLIBCXX_ASSERTIONS -fno-omit-frame-pointer
 # target:folder of its executable:seed folder
@@ -66,7 +68,7 @@ fuzz: deps
 	@set -e; for f in $(FUZZERS); do \
 		name=$${f%%:*}; rest=$${f#*:}; dir=$${rest%%:*}; seeds=$${rest#*:}; \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-		$(FUZZ_BUILD)/$$dir/$$name -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 \
+		$(FUZZ_BUILD)/$$dir/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -malloc_limit_mb=64 \
 			-artifact_prefix=$(FUZZ_BUILD)/findings/$$name- $(FUZZ_BUILD)/corpus/$$name $$seeds; \
 	done
 

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <vector>
@@ -170,6 +171,56 @@ TEST(ColourProfile, APictureWrittenAsJpegCarriesItsProfileInAsManySegmentsAsItTa
     EXPECT_EQ(QImage::fromData(jpeg).size(), QSize(48, 32));
 }
 
+namespace {
+
+// Adobe RGB's primaries with curves of gamma 2.2 written as tables of that many entries.
+QByteArray tabulatedCurves(int entries) {
+    std::vector<cmsUInt16Number> table(size_t(entries), 0);
+    for (int i = 0; i < entries; ++i)
+        table[size_t(i)] = cmsUInt16Number(65535 * std::pow(i / (entries - 1.0), 2.2) + 0.5);
+    cmsToneCurve* curve = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(entries), table.data());
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    const QByteArray bytes = bytesOf(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+// The profile with its tag `from` named `to` in its tag table.
+QByteArray renamedTag(QByteArray profile, const QByteArray& from, const QByteArray& to) {
+    const int tags = int(qFromBigEndian<quint32>(profile.constData() + 128));
+    for (int i = 0; i < tags; ++i)
+        if (profile.mid(132 + 12 * i, 4) == from) profile.replace(132 + 12 * i, 4, to);
+    return profile;
+}
+
+} // namespace
+
+// What the colour engine would take long to build is refused before it sees it: the photo
+// is read as sRGB, as with a damaged profile.
+TEST(ColourProfile, AProfileDearerToRenderThanAnyPhotosIsNone) {
+    const QByteArray adobe = adobeRGB();
+    const struct {
+        const char* what;
+        QByteArray profile;
+        bool kept;
+    } cases[] = {
+        {"10,000 multi-process elements in 80 KB", chainedElements(10000), false},
+        {"3 of them", chainedElements(3), false},
+        {"a floating-point table among matrix and curves", renamedTag(adobe, "cprt", "B2D0"), false},
+        {"curves of 4096 entries, as screens' profiles write", tabulatedCurves(4096), true},
+        {"curves of 30,000 entries", tabulatedCurves(30000), false},
+        {"Adobe RGB", adobe, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fw::SoundProfile(c.profile), c.kept ? c.profile : QByteArray());
+        const QByteArray file = jpegWithProfile(plainJpegOf(patches(kPatches, 16)), c.profile, 2);
+        EXPECT_EQ(headerOf(file).profile, c.kept ? c.profile : QByteArray());
+    }
+}
+
 TEST(ColourRendering, PixelsInAnRGBProfileAreRenderedInSRGBAsTheEngineRendersThem) {
     for (const QByteArray& profile : {adobeRGB(), proPhoto()}) {
         QImage image = patches(kPatches, 4).convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -207,6 +258,7 @@ TEST(ColourRendering, NothingIsRenderedForSRGBsOwnProfileNorForOneThatDoesNotDes
         {"a CMYK profile", cmyk(), colours},
         {"a profile the engine does not read", unreadable(adobeRGB()), colours},
         {"bytes that are no profile", QByteArray(600, 'x'), colours},
+        {"a colour space no list names", QByteArray(adobeRGB()).replace(16, 4, "\xFF\xFF\xFF\xFF"), colours},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(fw::RenderedInSRGB(c.image, c.profile).isNull()) << c.what;

@@ -508,3 +508,36 @@ TEST_F(PreviewTest, ATaggedPhotoIsShownPreviewedAndExportedInItsColoursAndOneWit
     EXPECT_EQ(previews["damaged.jpg"], previews["plain.jpg"]);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
+
+// A photo whose profile would hold the colour engine for seconds to minutes (10,000
+// elements chained in 80 KB) is added and previewed as the same photo without a profile: the
+// profile is refused before the engine is given it.
+TEST_F(PreviewTest, APhotoWhoseProfileWouldHoldTheColourEngineIsShownAsOneWithout) {
+    using namespace colours;
+    const QByteArray jpeg = encodedPicture(patches(kPatches, 100), "JPEG");
+    root.write("photos/crafted.jpg", jpegWithProfile(jpeg, chainedElements(10000), 2));
+    root.write("photos/plain.jpg", jpeg);
+    auto w = open();
+    ASSERT_TRUE(addThroughDialog(*w, root.path() + "/photos"));
+    ASSERT_EQ(App().PPListeFichiers->Count(), 2);
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    QMap<QString, QImage> grid, previews;
+    for (const char* name : {"crafted.jpg", "plain.jpg"}) {
+        const int index = App().PPListeFichiers->FindByName(name);
+        ASSERT_GT(index, 0) << name;
+        const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(index);
+        ASSERT_TRUE(photo->NodeMinia) << name;
+        grid[name] = QImage(photo->NodeMinia->NativePath());
+        const int columns = w->LBLIST->ColumnCount();
+        w->LBLIST_CellClick((index - 1) / columns, (index - 1) % columns, 5, 5);
+        ASSERT_TRUE(previewMade(*w)) << name;
+        previews[name] = w->PImageResult->image();
+        const fw::PicturePtr opened = fw::Picture::Open(*photo->NodeFolder);
+        ASSERT_TRUE(opened) << name;
+        EXPECT_TRUE(opened->ColourProfile().isEmpty()) << name;
+    }
+    EXPECT_FALSE(grid["plain.jpg"].isNull());
+    EXPECT_EQ(grid["crafted.jpg"], grid["plain.jpg"]);
+    EXPECT_EQ(previews["crafted.jpg"], previews["plain.jpg"]);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}

@@ -1,5 +1,7 @@
 #include "framework/base/ColourProfile.h"
 
+#include "framework/base/ColourProfileCost.h"
+
 #include <QIODevice>
 #include <QtEndian>
 #include <zlib.h>
@@ -29,7 +31,8 @@ QByteArray SoundProfile(const QByteArray& bytes) {
         const qint64 offset = big32(bytes, entry + 4), size = big32(bytes, entry + 8);
         if (offset < kHeaderBytes || offset + size > length) return {};
     }
-    return bytes.left(length);
+    QByteArray profile = bytes.left(length);
+    return AffordableProfile(profile) ? profile : QByteArray();
 }
 
 bool ICCChunks::Takes(qint64 bytes) {

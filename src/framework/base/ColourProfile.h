@@ -2,8 +2,8 @@
 // The ICC colour profile a photo file carries, read out of its bytes as each format holds
 // it: a JPEG's in the APP2 "ICC_PROFILE" segments (a profile cut into chunks, numbered in
 // their order), a PNG's in its iCCP chunk (compressed). A profile that is damaged, cut,
-// out of its order or larger than kMaxProfileBytes is no profile: the photo is then read
-// as sRGB, never refused for it. Every read is bounded by the bytes that are there and by
+// out of its order, larger than kMaxProfileBytes or dearer to render than a photo's (see
+// AffordableProfile) is no profile: the photo is then read as sRGB, never refused for it. Every read is bounded by the bytes that are there and by
 // that size.
 #include <QByteArray>
 #include <QList>
@@ -18,7 +18,7 @@ constexpr qint64 kMaxProfileBytes = 4 * 1024 * 1024;
 
 // The bytes when they are an ICC profile as its header describes it: the header whole, the
 // profile's signature, a length within the bytes and its tag table inside that length; cut
-// to that length. Empty otherwise.
+// to that length, when the colour engine may afford it (AffordableProfile). Empty otherwise.
 QByteArray SoundProfile(const QByteArray& bytes);
 
 // The identifier that opens a JPEG's APP2 segment holding a chunk of its profile.

@@ -244,7 +244,8 @@ TEST_F(PreviewTest, TickingCopyrightMarksThePreviewAtOnceWithTheStartingSettings
 }
 
 // The preview and the web photo of the preparation come from one routine: with frame,
-// watermark and rotation on, the two JPEG files are the same bytes.
+// watermark and rotation on, a quarter turn or a slanted one, the two JPEG files are the
+// same bytes.
 TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {
     auto w = open();
     const auto photo = writeQuadrantPhoto(root.path() + "/photos/Plage.jpg", 1600, 1200);
@@ -258,33 +259,39 @@ TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {
     w->ChTail->SetText("450");
     w->CheckWatermark->SetValue(true);
     w->CheckRotation->SetValue(true);
-    w->ChRot->SetText("90");
     EXPECT_FALSE(w->PImageResult) << "no photo shown";
     EXPECT_FALSE(w->BtnExport->Enabled());
     EXPECT_FALSE(w->ChImage->MRecupImage());
-
-    preview(*w, photo);
-    ASSERT_TRUE(w->PImageResult);
-    EXPECT_EQ(QSize(w->PImageResult->Width(), w->PImageResult->Height()), QSize(345, 450))
-        << "the photo fits in 450 with its frame and shadow, then turns";
-    EXPECT_TRUE(w->BtnExport->Enabled());
-    ASSERT_TRUE(w->ChImage->MRecupImage());
-    EXPECT_EQ(w->ChImage->MRecupImage()->image(), w->PImageResult->image());
-    EXPECT_TRUE(w->PimageWaterMark);
 
     auto sender = std::make_shared<Sender>();
     auto& windows = ModulePrepPhoto::PrepWindows();
     windows.MainWindowOptions = [w] { return std::make_shared<ModulePrepPhoto::WindowOptionControls>(w); };
     windows.MainWindowWatermark = [w] { return std::shared_ptr<ModulePrepPhoto::WatermarkSource>(w); };
     App().PPRedPrefix = "TN-";
-    const BatchOfOne sent = SendAsABatch(sender, photo, "Plage");
-    ASSERT_EQ(sender->calls, 1);
-    const QString previewFile = root.path() + "/preview.jpg";
-    ASSERT_TRUE(w->PImageResult->SaveAsJPEG(*fw::FolderItem::FromPath(previewFile),
-                                            ModulePrepPhoto::MQualiteJpeg(w->SLQualite->Value())));
-    QFile a(previewFile), b(sent.Folder() + "/Plage.jpg");
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(a.readAll() == b.readAll()) << "the preview differs from the web photo";
+    const struct {
+        const char* turn;
+        QSize shown; // the photo fits in 450 with its frame and shadow, then turns
+    } turns[] = {{"90", {345, 450}}, {"10", {450, 375}}};
+    for (const auto& t : turns) {
+        SCOPED_TRACE(t.turn);
+        w->ChRot->SetText(t.turn);
+        preview(*w, photo);
+        ASSERT_TRUE(w->PImageResult);
+        EXPECT_EQ(QSize(w->PImageResult->Width(), w->PImageResult->Height()), t.shown);
+        EXPECT_TRUE(w->BtnExport->Enabled());
+        ASSERT_TRUE(w->ChImage->MRecupImage());
+        EXPECT_EQ(w->ChImage->MRecupImage()->image(), w->PImageResult->image());
+        EXPECT_TRUE(w->PimageWaterMark);
+
+        const BatchOfOne sent = SendAsABatch(sender, photo, "Plage");
+        const QString previewFile = root.path() + "/preview.jpg";
+        ASSERT_TRUE(w->PImageResult->SaveAsJPEG(*fw::FolderItem::FromPath(previewFile),
+                                                ModulePrepPhoto::MQualiteJpeg(w->SLQualite->Value())));
+        QFile a(previewFile), b(sent.Folder() + "/Plage.jpg");
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << "the preview differs from the web photo";
+    }
+    EXPECT_EQ(sender->calls, 2);
 }
 
 TEST_F(PreviewTest, EachOptionChangeRecomputesFromTheUntouchedPhoto) {

@@ -1,7 +1,8 @@
 // The colour profile a photo file carries, read as each format holds it, and the pictures
-// rendered from it by the colour engine: a profile damaged, cut, out of its order or too
-// large is none, and the photo is read as sRGB; a CMYK JPEG's inks go through its profile;
-// a picture written as JPEG carries its profile.
+// rendered from it by the colour engine: a profile damaged, cut, missing a chunk or too
+// large is none, and the photo is read as sRGB; a JPEG's chunks are put together by their
+// numbers; a CMYK JPEG's inks go through its profile; a picture written as JPEG carries its
+// profile.
 #include "framework/base/ColourProfile.h"
 #include "framework/base/ColourRendering.h"
 #include "framework/base/JPEGReader.h"
@@ -68,7 +69,7 @@ QByteArray strayChunkBetweenScans(const QByteArray& profile) {
 
 } // namespace
 
-TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsNumberedInTheirOrderOrNotAtAll) {
+TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsByTheirNumbersOrNotAtAll) {
     const QByteArray jpeg = plainJpegOf(patches(kPatches, 16));
     const QByteArray adobe = adobeRGB();
     QByteArray cut = adobe;
@@ -86,9 +87,12 @@ TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsNumberedInTheirOrderO
     } cases[] = {
         {"one segment", jpegWithProfile(jpeg, adobe), adobe},
         {"three segments", jpegWithProfile(jpeg, adobe, 3), adobe},
-        {"two segments in the other order", jpegWithProfile(jpeg, adobe, 2, {2, 1}), {}},
+        {"two segments in the other order", jpegWithProfile(jpeg, adobe, 2, {2, 1}), adobe},
+        {"three segments, the last first", jpegWithProfile(jpeg, adobe, 3, {3, 1, 2}), adobe},
         {"the second of three missing", jpegWithProfile(jpeg, adobe, 3, {1, 3}), {}},
         {"the first twice", jpegWithProfile(jpeg, adobe, 2, {1, 1, 2}), {}},
+        {"the first twice in place of the second", jpegWithProfile(jpeg, adobe, 2, {1, 1}), {}},
+        {"a number beyond the count", jpegWithProfile(jpeg, adobe, 2, {1, 3}), {}},
         {"the last missing", jpegWithProfile(jpeg, adobe, 3, {1, 2}), {}},
         {"counts that differ", withCount(jpegWithProfile(jpeg, adobe, 2), 1, 3), {}},
         {"a profile cut short", jpegWithProfile(jpeg, cut), {}},

@@ -1,7 +1,8 @@
 // The colours a photo goes out in, whatever profile its file carries: the web photo and the
 // thumbnail are the colour engine's sRGB rendering of the photo through its profile; a
 // photo without a profile, with sRGB's own or with one that is damaged comes out byte for
-// byte as a photo without a profile does; the marked copy keeps the photo's colours.
+// byte as a photo without a profile does, one whose profile's chunks are out of their order
+// as one with them in order; the marked copy keeps the photo's colours.
 #include "PrepDoubles.h"
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto.h"
@@ -107,7 +108,7 @@ TEST_F(PhotoColours, TheWebPhotoAndThumbnailOfATaggedPhotoAreTheEnginesSRGBRende
     EXPECT_GT(channelDistance(renderedInSRGB(kPatches[0], adobeRGB()), kPatches[0]), 25);
 }
 
-TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOneWithout) {
+TEST_F(PhotoColours, APhotoComesOutByteForByteAsTheFileItsProfileAmountsTo) {
     // Every level of red and green, with blues between: colours a rendering would change.
     QImage picture(512, 256, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -123,13 +124,14 @@ TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOne
     badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
     const struct {
         const char* what;
-        QByteArray plain, tagged;
+        QByteArray plain, tagged; // the file it amounts to, the file
     } cases[] = {
         {"sRGB's profile", jpeg, jpegWithProfile(jpeg, sRGB())},
         {"sRGB's profile in a PNG", png, pngWithProfile(png, sRGB())},
         {"sRGB's profile as another maker writes it", jpeg, jpegWithProfile(jpeg, sRGBOfAnotherMaker())},
         {"a profile cut short", jpeg, jpegWithProfile(jpeg, cut)},
-        {"its segments in the other order", jpeg, jpegWithProfile(jpeg, adobeRGB(), 2, {2, 1})},
+        {"its segments in the other order", jpegWithProfile(jpeg, adobeRGB(), 3),
+         jpegWithProfile(jpeg, adobeRGB(), 3, {2, 3, 1})},
         {"a segment missing", jpeg, jpegWithProfile(jpeg, adobeRGB(), 3, {1, 3})},
         {"a profile the engine does not read", jpeg, jpegWithProfile(jpeg, unreadable)},
         {"a printer's CMYK profile", jpeg, jpegWithProfile(jpeg, cmyk())},

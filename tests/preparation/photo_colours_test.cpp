@@ -1,13 +1,16 @@
 // The colours a photo goes out in, whatever profile its file carries: the web photo and the
-// thumbnail are the colour engine's sRGB rendering of the photo through its profile; a
-// photo without a profile, with sRGB's own or with one that is damaged comes out byte for
-// byte as a photo without a profile does; the marked copy keeps the photo's colours.
+// thumbnail are the colour engine's sRGB rendering of the photo through its profile (a CMYK
+// photo's inks, as the image library shows them without one); a photo without a profile,
+// with sRGB's own or with one that is damaged comes out byte for byte as a photo without a
+// profile does, one whose profile's chunks are out of their order as one with them in
+// order; the marked copy keeps the photo's colours.
 #include "PrepDoubles.h"
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/PreparationSettings.h"
+#include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
 #include "support/TempRoot.h"
 
@@ -109,7 +112,7 @@ TEST_F(PhotoColours, TheWebPhotoAndThumbnailOfATaggedPhotoAreTheEnginesSRGBRende
     EXPECT_GT(channelDistance(renderedInSRGB(kPatches[0], adobeRGB()), kPatches[0]), 25);
 }
 
-TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOneWithout) {
+TEST_F(PhotoColours, APhotoComesOutByteForByteAsTheFileItsProfileAmountsTo) {
     // Every level of red and green, with blues between: colours a rendering would change.
     QImage picture(512, 256, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -126,13 +129,14 @@ TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOne
     badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
     const struct {
         const char* what;
-        QByteArray plain, tagged;
+        QByteArray plain, tagged; // the file it amounts to, the file
     } cases[] = {
         {"sRGB's profile", jpeg, jpegWithProfile(jpeg, sRGB())},
         {"sRGB's profile in a PNG", png, pngWithProfile(png, sRGB())},
         {"sRGB's profile as another maker writes it", jpeg, jpegWithProfile(jpeg, sRGBOfAnotherMaker())},
         {"a profile cut short", jpeg, jpegWithProfile(jpeg, cut)},
-        {"its segments in the other order", jpeg, jpegWithProfile(jpeg, adobeRGB(), 2, {2, 1})},
+        {"its segments in the other order", jpegWithProfile(jpeg, adobeRGB(), 3),
+         jpegWithProfile(jpeg, adobeRGB(), 3, {2, 3, 1})},
         {"a segment missing", jpeg, jpegWithProfile(jpeg, adobeRGB(), 3, {1, 3})},
         {"a profile the engine does not read", jpeg, jpegWithProfile(jpeg, unreadable)},
         {"a printer's CMYK profile", jpeg, jpegWithProfile(jpeg, cmyk())},
@@ -153,6 +157,38 @@ TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOne
         EXPECT_TRUE(made("Vue.jpg") == web);
         EXPECT_TRUE(made("TN-Vue.jpg") == thumbnail);
     }
+}
+
+// A CMYK photo shows its inks as colours: a TIFF of 8 or 16 bits through its CMYK profile, as
+// the colour engine renders the inks, and without one as the image library converts them; a
+// JPEG without Adobe's segment nor a profile holds the inks as they are, as such a TIFF does.
+TEST_F(PhotoColours, ACMYKPhotosInksShowAsTheirColours) {
+    const QByteArray profile = cmyk();
+    constexpr int kSide = 100; // a photo of 300 x 200, its web photo as large
+    const struct {
+        const char* name;
+        QByteArray file, profile; // the profile it is shown through
+    } cases[] = {
+        {"tagged8.tif", cmykTiff(kInkPatches, kSide, 8, profile), profile},
+        {"tagged16.tif", cmykTiff(kInkPatches, kSide, 16, profile), profile},
+        {"untagged8.tif", cmykTiff(kInkPatches, kSide, 8), {}},
+        {"untagged16.tif", cmykTiff(kInkPatches, kSide, 16), {}},
+        {"plain-inks.jpg", cmykJpeg(kInkPatches, kSide, {}, false), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QRgb> wanted = shownInks(c.profile);
+        ASSERT_TRUE(prepare(c.name, c.file));
+        for (const QString file : {"Vue.jpg", "TN-Vue.jpg"}) {
+            const QImage shown = QImage::fromData(made(file));
+            ASSERT_EQ(shown.width(), file == "Vue.jpg" ? 3 * kSide : 128);
+            const PatchDistance distance = patchDistance(shown, wanted);
+            EXPECT_LE(distance.centre, 10) << file.toStdString();
+            EXPECT_LE(distance.mean, 3.0) << file.toStdString();
+        }
+    }
+    // The profile's inks are far from the library's plain conversion of them.
+    EXPECT_GT(channelDistance(shownInks(profile)[0], shownInks({})[0]), 30);
 }
 
 // "Copyright" with "Actif sur HD", the photo turned a quarter: the copy carries the photo's

@@ -43,7 +43,7 @@ QImage RenderedIn(const QImage& image, const QByteArray& profile);
 // rendered through it, and what is drawn onto it can be brought into it.
 bool KeepsRGBProfile(const QByteArray& profile);
 
-// The CMYK rows of a JPEG rendered in sRGB through its CMYK profile.
+// The CMYK rows of a picture rendered in sRGB through its CMYK profile (see CMYKInks.h).
 class CMYKRendering {
 public:
     // The rendering of `profile` for rows whose inks are inverted (as Adobe's applications

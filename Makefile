@@ -46,7 +46,7 @@ bench: configure
 # make fuzz: build the fuzz targets with clang, AddressSanitizer, UndefinedBehaviorSanitizer
 # and the standard library's own checks in their own folder, and run each in turn for
 # FUZZ_SECONDS; a finding stops it with the crashing input saved beside it. An input that
-# takes more than FUZZ_TIMEOUT seconds is a finding: a hang.
+# holds a target longer than FUZZ_TIMEOUT seconds is a finding: a hang.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TIMEOUT ?= 5

@@ -1,5 +1,6 @@
 #include "plugins/GMImageMBS.h"
 
+#include "framework/base/CMYKInks.h"
 #include "framework/base/ColourProfile.h"
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <omp.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ MagickPassFail confirmAccess(const ConfirmAccessMode mode, const char* path, Exc
 // (a photo no longer shown) stops there instead of running to its end.
 // What a read stopped this way made is never used: the caller asks the same question.
 MagickPassFail stopWhenDropped(const char*, const magick_int64_t, const magick_uint64_t, ExceptionInfo*) {
+    fw::WorkQueue::Stepped(fw::WorkStep::LibraryProgress);
     return fw::WorkQueue::Dropped() ? MagickFail : MagickPass;
 }
 
@@ -217,22 +220,46 @@ GMGeometryMBS GMImageMBS::size() const {
     return GMGeometryMBS(d->image.columns(), d->image.rows());
 }
 
+bool GMImageMBS::cmyk() const {
+    bool inks = false;
+    guarded([&] { inks = d->image.colorSpace() == Magick::CMYKColorspace; });
+    return inks;
+}
+
 QImage GMImageMBS::OpaquePixels() const {
     const unsigned width = d->image.columns(), height = d->image.rows();
     // Copied a band of rows at a time: the copy of a large photo takes as long as a good
     // part of its reading, and work dropped meanwhile stops between bands, as the reading
     // does between rows.
     constexpr unsigned kBandRows = 64;
+    // The library's pixels of a CMYK image are its inks, taken out a band at a time (of a
+    // megabyte at most, beside the picture's own bytes) to be shown.
+    constexpr size_t kInkBandBytes = 1 << 20;
+    std::optional<fw::CMYKInks> inks;
+    if (cmyk()) inks.emplace(fw::SoundProfile(iccProfile()), false);
+    const unsigned bandRows =
+        inks ? unsigned(std::clamp<size_t>(kInkBandBytes / (std::max<size_t>(width, 1) * 4), 1, kBandRows))
+             : kBandRows;
+    std::vector<uchar> band;
     QImage pixels;
     guarded([&] {
         pixels = QImage(int(width), int(height), QImage::Format_RGB32);
         if (pixels.isNull()) return;
-        for (unsigned top = 0; top < height; top += kBandRows) {
+        if (inks) band.resize(size_t(width) * std::min(bandRows, height) * 4);
+        for (unsigned top = 0; top < height; top += bandRows) {
             if (fw::WorkQueue::Dropped()) {
                 pixels = QImage();
                 return;
             }
-            const unsigned rows = std::min(kBandRows, height - top);
+            const unsigned rows = std::min(bandRows, height - top);
+            fw::WorkQueue::Stepped(fw::WorkStep::LibraryCopied, rows);
+            if (inks) {
+                d->image.write(0, int(top), width, rows, "CMYK", Magick::CharPixel, band.data());
+                for (unsigned y = 0; y < rows; ++y)
+                    inks->Render(band.data() + size_t(y) * width * 4,
+                                 reinterpret_cast<QRgb*>(pixels.scanLine(int(top + y))), int(width));
+                continue;
+            }
             // Rows of a 32-bit image are whole words apart: a band is one block. The image's
             // own alpha is left out: a PICT pixel's fourth byte, which QuickDraw leaves
             // unused, is no alpha, and a photo is sent without transparency.

@@ -54,8 +54,11 @@ public:
     // image grows).
     void scale(const GMGeometryMBS& box);
     GMGeometryMBS size() const;
-    // The image as an opaque 32-bit picture; null when it cannot be made, or once the work
-    // that asks for it was dropped.
+    // Whether its pixels are inks (a CMYK image, as a printer's TIFF holds them).
+    bool cmyk() const;
+    // The image as an opaque 32-bit picture: a CMYK image's inks shown in sRGB, through its
+    // CMYK profile where it carries one (see fw::CMYKInks). Null when it cannot be made, or
+    // once the work that asks for it was dropped.
     QImage OpaquePixels() const;
     // The rectangle (x, y, width, height) of the image as a framework picture; nil when
     // it lies outside the image.

@@ -65,7 +65,8 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
         if (fw::WorkQueue::Dropped() || !image.readBlob(given, name)) return {};
         given = QByteArray(); // the library's copy is not needed any more either
         pixels = image.OpaquePixels();
-        profile = image.iccProfile();
+        // A CMYK picture's inks come out in sRGB: its profile has served.
+        if (!image.cmyk()) profile = image.iccProfile();
     } // the library's image goes first: turning then holds the copy and its turned copy only
     if (fw::WorkQueue::Dropped()) return {};
     if (pixels.isNull()) {

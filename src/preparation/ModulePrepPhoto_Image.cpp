@@ -99,27 +99,45 @@ QSize MTaillePhotoTournee(int width, int height, int size, bool fitLarger, bool 
                           int degrees) {
     const QSize plain = MTaillePhoto(width, height, size, fitLarger, fitHeight, fitWidth, false);
     if (quarterTurn(degrees) || !(fitLarger || fitHeight || fitWidth)) return plain;
-    const Slant a = slantOf(degrees);
-    const Surround around = surroundOf(false);
-    const double surround = double(2 * around.frame + around.shadow);
-    const double limit = size < 8 ? kCoteMaxi : size;
-    // The side of a turned picture the rule measures.
-    const auto measured = [&](const QSizeF& box) {
-        return fitLarger ? std::max(box.width(), box.height()) : fitHeight ? box.height() : box.width();
+    const qint64 limit = size < 8 ? kCoteMaxi : size;
+    // The side the rule measures of the picture a photo of that size turns into, its frame
+    // and shadow turned with it, in whole pixels as mRotate makes it.
+    const auto measured = [&](const QSize& photo) -> qint64 {
+        const QSize framed = MTailleCadree(photo, false);
+        const QSize turned = framed.isEmpty() ? QSize() : MTailleTournee(framed, degrees);
+        if (turned.isEmpty()) return LLONG_MAX;
+        return fitLarger   ? std::max(turned.width(), turned.height())
+               : fitHeight ? turned.height()
+                           : turned.width();
     };
     // A photo that keeps to the limit once turned stays as it is, so that the size of a
     // photo already reduced so is its own.
-    constexpr double kRounding = 1e-6;
-    if (measured(boxOf(plain.width() + surround, plain.height() + surround, a)) <= limit + kRounding)
-        return plain;
+    if (measured(plain) <= limit) return plain;
+    const Slant a = slantOf(degrees);
+    const Surround around = surroundOf(false);
+    const double surround = double(2 * around.frame + around.shadow);
+    const auto exact = [&](const QSizeF& box) {
+        return fitLarger ? std::max(box.width(), box.height()) : fitHeight ? box.height() : box.width();
+    };
     // The frame and shadow turn with the photo: their share of the box does not shrink.
     const double w0 = std::max(width, 1), h0 = std::max(height, 1);
-    const double scale = (limit - measured(boxOf(surround, surround, a))) / measured(boxOf(w0, h0, a));
+    const double scale = (double(limit) - exact(boxOf(surround, surround, a))) / exact(boxOf(w0, h0, a));
     const auto side = [&](double full) {
         const qint64 w = qint64(full * scale);
         return w <= 0 ? 4 : int(std::min<qint64>(w, qint64(full)));
     };
-    return QSize(side(w0), side(h0));
+    // Each side cut to whole pixels loses a part of a pixel of the measured side, both
+    // together up to a pixel and a half: the turned picture may come out a pixel short of
+    // the limit. A pixel more on one side (or both) brings it to the limit exactly.
+    QSize photo(side(w0), side(h0));
+    qint64 reached = measured(photo);
+    for (const QSize more : {QSize(1, 0), QSize(0, 1), QSize(1, 1)}) {
+        const QSize larger = photo + more;
+        if (reached >= limit || larger.width() > w0 || larger.height() > h0) continue;
+        const qint64 turned = measured(larger);
+        if (turned <= limit && turned > reached) photo = larger, reached = turned;
+    }
+    return photo;
 }
 
 QSize MTailleCadree(const QSize& photo, bool thumbnail) {
@@ -186,9 +204,13 @@ QSize MTailleTournee(const QSize& before, int degrees) {
     const int turn = MTourNormal(degrees);
     if (turn % 180 == 0) return before;
     if (turn % 90 == 0) return before.transposed();
+    // Whole pixels around the whole turned picture: its box rounded up, but for what the
+    // computation of its slant leaves beyond a whole number.
+    constexpr double kRounding = 1e-6;
     const QSizeF box = boxOf(before.width(), before.height(), slantOf(turn));
     if (box.width() > INT_MAX || box.height() > INT_MAX) return QSize();
-    return QSize(std::max(qRound(box.width()), 1), std::max(qRound(box.height()), 1));
+    const auto whole = [](double side) { return std::max(int(std::ceil(side - kRounding)), 1); };
+    return QSize(whole(box.width()), whole(box.height()));
 }
 
 fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees) {

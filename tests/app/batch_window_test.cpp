@@ -156,7 +156,7 @@ TEST_F(BatchWindow, AWatermarkedBatchStoppedOnceTheMainWindowClosedKeepsNothingO
         });
         window->BtnTransfertPict->Push();
         ASSERT_TRUE(waitFor([&] { return !window->BatchRunning(); }));
-        goneWhileItsPhotoIsPrepared = waitFor([&] { return mainWindow.expired(); }, 3000) && gate.Held() == 1;
+        goneWhileItsPhotoIsPrepared = waitFor([&] { return mainWindow.expired(); }) && gate.Held() == 1;
         gate.Release();
         stoppedFolderGone = waitFor([&] { return batchFolders().isEmpty() && mainWindow.expired(); });
         settle();

@@ -395,7 +395,7 @@ TEST_F(Startup, TheMainWindowsShortcutsWorkRightAfterASiteIsValidated) {
         waitFor([&] { return QApplication::activeWindow() == main->widget(); });
         QTest::keyClick(main->widget(), Qt::Key_O, Qt::ControlModifier);
         // The add dialog gone, the main window is active again and its shortcuts work.
-        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == main->widget(); }, 2000));
+        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == main->widget(); }));
         QTest::keyClick(main->widget(), Qt::Key_D, Qt::ControlModifier);
         main->widget()->close();
     });

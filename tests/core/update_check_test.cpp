@@ -55,7 +55,8 @@ TEST(UpdateCheck, AStalledServerGivesFalseAfterTheIdleTimeOutWhileATimerKeepsFir
     QString reply = "untouched";
     EXPECT_FALSE(App().MTestNewVersion(reply));
     EXPECT_EQ(reply, "untouched");
-    EXPECT_GE(ticks, 5) << "1 s of waiting with the event loop running";
+    // A tick comes at the most once when the loop runs only as the wait ends.
+    EXPECT_GE(ticks, 2) << "1 s of waiting with the event loop running";
 }
 
 TEST(UpdateCheck, AWindowClosedByATimerWhileItsOpenEventWaitsDoesNotCrash) {

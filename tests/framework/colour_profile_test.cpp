@@ -1,20 +1,21 @@
 // The colour profile a photo file carries, read as each format holds it, and the pictures
-// rendered from it by the colour engine: a profile damaged, cut, out of its order or too
-// large is none, and the photo is read as sRGB; a CMYK JPEG's inks go through its profile;
-// a picture written as JPEG carries its profile.
+// rendered from it by the colour engine: a profile damaged, cut, missing a chunk or too
+// large is none, and the photo is read as sRGB; a JPEG's chunks are put together by their
+// numbers; a CMYK JPEG's inks go through its profile; a picture written as JPEG carries its
+// profile.
 #include "framework/base/ColourProfile.h"
 #include "framework/base/ColourRendering.h"
 #include "framework/base/JPEGReader.h"
 #include "framework/base/Picture.h"
+#include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
 #include <QBuffer>
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
-#include <vector>
 
 using namespace colours;
 
@@ -68,7 +69,7 @@ QByteArray strayChunkBetweenScans(const QByteArray& profile) {
 
 } // namespace
 
-TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsNumberedInTheirOrderOrNotAtAll) {
+TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsByTheirNumbersOrNotAtAll) {
     const QByteArray jpeg = plainJpegOf(patches(kPatches, 16));
     const QByteArray adobe = adobeRGB();
     QByteArray cut = adobe;
@@ -86,9 +87,12 @@ TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsNumberedInTheirOrderO
     } cases[] = {
         {"one segment", jpegWithProfile(jpeg, adobe), adobe},
         {"three segments", jpegWithProfile(jpeg, adobe, 3), adobe},
-        {"two segments in the other order", jpegWithProfile(jpeg, adobe, 2, {2, 1}), {}},
+        {"two segments in the other order", jpegWithProfile(jpeg, adobe, 2, {2, 1}), adobe},
+        {"three segments, the last first", jpegWithProfile(jpeg, adobe, 3, {3, 1, 2}), adobe},
         {"the second of three missing", jpegWithProfile(jpeg, adobe, 3, {1, 3}), {}},
         {"the first twice", jpegWithProfile(jpeg, adobe, 2, {1, 1, 2}), {}},
+        {"the first twice in place of the second", jpegWithProfile(jpeg, adobe, 2, {1, 1}), {}},
+        {"a number beyond the count", jpegWithProfile(jpeg, adobe, 2, {1, 3}), {}},
         {"the last missing", jpegWithProfile(jpeg, adobe, 3, {1, 2}), {}},
         {"counts that differ", withCount(jpegWithProfile(jpeg, adobe, 2), 1, 3), {}},
         {"a profile cut short", jpegWithProfile(jpeg, cut), {}},
@@ -170,6 +174,56 @@ TEST(ColourProfile, APictureWrittenAsJpegCarriesItsProfileInAsManySegmentsAsItTa
     EXPECT_EQ(QImage::fromData(jpeg).size(), QSize(48, 32));
 }
 
+namespace {
+
+// Adobe RGB's primaries with curves of gamma 2.2 written as tables of that many entries.
+QByteArray tabulatedCurves(int entries) {
+    std::vector<cmsUInt16Number> table(size_t(entries), 0);
+    for (int i = 0; i < entries; ++i)
+        table[size_t(i)] = cmsUInt16Number(65535 * std::pow(i / (entries - 1.0), 2.2) + 0.5);
+    cmsToneCurve* curve = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(entries), table.data());
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    const QByteArray bytes = bytesOf(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+// The profile with its tag `from` named `to` in its tag table.
+QByteArray renamedTag(QByteArray profile, const QByteArray& from, const QByteArray& to) {
+    const int tags = int(qFromBigEndian<quint32>(profile.constData() + 128));
+    for (int i = 0; i < tags; ++i)
+        if (profile.mid(132 + 12 * i, 4) == from) profile.replace(132 + 12 * i, 4, to);
+    return profile;
+}
+
+} // namespace
+
+// What the colour engine would take long to build is refused before it sees it: the photo
+// is read as sRGB, as with a damaged profile.
+TEST(ColourProfile, AProfileDearerToRenderThanAnyPhotosIsNone) {
+    const QByteArray adobe = adobeRGB();
+    const struct {
+        const char* what;
+        QByteArray profile;
+        bool kept;
+    } cases[] = {
+        {"10,000 multi-process elements in 80 KB", chainedElements(10000), false},
+        {"3 of them", chainedElements(3), false},
+        {"a floating-point table among matrix and curves", renamedTag(adobe, "cprt", "B2D0"), false},
+        {"curves of 4096 entries, as screens' profiles write", tabulatedCurves(4096), true},
+        {"curves of 30,000 entries", tabulatedCurves(30000), false},
+        {"Adobe RGB", adobe, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fw::SoundProfile(c.profile), c.kept ? c.profile : QByteArray());
+        const QByteArray file = jpegWithProfile(plainJpegOf(patches(kPatches, 16)), c.profile, 2);
+        EXPECT_EQ(headerOf(file).profile, c.kept ? c.profile : QByteArray());
+    }
+}
+
 TEST(ColourRendering, PixelsInAnRGBProfileAreRenderedInSRGBAsTheEngineRendersThem) {
     for (const QByteArray& profile : {adobeRGB(), proPhoto()}) {
         QImage image = patches(kPatches, 4).convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -207,6 +261,7 @@ TEST(ColourRendering, NothingIsRenderedForSRGBsOwnProfileNorForOneThatDoesNotDes
         {"a CMYK profile", cmyk(), colours},
         {"a profile the engine does not read", unreadable(adobeRGB()), colours},
         {"bytes that are no profile", QByteArray(600, 'x'), colours},
+        {"a colour space no list names", QByteArray(adobeRGB()).replace(16, 4, "\xFF\xFF\xFF\xFF"), colours},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(fw::RenderedInSRGB(c.image, c.profile).isNull()) << c.what;
@@ -223,67 +278,32 @@ TEST(ColourRendering, NothingIsRenderedForSRGBsOwnProfileNorForOneThatDoesNotDes
     EXPECT_NEAR(qRed(middle), 188, 2);
 }
 
-namespace {
-
-// A CMYK JPEG of flat patches of those inks, as Photoshop writes one: its inks inverted,
-// with its Adobe segment; with the profile, when given, in one APP2 segment.
-QByteArray cmykJpeg(const QList<std::array<uchar, 4>>& inks, int side, const QByteArray& profile) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(side * inks.size());
-    info.image_height = JDIMENSION(side);
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 98, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    if (!profile.isEmpty())
-        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(profile.constData()),
-                               unsigned(profile.size()));
-    std::vector<JSAMPLE> row(info.image_width * 4);
-    for (JDIMENSION x = 0; x < info.image_width; ++x)
-        for (int c = 0; c < 4; ++c)
-            row[x * 4 + c] = JSAMPLE(255 - inks[x / side][c]);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    free(out);
-    return bytes;
-}
-
-} // namespace
-
-TEST(ColourRendering, ACMYKJpegsInksGoThroughItsProfileAndWithoutOneAsTheyDidBefore) {
+// A CMYK JPEG's inks go through its profile where it carries one, and without one show as
+// they lie on paper, as the image library converts them; its samples are read inverted
+// where its Adobe segment says so, as Adobe's applications write them, as they are
+// without it.
+TEST(ColourRendering, ACMYKJpegsInksGoThroughItsProfileOrShowAsTheyLieOnPaper) {
     TempRoot root;
-    const QList<std::array<uchar, 4>> inks = {
-        {255, 0, 0, 0}, {0, 200, 200, 0}, {30, 40, 50, 200}, {0, 0, 0, 0}};
     const QByteArray profile = cmyk();
-    const fw::FolderItem tagged(root.write("tagged.jpg", cmykJpeg(inks, 16, profile)).toStdString());
-    const fw::FolderItem plain(root.write("plain.jpg", cmykJpeg(inks, 16, {})).toStdString());
-    ASSERT_EQ(fw::Picture::ProbeFile(tagged).jpeg.profile, profile);
     ASSERT_TRUE(fw::CMYKRendering::Of(profile, true));
-    const fw::PicturePtr rendered = fw::Picture::Open(tagged), naive = fw::Picture::Open(plain);
-    ASSERT_TRUE(rendered && naive);
-    EXPECT_TRUE(rendered->ColourProfile().isEmpty()) << "its pixels are sRGB";
-    for (int i = 0; i < inks.size(); ++i) {
-        const QPoint at(16 * i + 8, 8);
-        const std::array<uchar, 4>& ink = inks[i];
-        EXPECT_LE(channelDistance(rendered->image().pixel(at), inksInSRGB(ink, profile)), 3) << i;
-        // Without a profile, each ink's remainder times the black's remainder.
-        const int k = 255 - ink[3];
-        const QRgb plainColour =
-            qRgb(k * (255 - ink[0]) / 255, k * (255 - ink[1]) / 255, k * (255 - ink[2]) / 255);
-        EXPECT_LE(channelDistance(naive->image().pixel(at), plainColour), 3) << i;
+    const struct {
+        const char* name;
+        QByteArray profile;
+        bool adobe;
+    } cases[] = {
+        {"tagged.jpg", profile, true},
+        {"plain.jpg", {}, true},
+        {"tagged-without-adobe.jpg", profile, false},
+        {"plain-without-adobe.jpg", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::FolderItem file(
+            root.write(c.name, cmykJpeg(kInkPatches, 16, c.profile, c.adobe)).toStdString());
+        ASSERT_EQ(fw::Picture::ProbeFile(file).jpeg.profile, c.profile);
+        const fw::PicturePtr opened = fw::Picture::Open(file);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(opened->ColourProfile().isEmpty()) << "its pixels are sRGB";
+        EXPECT_LE(patchDistance(opened->image(), shownInks(c.profile)).centre, 3);
     }
-    // The profile's cyan is a deep teal: far from the naive reading.
-    EXPECT_GT(channelDistance(rendered->image().pixel(8, 8), naive->image().pixel(8, 8)), 30);
 }

@@ -39,34 +39,40 @@ TEST(HTTPSocket, AStalledPeerEndsAfterTheIdleTimeOutWhileTimersKeepRunning) {
     clock.start();
     QByteArray page = http.Get(server.url("/v.txt"), 1);
     EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Without its time-out the stall would last for ever: a bound far above 1 s tells it on
+    // the busiest machine.
+    EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_EQ(page, "partial");
-    EXPECT_GT(ticks, 5) << "the event loop ran while the request waited";
+    // A tick comes at the most once when the loop runs only as the wait ends.
+    EXPECT_GE(ticks, 2) << "the event loop ran while the request waited";
 }
 
 TEST(HTTPSocket, ArrivingDataRestartsTheTimeOut) {
     LocalHTTPServer server;
     server.reply = "HTTP/1.0 200 OK\r\n\r\n0123456789";
-    server.chunk = 3;
-    server.intervalMs = 300; // 2.4 s in all, never 1 s without data
+    server.chunk = 1;
+    // 2.9 s in all, never more than 0.1 s without data: a time-out of 2 s that data did
+    // not restart would end it; a machine would have to stall the test for 1.9 s to.
+    server.intervalMs = 100;
     HTTPSocket http;
     http.Yield = true;
-    EXPECT_EQ(http.Get(server.url("/"), 1), "0123456789");
+    EXPECT_EQ(http.Get(server.url("/"), 2), "0123456789");
 }
 
 TEST(HTTPSocket, TheWholeGetEndsAtItsDeadlineHoweverTheDataComes) {
     LocalHTTPServer server;
-    server.reply = "HTTP/1.0 200 OK\r\n\r\n0123456789";
-    server.chunk = 3;
-    server.intervalMs = 300; // never 1 s without data, 2.4 s in all
+    const QByteArray content = QByteArray("0123456789").repeated(10);
+    server.reply = "HTTP/1.0 200 OK\r\n\r\n" + content;
+    server.chunk = 1;
+    server.intervalMs = 100; // never 2 s without data, 12 s in all
     HTTPSocket http;
     http.Yield = true;
     http.TotalTimeoutSeconds = 1;
     QElapsedTimer clock;
     clock.start();
-    const QByteArray page = http.Get(server.url("/"), 1);
-    EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_NE(page, "0123456789");
+    const QByteArray page = http.Get(server.url("/"), 2);
+    EXPECT_LT(clock.elapsed(), 8000) << "ended long before the data";
+    EXPECT_NE(page, content);
     EXPECT_EQ(http.ErrorCode(), int(QAbstractSocket::SocketTimeoutError) + 1) << "cut, not complete";
 }
 

@@ -55,7 +55,7 @@ TEST(MemoryBudget, DroppedWorkStopsWaitingForMemory) {
     QThread::msleep(50);
     EXPECT_EQ(outcome, -1) << "waits for the memory held";
     queue.Cancel();
-    ASSERT_TRUE(waitFor([&] { return outcome >= 0; }, 5000)) << "the budget is still all held";
+    ASSERT_TRUE(waitFor([&] { return outcome >= 0; })) << "the budget is still all held";
     EXPECT_EQ(outcome, 0);
 }
 

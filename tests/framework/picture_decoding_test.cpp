@@ -4,7 +4,7 @@
 #include "framework/base/PictureFormat.h"
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
-#include "support/EventWait.h"
+#include "support/DroppedWork.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
@@ -205,12 +205,6 @@ QImage readByQt(const QString& path, const QSize& size = {}) {
     return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-qint64 cpuNanoseconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 } // namespace
 
 // JPEG photos are read row by row by a reader of our own: each kind a camera, a scanner or
@@ -261,47 +255,28 @@ TEST(PictureDecoding, AJpegOfEveryKindOpensAsQtsReaderShowsIt) {
 }
 
 // A photo nobody waits for any more (the user clicked on to the next) stops decoding at
-// the next rows rather than running on through the rest of its pixels on a core the photo
-// now shown needs. Told by the processor time the decoding took, dropped a fifth of the way
-// through, against a whole decoding of the same photo.
+// its next row rather than running on through the rest of its pixels on a core the photo
+// now shown needs: dropped a third of the way through its rows, it makes no more of them
+// and reads no more of its file. A progressive photo's rows are made once its file is read.
 TEST(PictureDecoding, AJpegNobodyWaitsForAnyMoreStopsDecoding) {
     TempRoot root;
-    const FolderItem file(
-        root.write("large.jpg", encodedPicture(detailedPicture(4000, 3000), "JPEG")).toStdString());
-    struct Run {
-        std::atomic<clockid_t> clock{0};
-        std::atomic<qint64> start{0};
-        std::atomic<bool> started{false}, ended{false};
-        qint64 cpu = 0;
-        bool opened = false;
-    };
-    const auto decode = [&file](const std::shared_ptr<Run>& run) {
-        return [run, file] {
-            clockid_t clock;
-            pthread_getcpuclockid(pthread_self(), &clock);
-            run->clock = clock;
-            run->start = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID);
-            run->started = true;
-            run->opened = Picture::Open(file) != nullptr;
-            run->cpu = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID) - run->start;
-            run->ended = true;
-            return 0;
-        };
-    };
-    WorkQueue queue;
-    auto whole = std::make_shared<Run>();
-    queue.Run<int>(decode(whole), [](int) {});
-    ASSERT_TRUE(waitFor([&] { return whole->ended.load(); }, 120000));
-    ASSERT_TRUE(whole->opened);
-
-    auto dropped = std::make_shared<Run>();
-    queue.Run<int>(decode(dropped), [](int) {});
-    ASSERT_TRUE(waitPolled([&] { return dropped->started.load(); }));
-    ASSERT_TRUE(waitPolled(
-        [&] { return cpuNanoseconds(dropped->clock) - dropped->start > whole->cpu / 5 || dropped->ended; },
-        120000));
-    queue.Cancel();
-    ASSERT_TRUE(waitPolled([&] { return dropped->ended.load(); }, 120000));
-    EXPECT_FALSE(dropped->opened);
-    EXPECT_LT(dropped->cpu, whole->cpu * 6 / 10) << "whole decoding: " << whole->cpu / 1000000 << " ms";
+    const QImage detailed = detailedPicture(1200, 900);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } photos[] = {{"baseline.jpg", encodedPicture(detailed, "JPEG")},
+                  {"progressive.jpg", progressiveJpeg(detailed)}};
+    for (const auto& photo : photos) {
+        SCOPED_TRACE(photo.name);
+        const FolderItem file(root.write(photo.name, photo.bytes).toStdString());
+        DroppedWork decoding([file] { return Picture::Open(file) != nullptr; });
+        const DroppedWork::Run whole = decoding.Whole();
+        ASSERT_TRUE(whole.made);
+        ASSERT_EQ(whole.before.at(WorkStep::JPEGRow).steps, 900) << "a step for each row";
+        const DroppedWork::Run dropped = decoding.DroppedAt(WorkStep::JPEGRow, 300);
+        ASSERT_TRUE(dropped.reached);
+        EXPECT_FALSE(dropped.made);
+        EXPECT_LE(dropped.StepsAfter(), DroppedWork::kFewSteps)
+            << "after the drop: " << DroppedWork::Describe(dropped.after);
+    }
 }

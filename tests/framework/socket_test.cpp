@@ -87,7 +87,7 @@ TEST(TCPSocket, LookaheadLeavesBytesInPlaceAndNothingThatArrivesDuringAHandlerIs
             EXPECT_EQ(pair.client.Lookahead(), "one\r\ntw");
             pair.peer.Write("o\r\n");
             pair.peer.Flush();
-            waitFor([&] { return pair.client.BytesAvailable() > 7; }, 5000);
+            waitFor([&] { return pair.client.BytesAvailable() > 7; });
         }
         const QByteArray bytes = pair.client.Lookahead();
         const qsizetype end = bytes.lastIndexOf("\r\n");

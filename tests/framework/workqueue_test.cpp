@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <numeric>
@@ -64,25 +66,66 @@ TEST(WorkQueue, WorkRunsBelowThePriorityOfTheThreadThatQueuedIt) {
     EXPECT_EQ(threadNice(), owner) << "the queuing thread keeps its own";
 }
 
+namespace {
+
+// Work that waits until the test lets it through, one at a time or all at once (or 20 s,
+// so that a failing test ends).
+class Latch {
+public:
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_ || permits_ > 0; });
+        if (!open_ && permits_ > 0) --permits_;
+        --waiting_;
+    }
+    void Let(int works) {
+        std::lock_guard lock(mutex_);
+        permits_ += works;
+        changed_.notify_all();
+    }
+    void Open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int Waiting() {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int permits_ = 0, waiting_ = 0;
+};
+
+} // namespace
+
 TEST(WorkQueue, CancelDropsWhatHasNotStartedAndNothingMoreComesBack) {
     // Held by the work: what runs when the queue cancels finishes apart.
     auto ran = std::make_shared<std::atomic<int>>(0);
+    auto latch = std::make_shared<Latch>();
     int handed = 0;
     {
         WorkQueue queue;
         for (int i = 0; i < 200; ++i)
             queue.Run<int>(
-                [ran] {
-                    QThread::msleep(2); // work that takes a while, so most of it waits its turn
+                [ran, latch] {
+                    latch->Wait(); // each thread of the pool holds one, the others wait their turn
                     return ++*ran;
                 },
                 [&](int) { ++handed; });
+        ASSERT_TRUE(waitPolled([&] { return latch->Waiting() == fw::WorkPool::Threads(); }));
         queue.Cancel();
-        EXPECT_LT(ran->load(), 200);
         EXPECT_EQ(queue.Pending(), 0);
+        latch->Open();
+        ASSERT_TRUE(waitPolled([&] { return ran->load() == fw::WorkPool::Threads(); }));
         queue.Run<int>([] { return 1; }, [&](int) { handed += 1000; });
         ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
         EXPECT_EQ(handed, 1000) << "only the work queued after the cancel";
+        EXPECT_EQ(ran->load(), fw::WorkPool::Threads()) << "only the work running at the cancel";
         queue.Run<int>([] { return 1; }, [&](int) { handed += 1; });
     } // gone with work queued: its result is dropped
     bool turned = false;
@@ -90,22 +133,6 @@ TEST(WorkQueue, CancelDropsWhatHasNotStartedAndNothingMoreComesBack) {
     ASSERT_TRUE(waitFor([&] { return turned; }));
     EXPECT_EQ(handed, 1000);
 }
-
-namespace {
-
-// Work that runs until the test opens it (or 20 s, so that a failing test ends).
-struct Latch {
-    std::atomic<bool> open{false};
-    std::atomic<int> waiting{0};
-    void Wait() {
-        ++waiting;
-        for (int i = 0; i < 20000 && !open; ++i)
-            QThread::msleep(1);
-        --waiting;
-    }
-};
-
-} // namespace
 
 // On two cores the pool has one thread: a preview no longer shown must not keep the one
 // asked for now waiting, be it of the same queue or of another.
@@ -121,14 +148,15 @@ TEST(WorkQueue, WorkDroppedWhileItRunsLeavesItsThreadToTheWorkAskedNext) {
                     return 0;
                 },
                 [](int) { ADD_FAILURE() << "dropped work came back"; });
-        ASSERT_TRUE(waitPolled([&] { return latch->waiting == fw::WorkPool::Threads(); }));
+        ASSERT_TRUE(waitPolled([&] { return latch->Waiting() == fw::WorkPool::Threads(); }));
         first.Cancel();
         bool done = false;
         (sameQueue ? first : other).Run<int>([] { return 1; }, [&](int) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }, 5000));
-        EXPECT_EQ(latch->waiting, fw::WorkPool::Threads()) << "the dropped work still runs, apart";
-        latch->open = true;
-        ASSERT_TRUE(waitPolled([&] { return latch->waiting == 0; }));
+        // Behind the dropped work, it would wait the latch's 20 s.
+        ASSERT_TRUE(waitFor([&] { return done; }, 15000));
+        EXPECT_EQ(latch->Waiting(), fw::WorkPool::Threads()) << "the dropped work still runs, apart";
+        latch->Open();
+        ASSERT_TRUE(waitPolled([&] { return latch->Waiting() == 0; }));
     }
 }
 
@@ -144,10 +172,10 @@ TEST(WorkQueue, WorkReadsWhatWasMadeBeforeAProgramStartedWhileAPoolThreadLived) 
             return 0;
         },
         [](int) {});
-    ASSERT_TRUE(waitPolled([&] { return latch->waiting == 1; }));
+    ASSERT_TRUE(waitPolled([&] { return latch->Waiting() == 1; }));
     const auto made = std::make_shared<std::vector<int>>(std::vector<int>{1, 2, 3, 4});
     ASSERT_EQ(QProcess::execute("true", {}), 0);
-    latch->open = true;
+    latch->Open();
     int sum = 0;
     queue.Run<int>([made] { return std::accumulate(made->begin(), made->end(), 0); },
                    [&](int s) { sum = s; });
@@ -178,22 +206,28 @@ TEST(WorkQueue, AllQueuesTogetherRunNoMoreWorkAtOnceThanThePoolHasThreads) {
 }
 
 // A preview asked for while a folder of photos is being added is next in line, not behind
-// the whole folder.
+// the whole folder: the first thread the adding frees takes it.
 TEST(WorkQueue, AQueueWithNothingRunningGoesBeforeAnotherQueuesBacklog) {
     // Held by the work: what runs when the test ends finishes apart.
     auto added = std::make_shared<std::atomic<int>>(0);
+    auto latch = std::make_shared<Latch>();
     WorkQueue adding, preview;
     for (int i = 0; i < 200; ++i)
         adding.Run<int>(
-            [added] {
-                QThread::msleep(10);
+            [added, latch] {
+                latch->Wait();
                 return ++*added;
             },
             [](int) {});
+    ASSERT_TRUE(waitPolled([&] { return latch->Waiting() == fw::WorkPool::Threads(); }));
     int addedBeforePreview = -1;
     preview.Run<int>([added] { return added->load(); }, [&](int seen) { addedBeforePreview = seen; });
-    ASSERT_TRUE(waitFor([&] { return addedBeforePreview >= 0; }));
-    EXPECT_LT(addedBeforePreview, 100);
+    latch->Let(1);
+    // Behind the backlog, the preview would wait for the latch.
+    const bool previewed = waitFor([&] { return addedBeforePreview >= 0; }, 15000);
+    latch->Open();
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(addedBeforePreview, 1);
 }
 
 // Work asks whether it was dropped between its steps, and its result never comes back.

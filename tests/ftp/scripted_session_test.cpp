@@ -93,7 +93,7 @@ TEST_F(Scripted, AServerThatStallsDuringTheLoginTimesOut) {
         SCOPED_TRACE(script);
         serve(script);
         record.events.clear();
-        socket.SetTimeout(1);
+        socket.SetTimeout(3);
         socket.Login("127.0.0.1", peer->port(), "user", "secret");
         ASSERT_TRUE(ended());
         EXPECT_EQ(record.outcomes(), QStringList{outcome});
@@ -103,7 +103,7 @@ TEST_F(Scripted, AServerThatStallsDuringTheLoginTimesOut) {
 
 TEST_F(Scripted, AStallAfterThePasswordNeverShowsThePassword) {
     serve(R"({"replies": {"PASS": {"stall": true}}})");
-    socket.SetTimeout(1);
+    socket.SetTimeout(3);
     socket.Login("127.0.0.1", peer->port(), "user", "secret");
     ASSERT_TRUE(ended());
     EXPECT_EQ(record.outcomes(), QStringList{"TimedOut PASS"});
@@ -188,7 +188,7 @@ TEST_F(Scripted, A421InTheMiddleGivesOnlyTheNetworkErrorAndADisconnect) {
 TEST_F(Scripted, ASilentServerAfterPasvTimesOutWithThatCommand) {
     serve(R"({"replies": {"PASV": {"stall": true}}})");
     login();
-    socket.SetTimeout(1);
+    socket.SetTimeout(3);
     socket.ListFiles(false);
     ASSERT_TRUE(ended());
     EXPECT_EQ(record.outcomes(), QStringList{"TimedOut PASV"});

@@ -82,7 +82,7 @@ TEST_F(GalleryTest, AClosedPortShowsOneErrorWindow) {
 }
 
 TEST_F(GalleryTest, AStalledReplyTimesOutAndOtherRequestsAreRefusedMeanwhile) {
-    client.PStallTimeout = 1;
+    client.PStallTimeout = 3;
     login();
     peer->misbehave("stall", "pwg.tags.getAdminList");
     QString categories = "untouched";

@@ -134,7 +134,7 @@ TEST_F(PhotosTest, TheAddPhotoDialogListsEveryPictureTheWindowTakes) {
         auto* view = dialog->findChild<QListView*>("listView");
         ASSERT_TRUE(view);
         // The dialog reads the folder on a thread of its own.
-        waitFor([&] { return view->model()->rowCount(view->rootIndex()) >= pictures.size(); }, 5000);
+        waitFor([&] { return view->model()->rowCount(view->rootIndex()) >= pictures.size(); });
         // A file of no type offered is shown greyed: it cannot be chosen.
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
             const QModelIndex file = view->model()->index(row, 0, view->rootIndex());

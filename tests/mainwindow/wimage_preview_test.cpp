@@ -13,6 +13,7 @@
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "preparation/WatermarkSettings.h"
 #include "support/BatchOfOne.h"
+#include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
 
 #include <QDir>
@@ -89,6 +90,38 @@ protected:
         w.PImageTemp = w.PImage;
         w.mPrevisu();
         ASSERT_TRUE(previewMade(w));
+    }
+    // The window with the photos of the folder "photos" added through its dialog, on the page
+    // "Pré-Visu", resizing to 450 on the larger side; nil when they were not added.
+    std::shared_ptr<Wimage> openOnPhotos() {
+        auto w = open();
+        w->CheckSansModif->SetValue(true);
+        w->RadioLargHaut->SetValue(true);
+        w->ChTail->SetText("450");
+        if (!addThroughDialog(*w, root.path() + "/photos")) return nullptr;
+        w->TabPanel1->SetValue(Wimage::PagePreVisu);
+        return w;
+    }
+    // What the window shows of the photo of that name in its list, clicked in the grid on
+    // the page "Pré-Visu": its preview, its export and its grid thumbnail.
+    struct Shown {
+        QImage preview, exported, grid;
+        QByteArray exportedFile;
+    };
+    void showAndExport(Wimage& w, const QString& name, Shown& shown) {
+        const int index = App().PPListeFichiers->FindByName(name);
+        ASSERT_GT(index, 0);
+        const int columns = w.LBLIST->ColumnCount();
+        w.LBLIST_CellClick((index - 1) / columns, (index - 1) % columns, 5, 5);
+        ASSERT_TRUE(previewMade(w));
+        ASSERT_TRUE(w.PImageResult);
+        shown.preview = w.PImageResult->image();
+        saveAs(root.path() + "/export-" + name);
+        w.Do_Export();
+        ASSERT_TRUE(previewMade(w));
+        shown.exportedFile = root.read("export-" + name);
+        shown.exported = QImage::fromData(shown.exportedFile);
+        shown.grid = QImage(App().PPListeFichiers->GetNode(index)->NodeMinia->NativePath());
     }
     // Answers the save dialog with `path`, keeping what it showed.
     void saveAs(const QString& path) {
@@ -244,7 +277,8 @@ TEST_F(PreviewTest, TickingCopyrightMarksThePreviewAtOnceWithTheStartingSettings
 }
 
 // The preview and the web photo of the preparation come from one routine: with frame,
-// watermark and rotation on, the two JPEG files are the same bytes.
+// watermark and rotation on, a quarter turn or a slanted one, the two JPEG files are the
+// same bytes.
 TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {
     auto w = open();
     const auto photo = writeQuadrantPhoto(root.path() + "/photos/Plage.jpg", 1600, 1200);
@@ -258,33 +292,39 @@ TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {
     w->ChTail->SetText("450");
     w->CheckWatermark->SetValue(true);
     w->CheckRotation->SetValue(true);
-    w->ChRot->SetText("90");
     EXPECT_FALSE(w->PImageResult) << "no photo shown";
     EXPECT_FALSE(w->BtnExport->Enabled());
     EXPECT_FALSE(w->ChImage->MRecupImage());
-
-    preview(*w, photo);
-    ASSERT_TRUE(w->PImageResult);
-    EXPECT_EQ(QSize(w->PImageResult->Width(), w->PImageResult->Height()), QSize(345, 450))
-        << "the photo fits in 450 with its frame and shadow, then turns";
-    EXPECT_TRUE(w->BtnExport->Enabled());
-    ASSERT_TRUE(w->ChImage->MRecupImage());
-    EXPECT_EQ(w->ChImage->MRecupImage()->image(), w->PImageResult->image());
-    EXPECT_TRUE(w->PimageWaterMark);
 
     auto sender = std::make_shared<Sender>();
     auto& windows = ModulePrepPhoto::PrepWindows();
     windows.MainWindowOptions = [w] { return std::make_shared<ModulePrepPhoto::WindowOptionControls>(w); };
     windows.MainWindowWatermark = [w] { return std::shared_ptr<ModulePrepPhoto::WatermarkSource>(w); };
     App().PPRedPrefix = "TN-";
-    const BatchOfOne sent = SendAsABatch(sender, photo, "Plage");
-    ASSERT_EQ(sender->calls, 1);
-    const QString previewFile = root.path() + "/preview.jpg";
-    ASSERT_TRUE(w->PImageResult->SaveAsJPEG(*fw::FolderItem::FromPath(previewFile),
-                                            ModulePrepPhoto::MQualiteJpeg(w->SLQualite->Value())));
-    QFile a(previewFile), b(sent.Folder() + "/Plage.jpg");
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(a.readAll() == b.readAll()) << "the preview differs from the web photo";
+    const struct {
+        const char* turn;
+        QSize shown; // the photo fits in 450 with its frame and shadow, then turns
+    } turns[] = {{"90", {345, 450}}, {"10", {450, 375}}};
+    for (const auto& t : turns) {
+        SCOPED_TRACE(t.turn);
+        w->ChRot->SetText(t.turn);
+        preview(*w, photo);
+        ASSERT_TRUE(w->PImageResult);
+        EXPECT_EQ(QSize(w->PImageResult->Width(), w->PImageResult->Height()), t.shown);
+        EXPECT_TRUE(w->BtnExport->Enabled());
+        ASSERT_TRUE(w->ChImage->MRecupImage());
+        EXPECT_EQ(w->ChImage->MRecupImage()->image(), w->PImageResult->image());
+        EXPECT_TRUE(w->PimageWaterMark);
+
+        const BatchOfOne sent = SendAsABatch(sender, photo, "Plage");
+        const QString previewFile = root.path() + "/preview.jpg";
+        ASSERT_TRUE(w->PImageResult->SaveAsJPEG(*fw::FolderItem::FromPath(previewFile),
+                                                ModulePrepPhoto::MQualiteJpeg(w->SLQualite->Value())));
+        QFile a(previewFile), b(sent.Folder() + "/Plage.jpg");
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << "the preview differs from the web photo";
+    }
+    EXPECT_EQ(sender->calls, 2);
 }
 
 TEST_F(PreviewTest, EachOptionChangeRecomputesFromTheUntouchedPhoto) {
@@ -471,40 +511,88 @@ TEST_F(PreviewTest, ATaggedPhotoIsShownPreviewedAndExportedInItsColoursAndOneWit
     root.write("photos/damaged.jpg", jpegWithProfile(jpeg, adobeRGB(), 2, {1}));
     root.write("photos/plain.jpg", jpeg);
     const QImage stored = QImage::fromData(jpeg); // the numbers all three files hold
-    auto w = open();
-    w->CheckSansModif->SetValue(true);
-    w->RadioLargHaut->SetValue(true);
-    w->ChTail->SetText("450");
-    ASSERT_TRUE(addThroughDialog(*w, root.path() + "/photos"));
-    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    const auto w = openOnPhotos();
+    ASSERT_TRUE(w);
     QMap<QString, QImage> previews;
     for (const char* name : {"adobe.jpg", "damaged.jpg", "plain.jpg"}) {
         SCOPED_TRACE(name);
-        const int index = App().PPListeFichiers->FindByName(name);
-        ASSERT_GT(index, 0);
-        const int columns = w->LBLIST->ColumnCount();
-        w->LBLIST_CellClick((index - 1) / columns, (index - 1) % columns, 5, 5);
-        ASSERT_TRUE(previewMade(*w));
-        ASSERT_TRUE(w->PImageResult);
-        previews[name] = w->PImageResult->image();
-        const QString exported = root.path() + "/export-" + name;
-        saveAs(exported);
-        w->Do_Export();
-        ASSERT_TRUE(previewMade(*w));
-        const QByteArray file = root.read("export-" + QString(name));
-        EXPECT_TRUE(profileOfJpeg(file).isEmpty()) << "in sRGB";
-        const QImage written = QImage::fromData(file);
-        const QImage grid(App().PPListeFichiers->GetNode(index)->NodeMinia->NativePath());
+        Shown shown;
+        ASSERT_NO_FATAL_FAILURE(showAndExport(*w, name, shown));
+        previews[name] = shown.preview;
+        EXPECT_TRUE(profileOfJpeg(shown.exportedFile).isEmpty()) << "in sRGB";
         for (int i = 0; i < kPatches.size(); ++i) {
             const QRgb number = stored.pixel(patchMiddle(i, stored.size(), stored.size()));
             const QRgb wanted = QString(name) == "adobe.jpg" ? renderedInSRGB(number, adobeRGB()) : number;
-            const QPoint at = patchMiddle(i, stored.size(), previews[name].size());
-            EXPECT_LE(channelDistance(previews[name].pixel(at), wanted), 2) << i;
-            EXPECT_LE(channelDistance(written.pixel(at), wanted), 10) << i;
-            EXPECT_LE(channelDistance(grid.pixel(patchMiddle(i, stored.size(), grid.size())), wanted), 10)
+            const QPoint at = patchMiddle(i, stored.size(), shown.preview.size());
+            EXPECT_LE(channelDistance(shown.preview.pixel(at), wanted), 2) << i;
+            EXPECT_LE(channelDistance(shown.exported.pixel(at), wanted), 10) << i;
+            EXPECT_LE(
+                channelDistance(shown.grid.pixel(patchMiddle(i, stored.size(), shown.grid.size())), wanted),
+                10)
                 << i;
         }
     }
     EXPECT_EQ(previews["damaged.jpg"], previews["plain.jpg"]);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// A photo whose profile would hold the colour engine for seconds to minutes (10,000
+// elements chained in 80 KB) is added and previewed as the same photo without a profile: the
+// profile is refused before the engine is given it.
+TEST_F(PreviewTest, APhotoWhoseProfileWouldHoldTheColourEngineIsShownAsOneWithout) {
+    using namespace colours;
+    const QByteArray jpeg = encodedPicture(patches(kPatches, 100), "JPEG");
+    root.write("photos/crafted.jpg", jpegWithProfile(jpeg, chainedElements(10000), 2));
+    root.write("photos/plain.jpg", jpeg);
+    auto w = open();
+    ASSERT_TRUE(addThroughDialog(*w, root.path() + "/photos"));
+    ASSERT_EQ(App().PPListeFichiers->Count(), 2);
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    QMap<QString, QImage> grid, previews;
+    for (const char* name : {"crafted.jpg", "plain.jpg"}) {
+        const int index = App().PPListeFichiers->FindByName(name);
+        ASSERT_GT(index, 0) << name;
+        const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(index);
+        ASSERT_TRUE(photo->NodeMinia) << name;
+        grid[name] = QImage(photo->NodeMinia->NativePath());
+        const int columns = w->LBLIST->ColumnCount();
+        w->LBLIST_CellClick((index - 1) / columns, (index - 1) % columns, 5, 5);
+        ASSERT_TRUE(previewMade(*w)) << name;
+        previews[name] = w->PImageResult->image();
+        const fw::PicturePtr opened = fw::Picture::Open(*photo->NodeFolder);
+        ASSERT_TRUE(opened) << name;
+        EXPECT_TRUE(opened->ColourProfile().isEmpty()) << name;
+    }
+    EXPECT_FALSE(grid["plain.jpg"].isNull());
+    EXPECT_EQ(grid["crafted.jpg"], grid["plain.jpg"]);
+    EXPECT_EQ(previews["crafted.jpg"], previews["plain.jpg"]);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// CMYK photos are shown in the grid, previewed and exported in the colours of their inks: a
+// TIFF through its CMYK profile, or without one as the image library converts the inks; a
+// JPEG without Adobe's segment nor a profile as the same inks in a TIFF.
+TEST_F(PreviewTest, ACMYKPhotoIsShownPreviewedAndExportedInTheColoursOfItsInks) {
+    const QByteArray profile = colours::cmyk();
+    root.write("photos/tagged.tif", cmykTiff(kInkPatches, 100, 16, profile));
+    root.write("photos/untagged.tif", cmykTiff(kInkPatches, 100, 8));
+    root.write("photos/inks.jpg", cmykJpeg(kInkPatches, 100, {}, false));
+    const auto w = openOnPhotos();
+    ASSERT_TRUE(w);
+    const struct {
+        const char* name;
+        QByteArray profile; // the one it is shown through
+    } cases[] = {{"tagged.tif", profile}, {"untagged.tif", {}}, {"inks.jpg", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown shown;
+        ASSERT_NO_FATAL_FAILURE(showAndExport(*w, c.name, shown));
+        const QList<QRgb> wanted = shownInks(c.profile);
+        for (const QImage& picture : {shown.preview, shown.exported, shown.grid}) {
+            const PatchDistance distance = patchDistance(picture, wanted);
+            EXPECT_LE(distance.centre, 10) << picture.width() << " wide";
+            EXPECT_LE(distance.mean, 3.0) << picture.width() << " wide";
+        }
+    }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }

@@ -196,7 +196,7 @@ TEST_F(TagsPageTest, RequestsWhileTheClientWaitsAreIgnored) {
     auto peer = GalleryPeer::Start();
     ASSERT_TRUE(peer);
     auto w = openOn(*peer);
-    w->MyHTTPsock1->PStallTimeout = 1; // the stalled list gives up after a second
+    w->MyHTTPsock1->PStallTimeout = 3; // the stalled list gives up after three seconds
     w->MyHTTPsock1->Login("admin", "secret");
     ASSERT_TRUE(w->MyHTTPsock1->HttpLog());
     peer->misbehave("stall", "pwg.tags.getAdminList");

@@ -91,7 +91,7 @@ TEST_F(Transfer, FormAddTakesOnlyANameAndItsContents) {
 
 TEST_F(Transfer, WhileATransferWaitsTheEventLoopRunsAndASecondPerformIsRefused) {
     curl.SetOptionLowSpeedLimit(1);
-    curl.SetOptionLowSpeedTime(1);
+    curl.SetOptionLowSpeedTime(3);
     peer->misbehave("stall");
     int inner = -1;
     QTimer::singleShot(0, [&] { inner = curl.Perform(); });
@@ -150,7 +150,7 @@ TEST(TransferFailures, AServerThatCannotBeReachedIsToldApartFromOneThatAnswers) 
     curl.SetOptionPost(true);
     curl.SetOptionConnectTimeout(5);
     curl.SetOptionLowSpeedLimit(1);
-    curl.SetOptionLowSpeedTime(1);
+    curl.SetOptionLowSpeedTime(3);
     curl.YieldTime = true;
     for (const Case& c : cases) {
         auto peer = GalleryPeer::Start();

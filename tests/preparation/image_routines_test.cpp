@@ -105,9 +105,9 @@ TEST(ImageRoutines, QuarterTurnsExchangeTheSidesAndMoveWholePixels) {
     EXPECT_FALSE(mRotate(nullptr, 90));
 }
 
-// Any other angle keeps the whole photo, upright sides kept, on its bounding box: the
-// corners are the frame's colour, or white without a frame; an angle is its turn from 0
-// to 359 degrees.
+// Any other angle keeps the whole photo, upright sides kept, on its bounding box rounded up
+// to whole pixels: the corners are the frame's colour, or white without a frame; an angle
+// is its turn from 0 to 359 degrees.
 TEST(ImageRoutines, ASlantedTurnKeepsTheWholePictureOnItsBoundingBox) {
     const QColor frame(40, 90, 160);
     PCouleurCadre = frame;
@@ -128,9 +128,9 @@ TEST(ImageRoutines, ASlantedTurnKeepsTheWholePictureOnItsBoundingBox) {
         QColor corner; // what fills the uncovered corners
     };
     const Case cases[] = {
-        {10, {882, 675}, false, Qt::white},  {-10, {882, 675}, false, Qt::white},
-        {370, {882, 675}, false, Qt::white}, {45, {950, 950}, false, Qt::white},
-        {10, {882, 675}, true, frame},       {135, {950, 950}, true, frame},
+        {10, {883, 675}, false, Qt::white},  {-10, {883, 675}, false, Qt::white},
+        {370, {883, 675}, false, Qt::white}, {45, {951, 951}, false, Qt::white},
+        {10, {883, 675}, true, frame},       {135, {951, 951}, true, frame},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.degrees << (c.framed ? " framed" : ""));
@@ -155,8 +155,8 @@ TEST(ImageRoutines, ASlantedTurnKeepsTheWholePictureOnItsBoundingBox) {
 }
 
 // A slanted turn makes a larger picture: the photo is reduced so that the turned picture,
-// frame and shadow included, keeps to the limit on the rule's side, as closely as whole
-// pixels allow; quarter turns, and no rule, leave its size as it was.
+// frame and shadow included, comes to the limit exactly on the rule's side; quarter turns,
+// and no rule, leave its size as it was.
 TEST(ImageRoutines, ASlantedTurnKeepsTheWebPictureWithinTheSizeLimit) {
     enum Rule { Larger, Height, Width, None };
     struct Case {
@@ -168,6 +168,7 @@ TEST(ImageRoutines, ASlantedTurnKeepsTheWebPictureWithinTheSizeLimit) {
     };
     const Case cases[] = {
         {1600, 1200, 800, Larger, false, 10, true}, {1600, 1200, 800, Larger, true, -10, true},
+        {2560, 1600, 800, Larger, false, 10, true}, {1920, 1280, 800, Larger, false, 10, true},
         {1200, 1600, 800, Larger, true, 45, true},  {1600, 1200, 800, Height, false, 10, true},
         {1600, 1200, 800, Width, true, 20, true},   {12000, 8000, 5, Larger, false, 30, true},
         {1600, 1200, 800, Larger, true, 90, false}, {1600, 1200, 800, None, true, 10, false},
@@ -194,13 +195,36 @@ TEST(ImageRoutines, ASlantedTurnKeepsTheWebPictureWithinTheSizeLimit) {
             EXPECT_EQ(photo, plain);
             continue;
         }
-        EXPECT_LE(measured, limit);
-        EXPECT_GE(measured, limit - 2);
+        EXPECT_EQ(measured, limit);
         EXPECT_NEAR(double(photo.width()) / photo.height(), double(c.w0) / c.h0, 0.01);
     }
-    // The whole picture fits at once: 1600 x 1200 turned by 10 degrees, 800 at most.
-    MReglagCadre(false, false, false, 15);
-    const QSize photo = MTaillePhotoTournee(1600, 1200, 800, true, false, false, 10);
-    EXPECT_EQ(MTailleTournee(photo, 10).width(), 800);
-    EXPECT_NEAR(MTailleTournee(photo, 10).height(), 800 * 1459.6 / 1784.1, 1);
+    // Whatever the angle, the proportions, the rule and the frame: a photo reduced for its
+    // turn comes to the limit exactly, one that keeps its size keeps to it, and a photo of
+    // that size keeps it.
+    for (const QSize full : {QSize(2560, 1600), QSize(1920, 1280), QSize(1200, 1600), QSize(3000, 3000)})
+        for (const Rule rule : {Larger, Height, Width})
+            for (const bool frame : {false, true})
+                for (int degrees = 1; degrees < 360; degrees += 4) {
+                    if (degrees % 90 == 0) continue;
+                    SCOPED_TRACE(testing::Message()
+                                 << full.width() << "x" << full.height() << " rule " << rule
+                                 << (frame ? " framed" : "") << " turned " << degrees);
+                    MReglagCadre(frame, false, frame, 15);
+                    const bool larger = rule == Larger, height = rule == Height, width = rule == Width;
+                    const QSize photo =
+                        MTaillePhotoTournee(full.width(), full.height(), 800, larger, height, width, degrees);
+                    const QSize turned = MTailleTournee(MTailleCadree(photo, false), degrees);
+                    const int measured = larger   ? std::max(turned.width(), turned.height())
+                                         : height ? turned.height()
+                                                  : turned.width();
+                    const QSize plain =
+                        MTaillePhoto(full.width(), full.height(), 800, larger, height, width, false);
+                    if (photo == plain)
+                        ASSERT_LE(measured, 800);
+                    else
+                        ASSERT_EQ(measured, 800);
+                    ASSERT_EQ(MTaillePhotoTournee(photo.width(), photo.height(), 800, larger, height, width,
+                                                  degrees),
+                              photo);
+                }
 }

@@ -1,12 +1,16 @@
 // The colours a photo goes out in, whatever profile its file carries: the web photo and the
-// thumbnail are the colour engine's sRGB rendering of the photo through its profile; a
-// photo without a profile, with sRGB's own or with one that is damaged comes out byte for
-// byte as a photo without a profile does; the marked copy keeps the photo's colours.
+// thumbnail are the colour engine's sRGB rendering of the photo through its profile (a CMYK
+// photo's inks, as the image library shows them without one); a photo without a profile,
+// with sRGB's own or with one that is damaged comes out byte for byte as a photo without a
+// profile does, one whose profile's chunks are out of their order as one with them in
+// order; the marked copy keeps the photo's colours.
 #include "PrepDoubles.h"
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
+#include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/PreparationSettings.h"
+#include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
 #include "support/TempRoot.h"
 
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace ModulePrepPhoto;
@@ -107,13 +112,14 @@ TEST_F(PhotoColours, TheWebPhotoAndThumbnailOfATaggedPhotoAreTheEnginesSRGBRende
     EXPECT_GT(channelDistance(renderedInSRGB(kPatches[0], adobeRGB()), kPatches[0]), 25);
 }
 
-TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOneWithout) {
+TEST_F(PhotoColours, APhotoComesOutByteForByteAsTheFileItsProfileAmountsTo) {
     // Every level of red and green, with blues between: colours a rendering would change.
     QImage picture(512, 256, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x / 2, y, (x * 7 + y * 3) % 256));
     const QByteArray jpeg = encodedPicture(picture, "JPEG"), png = encodedPicture(picture, "PNG");
+    const QByteArray greyJpeg = encodedPicture(picture.convertToFormat(QImage::Format_Grayscale8), "JPEG");
     QByteArray cut = adobeRGB();
     cut.chop(40);
     QByteArray unreadable = adobeRGB();
@@ -123,18 +129,24 @@ TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOne
     badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
     const struct {
         const char* what;
-        QByteArray plain, tagged;
+        QByteArray plain, tagged; // the file it amounts to, the file
     } cases[] = {
         {"sRGB's profile", jpeg, jpegWithProfile(jpeg, sRGB())},
         {"sRGB's profile in a PNG", png, pngWithProfile(png, sRGB())},
         {"sRGB's profile as another maker writes it", jpeg, jpegWithProfile(jpeg, sRGBOfAnotherMaker())},
         {"a profile cut short", jpeg, jpegWithProfile(jpeg, cut)},
-        {"its segments in the other order", jpeg, jpegWithProfile(jpeg, adobeRGB(), 2, {2, 1})},
+        {"its segments in the other order", jpegWithProfile(jpeg, adobeRGB(), 3),
+         jpegWithProfile(jpeg, adobeRGB(), 3, {2, 3, 1})},
         {"a segment missing", jpeg, jpegWithProfile(jpeg, adobeRGB(), 3, {1, 3})},
         {"a profile the engine does not read", jpeg, jpegWithProfile(jpeg, unreadable)},
         {"a printer's CMYK profile", jpeg, jpegWithProfile(jpeg, cmyk())},
         {"a grey profile on colours", jpeg, jpegWithProfile(jpeg, grey(1.0))},
         {"an iCCP chunk whose checksum fails", png, pngWithChunk(png, badSum)},
+        // Profiles the engine reads that say nothing sound.
+        {"colourants all zero", jpeg, jpegWithProfile(jpeg, zeroColourants())},
+        {"green the same as red", jpeg, jpegWithProfile(jpeg, greenAsRed())},
+        {"a red curve of gamma 0", jpeg, jpegWithProfile(jpeg, redOfGammaZero())},
+        {"a grey curve of gamma 0 on a grey photo", greyJpeg, jpegWithProfile(greyJpeg, grey(0.0))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,6 +157,38 @@ TEST_F(PhotoColours, APhotoWithSRGBsProfileOrADamagedOneComesOutByteForByteAsOne
         EXPECT_TRUE(made("Vue.jpg") == web);
         EXPECT_TRUE(made("TN-Vue.jpg") == thumbnail);
     }
+}
+
+// A CMYK photo shows its inks as colours: a TIFF of 8 or 16 bits through its CMYK profile, as
+// the colour engine renders the inks, and without one as the image library converts them; a
+// JPEG without Adobe's segment nor a profile holds the inks as they are, as such a TIFF does.
+TEST_F(PhotoColours, ACMYKPhotosInksShowAsTheirColours) {
+    const QByteArray profile = cmyk();
+    constexpr int kSide = 100; // a photo of 300 x 200, its web photo as large
+    const struct {
+        const char* name;
+        QByteArray file, profile; // the profile it is shown through
+    } cases[] = {
+        {"tagged8.tif", cmykTiff(kInkPatches, kSide, 8, profile), profile},
+        {"tagged16.tif", cmykTiff(kInkPatches, kSide, 16, profile), profile},
+        {"untagged8.tif", cmykTiff(kInkPatches, kSide, 8), {}},
+        {"untagged16.tif", cmykTiff(kInkPatches, kSide, 16), {}},
+        {"plain-inks.jpg", cmykJpeg(kInkPatches, kSide, {}, false), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QRgb> wanted = shownInks(c.profile);
+        ASSERT_TRUE(prepare(c.name, c.file));
+        for (const QString file : {"Vue.jpg", "TN-Vue.jpg"}) {
+            const QImage shown = QImage::fromData(made(file));
+            ASSERT_EQ(shown.width(), file == "Vue.jpg" ? 3 * kSide : 128);
+            const PatchDistance distance = patchDistance(shown, wanted);
+            EXPECT_LE(distance.centre, 10) << file.toStdString();
+            EXPECT_LE(distance.mean, 3.0) << file.toStdString();
+        }
+    }
+    // The profile's inks are far from the library's plain conversion of them.
+    EXPECT_GT(channelDistance(shownInks(profile)[0], shownInks({})[0]), 30);
 }
 
 // "Copyright" with "Actif sur HD", the photo turned a quarter: the copy carries the photo's
@@ -173,6 +217,7 @@ TEST_F(PhotoColours, TheMarkedCopyShowsThePhotosColoursThroughWhatItCarries) {
         {"ProPhoto", picture, proPhoto(), proPhoto(), proPhoto()},
         {"a grey profile, rendered in sRGB", greys, grey(1.0), grey(1.0), {}},
         {"a damaged profile, taken as sRGB", picture, adobeRGB().left(300), {}, {}},
+        {"colourants all zero, taken as sRGB", picture, zeroColourants(), {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,4 +264,89 @@ TEST_F(PhotoColours, TheMarkedCopyShowsThePhotosColoursThroughWhatItCarries) {
     EXPECT_LE(channelDistance(shown(QImage::fromData(copy).pixel(1, 1), profileOfJpeg(copy)), frame.rgb()),
               10);
     PCouleurCadre = Qt::white;
+}
+
+namespace {
+
+// Every level from 0 to 255 across `width` pixels: grey in the upper half, red rising with
+// blue at half of it in the lower half.
+QImage ramp(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v = x * 255 / (width - 1);
+            image.setPixel(x, y, y < height / 2 ? qRgb(v, v, v) : qRgb(v, 0, v / 2));
+        }
+    return image;
+}
+
+// The picture rendered in sRGB by the engine pixel by pixel in full precision: what a
+// colour-managed viewer shows of it at its size. A grey profile's pixel is its green.
+QImage renderedWhole(const QImage& picture, const QByteArray& profile) {
+    const bool grey = profile.mid(16, 4) == "GRAY";
+    QImage in(picture.size(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            uchar* at = in.scanLine(y) + (grey ? x : 3 * x);
+            if (grey)
+                at[0] = uchar(qGreen(pixel));
+            else
+                at[0] = uchar(qRed(pixel)), at[1] = uchar(qGreen(pixel)), at[2] = uchar(qBlue(pixel));
+        }
+    QImage out(in.size(), QImage::Format_RGB888);
+    cmsHPROFILE from = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, grey ? TYPE_GRAY_8 : TYPE_RGB_8, to, TYPE_RGB_8,
+                                         INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
+    for (int y = 0; y < in.height(); ++y)
+        cmsDoTransform(t, in.constScanLine(y), out.scanLine(y), cmsUInt32Number(in.width()));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(to);
+    cmsCloseProfile(from);
+    return out;
+}
+
+} // namespace
+
+// Photos in a grey or RGB profile whose levels are linear (a gamma 1.0 grey, scRGB), whose
+// first levels are sRGB's 13, 22, 28: their web photo, reduced or not, is the engine's full
+// rendering of the photo as decoded, reduced, within 2 levels everywhere but at its edges.
+TEST_F(PhotoColours, TheShadowsOfALinearPhotoComeOutAsTheEngineRendersThemBeforeTheReduction) {
+    const QImage wide = ramp(900, 60), grey = ramp(256, 16).convertToFormat(QImage::Format_Grayscale8);
+    const QImage wideGrey = wide.convertToFormat(QImage::Format_Grayscale8);
+    const struct {
+        const char* name;
+        QByteArray file, profile;
+        bool reduced; // to 450 on its larger side, or at its size
+        int within;
+    } cases[] = {
+        {"grey.png", pngWithProfile(encodedPicture(grey, "PNG"), colours::grey(1.0)), colours::grey(1.0),
+         false, 1},
+        {"grey.jpg", jpegWithProfile(encodedPicture(wideGrey, "JPEG"), colours::grey(1.0)),
+         colours::grey(1.0), true, 2},
+        {"linear.png", pngWithProfile(encodedPicture(wide, "PNG"), linearRGB()), linearRGB(), true, 2},
+        {"linear.jpg", jpegWithProfile(encodedPicture(wide, "JPEG"), linearRGB()), linearRGB(), true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        options->values["CheckSansModif"] = c.reduced;
+        const fw::FolderItem file(root.write("photos/" + QString(c.name), c.file).toStdString());
+        const fw::PicturePtr decoded = fw::Picture::Open(file); // at its size, as decoded
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->ColourProfile(), c.profile);
+        const fw::PicturePtr web = MImageWeb(file, *options, nullptr);
+        ASSERT_TRUE(web);
+        const QImage wanted =
+            renderedWhole(decoded->image(), c.profile)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .scaled(web->Width(), web->Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        ASSERT_EQ(web->Width(), c.reduced ? 450 : decoded->Width());
+        int worst = 0;
+        for (int y = 2; y < web->Height() - 2; ++y)
+            for (int x = 2; x < web->Width() - 2; ++x)
+                worst = std::max(worst, channelDistance(web->image().pixel(x, y), wanted.pixel(x, y)));
+        EXPECT_LE(worst, c.within);
+    }
 }

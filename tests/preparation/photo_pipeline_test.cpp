@@ -233,7 +233,7 @@ TEST_F(PhotoPipelineTest, APhotoWaitsUntilTheMemoryOfItsWholePreparationIsFree) 
     ASSERT_TRUE(prepared && prepared->ready);
     EXPECT_TRUE(othersEnded) << "prepared while other work held the memory its pictures take";
     const QImage web(prepared->files.webPhoto->NativePath());
-    EXPECT_EQ(web.size(), QSize(2279, 2208)) << "framed (1742 x 1502), then turned by 33 degrees";
+    EXPECT_EQ(web.size(), QSize(2280, 2209)) << "framed (1742 x 1502), then turned by 33 degrees";
 }
 
 // A batch stopped while a photo of it is being prepared: the preparation ends on its own

@@ -15,6 +15,7 @@
 #include "preparation/PreparationSettings.h"
 #include "support/BatchOfOne.h"
 #include "support/CraftedJpegs.h"
+#include "support/Quadrants.h"
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
 
@@ -34,26 +35,15 @@ using namespace ModulePrepPhoto;
 
 namespace {
 
-const QRgb kQuadrants[] = {qRgb(220, 30, 30), qRgb(30, 160, 30), qRgb(240, 220, 20), qRgb(30, 30, 200)};
-
-// A photo in four coloured quadrants (top-left, top-right, bottom-left, bottom-right).
-QImage quadrants(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, kQuadrants[(x >= w / 2) + 2 * (y >= h / 2)]);
-    return image;
-}
-
 // The colour of a quadrant's middle matches, within what JPEG changes.
 void expectQuadrants(const QImage& image, const char* what) {
     const int w = image.width(), h = image.height();
     const QPoint middles[] = {{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
     for (int i = 0; i < 4; ++i) {
         const QRgb got = image.pixel(middles[i]);
-        EXPECT_NEAR(qRed(got), qRed(kQuadrants[i]), 16) << what << " quadrant " << i;
-        EXPECT_NEAR(qGreen(got), qGreen(kQuadrants[i]), 16) << what << " quadrant " << i;
-        EXPECT_NEAR(qBlue(got), qBlue(kQuadrants[i]), 16) << what << " quadrant " << i;
+        EXPECT_NEAR(qRed(got), qRed(kQuadrants[i / 2][i % 2]), 16) << what << " quadrant " << i;
+        EXPECT_NEAR(qGreen(got), qGreen(kQuadrants[i / 2][i % 2]), 16) << what << " quadrant " << i;
+        EXPECT_NEAR(qBlue(got), qBlue(kQuadrants[i / 2][i % 2]), 16) << what << " quadrant " << i;
     }
 }
 
@@ -148,7 +138,7 @@ protected:
 
 TEST_F(PreparePhoto, ThePhotoBecomesThreeFilesHandedToTheBatchsSender) {
     options->texts["ChTail"] = "800";
-    const auto source = photo("DSC_1.jpg", quadrants(1600, 1200));
+    const auto source = photo("DSC_1.jpg", quadrantPicture(1600, 1200));
     for (int kind : {1, 0}) {
         App().PPBase_TypeSite = kind;
         sender->calls.clear();
@@ -191,7 +181,7 @@ TEST_F(PreparePhoto, TheOptionsShapeTheWebPhotoAndItsThumbnail) {
     watermark->mark = fw::Picture::New(20, 10);
     watermark->mark->image().fill(qRgb(0, 200, 0));
     watermark->at = QPoint(5, 5);
-    ASSERT_TRUE(send(photo("p.jpg", quadrants(800, 600)), "Vue"));
+    ASSERT_TRUE(send(photo("p.jpg", quadrantPicture(800, 600)), "Vue"));
 
     // 450 less the frame and shadow: a photo of 418 x 313 in a picture of 450 x 345, turned.
     EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(345, 450));
@@ -212,11 +202,37 @@ TEST_F(PreparePhoto, TheOptionsShapeTheWebPhotoAndItsThumbnail) {
     options->values["CheckRotation"] = false;
     options->values["CheckOmbre"] = false;
     watermark->mark = nullptr;
-    ASSERT_TRUE(send(photo("p.jpg", quadrants(800, 600)), "Vue"));
+    ASSERT_TRUE(send(photo("p.jpg", quadrantPicture(800, 600)), "Vue"));
     EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(830, 630));
     EXPECT_EQ(watermark->keptCount, 2);
     EXPECT_FALSE(watermark->kept);
     EXPECT_EQ(sender->calls.size(), 2u);
+}
+
+// Turned by a slanted angle, the web picture is as large as asked on the rule's side, to the
+// pixel, the photo reduced to fit its turned bounding box; the thumbnail is that picture
+// reduced, and the marked copy the whole photo turned on its own bounding box.
+TEST_F(PreparePhoto, ASlantedTurnGivesTheWebPictureTheSizeAskedExactly) {
+    options->texts.insert({{"ChTail", "800"}, {"ChRot", "10"}});
+    options->values.insert({{"CheckRotation", true}, {"CheckWatermark", true}, {"CheckWatermarkOnHD", true}});
+    watermark->mark = fw::Picture::New(40, 10);
+    watermark->mark->image().fill(Qt::green);
+    const QString folder = root.path() + "/prepared";
+    const struct {
+        QSize photo, web, copy;
+    } cases[] = {
+        {{2560, 1600}, {800, 577}, {2799, 2021}},
+        {{1920, 1280}, {800, 603}, {2114, 1594}},
+        {{1600, 1200}, {800, 655}, {1785, 1460}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.photo.width() << "x" << c.photo.height());
+        const auto source = photo("p.jpg", quadrantPicture(c.photo.width(), c.photo.height()), 70);
+        ASSERT_TRUE(ModulePrepPhoto::PreparePhoto(source->NativePath(), "Vue", settingsInto(folder)).ready);
+        EXPECT_EQ(QImage(folder + "/Vue.jpg").size(), c.web);
+        EXPECT_EQ(QImage(folder + "/TN-Vue.jpg").size(), QSize(128, c.web.height() * 128 / 800));
+        EXPECT_EQ(QImage(folder + "/ORG_Vue.jpg").size(), c.copy);
+    }
 }
 
 // The thumbnail fits the size of the thumbnail settings on the side their rule names (any
@@ -235,14 +251,14 @@ TEST_F(PreparePhoto, TheThumbnailFitsTheSizeSetOnTheSideSet) {
     for (const auto& c : cases) {
         App().PPRedTail = c.size;
         App().PPRedBtRadio = c.rule;
-        const auto source = photo("t.jpg", quadrants(c.photo.width(), c.photo.height()));
+        const auto source = photo("t.jpg", quadrantPicture(c.photo.width(), c.photo.height()));
         ASSERT_TRUE(send(source, "Vue"));
         EXPECT_EQ(sizeOnDisk(workFile("TN-Vue.jpg")), c.thumbnail) << c.size << " on rule " << c.rule;
     }
     // The defaults, byte for byte as before: the web picture reduced into 128 by 128.
     App().PPRedTail = "128";
     App().PPRedBtRadio = "1";
-    const auto source = photo("t.jpg", quadrants(1000, 700));
+    const auto source = photo("t.jpg", quadrantPicture(1000, 700));
     ASSERT_TRUE(send(source, "Vue"));
     const fw::PicturePtr web = MImageWeb(*source, *options, nullptr);
     ASSERT_TRUE(web);
@@ -261,8 +277,8 @@ TEST_F(PreparePhoto, TheThumbnailFitsTheSizeSetOnTheSideSet) {
 TEST_F(PreparePhoto, AMarkedCopyIsTheFullPhotoUprightWithTheMarkInProportionAndItsRecords) {
     // Upright the photo is 1200 x 1600; its file holds it turned, with the orientation that
     // turns it back.
-    const auto source = photo("p.jpg", quadrants(1200, 1600).transformed(QTransform().rotate(-90)), 95);
-    const QString thumbnail = photo("thumb.jpg", quadrants(160, 120))->NativePath();
+    const auto source = photo("p.jpg", quadrantPicture(1200, 1600).transformed(QTransform().rotate(-90)), 95);
+    const QString thumbnail = photo("thumb.jpg", quadrantPicture(160, 120))->NativePath();
     ASSERT_TRUE(fixtures::exiftoolWrite(source->NativePath(),
                                         {"-Orientation#=6", "-Make=Vemarix", "-ExifImageWidth=1600",
                                          "-ExifImageHeight=1200", "-IPTC:Keywords=plage",
@@ -309,7 +325,7 @@ TEST_F(PreparePhoto, AMarkedCopyIsTheFullPhotoUprightWithTheMarkInProportionAndI
 
     // Unticked, and for a photo of another format.
     const QString pngPath = root.path() + "/photos/p.png";
-    ASSERT_TRUE(quadrants(64, 48).save(pngPath, "PNG"));
+    ASSERT_TRUE(quadrantPicture(64, 48).save(pngPath, "PNG"));
     const auto png = fw::FolderItem::FromPath(pngPath);
     const struct {
         fw::FolderItemPtr photo;
@@ -351,7 +367,7 @@ TEST_F(PreparePhoto, TheWrittenQualityIsTheSlidersValue) {
     const struct {
         int slider, writer, readBack;
     } cases[] = {{100, 1023, 100}, {50, 512, 50}, {95, 972, 95}, {75, 768, 75}, {1, 10, 1}, {0, 0, 1}};
-    const auto source = photo("q.jpg", quadrants(640, 480));
+    const auto source = photo("q.jpg", quadrantPicture(640, 480));
     for (const auto& c : cases) {
         EXPECT_EQ(MQualiteJpeg(c.slider), c.writer) << c.slider;
         options->sliders["SLQualite"] = c.slider;
@@ -364,7 +380,7 @@ TEST_F(PreparePhoto, TheWrittenQualityIsTheSlidersValue) {
 }
 
 TEST_F(PreparePhoto, ANameCannotLeadOutOfTheWorkFolder) {
-    const auto source = photo("e.jpg", quadrants(64, 48));
+    const auto source = photo("e.jpg", quadrantPicture(64, 48));
     const QStringList before = filesBelow(root.path());
     ASSERT_TRUE(send(source, "../escape"));
     EXPECT_EQ(filesBelow(work()), QStringList({".._escape.jpg", "ORG_.._escape.jpg", "TN-.._escape.jpg"}));
@@ -378,7 +394,7 @@ TEST_F(PreparePhoto, ANameCannotLeadOutOfTheWorkFolder) {
 
 TEST_F(PreparePhoto, AnEmptyPrefixKeepsTheThumbnailApartFromTheWebPhoto) {
     App().PPRedPrefix = "";
-    ASSERT_TRUE(send(photo("p.jpg", quadrants(800, 600)), "Plage"));
+    ASSERT_TRUE(send(photo("p.jpg", quadrantPicture(800, 600)), "Plage"));
     EXPECT_EQ(filesBelow(work()), QStringList({"ORG_Plage.jpg", "Plage.jpg", "thumbs/Plage.jpg"}));
     EXPECT_EQ(sizeOnDisk(workFile("Plage.jpg")), QSize(450, 337));
     ASSERT_EQ(sender->calls.size(), 1u);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <lcms2.h>
 #include <zlib.h>
 
@@ -97,6 +98,94 @@ inline QByteArray grey(double gamma) {
     const QByteArray bytes = bytesOf(cmsCreateGrayProfile(cmsD50_xyY(), curve));
     cmsFreeToneCurve(curve);
     return bytes;
+}
+
+// sRGB as the engine writes it, changed by `edit` (its colourant or curve tags rewritten):
+// a profile the engine reads whatever it then says.
+template <typename Edit> inline QByteArray editedSRGB(Edit edit) {
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    edit(profile);
+    return bytesOf(profile);
+}
+
+// Profiles the engine reads that say nothing sound: every colourant black, green the same
+// as red, a red curve of gamma 0 (every level of red its brightest).
+inline QByteArray zeroColourants() {
+    return editedSRGB([](cmsHPROFILE p) {
+        const cmsCIEXYZ black = {0, 0, 0};
+        for (cmsTagSignature tag : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag})
+            cmsWriteTag(p, tag, &black);
+    });
+}
+
+inline QByteArray greenAsRed() {
+    return editedSRGB([](cmsHPROFILE p) {
+        const cmsCIEXYZ red = *static_cast<const cmsCIEXYZ*>(cmsReadTag(p, cmsSigRedColorantTag));
+        cmsWriteTag(p, cmsSigGreenColorantTag, &red);
+    });
+}
+
+inline QByteArray redOfGammaZero() {
+    return editedSRGB([](cmsHPROFILE p) {
+        cmsToneCurve* flat = cmsBuildGamma(nullptr, 0.0);
+        cmsWriteTag(p, cmsSigRedTRCTag, flat);
+        cmsFreeToneCurve(flat);
+    });
+}
+
+// An RGB profile of sRGB's primaries whose levels are linear (as scRGB's are): its first
+// levels are sRGB's 13, 22, 28, ...
+inline QByteArray linearRGB() {
+    static const double primaries[6] = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+    return rgbProfile(0.3127, 0.3290, primaries, 1.0);
+}
+
+// An ICC v4 RGB profile whose device-to-PCS tags D2B0 and D2B1 (the one the engine reads for
+// a relative colorimetric rendering) share one list of multi-process elements: `count`
+// entries of its position table, each pointing at the same CLUT element of 2 x 2 x 2 points.
+// 10,000 of them take 80 KB and hold the engine for seconds to minutes as it builds them.
+inline QByteArray chainedElements(quint32 count) {
+    QByteArray p(128, '\0');
+    const auto be32 = [&p](quint32 v) {
+        char b[4];
+        qToBigEndian(v, b);
+        p.append(b, 4);
+    };
+    const auto be16 = [&p](quint16 v) { p.append(char(v >> 8)).append(char(v & 0xFF)); };
+    qToBigEndian<quint32>(0x04300000, p.data() + 8); // version 4.3
+    p.replace(12, 12, "mntrRGB XYZ ");
+    p.replace(36, 4, "acsp");
+    const quint32 d50[3] = {0xF6D6, 0x10000, 0xD32D}; // the PCS's white, s15.16
+    for (int i = 0; i < 3; ++i)
+        qToBigEndian(d50[i], p.data() + 68 + 4 * i);
+    be32(2);
+    const qsizetype table = p.size();
+    p.append(24, '\0');
+    const qsizetype tag = p.size();
+    p.append("mpet", 4), be32(0), be16(3), be16(3), be32(count);
+    const qsizetype positions = p.size();
+    p.append(qsizetype(count) * 8, '\0');
+    const qsizetype element = p.size();
+    p.append("clut", 4), be32(0), be16(3), be16(3);
+    p.append(QByteArray("\x02\x02\x02", 3) + QByteArray(13, '\0')); // its grid points
+    for (int corner = 0; corner < 8; ++corner)
+        for (int c = 0; c < 3; ++c) {
+            const float value = (corner >> (2 - c)) & 1;
+            quint32 bits;
+            std::memcpy(&bits, &value, 4);
+            be32(bits);
+        }
+    for (quint32 i = 0; i < count; ++i) {
+        qToBigEndian(quint32(element - tag), p.data() + positions + 8 * i);
+        qToBigEndian(quint32(p.size() - element), p.data() + positions + 8 * i + 4);
+    }
+    for (int i = 0; i < 2; ++i) {
+        p.replace(table + 12 * i, 4, i == 0 ? "D2B0" : "D2B1");
+        qToBigEndian(quint32(tag), p.data() + table + 12 * i + 4);
+        qToBigEndian(quint32(p.size() - tag), p.data() + table + 12 * i + 8);
+    }
+    qToBigEndian(quint32(p.size()), p.data());
+    return p;
 }
 
 // A printer's CMYK profile whose cyan ink is a deep teal and whose black is a warm brown:

@@ -31,7 +31,14 @@ struct TiffEntry {
     quint16 tag, type;
     quint32 count, value;
 };
-enum TiffType : quint16 { kTiffByte = 1, kTiffAscii = 2, kTiffShort = 3, kTiffLong = 4, kTiffRational = 5 };
+enum TiffType : quint16 {
+    kTiffByte = 1,
+    kTiffAscii = 2,
+    kTiffShort = 3,
+    kTiffLong = 4,
+    kTiffRational = 5,
+    kTiffUndefined = 7
+};
 
 // A little-endian TIFF file of one directory, at offset 8, of these entries in their
 // order, followed by `data`, which thus starts at tiffDataAt(entries.size()).

@@ -180,7 +180,7 @@ TEST_F(SiteChange, AGalleryChosenWhileABatchRunsLetsItEndWhereItBeganThenTheWind
     EXPECT_EQ(peer->methods().count("pwg.session.login"), 2) << "logged in again to A";
     EXPECT_TRUE(peerB->methods().isEmpty());
     EXPECT_EQ(messages, QStringList{"Opération de transfert des Photos Terminée"});
-    EXPECT_TRUE(waitFor([&] { return onA->IsClosed(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return onA->IsClosed(); }));
     EXPECT_EQ(peer->methods().last(), "pwg.session.logout");
 
     const auto onB = transfer();

@@ -1,7 +1,10 @@
 #include "framework/base/ColourProfile.h"
 
+#include "framework/base/ColourProfileCost.h"
+
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 #include <zlib.h>
 
 namespace fw {
@@ -29,7 +32,8 @@ QByteArray SoundProfile(const QByteArray& bytes) {
         const qint64 offset = big32(bytes, entry + 4), size = big32(bytes, entry + 8);
         if (offset < kHeaderBytes || offset + size > length) return {};
     }
-    return bytes.left(length);
+    QByteArray profile = bytes.left(length);
+    return AffordableProfile(profile) ? profile : QByteArray();
 }
 
 bool ICCChunks::Takes(qint64 bytes) {
@@ -44,24 +48,31 @@ bool ICCChunks::Takes(qint64 bytes) {
 
 void ICCChunks::Add(int number, int count, const QByteArray& bytes) {
     if (!Takes(bytes.size())) return;
-    // Numbered from 1 in their order, every one telling the same count.
-    if (count < 1 || (!chunks_.isEmpty() && count != count_) || number != chunks_.size() + 1 ||
-        number > count) {
+    // Numbered from 1 to their count, every one telling the same count: no more of them
+    // than that count. Which number is missing or doubled shows once all have come.
+    if (count < 1 || number < 1 || number > count || (!chunks_.isEmpty() && count != count_) ||
+        chunks_.size() == count) {
         broken_ = true;
         chunks_.clear();
         return;
     }
     count_ = count;
-    chunks_.append(bytes);
+    chunks_.append({number, bytes});
     held_ += bytes.size();
 }
 
 QByteArray ICCChunks::Profile() const {
     if (broken_ || chunks_.isEmpty() || chunks_.size() != count_) return {};
+    QList<std::pair<int, QByteArray>> numbered = chunks_;
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     QByteArray profile;
     profile.reserve(held_);
-    for (const QByteArray& chunk : chunks_)
-        profile += chunk;
+    // As many as the count, each from 1 to it: all there once, or one doubled and another missing.
+    for (qsizetype i = 0; i < numbered.size(); ++i) {
+        if (numbered[i].first != i + 1) return {};
+        profile += numbered[i].second;
+    }
     return SoundProfile(profile);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The ICC colour profile a photo file carries, read out of its bytes as each format holds
-// it: a JPEG's in the APP2 "ICC_PROFILE" segments (a profile cut into chunks, numbered in
-// their order), a PNG's in its iCCP chunk (compressed). A profile that is damaged, cut,
-// out of its order or larger than kMaxProfileBytes is no profile: the photo is then read
-// as sRGB, never refused for it. Every read is bounded by the bytes that are there and by
-// that size.
+// it: a JPEG's in the APP2 "ICC_PROFILE" segments (a profile cut into numbered chunks), a
+// PNG's in its iCCP chunk (compressed). A profile that is damaged, cut, missing a chunk,
+// larger than kMaxProfileBytes or dearer to render than a photo's (see AffordableProfile)
+// is no profile: the photo is then read as sRGB, never refused for it. Every read is
+// bounded by the bytes that are there and by that size.
 #include <QByteArray>
 #include <QList>
+#include <utility>
 
 class QIODevice;
 
@@ -18,16 +19,17 @@ constexpr qint64 kMaxProfileBytes = 4 * 1024 * 1024;
 
 // The bytes when they are an ICC profile as its header describes it: the header whole, the
 // profile's signature, a length within the bytes and its tag table inside that length; cut
-// to that length. Empty otherwise.
+// to that length, when the colour engine may afford it (AffordableProfile). Empty otherwise.
 QByteArray SoundProfile(const QByteArray& bytes);
 
 // The identifier that opens a JPEG's APP2 segment holding a chunk of its profile.
 inline const QByteArray kICCSegmentStart = QByteArray("ICC_PROFILE\0", 12);
 
 // The chunks of a JPEG's profile, gathered as its APP2 segments come: each a chunk's number
-// (from 1), the count of chunks and its bytes. The profile is whole when its chunks came
-// numbered 1 to the count, in that order, each telling the same count, and together no
-// larger than kMaxProfileBytes; anything else breaks it.
+// (from 1), the count of chunks and its bytes. The profile is whole when every number from 1
+// to the count came once, in any order (it is put together by the numbers, as libjpeg's
+// own reader does), each chunk telling the same count, all together no larger than
+// kMaxProfileBytes; a number missing or doubled, or anything else, breaks it.
 class ICCChunks {
 public:
     // Whether a chunk of that many bytes is still taken: not once the profile is broken or
@@ -38,7 +40,7 @@ public:
     QByteArray Profile() const;
 
 private:
-    QList<QByteArray> chunks_;
+    QList<std::pair<int, QByteArray>> chunks_; // numbered, as they came
     int count_ = 0;
     qint64 held_ = 0;
     bool broken_ = false;

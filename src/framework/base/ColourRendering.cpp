@@ -1,5 +1,7 @@
 #include "framework/base/ColourRendering.h"
 
+#include "framework/base/ColourRendering_Soundness.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -22,6 +24,10 @@ constexpr cmsUInt32Number kFlags = cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NO
 constexpr cmsUInt32Number kPixels = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
 // A profile that renders every colour within this many levels of itself is sRGB's own.
 constexpr int kSameAsSRGB = 2;
+// A profile one of whose levels renders more than this many of sRGB's apart from the next
+// (a linear one's shadows: its level 1 is sRGB's 13) loses them when a picture is reduced
+// in its 8-bit levels before it is rendered: half a step off, more than 2 levels.
+constexpr int kSteepStep = 3;
 // The profiles whose renderings are kept.
 constexpr size_t kKeptRenderings = 16;
 
@@ -49,6 +55,7 @@ struct CMYKRendering::Engine {
     bool grey = false;                 // a grey profile: `greys` renders each level
     std::array<QRgb, 256> greys{};
     bool sameAsSRGB = false; // nothing to render
+    bool steep = false;      // rendered before it is reduced (kSteepStep)
 };
 
 namespace {
@@ -74,9 +81,39 @@ bool rendersAsItself(cmsHTRANSFORM transform) {
     return true;
 }
 
-// A grey profile's 256 levels in sRGB; false when it cannot be rendered.
+// The largest step between neighbouring levels of the ramps, 256 pixels each, of any of
+// their channels.
+int largestStep(const QRgb* ramps, int count) {
+    int step = 0;
+    for (int i = 0; i < count; ++i)
+        for (int v = 1; v < 256; ++v) {
+            const QRgb a = ramps[i * 256 + v - 1], b = ramps[i * 256 + v];
+            step = std::max({step, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b))});
+        }
+    return step;
+}
+
+// Whether an RGB transform's grey, red, green and blue ramps step by more than kSteepStep.
+bool steepRamps(cmsHTRANSFORM transform) {
+    std::array<QRgb, 4 * 256> ramps{};
+    for (int v = 0; v < 256; ++v) {
+        ramps[size_t(v)] = qRgb(v, v, v);
+        ramps[size_t(256 + v)] = qRgb(v, 0, 0);
+        ramps[size_t(512 + v)] = qRgb(0, v, 0);
+        ramps[size_t(768 + v)] = qRgb(0, 0, v);
+    }
+    cmsDoTransform(transform, ramps.data(), ramps.data(), cmsUInt32Number(ramps.size()));
+    return largestStep(ramps.data(), 4) > kSteepStep;
+}
+
+// A grey profile's 256 levels in sRGB; false when it cannot be rendered. The table is built
+// once: each level as the engine renders it in full precision, not through the 8-bit
+// shortcut it would take for a picture, which puts a linear grey's first levels at half
+// their brightness.
 bool renderGreys(cmsHPROFILE grey, cmsHPROFILE srgb, Engine& engine) {
-    const cmsHTRANSFORM levels = cmsCreateTransform(grey, TYPE_GRAY_8, srgb, TYPE_RGB_8, kIntent, kFlags);
+    const cmsHTRANSFORM levels =
+        cmsCreateTransform(grey, TYPE_GRAY_8, srgb, TYPE_RGB_8, kIntent, kFlags | cmsFLAGS_NOOPTIMIZE);
     if (!levels) return false;
     std::array<uchar, 256> in{};
     std::array<uchar, 256 * 3> out{};
@@ -92,6 +129,7 @@ bool renderGreys(cmsHPROFILE grey, cmsHPROFILE srgb, Engine& engine) {
                             std::abs(int(out[3 * v + 1]) - int(v)) <= kSameAsSRGB &&
                             std::abs(int(out[3 * v + 2]) - int(v)) <= kSameAsSRGB;
     }
+    engine.steep = largestStep(engine.greys.data(), 1) > kSteepStep;
     return true;
 }
 
@@ -99,7 +137,8 @@ bool renderGreys(cmsHPROFILE grey, cmsHPROFILE srgb, Engine& engine) {
 std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& bytes) {
     const Profile profile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
     const Profile srgb(cmsCreate_sRGBProfile());
-    if (!profile.handle || !srgb.handle) return nullptr;
+    // One that says nothing sound is set aside, as a damaged one is.
+    if (!profile.handle || !srgb.handle || !RendersSoundly(profile.handle)) return nullptr;
     // As a number: a profile's header may name a space the engine's list does not.
     const cmsUInt32Number space = cmsGetColorSpace(profile.handle);
     auto engine = std::make_shared<Engine>();
@@ -110,7 +149,10 @@ std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& 
         if (space != cmsSigRgbData) return nullptr;
         engine->transform =
             cmsCreateTransform(profile.handle, kPixels, srgb.handle, kPixels, kIntent, kFlags);
-        if (engine->transform) engine->sameAsSRGB = rendersAsItself(engine->transform);
+        if (engine->transform) {
+            engine->sameAsSRGB = rendersAsItself(engine->transform);
+            engine->steep = !engine->sameAsSRGB && steepRamps(engine->transform);
+        }
         break;
     case Direction::FromSRGB:
         if (space != cmsSigRgbData) return nullptr;
@@ -152,7 +194,9 @@ public:
                 kept_.erase(oldest); // what uses it keeps it until it is done
             }
         }
-        // Made outside the lock: another profile's rendering need not wait for this one.
+        // Made outside the lock: another profile's rendering need not wait for this one. A
+        // thread asking for this one meanwhile waits for it, no longer than the making takes,
+        // which the profile's cost bounds (see AffordableProfile): a fraction of a second.
         std::call_once(kept->made, [&] { kept->engine = makeEngine(direction, profile); });
         return kept->engine;
     }
@@ -193,15 +237,14 @@ bool greyPixels(const QImage& image) {
     return true;
 }
 
-// The image rendered by the engine, in its own format. Its colours are rendered apart from
-// its opacity: the renderings take colours not multiplied by it.
-QImage rendered(const QImage& image, const Engine& engine) {
-    const QImage::Format format = image.format();
-    const bool straight = opaque(image);
-    // Shared with the caller's until its first line is written, which makes it a copy.
-    QImage out =
-        image.convertToFormat(straight ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-    if (out.isNull()) return {};
+// The image rendered by the engine where it lies, made a 32-bit image first (in its place
+// where it can be) unless it is one. Its colours are rendered apart from its opacity: the
+// renderings take colours not multiplied by it. False when it cannot be made.
+bool renderInPlace(QImage& out, const Engine& engine) {
+    const bool straight = opaque(out);
+    out = std::move(out).convertToFormat(straight ? QImage::Format_ARGB32_Premultiplied
+                                                  : QImage::Format_ARGB32);
+    if (out.isNull()) return false;
     // Its lines follow one another: rendered in one go.
     const bool whole = out.bytesPerLine() == qsizetype(out.width()) * 4;
     const int lines = whole ? 1 : out.height(), width = whole ? out.width() * out.height() : out.width();
@@ -213,16 +256,39 @@ QImage rendered(const QImage& image, const Engine& engine) {
         else
             cmsDoTransform(engine.transform, line, line, cmsUInt32Number(width));
     }
-    return out.format() == format ? out : out.convertToFormat(format);
+    return true;
+}
+
+// The image rendered by the engine, in its own format.
+QImage rendered(const QImage& image, const Engine& engine) {
+    QImage out = image; // shared with the caller's until its first line is written
+    if (!renderInPlace(out, engine)) return {};
+    return out.format() == image.format() ? out : out.convertToFormat(image.format());
+}
+
+// The rendering of a picture of those pixels into sRGB; nil when nothing changes.
+std::shared_ptr<const Engine> toSRGBFor(const QImage& image, const QByteArray& profile) {
+    if (image.isNull() || image.depth() != 32) return nullptr;
+    auto engine = renderingOf(Direction::ToSRGB, profile);
+    if (!engine || engine->sameAsSRGB || (engine->grey && !greyPixels(image))) return nullptr;
+    return engine;
 }
 
 } // namespace
 
 QImage RenderedInSRGB(const QImage& image, const QByteArray& profile) {
-    if (image.isNull() || image.depth() != 32) return {};
+    const auto engine = toSRGBFor(image, profile);
+    return engine ? rendered(image, *engine) : QImage();
+}
+
+bool RenderInSRGB(QImage& image, const QByteArray& profile) {
+    const auto engine = toSRGBFor(image, profile);
+    return engine && renderInPlace(image, *engine);
+}
+
+bool RenderedBeforeReducing(const QByteArray& profile) {
     const auto engine = renderingOf(Direction::ToSRGB, profile);
-    if (!engine || engine->sameAsSRGB || (engine->grey && !greyPixels(image))) return {};
-    return rendered(image, *engine);
+    return engine && engine->steep;
 }
 
 QImage RenderedIn(const QImage& image, const QByteArray& profile) {

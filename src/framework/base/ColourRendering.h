@@ -18,9 +18,20 @@ namespace fw {
 // The picture `image`, whose pixels are in `profile`'s colours, rendered in sRGB: a new
 // image of the same size and format. A null image when nothing changes: no profile, one the
 // colour engine does not read or that does not describe such pixels (a grey profile on a
-// picture in colour, a printer's inks), or one that renders as sRGB does (sRGB's own,
-// within two levels).
+// picture in colour, a printer's inks), one that says nothing sound (see
+// ColourRendering_Soundness.h: it is set aside as a damaged one is), or one that renders as
+// sRGB does (sRGB's own, within two levels).
 QImage RenderedInSRGB(const QImage& image, const QByteArray& profile);
+
+// The same, in place: `image`, a 32-bit picture, rendered where it lies (in a copy when its
+// pixels are shared), as a 32-bit picture of straight or premultiplied colours. False, the
+// image as it was, when nothing changes.
+bool RenderInSRGB(QImage& image, const QByteArray& profile);
+
+// Whether a picture in `profile`'s colours is to be rendered before it is reduced: a level
+// of it renders several of sRGB's apart from the next (a linear profile's shadows), so that
+// a picture reduced in its own 8-bit levels would come out several levels off.
+bool RenderedBeforeReducing(const QByteArray& profile);
 
 // The reverse: the picture `image`, in sRGB, in the colours of `profile`, an RGB profile
 // (what is drawn onto a picture that keeps its profile). A null image when nothing changes,
@@ -32,7 +43,7 @@ QImage RenderedIn(const QImage& image, const QByteArray& profile);
 // rendered through it, and what is drawn onto it can be brought into it.
 bool KeepsRGBProfile(const QByteArray& profile);
 
-// The CMYK rows of a JPEG rendered in sRGB through its CMYK profile.
+// The CMYK rows of a picture rendered in sRGB through its CMYK profile (see CMYKInks.h).
 class CMYKRendering {
 public:
     // The rendering of `profile` for rows whose inks are inverted (as Adobe's applications

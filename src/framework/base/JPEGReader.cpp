@@ -1,12 +1,13 @@
 #include "framework/base/JPEGReader.h"
 
+#include "framework/base/CMYKInks.h"
 #include "framework/base/ColourProfile.h"
-#include "framework/base/ColourRendering.h"
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/JPEGArithmeticWork.h"
 #include "framework/base/JPEGLibraryInternals.h"
 #include "framework/base/JPEGLibraryMemory.h"
 #include "framework/base/JPEGWork.h"
+#include "framework/base/WorkQueue.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <jerror.h>
@@ -68,8 +70,8 @@ struct Reading : JPEGLibraryMemory {
     QByteArray exif;         // the first EXIF segment's record
     ICCChunks profile;       // the colour profile's chunks
     QByteArray profileChunk; // the one being read
-    // A CMYK file's rendering through its profile.
-    std::shared_ptr<const CMYKRendering> inks;
+    // A CMYK file's inks in sRGB.
+    std::optional<CMYKInks> inks;
     qint64 nextRead = kChunk; // what the next fill reads
     qint64 handed = 0;        // the bytes given to the library so far
     // A file coded by arithmetic: the scan being decoded, counted as it goes, and the
@@ -259,6 +261,7 @@ boolean app2Read(j_decompress_ptr info) {
 
 // Called for every row the library makes, and while it reads a file of one scan.
 void progressed(j_common_ptr info) {
+    WorkQueue::Stepped(WorkStep::JPEGRow);
     stopIfAsked(readingOf(info));
 }
 
@@ -350,14 +353,6 @@ bool isCharged(const Reading& r, const JPEGHeader& charged) {
     read.work = charged.work;
     read.scans = charged.scans;
     return read == charged;
-}
-
-// The file's inks as Qt's reader shows them: Adobe's inverted CMYK.
-void cmykToRgb(const JSAMPLE* in, QRgb* out, int width) {
-    for (int x = 0; x < width; ++x, in += 4) {
-        const int k = in[3];
-        out[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
-    }
 }
 
 } // namespace
@@ -457,8 +452,9 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     }
     if (r->multiScan) readScans(*r);
     if (cmyk) {
-        // Inks rendered through the file's CMYK profile, where it carries one.
-        r->inks = CMYKRendering::Of(charged.profile, info.saw_Adobe_marker);
+        // Through the file's CMYK profile, where it carries one; its samples are inverted
+        // where its Adobe segment says so, as Adobe's applications write them.
+        r->inks.emplace(charged.profile, info.saw_Adobe_marker);
         r->cmykRow.resize(size_t(info.output_width) * 4);
     }
     // The rows of a file of one scan whose data has ended are decoded to the row of groups
@@ -473,10 +469,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
             jpeg_destroy_decompress(&info);
             return {};
         }
-        if (r->inks)
-            r->inks->Render(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
-        else if (cmyk)
-            cmykToRgb(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
+        if (r->inks) r->inks->Render(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
         if (r->dataEnded && !r->multiScan)
             rows = std::max(info.output_scanline, std::min(rows, (r->dataEndedRow + 2) * groupRows));
     }

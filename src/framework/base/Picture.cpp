@@ -1,6 +1,7 @@
 #include "framework/base/Picture.h"
 
 #include "framework/base/ColourProfile.h"
+#include "framework/base/ColourRendering.h"
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/Graphics.h"
 #include "framework/base/JPEGReader.h"
@@ -55,7 +56,9 @@ class PhotoFile : public QFile {
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         if (WorkQueue::Dropped()) return -1;
-        return QFile::readData(data, maxSize);
+        const qint64 read = QFile::readData(data, maxSize);
+        if (read > 0) WorkQueue::Stepped(WorkStep::FileRead, read);
+        return read;
     }
 };
 
@@ -68,6 +71,7 @@ public:
 protected:
     qint64 writeData(const char* data, qint64 size) override {
         if (WorkQueue::Dropped()) return -1;
+        WorkQueue::Stepped(WorkStep::Encoded, size);
         return QBuffer::writeData(data, size);
     }
 };
@@ -148,10 +152,10 @@ qint64 qtBytesPerPixel(const Picture::Probe& probe, bool reduced) {
     return bytes;
 }
 
-// What decoding the file holds to make a picture of `target`; for a JPEG, with what its
-// library holds of its own (the whole picture's coefficients, for a file of several scans).
-qint64 decodingCost(const Picture::Probe& probe, const QSize& target) {
-    const int divisor = divisorFor(probe, target);
+// What decoding the file at `divisor` holds to make a picture of `target`; for a JPEG, with
+// what its library holds of its own (the whole picture's coefficients, for a file of several
+// scans).
+qint64 costAt(const Picture::Probe& probe, const QSize& target, int divisor) {
     const QSize decoded = reducedBy(probe.storedSize, divisor);
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
     if (probe.format == PictureFormat::JPEG)
@@ -159,6 +163,26 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target) {
     if (byQt(probe.format)) return pixels * qtBytesPerPixel(probe, decoded != target);
     // The file's bytes read whole, a copy the decoder may make and the library's own.
     return pixels * decoderOf(probe.format)->bytesPerPixel + 3 * probe.fileBytes;
+}
+
+// Whether the picture is rendered in sRGB before it is reduced to `target`, its profile's
+// shadows steep (a linear profile's, see RenderedBeforeReducing): a JPEG is then decoded at
+// its full size, when that stays within the budget, rather than reduced by its decoder.
+bool renderedFirst(const Picture::Probe& probe, const QSize& target) {
+    return target != probe.size && !probe.profile.isEmpty() && RenderedBeforeReducing(probe.profile);
+}
+
+// What a JPEG's sides are divided by as it decodes to make a picture of `target`.
+int decodedDivisor(const Picture::Probe& probe, const QSize& target) {
+    const int divisor = divisorFor(probe, target);
+    if (divisor == 1 || !renderedFirst(probe, target) || costAt(probe, target, 1) > Picture::MaxBytes)
+        return divisor;
+    return 1;
+}
+
+// What decoding the file holds to make a picture of `target`.
+qint64 decodingCost(const Picture::Probe& probe, const QSize& target) {
+    return costAt(probe, target, decodedDivisor(probe, target));
 }
 
 // What the source's header tells, read once.
@@ -188,15 +212,17 @@ Picture::Probe probeOf(Source& source) {
     probe.size = upright;
     probe.format = source.format;
     // Beyond the budget even at its smallest, or a JPEG asking more work than a photo does.
-    probe.tooLarge = decodingCost(probe, QSize(1, 1)) > Picture::MaxBytes || probe.jpeg.work > kMaxJPEGWork;
+    const QSize smallest(1, 1);
+    probe.tooLarge = costAt(probe, smallest, divisorFor(probe, smallest)) > Picture::MaxBytes ||
+                     probe.jpeg.work > kMaxJPEGWork;
     return probe;
 }
 
 // A JPEG at `size`, upright, from its own rows, within what its header was charged for.
 QImage decodeRows(Source& source, const Picture::Probe& probe, const QSize& size) {
     if (!source.file.seek(0)) return {};
-    return Picture::Upright(ReadJPEG(source.file, divisorFor(probe, size), probe.jpeg, &WorkQueue::Dropped),
-                            probe.upright);
+    return Picture::Upright(
+        ReadJPEG(source.file, decodedDivisor(probe, size), probe.jpeg, &WorkQueue::Dropped), probe.upright);
 }
 
 // A picture of a format Qt reads, at `size`, upright; refused when its header now tells
@@ -216,7 +242,8 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
     const QImage::Format stored = probe.qtFormat;
     const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
                          stored == QImage::Format_Indexed8;
-    if (size != probe.size && !palette && reader.supportsOption(QImageIOHandler::ScaledSize))
+    if (size != probe.size && !palette && !renderedFirst(probe, size) &&
+        reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(turned(probe) ? size.transposed() : size);
     QImage image = reader.read();
     if (probe.format != PictureFormat::PNG && image.colorSpace().isValid())
@@ -293,8 +320,16 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
             decoded = decodeOwn(source, probe);
         // Cut short: what it holds is not the photo.
         if (WorkQueue::Dropped()) return nullptr;
-        PicturePtr picture = pictureOf(resized(std::move(decoded.image), target));
-        if (picture) picture->SetColourProfile(SoundProfile(decoded.profile));
+        QImage& image = decoded.image;
+        QByteArray profile = SoundProfile(decoded.profile);
+        // Rendered at the size it decodes at, where it keeps its shadows, then reduced: it
+        // comes in sRGB, without its profile.
+        if (!image.isNull() && image.size() != target && RenderedBeforeReducing(profile)) {
+            image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (RenderInSRGB(image, profile)) profile.clear();
+        }
+        PicturePtr picture = pictureOf(resized(std::move(image), target));
+        if (picture) picture->SetColourProfile(profile);
         return picture;
     } catch (...) {
         return nullptr;
@@ -419,6 +454,7 @@ bool opaque(const QImage& image) {
     if (image.format() == QImage::Format_RGB32) return true;
     if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
     for (int y = 0; y < image.height(); ++y) {
+        WorkQueue::Stepped(WorkStep::LookedThrough);
         if (WorkQueue::Dropped()) return false;
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)

@@ -67,8 +67,11 @@ public:
     static PicturePtr Open(const FolderItem& file);
     // Opens a picture file straight at `size`, which need not keep its proportions. A JPEG
     // is decoded at 1/2, 1/4 or 1/8 of its size where that still covers `size`, then every
-    // picture is reduced (or enlarged) to `size` with an area filter. `probe` is the file's,
-    // when the caller has it already: the header is then read again only to check it.
+    // picture is reduced (or enlarged) to `size` with an area filter. A picture whose profile
+    // a reduction in its own levels would put levels off (a linear profile's shadows, see
+    // RenderedBeforeReducing) is rendered in sRGB before it is reduced, a JPEG decoded whole
+    // for it when the budget allows: it comes in sRGB, without its profile. `probe` is the
+    // file's, when the caller has it already: the header is then read again only to check it.
     static PicturePtr Open(const FolderItem& file, const QSize& size);
     static PicturePtr Open(const FolderItem& file, const QSize& size, const Probe& probe);
     // What opening the file of `probe` at `size` (whole when empty) holds while it decodes;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <atomic>
 
 #if VEMARIX_THREAD_SANITIZER
 #include <sanitizer/tsan_interface.h>
@@ -80,6 +81,18 @@ void WorkQueue::post(std::function<void()> work, std::function<void()> done) {
         handOver();
         QCoreApplication::postEvent(receiver.get(), event->release());
     });
+}
+
+namespace {
+std::atomic<WorkQueue::StepObserver> stepObserver{nullptr};
+} // namespace
+
+void WorkQueue::SetStepObserver(StepObserver observer) {
+    stepObserver = observer;
+}
+
+void WorkQueue::Stepped(WorkStep step, qint64 amount) {
+    if (const StepObserver observer = stepObserver.load(std::memory_order_relaxed)) observer(step, amount);
 }
 
 void WorkQueue::Cancel() {

@@ -5,10 +5,21 @@
 #include "framework/base/WorkPool.h"
 
 #include <QObject>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
 namespace fw {
+
+// The steps long work takes between its asks whether it was dropped (see Stepped).
+enum class WorkStep {
+    FileRead,        // bytes of a photo's file read
+    JPEGRow,         // libjpeg about to make a row of a picture
+    LookedThrough,   // a row of a picture looked through for transparency
+    Encoded,         // bytes of a JPEG encoded
+    LibraryProgress, // the image library telling how far its reading or turning has gone
+    LibraryCopied,   // a band of rows copied out of the image library
+};
 
 class WorkQueue {
 public:
@@ -37,6 +48,13 @@ public:
     // Asked by work between its steps: its queue dropped it, so whatever it makes now is
     // thrown away and it may stop. False outside work.
     static bool Dropped() { return WorkPool::Dropped(); }
+
+    // A test seam: long work reports each step it takes (`amount`: the bytes or rows it
+    // holds), on its own thread, apart from asking Dropped, so that a test can drop it at a
+    // known step and count what it still does afterwards. Nothing is observed by default.
+    using StepObserver = void (*)(WorkStep step, qint64 amount);
+    static void SetStepObserver(StepObserver observer);
+    static void Stepped(WorkStep step, qint64 amount = 1);
 
 private:
     void post(std::function<void()> work, std::function<void()> done);

@@ -52,7 +52,8 @@ void FTPSocket::ClearProperties() {
     DropDataConnection();
     myTimer.Stop();
     myReader.Reset();
-    myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = mySyncing = false;
+    myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = mySyncing =
+        mySyncedTwice = false;
     mySize = 0;
     myPending = myDrain = 0;
     myType.clear();
@@ -134,7 +135,7 @@ void FTPSocket::Event_DataAvailable() {
         ResetTimer();
         if (code != 421 && mySyncing) {
             // Everything up to the answer to the abort's NOOP belonged to the cut transfer.
-            if (final && AnswersNoop(code)) EndSync();
+            if (final && AnswersNoop(code)) AnsweredSync();
             continue;
         }
         if (final && code != 421 && myDrain > 0) {

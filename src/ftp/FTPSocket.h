@@ -75,8 +75,8 @@ public:
 
     // Drops the running operation and its transfer; AbortSuccess follows, at once when no
     // data is moving, else once the server has answered a NOOP sent after the data
-    // connection was closed. Every reply still owed for the aborted operation is read and
-    // dropped, so the next operation gets its own replies.
+    // connection was closed (two, when it answered the first before the cut transfer). Every reply still owed
+    // for the aborted operation is read and dropped, so the next operation gets its own replies.
     void Abort();
 
     // Called by the data connection and the timer.
@@ -121,7 +121,10 @@ private:
     void DropDataConnection();
     void AbortCompleted();
     static bool AnswersNoop(int code);
-    // The answer to the abort's NOOP has come: no reply of the cut transfer is owed any more.
+    // The answer to one of the abort's NOOPs has come: the sync ends, or, with a reply still
+    // owed, one more NOOP goes.
+    void AnsweredSync();
+    // No reply of the cut transfer is owed any more.
     void EndSync();
     void AttachData(const FTPResponsePtr& reply);
 
@@ -157,8 +160,9 @@ private:
     int myPending = 0;
     int myDrain = 0;
     // After an abort that cut a running transfer: replies are dropped up to the answer to
-    // the NOOP sent then.
+    // the NOOP sent then, or to a second one when a reply was still owed at the first.
     bool mySyncing = false;
+    bool mySyncedTwice = false;
     // Counts sessions, so that code running after an event handler can tell whether the
     // handler ended the session or started a new one.
     quint64 mySession = 0;

@@ -154,6 +154,7 @@ void FTPSocket::Abort() {
         // and every reply up to its answer dropped, brings the session back in step
         // whatever they say.
         mySyncing = true;
+        mySyncedTwice = false;
         Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
         return;
     }
@@ -167,6 +168,21 @@ bool FTPSocket::AnswersNoop(int code) {
     // No server answers a transfer with these; 500 and 502 come from one that does not
     // know NOOP.
     return code == 200 || code == 500 || code == 502;
+}
+
+// A server that reads commands while it sends may answer the NOOP before it has handled
+// the close of the data connection, and give the cut transfer's final reply just after.
+// While a final reply is still owed at the NOOP's answer, a second NOOP goes: the close
+// went out before the first NOOP, so a server that has read the first has seen the close
+// as well, and its reply comes before its answer to the second. A server that never gives
+// a final reply to a cut transfer is in step once it has answered the second.
+void FTPSocket::AnsweredSync() {
+    if (myPending > 0 && !mySyncedTwice) {
+        mySyncedTwice = true;
+        Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
+        return;
+    }
+    EndSync();
 }
 
 void FTPSocket::EndSync() {

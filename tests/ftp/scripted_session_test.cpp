@@ -263,24 +263,33 @@ TEST_F(Scripted, AnAbortDropsTheReplyStillOwedSoTheNextOperationGetsItsOwn) {
               (QStringList{"AbortSuccess", "ProtocolError 550 Not empty", "OperationCompleted"}));
 }
 
-TEST_F(Scripted, AnAbortedDownloadLeavesTheSessionInStepWhenTheServerOwesNoFinalReply) {
+TEST_F(Scripted, AnAbortedDownloadLeavesTheSessionInStepWhateverTheServerAnswersToTheCut) {
     // Some servers answer a download cut off by the client with one more preliminary line
-    // and never a final reply.
+    // and never a final reply; some answer the NOOP that follows before their final reply.
     struct Case {
         const char* server;
         const char* cut;
+        bool late = false;
     };
     const Case cases[] = {
         {"second preliminary line", R"(150 Transfer aborted\r\n)"},
         {"final reply", R"(426 Connection closed; transfer aborted\r\n)"},
         {"two final replies", R"(426 Transfer aborted\r\n226 Abort successful\r\n)"},
+        {"final reply after the next command's", R"(426 Transfer aborted\r\n)", true},
+    };
+    // The next operation starts as the abort ends, as the FTP window's listing does: it reads
+    // the replies left in the buffer.
+    socket.Events.AbortSuccess = [&, recorded = socket.Events.AbortSuccess] {
+        recorded();
+        EXPECT_TRUE(socket.IsIdle());
+        socket.GetDirectory();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         serve(
             QByteArray(R"({"replies": {"RETR": {"pre": "150-Accepted data connection\r\n150 20 MB to go\r\n",
-                      "size": 20000000, "final": "226 Done\r\n", "cut": ")") +
-            c.cut + "\"}}}");
+                      "size": 20000000, "final": "226 Done\r\n", "cut_late": )") +
+            (c.late ? "true" : "false") + R"(, "cut": ")" + c.cut + "\"}}}");
         login();
         // The time-out is far longer than the test waits: only the server's answers can end the abort.
         socket.SetTimeout(600);
@@ -290,11 +299,8 @@ TEST_F(Scripted, AnAbortedDownloadLeavesTheSessionInStepWhenTheServerOwesNoFinal
             aborted = true;
         };
         socket.DownloadFile("big.bin", temp.folder()->Child("big.bin"), TransferMode::Binary);
-        ASSERT_TRUE(waitFor([&] { return record.saw("AbortSuccess"); }));
-        EXPECT_TRUE(socket.IsIdle());
-        socket.Events.TransferProgress = nullptr;
-        socket.GetDirectory();
         ASSERT_TRUE(waitFor([&] { return record.operationsCompleted > 0; }));
+        socket.Events.TransferProgress = nullptr;
         EXPECT_EQ(record.outcomes(), (QStringList{"AbortSuccess", "GotDirectory /", "OperationCompleted"}));
         EXPECT_TRUE(socket.IsConnected());
         socket.Disconnect();

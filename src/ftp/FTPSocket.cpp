@@ -49,6 +49,7 @@ void FTPSocket::ClearProperties() {
     myTransfer.reset();
     myResponse.reset();
     cachedResponse.reset();
+    myFailure.reset();
     DropDataConnection();
     myTimer.Stop();
     myReader.Reset();
@@ -281,11 +282,9 @@ void FTPSocket::ResetTimer() {
 }
 
 void FTPSocket::TimesUp() {
-    if (myAborted) {
+    if (mySyncing) {
         // The server never answered the NOOP: nothing more is owed that could be told apart.
-        mySyncing = false;
-        myPending = myDrain = 0;
-        AbortCompleted();
+        EndSync();
         return;
     }
     if (!myBusy && !myLoggingIn) return;

@@ -14,6 +14,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTimer>
+#include <utility>
 
 void FTPSocket::PrepareTransfer() {
     if (!myTransfer) return;
@@ -84,9 +85,18 @@ void FTPSocket::UpdateTransfer(qint64 done, qint64 last) {
     if (Events.TransferProgress) Events.TransferProgress(double(done), double(mySize), double(last));
 }
 
+// The data connection is cut here while the server may still send or take data: the action
+// fails once the server has answered for the cut transfer, as after an abort, so that the
+// operation that follows gets its own replies.
 void FTPSocket::TransferFailed(const FTPResponsePtr& reply) {
     if (myAborted || !myTransfer) return;
-    FailRunning(reply);
+    if (!mySocket || myWaiting) {
+        FailRunning(reply);
+        return;
+    }
+    myFailure = reply;
+    ForgetTransfer();
+    StartSync();
 }
 
 void FTPSocket::UpdateFile() {
@@ -146,16 +156,13 @@ void FTPSocket::Abort() {
     myAction.reset();
     mySequence.reset();
     cachedResponse.reset();
+    myFailure.reset();
     const bool dataRunning = mySocket && !myWaiting;
     ForgetTransfer();
+    // A sync under way, after a failure here, ends the abort too.
+    if (mySyncing) return;
     if (dataRunning) {
-        // Servers answer a cut data connection in different ways: one final reply, two, or
-        // only a second preliminary one and no final reply at all. A NOOP after the close,
-        // and every reply up to its answer dropped, brings the session back in step
-        // whatever they say.
-        mySyncing = true;
-        mySyncedTwice = false;
-        Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
+        StartSync();
         return;
     }
     // Nothing is moving: the abort is over now, and whatever reply is still owed is
@@ -168,6 +175,15 @@ bool FTPSocket::AnswersNoop(int code) {
     // No server answers a transfer with these; 500 and 502 come from one that does not
     // know NOOP.
     return code == 200 || code == 500 || code == 502;
+}
+
+// Servers answer a cut data connection in different ways: one final reply, two, or only a
+// second preliminary one and no final reply at all. A NOOP after the close, and every reply
+// up to its answer dropped, brings the session back in step whatever they say.
+void FTPSocket::StartSync() {
+    mySyncing = true;
+    mySyncedTwice = false;
+    Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
 }
 
 // A server that reads commands while it sends may answer the NOOP before it has handled
@@ -188,7 +204,11 @@ void FTPSocket::AnsweredSync() {
 void FTPSocket::EndSync() {
     mySyncing = false;
     myPending = myDrain = 0;
-    if (myAborted) AbortCompleted();
+    if (myAborted) {
+        AbortCompleted();
+        return;
+    }
+    if (const FTPResponsePtr failure = std::exchange(myFailure, nullptr)) FailRunning(failure);
 }
 
 void FTPSocket::AbortCompleted() {

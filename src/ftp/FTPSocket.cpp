@@ -49,10 +49,12 @@ void FTPSocket::ClearProperties() {
     myTransfer.reset();
     myResponse.reset();
     cachedResponse.reset();
+    myFailure.reset();
     DropDataConnection();
     myTimer.Stop();
     myReader.Reset();
-    myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = mySyncing = false;
+    myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = mySyncing =
+        mySyncedTwice = false;
     mySize = 0;
     myPending = myDrain = 0;
     myType.clear();
@@ -134,7 +136,7 @@ void FTPSocket::Event_DataAvailable() {
         ResetTimer();
         if (code != 421 && mySyncing) {
             // Everything up to the answer to the abort's NOOP belonged to the cut transfer.
-            if (final && AnswersNoop(code)) EndSync();
+            if (final && AnswersNoop(code)) AnsweredSync();
             continue;
         }
         if (final && code != 421 && myDrain > 0) {
@@ -280,11 +282,9 @@ void FTPSocket::ResetTimer() {
 }
 
 void FTPSocket::TimesUp() {
-    if (myAborted) {
+    if (mySyncing) {
         // The server never answered the NOOP: nothing more is owed that could be told apart.
-        mySyncing = false;
-        myPending = myDrain = 0;
-        AbortCompleted();
+        EndSync();
         return;
     }
     if (!myBusy && !myLoggingIn) return;

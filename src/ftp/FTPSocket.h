@@ -75,8 +75,8 @@ public:
 
     // Drops the running operation and its transfer; AbortSuccess follows, at once when no
     // data is moving, else once the server has answered a NOOP sent after the data
-    // connection was closed. Every reply still owed for the aborted operation is read and
-    // dropped, so the next operation gets its own replies.
+    // connection was closed (two, when it answered the first before the cut transfer). Every reply still owed
+    // for the aborted operation is read and dropped, so the next operation gets its own replies.
     void Abort();
 
     // Called by the data connection and the timer.
@@ -84,7 +84,8 @@ public:
     void TransferCompleted(const QByteArray& data);
     void UpdateFile();
     // The local file of the transfer cannot be read or written: the running action ends
-    // failed with `reply`, and the server's reply to the cut-off transfer is dropped.
+    // failed with `reply` once the server's replies to the cut-off transfer have come and
+    // been dropped (as after an abort).
     void TransferFailed(const FTPResponsePtr& reply);
     void TimesUp();
 
@@ -121,7 +122,12 @@ private:
     void DropDataConnection();
     void AbortCompleted();
     static bool AnswersNoop(int code);
-    // The answer to the abort's NOOP has come: no reply of the cut transfer is owed any more.
+    // Drops every reply up to the answer to a NOOP sent now, after a running transfer was cut.
+    void StartSync();
+    // The answer to one of the sync's NOOPs has come: the sync ends, or, with a reply still
+    // owed, one more NOOP goes.
+    void AnsweredSync();
+    // No reply of the cut transfer is owed any more.
     void EndSync();
     void AttachData(const FTPResponsePtr& reply);
 
@@ -156,9 +162,13 @@ private:
     // dropped.
     int myPending = 0;
     int myDrain = 0;
-    // After an abort that cut a running transfer: replies are dropped up to the answer to
-    // the NOOP sent then.
+    // After a running transfer was cut (an abort, a failure here): replies are dropped up to
+    // the answer to the NOOP sent then, or to a second one when a reply was still owed at the
+    // first.
     bool mySyncing = false;
+    bool mySyncedTwice = false;
+    // The failure here that cut the running transfer, for its action once the sync has ended.
+    FTPResponsePtr myFailure;
     // Counts sessions, so that code running after an event handler can tell whether the
     // handler ended the session or started a new one.
     quint64 mySession = 0;

@@ -14,6 +14,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTimer>
+#include <utility>
 
 void FTPSocket::PrepareTransfer() {
     if (!myTransfer) return;
@@ -84,9 +85,18 @@ void FTPSocket::UpdateTransfer(qint64 done, qint64 last) {
     if (Events.TransferProgress) Events.TransferProgress(double(done), double(mySize), double(last));
 }
 
+// The data connection is cut here while the server may still send or take data: the action
+// fails once the server has answered for the cut transfer, as after an abort, so that the
+// operation that follows gets its own replies.
 void FTPSocket::TransferFailed(const FTPResponsePtr& reply) {
     if (myAborted || !myTransfer) return;
-    FailRunning(reply);
+    if (!mySocket || myWaiting) {
+        FailRunning(reply);
+        return;
+    }
+    myFailure = reply;
+    ForgetTransfer();
+    StartSync();
 }
 
 void FTPSocket::UpdateFile() {
@@ -146,15 +156,13 @@ void FTPSocket::Abort() {
     myAction.reset();
     mySequence.reset();
     cachedResponse.reset();
+    myFailure.reset();
     const bool dataRunning = mySocket && !myWaiting;
     ForgetTransfer();
+    // A sync under way, after a failure here, ends the abort too.
+    if (mySyncing) return;
     if (dataRunning) {
-        // Servers answer a cut data connection in different ways: one final reply, two, or
-        // only a second preliminary one and no final reply at all. A NOOP after the close,
-        // and every reply up to its answer dropped, brings the session back in step
-        // whatever they say.
-        mySyncing = true;
-        Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
+        StartSync();
         return;
     }
     // Nothing is moving: the abort is over now, and whatever reply is still owed is
@@ -169,10 +177,38 @@ bool FTPSocket::AnswersNoop(int code) {
     return code == 200 || code == 500 || code == 502;
 }
 
+// Servers answer a cut data connection in different ways: one final reply, two, or only a
+// second preliminary one and no final reply at all. A NOOP after the close, and every reply
+// up to its answer dropped, brings the session back in step whatever they say.
+void FTPSocket::StartSync() {
+    mySyncing = true;
+    mySyncedTwice = false;
+    Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
+}
+
+// A server that reads commands while it sends may answer the NOOP before it has handled
+// the close of the data connection, and give the cut transfer's final reply just after.
+// While a final reply is still owed at the NOOP's answer, a second NOOP goes: the close
+// went out before the first NOOP, so a server that has read the first has seen the close
+// as well, and its reply comes before its answer to the second. A server that never gives
+// a final reply to a cut transfer is in step once it has answered the second.
+void FTPSocket::AnsweredSync() {
+    if (myPending > 0 && !mySyncedTwice) {
+        mySyncedTwice = true;
+        Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
+        return;
+    }
+    EndSync();
+}
+
 void FTPSocket::EndSync() {
     mySyncing = false;
     myPending = myDrain = 0;
-    if (myAborted) AbortCompleted();
+    if (myAborted) {
+        AbortCompleted();
+        return;
+    }
+    if (const FTPResponsePtr failure = std::exchange(myFailure, nullptr)) FailRunning(failure);
 }
 
 void FTPSocket::AbortCompleted() {

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -263,42 +265,69 @@ TEST_F(Scripted, AnAbortDropsTheReplyStillOwedSoTheNextOperationGetsItsOwn) {
               (QStringList{"AbortSuccess", "ProtocolError 550 Not empty", "OperationCompleted"}));
 }
 
-TEST_F(Scripted, AnAbortedDownloadLeavesTheSessionInStepWhenTheServerOwesNoFinalReply) {
-    // Some servers answer a download cut off by the client with one more preliminary line
-    // and never a final reply.
+// A download is cut by the client when the user aborts it or when the local disk refuses its
+// data. Some servers answer the cut with one more preliminary line and never a final reply;
+// some answer the command that follows before their final reply.
+TEST_F(Scripted, ACutDownloadLeavesTheSessionInStepWhateverTheServerAnswersToTheCut) {
     struct Case {
         const char* server;
         const char* cut;
+        bool late = false;
     };
     const Case cases[] = {
         {"second preliminary line", R"(150 Transfer aborted\r\n)"},
         {"final reply", R"(426 Connection closed; transfer aborted\r\n)"},
         {"two final replies", R"(426 Transfer aborted\r\n226 Abort successful\r\n)"},
+        {"final reply after the next command's", R"(426 Transfer aborted\r\n)", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.server);
-        serve(
-            QByteArray(R"({"replies": {"RETR": {"pre": "150-Accepted data connection\r\n150 20 MB to go\r\n",
-                      "size": 20000000, "final": "226 Done\r\n", "cut": ")") +
-            c.cut + "\"}}}");
-        login();
-        // The time-out is far longer than the test waits: only the server's answers can end the abort.
-        socket.SetTimeout(600);
-        bool aborted = false;
-        socket.Events.TransferProgress = [&](double, double, double) {
-            if (!aborted) socket.Abort();
-            aborted = true;
-        };
-        socket.DownloadFile("big.bin", temp.folder()->Child("big.bin"), TransferMode::Binary);
-        ASSERT_TRUE(waitFor([&] { return record.saw("AbortSuccess"); }));
+    // The next operation starts as the cut one ends, as the FTP window's listing does: it reads
+    // the replies left in the buffer.
+    bool startNext = false;
+    const auto next = [&] {
+        if (!std::exchange(startNext, false)) return;
         EXPECT_TRUE(socket.IsIdle());
-        socket.Events.TransferProgress = nullptr;
         socket.GetDirectory();
-        ASSERT_TRUE(waitFor([&] { return record.operationsCompleted > 0; }));
-        EXPECT_EQ(record.outcomes(), (QStringList{"AbortSuccess", "GotDirectory /", "OperationCompleted"}));
-        EXPECT_TRUE(socket.IsConnected());
-        socket.Disconnect();
-    }
+    };
+    socket.Events.AbortSuccess = [&, recorded = socket.Events.AbortSuccess] {
+        recorded();
+        next();
+    };
+    socket.Events.OperationCompleted = [&, recorded =
+                                               socket.Events.OperationCompleted](const FTPObjectPtr& done) {
+        recorded(done);
+        next();
+    };
+    for (const bool abort : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.server) + (abort ? ", aborted" : ", refused here"));
+            serve(QByteArray(R"({"replies": {"REST": "350 Restarting\r\n",
+                "RETR": {"pre": "150-Accepted data connection\r\n150 20 MB to go\r\n",
+                         "size": 20000000, "final": "226 Done\r\n", "cut_late": )") +
+                  (c.late ? "true" : "false") + R"(, "cut": ")" + c.cut + "\"}}}");
+            login();
+            // The time-out is far longer than the test waits: only the server's answers can end the cut.
+            socket.SetTimeout(600);
+            bool cut = false;
+            socket.Events.TransferProgress = [&](double, double, double) {
+                if (abort && !cut) socket.Abort();
+                cut = true;
+            };
+            startNext = true;
+            if (abort)
+                socket.DownloadFile("big.bin", temp.folder()->Child("big.bin"), TransferMode::Binary);
+            else // /dev/full takes the file open and refuses every write as a full disk does.
+                socket.ResumeDownload("big.bin", fw::FolderItem::FromPath("/dev/full"), TransferMode::Binary);
+            ASSERT_TRUE(waitFor([&] { return record.operationsCompleted == (abort ? 1 : 2); }))
+                << record.outcomes().join(" / ").toStdString();
+            socket.Events.TransferProgress = nullptr;
+            const QStringList cutShort =
+                abort ? QStringList{"AbortSuccess"}
+                      : QStringList{"ProtocolError Cannot write local file \"/dev/full\"",
+                                    "OperationCompleted"};
+            EXPECT_EQ(record.outcomes(), cutShort + QStringList({"GotDirectory /", "OperationCompleted"}));
+            EXPECT_TRUE(socket.IsConnected());
+            socket.Disconnect();
+        }
 }
 
 TEST_F(Scripted, OperationCompletedCarriesTheActionThatEndedWhateverItsHandlersDid) {

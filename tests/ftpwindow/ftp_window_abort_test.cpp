@@ -1,5 +1,6 @@
-// After "Annuler" cut a transfer short in a sub-folder, every command still acts in the
-// folder the list shows: delete, rename and create, against real servers.
+// After "Annuler" cut a transfer short, the folder shown is listed again and every command
+// still acts in it: delete, rename and create, against real servers; and so whatever order
+// the server answers in.
 #include "FTPCommandsFixture.h"
 
 #include "ftpwindow/WCreatDossier.h"
@@ -11,10 +12,10 @@
 
 namespace {
 
-struct AfterAnAbort : FTPCommandsTest, ::testing::WithParamInterface<const char*> {
-    // "Copier sur Bureau" of the folder, cut with "Annuler" as its first file comes; true
-    // once the folder shown has been listed again.
-    bool copyCutShort(const QString& folder) {
+struct CutShort : FTPCommandsTest {
+    // "Copier sur Bureau" of the row, cut with "Annuler" as its first data comes; true once
+    // the folder shown has been listed again.
+    bool copyCutShort(const QString& name) {
         bool pushed = false;
         auto progress = w->MyFTPSocket->Events.TransferProgress;
         w->MyFTPSocket->Events.TransferProgress = [&, progress](double done, double total, double last) {
@@ -26,7 +27,7 @@ struct AfterAnAbort : FTPCommandsTest, ::testing::WithParamInterface<const char*
                 if (w->ProgressSheet()) w->ProgressSheet()->BtnAbort->Push();
             });
         };
-        select({folder});
+        select({name});
         noSheet();
         const int before = listings;
         w->BtnCopierSurBureau->Push();
@@ -36,6 +37,8 @@ struct AfterAnAbort : FTPCommandsTest, ::testing::WithParamInterface<const char*
         return relisted;
     }
 };
+
+struct AfterAnAbort : CutShort, ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AfterAnAbort, DeleteRenameAndCreateActInTheFolderShown) {
     temp.write("site/pub/victim.txt", "selected");
@@ -84,5 +87,22 @@ TEST_P(AfterAnAbort, DeleteRenameAndCreateActInTheFolderShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AfterAnAbort, ::testing::Values("pyftpdlib", "vsftpd", "pure-ftpd"));
+
+// A server that reads commands while it sends may answer the one that follows the cut
+// before it says that the download was cut: that late reply belongs to no later command.
+TEST_F(CutShort, TheFolderIsListedAgainWhenTheServerTellsOfTheCutAfterAnsweringTheNextCommand) {
+    auto peer = FTPPeer::Scripted(R"({"replies": {
+        "LIST": {"pre": "150 Here\r\n", "final": "226 Done\r\n",
+                 "data": "-rw-r--r-- 1 u g 20000000 Jan 01 2024 big.bin\r\n"},
+        "RETR": {"pre": "150 Sending\r\n", "size": 20000000, "final": "226 Done\r\n",
+                 "cut": "426 Transfer aborted\r\n", "cut_late": true}}})",
+                                  work);
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(openAndList("127.0.0.1", peer->port()));
+    ASSERT_TRUE(copyCutShort("big.bin"));
+    EXPECT_EQ(names(), QStringList{"big.bin"});
+    EXPECT_TRUE(errorSheets().empty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+}
 
 } // namespace

@@ -15,10 +15,6 @@ import logging
 import sys
 import time
 
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_FTPHandler
-from pyftpdlib.servers import FTPServer
-
 from peer_common import die_with_parent
 
 
@@ -36,12 +32,21 @@ def main():
     parser.add_argument("--read-limit", type=int, default=0)
     args = parser.parse_args()
     die_with_parent()
+    if not args.cert:
+        # pyftpdlib loads pyOpenSSL as it loads, for TLS alone: without it a plain server
+        # starts in half the processor time, and the tests start some hundred of them.
+        sys.modules["OpenSSL"] = None
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+    from pyftpdlib.servers import FTPServer
 
     logging.basicConfig(level=logging.CRITICAL)
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm=args.perm)
     authorizer.add_anonymous(args.root)
 
+    if args.cert:
+        from pyftpdlib.handlers import TLS_FTPHandler
     base = TLS_FTPHandler if args.cert else FTPHandler
     log = open(args.log, "a", buffering=1)
     timing = open(args.timing, "a", buffering=1) if args.timing else None

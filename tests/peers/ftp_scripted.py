@@ -19,7 +19,9 @@ A REPLY is a text written as it stands, or an object:
                             file before final is written, as for a STOR)
                             (size: that many more bytes of data, zeros; cut: written in
                             place of final when the client closes the data connection
-                            before all data has gone)
+                            before all data has gone; cut_late: the command that comes
+                            next is answered first, as a server that reads commands while
+                            it sends does)
   {"then_close": true}      (with "text") closes the control connection after writing
 Verbs without a reply get sensible defaults. Every received line goes to the log.
 Prints "READY <port>" once it listens.
@@ -102,6 +104,9 @@ class Session:
                 data.write(payload[start:start + 65536])
                 await data.drain()
         except ConnectionError:
+            line = await self.reader.readline() if reply.get("cut_late") else b""
+            if line:
+                await self.serve_line(line)
             await self.write(reply.get("cut", ""))
             return
         data.close()
@@ -137,13 +142,14 @@ class Session:
         await self.answer(self.script.get("greeting", "220 Scripted server ready\r\n"))
         while True:
             line = await self.reader.readline()
-            if not line:
+            if not line or await self.serve_line(line) == "closed":
                 break
-            text = line.decode("latin-1").rstrip("\r\n")
-            self.log.write(text + "\n")
-            verb = text.split(" ", 1)[0].upper()
-            if await self.answer(self.reply_for(verb)) == "closed":
-                break
+
+    async def serve_line(self, line):
+        text = line.decode("latin-1").rstrip("\r\n")
+        self.log.write(text + "\n")
+        verb = text.split(" ", 1)[0].upper()
+        return await self.answer(self.reply_for(verb))
 
 
 async def main():

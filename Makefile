@@ -57,8 +57,8 @@ FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds \
 	reply_fuzzer:tests/ftp:tests/ftp/listings \
 	listing_fuzzer:tests/ftp:tests/ftp/listings \
 	path_fuzzer:tests/ftp:tests/ftp/listings \
-	profile_fuzzer:tests/framework:tests/framework/fuzz/seeds \
-	jpeg_fuzzer:tests/framework:tests/framework/fuzz/jpeg-seeds
+	profile_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/seeds \
+	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/jpeg-seeds
 
 fuzz: deps
 	@bash scripts/install-deps fuzz

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the resources folder, each loaded by its file name the first time it
 // is asked for and kept for the rest of the run. Nil while the file cannot be loaded.
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 fw::PicturePtr krfb128x128();
 fw::PicturePtr folder_imageplus();

@@ -1,7 +1,7 @@
 #pragma once
 // Push buttons and bevel buttons. A bevel button takes no focus; it may toggle.
 #include "framework/Control.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 class QPushButton;
 

@@ -2,8 +2,8 @@
 // Canvases (drawn by their Paint event into a backing picture, at once on Refresh, also
 // while hidden) and image wells (show a picture).
 #include "framework/Control.h"
-#include "framework/base/Graphics.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Graphics.h"
+#include "framework/imaging/Picture.h"
 
 namespace fw {
 

@@ -38,7 +38,7 @@
 #include "framework/ListBoxModel.h"
 #include "framework/RowRuns.h"
 #include "framework/base/FolderItem.h"
-#include "framework/base/Graphics.h"
+#include "framework/imaging/Graphics.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // box state, alignment, bold and italic), a row tag, a picture, and for hierarchical
 // lists its indent level, whether it is a folder and whether that folder is expanded.
 // The view shows it through this model; the list box draws every cell itself.
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // The selection mark of the program's own lists: a vertical gradient over the whole cell
 // with a line on top, blue while the list's window is active and the list enabled, grey
 // otherwise.
-#include "framework/base/Graphics.h"
+#include "framework/imaging/Graphics.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 // A click on an item raises Action with the item. The captions stand under the pictures;
 // a toolbar whose items have no captions shows the pictures alone.
 #include "framework/Control.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "mainwindow/ClChampImage.h"
 
-#include "framework/base/Graphics.h"
+#include "framework/imaging/Graphics.h"
 
 #include <algorithm>
 

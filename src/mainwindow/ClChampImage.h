@@ -2,7 +2,7 @@
 // The image field: shows a picture shrunk to fit inside the control with a margin of 20
 // pixels, never enlarged, and keeps a full-size copy of the last picture it was given.
 #include "framework/Canvas.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 class ClChampImage : public fw::ImageWell {
 public:

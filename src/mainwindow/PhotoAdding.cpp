@@ -1,7 +1,7 @@
 #include "mainwindow/PhotoAdding.h"
 
-#include "framework/base/Picture.h"
 #include "framework/base/Streams.h"
+#include "framework/imaging/Picture.h"
 #include "metadata/IPTCpicture.h"
 #include "plugins/GMImageMBS.h"
 #include "preparation/ModulePrepPhoto_Colours.h"

@@ -5,8 +5,8 @@
 // while the window keeps answering.
 #include "framework/base/Dictionary.h"
 #include "framework/base/FolderItem.h"
-#include "framework/base/Picture.h"
 #include "framework/base/WorkQueue.h"
+#include "framework/imaging/Picture.h"
 #include "mainwindow/MyFile_LBNode.h"
 
 #include <atomic>

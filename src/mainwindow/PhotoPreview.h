@@ -5,8 +5,8 @@
 // before would hand back (a photo or options no longer shown), and what of them is
 // already running finishes apart, unheeded and unwaited for.
 #include "framework/base/FolderItem.h"
-#include "framework/base/Picture.h"
 #include "framework/base/WorkQueue.h"
+#include "framework/imaging/Picture.h"
 #include "mainwindow/ClChampImage.h"
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/PreparationSettings.h"

@@ -8,7 +8,7 @@
 // and as a mask picture (white where the icon is transparent), or nil when the desktop
 // has none.
 #include "framework/base/FolderItem.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 #include <QString>
 #include <memory>

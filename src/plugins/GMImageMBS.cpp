@@ -1,9 +1,9 @@
 #include "plugins/GMImageMBS.h"
 
-#include "framework/base/CMYKInks.h"
-#include "framework/base/ColourProfile.h"
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
+#include "framework/imaging/CMYKInks.h"
+#include "framework/imaging/ColourProfile.h"
 
 #include <Magick++.h>
 #include <QImage>

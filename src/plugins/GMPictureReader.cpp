@@ -1,7 +1,7 @@
 #include "plugins/GMPictureReader.h"
 
-#include "framework/base/Picture.h"
 #include "framework/base/WorkQueue.h"
+#include "framework/imaging/Picture.h"
 #include "plugins/GMImageMBS.h"
 
 #include <QBuffer>

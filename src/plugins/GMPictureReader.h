@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "framework/base/Picture.h"
-#include "framework/base/PictureFormat.h"
+#include "framework/imaging/Picture.h"
+#include "framework/imaging/PictureFormat.h"
 
 // The picture in those bytes of that format, turned upright by its orientation tag and
 // opaque, with the ICC profile the library read for it; a null image when the bytes are

@@ -1,6 +1,6 @@
 #include "preparation/ModulePrepPhoto_Colours.h"
 
-#include "framework/base/ColourRendering.h"
+#include "framework/imaging/ColourRendering.h"
 
 namespace ModulePrepPhoto {
 

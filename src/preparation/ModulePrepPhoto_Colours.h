@@ -2,9 +2,9 @@
 // The colours of the pictures made of a photo. A photo whose file carries an ICC profile
 // (a phone's Display P3, a camera's Adobe RGB, an edited photo's ProPhoto) has pixels in
 // that profile's colours; the web knows sRGB, the colours of a picture without a profile.
-// The renderings are the colour engine's (see framework/base/ColourRendering.h): relative
+// The renderings are the colour engine's (see framework/imaging/ColourRendering.h): relative
 // colorimetric with black-point compensation.
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #include "preparation/ModulePrepPhoto_FileNames.h"
 
-#include "framework/base/PictureFormat.h"
 #include "framework/base/Text.h"
+#include "framework/imaging/PictureFormat.h"
 
 #include <filesystem>
 

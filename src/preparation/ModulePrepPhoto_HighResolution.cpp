@@ -1,8 +1,8 @@
 #include "preparation/ModulePrepPhoto_HighResolution.h"
 
-#include "framework/base/MemoryBudget.h"
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
+#include "framework/imaging/MemoryBudget.h"
 #include "metadata/KeptMetadata.h"
 #include "preparation/ModulePrepPhoto_Colours.h"
 #include "preparation/ModulePrepPhoto_Image.h"

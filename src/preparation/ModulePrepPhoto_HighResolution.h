@@ -5,7 +5,7 @@
 // quality that keeps the photo's colours (its colour profile, where the copy can carry it),
 // its EXIF and its IPTC records.
 #include "framework/base/FolderItem.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 
 namespace ModulePrepPhoto {

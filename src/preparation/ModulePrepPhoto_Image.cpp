@@ -1,6 +1,6 @@
 #include "preparation/ModulePrepPhoto_Image.h"
 
-#include "framework/base/Graphics.h"
+#include "framework/imaging/Graphics.h"
 #include "preparation/ModulePrepPhoto.h"
 
 #include <QTransform>

@@ -2,7 +2,7 @@
 // The picture routines that turn a photo into the picture that is published, shared by the
 // main window's preview and the preparation of photos, and the frame settings they read.
 // Call MReglagCadre, then MTraitImage, then mRotate on its result when a rotation is wanted.
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 #include <QColor>
 #include <QRect>

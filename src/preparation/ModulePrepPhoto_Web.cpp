@@ -1,8 +1,8 @@
 #include "preparation/ModulePrepPhoto_Web.h"
 
-#include "framework/base/Graphics.h"
 #include "framework/base/Text.h"
 #include "framework/base/WorkQueue.h"
+#include "framework/imaging/Graphics.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Colours.h"
 #include "preparation/ModulePrepPhoto_Image.h"

@@ -3,7 +3,7 @@
 // main window's options of this moment. The preparation of a photo and the main window's
 // preview both make it here, so the preview is the web photo pixel for pixel.
 #include "framework/base/FolderItem.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 
 namespace ModulePrepPhoto {

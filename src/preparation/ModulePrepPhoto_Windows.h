@@ -6,7 +6,7 @@
 // its photos to the window that runs it (PhotoBatch).
 #include "framework/base/FileSum.h"
 #include "framework/base/FolderItem.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 #include <QPoint>
 #include <QRect>

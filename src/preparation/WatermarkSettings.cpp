@@ -1,7 +1,7 @@
 #include "preparation/WatermarkSettings.h"
 
-#include "framework/base/Fonts.h"
-#include "framework/base/Graphics.h"
+#include "framework/imaging/Fonts.h"
+#include "framework/imaging/Graphics.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,7 @@
 // with the settings the window shows before any change, so that "Copyright" alone marks
 // the photos with what the window would confirm.
 #include "framework/base/Dictionary.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 #include <QColor>
 #include <QPoint>

@@ -1,7 +1,7 @@
 #include "prepwindows/Watermark.h"
 
 #include "core/App.h"
-#include "framework/base/Fonts.h"
+#include "framework/imaging/Fonts.h"
 #include "preparation/WatermarkSettings.h"
 #include "prepwindows/WPCouleur.h"
 #include "prepwindows/placardButton.h"

@@ -4,8 +4,8 @@
 
 #include "core/ResourcePictures.h"
 #include "framework/base/EventLoop.h"
-#include "framework/base/Graphics.h"
-#include "framework/base/Picture.h"
+#include "framework/imaging/Graphics.h"
+#include "framework/imaging/Picture.h"
 
 xq_ListBox::xq_ListBox()
     : root(NewSiteNode("root", true)), tempExpanded(std::make_unique<xq_LBNodeArray>()),

@@ -1,5 +1,5 @@
-#include "framework/base/Picture.h"
 #include "framework/base/Streams.h"
+#include "framework/imaging/Picture.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempRoot.h"
 #include "support/Unprivileged.h"

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 #include "PreviewWait.h"
 
-#include "framework/base/JPEGReader.h"
+#include "framework/imaging/JPEGReader.h"
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto_Windows.h"

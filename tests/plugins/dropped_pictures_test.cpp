@@ -3,8 +3,8 @@
 // through its pixels, their copy and their encoding on a core the photo now asked for
 // needs. Each is dropped a third of the way through the steps of one of its stages, and
 // judged by the steps it takes after that.
-#include "framework/base/Picture.h"
 #include "framework/base/WorkQueue.h"
+#include "framework/imaging/Picture.h"
 #include "support/DroppedWork.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"

@@ -3,7 +3,7 @@
 // program ending, pictures beyond the bound refused before they take memory, those within
 // it read upright whatever their orientation, and a TIFF's size told as the library
 // decodes it.
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 #include "metadata/JpegFixtures.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"

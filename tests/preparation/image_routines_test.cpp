@@ -1,6 +1,6 @@
 // The picture routines: sizes by the fit rules, the frame, border lines and shadow at their
 // pixels, and the rotation: its canvas, its corners and the size a turned picture keeps to.
-#include "framework/base/Graphics.h"
+#include "framework/imaging/Graphics.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Image.h"
 

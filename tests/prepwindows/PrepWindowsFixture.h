@@ -1,7 +1,7 @@
 #pragma once
 // The main window's test set-up with the preparation's windows reachable by class name,
 // no watermark settings yet and no watermark window activated.
-#include "framework/base/Fonts.h"
+#include "framework/imaging/Fonts.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "prepwindows/WPCouleur.h"
 #include "prepwindows/WPrev.h"

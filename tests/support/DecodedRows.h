@@ -1,7 +1,7 @@
 #pragma once
 // How far libjpeg decoded the last JPEG the reader opened, told by the reader's observer once
 // its last row is read: the rows of groups of blocks it read, of all.
-#include "framework/base/JPEGReader.h"
+#include "framework/imaging/JPEGReader.h"
 
 #include <cstdio> // jpeglib.h needs FILE
 

@@ -2,7 +2,7 @@
 // The program's TIFF reader behind a gate a test holds, to see what the program does while a
 // photo is being decoded. Installed once for the whole process, as a decoder is never
 // replaced while it may run; open until held.
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
 

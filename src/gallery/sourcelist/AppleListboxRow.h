@@ -13,7 +13,7 @@
 // source, so a child added to one is in the other. Parent is a back reference that does
 // not keep the parent alive; taking a row out of a list leaves its Parent, Index and
 // IndentLevel as they were, and an inserted row's own descendants keep their levels.
-#include "framework/base/Picture.h"
+#include "framework/imaging/Picture.h"
 
 #include <QString>
 #include <memory>

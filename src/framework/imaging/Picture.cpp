@@ -1,0 +1,499 @@
+#include "framework/imaging/Picture.h"
+
+#include "framework/base/ExifOrientation.h"
+#include "framework/base/Streams.h"
+#include "framework/base/WorkQueue.h"
+#include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/Graphics.h"
+#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/MemoryBudget.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QImageReader>
+#include <array>
+
+namespace fw {
+
+Picture::Picture(int width, int height, int depth)
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied) {
+    (void)depth; // every picture is 32-bit with alpha here
+    image_.fill(Qt::white);
+}
+
+Picture::Picture(QImage image) : image_(std::move(image)) {
+    if (image_.format() != QImage::Format_ARGB32_Premultiplied)
+        image_ = std::move(image_).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+Picture::~Picture() = default;
+
+PicturePtr Picture::New(int width, int height) {
+    if (width < 1 || height < 1 || qint64(width) * height * 4 > MaxBytes) return nullptr;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return nullptr;
+    image.fill(Qt::white);
+    return std::make_shared<Picture>(std::move(image));
+}
+
+namespace {
+
+std::array<Picture::Decoder, 8>& decoders() {
+    static std::array<Picture::Decoder, 8> table;
+    return table;
+}
+
+const Picture::Decoder* decoderOf(PictureFormat format) {
+    const Picture::Decoder& d = decoders()[size_t(format)];
+    return d.decode ? &d : nullptr;
+}
+
+// A photo file read on the work queue: once its work is dropped, reading fails, so that a
+// decoder that reads as it goes gives up what nobody waits for any more.
+class PhotoFile : public QFile {
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (WorkQueue::Dropped()) return -1;
+        const qint64 read = QFile::readData(data, maxSize);
+        if (read > 0) WorkQueue::Stepped(WorkStep::FileRead, read);
+        return read;
+    }
+};
+
+// The bytes of a picture encoded on the work queue: once its work is dropped, writing
+// fails, so that the encoder gives up a picture nobody waits for any more.
+class PhotoBytes : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        if (WorkQueue::Dropped()) return -1;
+        WorkQueue::Stepped(WorkStep::Encoded, size);
+        return QBuffer::writeData(data, size);
+    }
+};
+
+// A file opened through its own bytes, whatever its name's encoding, with its format told
+// by its first bytes: a JPEG for our own reader, which reads its header (the EXIF
+// orientation included) with libjpeg and its pixels row by row, stopping between rows once
+// nobody waits for them; a format Qt reads here for Qt's reader of exactly that format (Qt
+// never guesses another from the content), which turns the picture upright by its
+// orientation tag and is allowed the pictures a photo program meets, which Qt's default
+// limit would refuse above 32 megapixels; the others for their own decoder.
+struct Source {
+    PhotoFile file;
+    PictureFormat format = PictureFormat::None;
+    QImageReader reader; // for a format Qt reads
+};
+
+bool byQt(PictureFormat format) {
+    return format != PictureFormat::JPEG && QtReaderOf(format) != nullptr;
+}
+
+std::unique_ptr<Source> sourceOf(const FolderItem& file) {
+    static const bool limitSet = (QImageReader::setAllocationLimit(int(Picture::MaxBytes >> 20)), true);
+    (void)limitSet;
+    auto source = std::make_unique<Source>();
+    if (!file.Open(source->file, QIODevice::ReadOnly)) return nullptr;
+    source->format = PictureFormatOf(source->file.peek(kPictureSignatureBytes));
+    if (byQt(source->format)) {
+        source->reader.setFormat(QtReaderOf(source->format));
+        source->reader.setAutoDetectImageFormat(false);
+        source->reader.setDecideFormatFromContent(false);
+        source->reader.setDevice(&source->file);
+        source->reader.setAutoTransform(true);
+    } else if (source->format == PictureFormat::JPEG) {
+        // Read in the reader's own chunks straight from the file: the marker segments it
+        // seeks over are not read into a buffer first.
+        source->file.close();
+        if (!file.Open(source->file, QIODevice::ReadOnly | QIODevice::Unbuffered)) return nullptr;
+    } else if (!decoderOf(source->format)) {
+        return nullptr; // no reader for these bytes
+    }
+    return source;
+}
+
+bool turned(const Picture::Probe& probe) {
+    return probe.upright & QImageIOHandler::TransformationRotate90;
+}
+
+QSize reducedBy(const QSize& stored, int divisor) {
+    return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
+}
+
+// What a JPEG's sides are divided by as it decodes: 8, 4 or 2 while it still covers
+// `wanted`; any other format decodes whole.
+int divisorFor(const Picture::Probe& probe, const QSize& wanted) {
+    if (probe.format != PictureFormat::JPEG) return 1;
+    const QSize want = turned(probe) ? wanted.transposed() : wanted;
+    for (int divisor = 8; divisor > 1; divisor /= 2) {
+        const QSize reduced = reducedBy(probe.storedSize, divisor);
+        if (reduced.width() >= want.width() && reduced.height() >= want.height()) return divisor;
+    }
+    return 1;
+}
+
+// What decoding a format Qt tells holds per decoded pixel, as measured: the image as the
+// reader makes it (our JPEG reader: straight in the pictures' 32-bit layout), its copy in
+// the pictures' format unless that is made in place (a 32-bit image), the turned copy of a
+// photo on its side, and the reduced copy (no larger than the decoded image) when the
+// picture is wanted smaller than it decodes.
+qint64 qtBytesPerPixel(const Picture::Probe& probe, bool reduced) {
+    const QImage::Format stored =
+        probe.format == PictureFormat::JPEG ? QImage::Format_ARGB32 : probe.qtFormat;
+    const int bits = stored == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(stored).bitsPerPixel();
+    qint64 bytes = (bits + 7) / 8;
+    if (bits != 32) bytes += 4;
+    if (turned(probe)) bytes += 4;
+    if (reduced) bytes += 4;
+    return bytes;
+}
+
+// What decoding the file at `divisor` holds to make a picture of `target`; for a JPEG, with
+// what its library holds of its own (the whole picture's coefficients, for a file of several
+// scans).
+qint64 costAt(const Picture::Probe& probe, const QSize& target, int divisor) {
+    const QSize decoded = reducedBy(probe.storedSize, divisor);
+    const qint64 pixels = qint64(decoded.width()) * decoded.height();
+    if (probe.format == PictureFormat::JPEG)
+        return pixels * qtBytesPerPixel(probe, decoded != target) + JPEGLibraryBytes(probe.jpeg, divisor);
+    if (byQt(probe.format)) return pixels * qtBytesPerPixel(probe, decoded != target);
+    // The file's bytes read whole, a copy the decoder may make and the library's own.
+    return pixels * decoderOf(probe.format)->bytesPerPixel + 3 * probe.fileBytes;
+}
+
+// Whether the picture is rendered in sRGB before it is reduced to `target`, its profile's
+// shadows steep (a linear profile's, see RenderedBeforeReducing): a JPEG is then decoded at
+// its full size, when that stays within the budget, rather than reduced by its decoder.
+bool renderedFirst(const Picture::Probe& probe, const QSize& target) {
+    return target != probe.size && !probe.profile.isEmpty() && RenderedBeforeReducing(probe.profile);
+}
+
+// What a JPEG's sides are divided by as it decodes to make a picture of `target`.
+int decodedDivisor(const Picture::Probe& probe, const QSize& target) {
+    const int divisor = divisorFor(probe, target);
+    if (divisor == 1 || !renderedFirst(probe, target) || costAt(probe, target, 1) > Picture::MaxBytes)
+        return divisor;
+    return 1;
+}
+
+// What decoding the file holds to make a picture of `target`.
+qint64 decodingCost(const Picture::Probe& probe, const QSize& target) {
+    return costAt(probe, target, decodedDivisor(probe, target));
+}
+
+// What the source's header tells, read once.
+Picture::Probe probeOf(Source& source) {
+    Picture::Probe probe;
+    if (source.format == PictureFormat::JPEG) {
+        probe.jpeg = ReadJPEGHeader(source.file);
+        probe.storedSize = probe.jpeg.size;
+        probe.upright = TransformationOf(probe.jpeg.orientation);
+        if (probe.jpeg.components != 4) probe.profile = probe.jpeg.profile;
+    } else if (byQt(source.format)) {
+        // Read before Qt's reader reads the file, which it leaves where it found it.
+        if (source.format == PictureFormat::PNG) probe.profile = PNGProfile(source.file);
+        probe.storedSize = source.reader.size();
+        probe.qtFormat = source.reader.imageFormat();
+        probe.upright = source.reader.transformation();
+    } else {
+        // Its decoder turns it upright itself: only its size is turned here.
+        const StoredHeader stored = ReadStoredHeader(source.file, source.format);
+        probe.storedSize = stored.size;
+        probe.upright =
+            stored.turned ? QImageIOHandler::TransformationRotate90 : QImageIOHandler::TransformationNone;
+        probe.fileBytes = source.file.size();
+    }
+    const QSize upright = turned(probe) ? probe.storedSize.transposed() : probe.storedSize;
+    if (upright.isEmpty()) return {};
+    probe.size = upright;
+    probe.format = source.format;
+    // Beyond the budget even at its smallest, or a JPEG asking more work than a photo does.
+    const QSize smallest(1, 1);
+    probe.tooLarge = costAt(probe, smallest, divisorFor(probe, smallest)) > Picture::MaxBytes ||
+                     probe.jpeg.work > kMaxJPEGWork;
+    return probe;
+}
+
+// A JPEG at `size`, upright, from its own rows, within what its header was charged for.
+QImage decodeRows(Source& source, const Picture::Probe& probe, const QSize& size) {
+    if (!source.file.seek(0)) return {};
+    return Picture::Upright(
+        ReadJPEG(source.file, decodedDivisor(probe, size), probe.jpeg, &WorkQueue::Dropped), probe.upright);
+}
+
+// A picture of a format Qt reads, at `size`, upright; refused when its header now tells
+// another picture than the one charged. The colour profile Qt's reader reports for a
+// format whose profile was not read with its header goes into `profile`; the picture
+// keeps none of Qt's own, which Qt's writer would write into a JPEG of it.
+QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size, QByteArray& profile) {
+    QImageReader& reader = source.reader;
+    if (reader.size() != probe.storedSize || reader.imageFormat() != probe.qtFormat ||
+        reader.transformation() != probe.upright) {
+        qWarning("%s: its header is not the one it was charged for; refused",
+                 qPrintable(source.file.fileName()));
+        return {};
+    }
+    // The reader reduces in the file's own orientation, before it turns the picture; a
+    // two-colour or palette picture is reduced here, in colour.
+    const QImage::Format stored = probe.qtFormat;
+    const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                         stored == QImage::Format_Indexed8;
+    if (size != probe.size && !palette && !renderedFirst(probe, size) &&
+        reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(turned(probe) ? size.transposed() : size);
+    QImage image = reader.read();
+    if (probe.format != PictureFormat::PNG && image.colorSpace().isValid())
+        profile = image.colorSpace().iccProfile();
+    image.setColorSpace(QColorSpace());
+    return image;
+}
+
+// The picture of a format with its own decoder, whole and upright, with its profile.
+Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe) {
+    // Charged for the bytes the header was read from.
+    if (source.file.size() != probe.fileBytes || source.file.size() > Picture::MaxBytes ||
+        !source.file.seek(0))
+        return {};
+    try {
+        // Read a piece at a time: a large file takes a while to come, and work dropped
+        // meanwhile stops reading it (PhotoFile) instead of decoding it.
+        constexpr qint64 kPiece = 1 << 20;
+        QByteArray bytes(source.file.size(), Qt::Uninitialized);
+        qint64 read = 0;
+        while (read < bytes.size()) {
+            const qint64 n = source.file.read(bytes.data() + read, std::min(kPiece, bytes.size() - read));
+            if (n <= 0) break;
+            read += n;
+        }
+        if (WorkQueue::Dropped()) return {};
+        bytes.truncate(read);
+        Picture::Decoded decoded = decoderOf(source.format)->decode(bytes);
+        const QImage& image = decoded.image;
+        // Charged for the size its header shows: a picture of another size is not the
+        // one its header describes, and its decoding went beyond what it was allowed.
+        if (!image.isNull() && image.size() != probe.size) {
+            qWarning("%s: decoded at %dx%d where its header shows %dx%d; refused",
+                     qPrintable(source.file.fileName()), image.width(), image.height(), probe.size.width(),
+                     probe.size.height());
+            return {};
+        }
+        return decoded;
+    } catch (...) {
+        return {}; // a decoder that failed to keep its promise still refuses the file only
+    }
+}
+
+// An image brought to `size`. Reduced as a 32-bit picture: the colours of a two-colour or
+// palette picture are kept, which reducing it in its own format does not do.
+QImage resized(QImage image, const QSize& size) {
+    if (image.isNull() || image.size() == size) return image;
+    return std::move(image)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied) // in place where it can
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+PicturePtr pictureOf(QImage image) {
+    if (image.isNull()) return nullptr;
+    return std::make_shared<Picture>(std::move(image));
+}
+
+// Opens the source of the picture `probe` tells of at `size` (whole when empty), within
+// the budget.
+PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& size) {
+    if (!probe.Opens() || source.format != probe.format) return nullptr;
+    const QSize target = size.isEmpty() ? probe.size : size;
+    const qint64 cost = decodingCost(probe, target);
+    if (cost > Picture::MaxBytes) return nullptr;
+    const MemoryReservation reserved(cost);
+    if (!reserved.Granted()) return nullptr;
+    try {
+        Picture::Decoded decoded(QImage(), probe.profile);
+        if (probe.format == PictureFormat::JPEG)
+            decoded.image = decodeRows(source, probe, target);
+        else if (byQt(probe.format))
+            decoded.image = decodeByQt(source, probe, target, decoded.profile);
+        else
+            decoded = decodeOwn(source, probe);
+        // Cut short: what it holds is not the photo.
+        if (WorkQueue::Dropped()) return nullptr;
+        QImage& image = decoded.image;
+        QByteArray profile = SoundProfile(decoded.profile);
+        // Rendered at the size it decodes at, where it keeps its shadows, then reduced: it
+        // comes in sRGB, without its profile.
+        if (!image.isNull() && image.size() != target && RenderedBeforeReducing(profile)) {
+            image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (RenderInSRGB(image, profile)) profile.clear();
+        }
+        PicturePtr picture = pictureOf(resized(std::move(image), target));
+        if (picture) picture->SetColourProfile(profile);
+        return picture;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void Picture::SetDecoder(PictureFormat format, Decoder decoder) {
+    decoders()[size_t(format)] = std::move(decoder);
+}
+
+QImage Picture::Upright(QImage stored, QImageIOHandler::Transformations how) {
+    const bool mirror = how & QImageIOHandler::TransformationMirror,
+               flip = how & QImageIOHandler::TransformationFlip;
+    if (mirror || flip) stored = std::move(stored).mirrored(mirror, flip);
+    if ((how & QImageIOHandler::TransformationRotate90) && !stored.isNull())
+        stored = stored.transformed(QTransform().rotate(90));
+    return stored;
+}
+
+Picture::Probe Picture::ProbeFile(const FolderItem& file) {
+    const auto source = sourceOf(file);
+    return source ? probeOf(*source) : Probe();
+}
+
+PicturePtr Picture::Open(const FolderItem& file) {
+    const auto source = sourceOf(file);
+    PicturePtr picture = source ? openSource(*source, probeOf(*source), QSize()) : nullptr;
+    if (picture) picture->rememberSource(file);
+    return picture;
+}
+
+PicturePtr Picture::Open(const FolderItem& file, const QSize& size) {
+    if (size.isEmpty()) return nullptr;
+    const auto source = sourceOf(file);
+    return source ? openSource(*source, probeOf(*source), size) : nullptr;
+}
+
+PicturePtr Picture::Open(const FolderItem& file, const QSize& size, const Probe& probe) {
+    // The header was read: a file that is no picture or too large is not opened again.
+    if (size.isEmpty() || !probe.Opens()) return nullptr;
+    const auto source = sourceOf(file);
+    return source ? openSource(*source, probe, size) : nullptr;
+}
+
+qint64 Picture::OpenCost(const Probe& probe, const QSize& size) {
+    if (probe.size.isEmpty()) return 0;
+    return decodingCost(probe, size.isEmpty() ? probe.size : size);
+}
+
+QSize Picture::SizeOf(const FolderItem& file) {
+    return ProbeFile(file).size;
+}
+
+bool Picture::TooLarge(const FolderItem& file) {
+    return ProbeFile(file).tooLarge;
+}
+
+void Picture::rememberSource(const FolderItem& file) {
+    source_ = std::make_shared<FolderItem>(file);
+    sourceModified_ = file.ModificationDate();
+    sourceLength_ = file.Length();
+}
+
+PicturePtr Picture::StandIn(const PicturePtr& reduced, const FolderItem& file, const QSize& full) {
+    if (!reduced) return nullptr;
+    auto picture = std::make_shared<Picture>(reduced->image_); // the pixels shared, not copied
+    picture->profile_ = reduced->profile_;
+    picture->rememberSource(file);
+    picture->fullSize_ = full;
+    return picture;
+}
+
+FolderItemPtr Picture::SourceFile() const {
+    if (!source_ || !source_->Exists() || source_->ModificationDate() != sourceModified_ ||
+        source_->Length() != sourceLength_)
+        return nullptr;
+    return source_;
+}
+
+Graphics& Picture::graphics() {
+    forgetSource();
+    if (!graphics_) graphics_ = std::make_unique<Graphics>(image_);
+    return *graphics_;
+}
+
+Picture& Picture::Mask() {
+    forgetSource();
+    if (!mask_) {
+        mask_ = std::make_unique<Picture>(Width(), Height());
+        mask_->image_.fill(Qt::black);
+    }
+    return *mask_;
+}
+
+QImage Picture::masked() const {
+    if (!mask_) return image_;
+    QImage out = image_;
+    const QImage& m = mask_->image_;
+    const int w = std::min(out.width(), m.width()), h = std::min(out.height(), m.height());
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const auto* maskLine = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            // Premultiplied: every channel scales with the opacity the mask leaves.
+            const int keep = 255 - qGray(maskLine[x]);
+            const QRgb c = line[x];
+            line[x] = qRgba(qRed(c) * keep / 255, qGreen(c) * keep / 255, qBlue(c) * keep / 255,
+                            qAlpha(c) * keep / 255);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// A 32-bit picture with no transparent pixel: the JPEG encoder reads the same colours from
+// it as from its copy without alpha. The look through a large photo stops once its work is
+// dropped (the answer is then no).
+bool opaque(const QImage& image) {
+    if (image.format() == QImage::Format_RGB32) return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    for (int y = 0; y < image.height(); ++y) {
+        WorkQueue::Stepped(WorkStep::LookedThrough);
+        if (WorkQueue::Dropped()) return false;
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int Picture::QtQuality(int q) {
+    q = std::clamp(q, 0, 1024);
+    return (q * 100 + 512) / 1024;
+}
+
+QByteArray Picture::JPEGBytes(int quality) const {
+    QByteArray bytes;
+    PhotoBytes buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // An opaque picture (a photo always is) is encoded as it is: the encoder reads its
+    // colours as those of its copy without alpha, which would take as long to make as the
+    // encoding, and could not be stopped half-way.
+    const bool asItIs = opaque(image_);
+    if (WorkQueue::Dropped()) return {};
+    QImage image = asItIs ? image_ : image_.convertToFormat(QImage::Format_RGB32);
+    // Its colour profile is written below, whole: Qt's writer writes none of its own (a
+    // picture's image is given none but by whoever draws it from outside).
+    if (image.colorSpace().isValid()) image.setColorSpace(QColorSpace());
+    const bool encoded = !WorkQueue::Dropped() && image.save(&buffer, "JPEG", QtQuality(quality));
+    // Work dropped meanwhile: its last bytes may have been refused without a word.
+    if (!encoded || WorkQueue::Dropped()) return {};
+    return WithJPEGProfile(bytes, profile_);
+}
+
+bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {
+    // Encoded in memory first: the encoder does not report a short write, so the bytes
+    // are saved whole by the one routine that checks them and replaces nothing unless whole.
+    const QByteArray bytes = JPEGBytes(quality);
+    return !bytes.isEmpty() && SaveWholeFile(file, bytes);
+}
+
+} // namespace fw

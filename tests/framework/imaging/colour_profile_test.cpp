@@ -1,0 +1,309 @@
+// The colour profile a photo file carries, read as each format holds it, and the pictures
+// rendered from it by the colour engine: a profile damaged, cut, missing a chunk or too
+// large is none, and the photo is read as sRGB; a JPEG's chunks are put together by their
+// numbers; a CMYK JPEG's inks go through its profile; a picture written as JPEG carries its
+// profile.
+#include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/Picture.h"
+#include "support/CMYKPhotos.h"
+#include "support/ColourProfiles.h"
+#include "support/PictureFixtures.h"
+#include "support/TempRoot.h"
+
+#include <QBuffer>
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace colours;
+
+namespace {
+
+QByteArray plainJpegOf(const QImage& image) {
+    return encodedPicture(image, "JPEG");
+}
+
+fw::JPEGHeader headerOf(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    return fw::ReadJPEGHeader(buffer);
+}
+
+QByteArray pngProfileOf(const QByteArray& png) {
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    return fw::PNGProfile(buffer);
+}
+
+// The profile's tag data overwritten: its header and tag table sound, what they point to
+// nothing the engine reads.
+QByteArray unreadable(QByteArray profile) {
+    const qsizetype data = 132 + 12 * qFromBigEndian<quint32>(profile.constData() + 128);
+    profile.replace(data, profile.size() - data, QByteArray(profile.size() - data, '\xEE'));
+    return profile;
+}
+
+// The number of chunks set to `count` in the `n`-th APP2 segment (from 0) of a JPEG.
+QByteArray withCount(QByteArray jpeg, int n, int count) {
+    qsizetype at = -1;
+    for (int i = 0; i <= n; ++i)
+        at = jpeg.indexOf(QByteArray("ICC_PROFILE\0", 12), at + 1);
+    jpeg[at + 13] = char(count);
+    return jpeg;
+}
+
+// A progressive JPEG carrying `profile`, with a segment of another chunk of it before its
+// second scan: what comes once the picture has begun is no part of its profile.
+QByteArray strayChunkBetweenScans(const QByteArray& profile) {
+    const QByteArray file = jpegWithProfile(progressiveJpeg(patches(kPatches, 16)), profile);
+    const qsizetype secondScan = file.indexOf("\xFF\xDA", file.indexOf("\xFF\xDA") + 2);
+    const QByteArray stray = jpegWithProfile(plainJpegOf(patches(kPatches, 2)), profile);
+    const qsizetype at = stray.indexOf("\xFF\xE2");
+    const int length = quint8(stray[at + 2]) << 8 | quint8(stray[at + 3]);
+    return file.left(secondScan) + stray.mid(at, 2 + length) + file.mid(secondScan);
+}
+
+} // namespace
+
+TEST(ColourProfile, AJpegsProfileIsReadWholeFromItsSegmentsByTheirNumbersOrNotAtAll) {
+    const QByteArray jpeg = plainJpegOf(patches(kPatches, 16));
+    const QByteArray adobe = adobeRGB();
+    QByteArray cut = adobe;
+    cut.chop(40);
+    QByteArray unsigned_ = adobe;
+    unsigned_.replace(36, 4, "abcd");
+    // Descriptions of that many characters, two bytes each.
+    const QByteArray large = adobeRGBDescribedAtLength(1500000),
+                     tooLarge = adobeRGBDescribedAtLength(2200000);
+    ASSERT_GT(tooLarge.size(), fw::kMaxProfileBytes);
+    const struct {
+        const char* what;
+        QByteArray file;
+        QByteArray profile;
+    } cases[] = {
+        {"one segment", jpegWithProfile(jpeg, adobe), adobe},
+        {"three segments", jpegWithProfile(jpeg, adobe, 3), adobe},
+        {"two segments in the other order", jpegWithProfile(jpeg, adobe, 2, {2, 1}), adobe},
+        {"three segments, the last first", jpegWithProfile(jpeg, adobe, 3, {3, 1, 2}), adobe},
+        {"the second of three missing", jpegWithProfile(jpeg, adobe, 3, {1, 3}), {}},
+        {"the first twice", jpegWithProfile(jpeg, adobe, 2, {1, 1, 2}), {}},
+        {"the first twice in place of the second", jpegWithProfile(jpeg, adobe, 2, {1, 1}), {}},
+        {"a number beyond the count", jpegWithProfile(jpeg, adobe, 2, {1, 3}), {}},
+        {"the last missing", jpegWithProfile(jpeg, adobe, 3, {1, 2}), {}},
+        {"counts that differ", withCount(jpegWithProfile(jpeg, adobe, 2), 1, 3), {}},
+        {"a profile cut short", jpegWithProfile(jpeg, cut), {}},
+        {"no profile's signature", jpegWithProfile(jpeg, unsigned_), {}},
+        {"a profile of 3 MB in 50 segments", jpegWithProfile(jpeg, large, 50), large},
+        {"a profile of more than 4 MB in 70 segments", jpegWithProfile(jpeg, tooLarge, 70), {}},
+        {"none", jpeg, {}},
+        {"a chunk between the scans of a progressive JPEG", strayChunkBetweenScans(adobe), adobe},
+    };
+    for (const auto& c : cases) {
+        const fw::JPEGHeader header = headerOf(c.file);
+        EXPECT_EQ(header.size, QSize(48, 32)) << c.what << ": the rest of the header as it was";
+        EXPECT_EQ(header.profile, c.profile) << c.what;
+    }
+}
+
+TEST(ColourProfile, APNGsProfileIsItsICCPChunkInflatedWhenItsChecksumHolds) {
+    const QByteArray png = encodedPicture(patches(kPatches, 16), "PNG");
+    const QByteArray adobe = adobeRGB();
+    QByteArray badSum = pngChunk("iCCP", iccpData(adobe));
+    badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
+    const QByteArray iend = png.right(12);
+    const struct {
+        const char* what;
+        QByteArray file;
+        QByteArray profile;
+    } cases[] = {
+        {"after the header", pngWithProfile(png, adobe), adobe},
+        {"its checksum wrong", pngWithChunk(png, badSum), {}},
+        {"not deflated", pngWithChunk(png, pngChunk("iCCP", QByteArray("name\0\0", 6) + adobe)), {}},
+        {"a name of 80 characters",
+         pngWithChunk(png,
+                      pngChunk("iCCP", QByteArray(80, 'n') + QByteArray(2, '\0') + qCompress(adobe).mid(4))),
+         {}},
+        {"after the pixels", png.chopped(12) + pngChunk("iCCP", iccpData(adobe)) + iend, {}},
+        {"inflating to 5 MB",
+         pngWithChunk(png, pngChunk("iCCP", iccpData(adobe + QByteArray(5 << 20, 0)))),
+         {}},
+        {"none", png, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pngProfileOf(c.file), c.profile) << c.what;
+}
+
+TEST(ColourProfile, APhotoOpensWithTheProfileItsFileCarries) {
+    TempRoot root;
+    const QImage picture = patches(kPatches, 16);
+    const QByteArray adobe = adobeRGB();
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray profile;
+    } cases[] = {
+        {"tagged.jpg", jpegWithProfile(plainJpegOf(picture), adobe, 2), adobe},
+        {"tagged.png", pngWithProfile(encodedPicture(picture, "PNG"), adobe), adobe},
+        {"cut.jpg", jpegWithProfile(plainJpegOf(picture), adobe, 2, {1}), {}},
+        {"plain.jpg", plainJpegOf(picture), {}},
+    };
+    for (const auto& c : cases) {
+        const fw::FolderItem file(root.write(c.name, c.file).toStdString());
+        for (const QSize& size : {QSize(), QSize(12, 8)}) {
+            const fw::PicturePtr opened =
+                size.isEmpty() ? fw::Picture::Open(file) : fw::Picture::Open(file, size);
+            ASSERT_TRUE(opened) << c.name;
+            EXPECT_EQ(opened->ColourProfile(), c.profile) << c.name;
+            // Written as JPEG, it carries its profile; Qt's writer adds none of its own.
+            EXPECT_EQ(profileOfJpeg(opened->JPEGBytes()), c.profile) << c.name;
+        }
+    }
+}
+
+TEST(ColourProfile, APictureWrittenAsJpegCarriesItsProfileInAsManySegmentsAsItTakes) {
+    const QByteArray large = adobeRGBDescribedAtLength(70000); // 140 KB
+    fw::Picture picture(patches(kPatches, 16));
+    picture.SetColourProfile(large);
+    const QByteArray jpeg = picture.JPEGBytes();
+    EXPECT_EQ(jpeg.count(QByteArray("ICC_PROFILE\0", 12)), (large.size() + 65518) / 65519);
+    EXPECT_EQ(headerOf(jpeg).profile, large);
+    EXPECT_EQ(QImage::fromData(jpeg).size(), QSize(48, 32));
+}
+
+namespace {
+
+// Adobe RGB's primaries with curves of gamma 2.2 written as tables of that many entries.
+QByteArray tabulatedCurves(int entries) {
+    std::vector<cmsUInt16Number> table(size_t(entries), 0);
+    for (int i = 0; i < entries; ++i)
+        table[size_t(i)] = cmsUInt16Number(65535 * std::pow(i / (entries - 1.0), 2.2) + 0.5);
+    cmsToneCurve* curve = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(entries), table.data());
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    const QByteArray bytes = bytesOf(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+// The profile with its tag `from` named `to` in its tag table.
+QByteArray renamedTag(QByteArray profile, const QByteArray& from, const QByteArray& to) {
+    const int tags = int(qFromBigEndian<quint32>(profile.constData() + 128));
+    for (int i = 0; i < tags; ++i)
+        if (profile.mid(132 + 12 * i, 4) == from) profile.replace(132 + 12 * i, 4, to);
+    return profile;
+}
+
+} // namespace
+
+// What the colour engine would take long to build is refused before it sees it: the photo
+// is read as sRGB, as with a damaged profile.
+TEST(ColourProfile, AProfileDearerToRenderThanAnyPhotosIsNone) {
+    const QByteArray adobe = adobeRGB();
+    const struct {
+        const char* what;
+        QByteArray profile;
+        bool kept;
+    } cases[] = {
+        {"10,000 multi-process elements in 80 KB", chainedElements(10000), false},
+        {"3 of them", chainedElements(3), false},
+        {"a floating-point table among matrix and curves", renamedTag(adobe, "cprt", "B2D0"), false},
+        {"curves of 4096 entries, as screens' profiles write", tabulatedCurves(4096), true},
+        {"curves of 30,000 entries", tabulatedCurves(30000), false},
+        {"Adobe RGB", adobe, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fw::SoundProfile(c.profile), c.kept ? c.profile : QByteArray());
+        const QByteArray file = jpegWithProfile(plainJpegOf(patches(kPatches, 16)), c.profile, 2);
+        EXPECT_EQ(headerOf(file).profile, c.kept ? c.profile : QByteArray());
+    }
+}
+
+TEST(ColourRendering, PixelsInAnRGBProfileAreRenderedInSRGBAsTheEngineRendersThem) {
+    for (const QByteArray& profile : {adobeRGB(), proPhoto()}) {
+        QImage image = patches(kPatches, 4).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image.setPixel(0, 0, qPremultiply(qRgba(200, 40, 40, 128))); // half transparent
+        const QImage rendered = fw::RenderedInSRGB(image, profile);
+        ASSERT_EQ(rendered.size(), image.size());
+        ASSERT_EQ(rendered.format(), image.format());
+        for (int i = 0; i < kPatches.size(); ++i) {
+            const QPoint at = patchMiddle(i, image.size(), image.size());
+            EXPECT_LE(channelDistance(rendered.pixel(at), renderedInSRGB(kPatches[i], profile)), 1) << i;
+        }
+        const QRgb half = qUnpremultiply(rendered.pixel(0, 0));
+        EXPECT_EQ(qAlpha(half), 128);
+        EXPECT_LE(channelDistance(half, renderedInSRGB(qRgb(200, 40, 40), profile)), 3);
+        // And back: the colours sRGB holds come back within a level or two.
+        const QImage back = fw::RenderedInSRGB(fw::RenderedIn(patches(kPatches, 4), profile), profile);
+        for (int i = 0; i < kPatches.size(); ++i) {
+            const QPoint at = patchMiddle(i, image.size(), image.size());
+            EXPECT_LE(channelDistance(back.pixel(at), kPatches[i]), 2) << i;
+        }
+    }
+}
+
+TEST(ColourRendering, NothingIsRenderedForSRGBsOwnProfileNorForOneThatDoesNotDescribeThePixels) {
+    const QImage colours = patches(kPatches, 2);
+    const QImage greys = patches({qRgb(0, 0, 0), qRgb(128, 128, 128), qRgb(250, 250, 250)}, 2);
+    const struct {
+        const char* what;
+        QByteArray profile;
+        QImage image;
+    } cases[] = {
+        {"sRGB", sRGB(), colours},
+        {"none", {}, colours},
+        {"a grey profile on colours", grey(1.0), colours},
+        {"a CMYK profile", cmyk(), colours},
+        {"a profile the engine does not read", unreadable(adobeRGB()), colours},
+        {"bytes that are no profile", QByteArray(600, 'x'), colours},
+        {"a colour space no list names", QByteArray(adobeRGB()).replace(16, 4, "\xFF\xFF\xFF\xFF"), colours},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(fw::RenderedInSRGB(c.image, c.profile).isNull()) << c.what;
+    // A picture may keep an RGB profile the engine reads, and no other.
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::KeepsRGBProfile(c.profile), c.profile == sRGB()) << c.what;
+    EXPECT_TRUE(fw::KeepsRGBProfile(adobeRGB()));
+    // A grey profile renders a grey picture: linear greys are lighter in sRGB.
+    const QImage rendered = fw::RenderedInSRGB(greys, grey(1.0));
+    ASSERT_FALSE(rendered.isNull());
+    const QRgb middle = rendered.pixel(patchMiddle(1, greys.size(), greys.size()));
+    EXPECT_EQ(qRed(middle), qGreen(middle));
+    EXPECT_EQ(qGreen(middle), qBlue(middle));
+    EXPECT_NEAR(qRed(middle), 188, 2);
+}
+
+// A CMYK JPEG's inks go through its profile where it carries one, and without one show as
+// they lie on paper, as the image library converts them; its samples are read inverted
+// where its Adobe segment says so, as Adobe's applications write them, as they are
+// without it.
+TEST(ColourRendering, ACMYKJpegsInksGoThroughItsProfileOrShowAsTheyLieOnPaper) {
+    TempRoot root;
+    const QByteArray profile = cmyk();
+    ASSERT_TRUE(fw::CMYKRendering::Of(profile, true));
+    const struct {
+        const char* name;
+        QByteArray profile;
+        bool adobe;
+    } cases[] = {
+        {"tagged.jpg", profile, true},
+        {"plain.jpg", {}, true},
+        {"tagged-without-adobe.jpg", profile, false},
+        {"plain-without-adobe.jpg", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::FolderItem file(
+            root.write(c.name, cmykJpeg(kInkPatches, 16, c.profile, c.adobe)).toStdString());
+        ASSERT_EQ(fw::Picture::ProbeFile(file).jpeg.profile, c.profile);
+        const fw::PicturePtr opened = fw::Picture::Open(file);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(opened->ColourProfile().isEmpty()) << "its pixels are sRGB";
+        EXPECT_LE(patchDistance(opened->image(), shownInks(c.profile)).centre, 3);
+    }
+}

@@ -6,6 +6,7 @@
 // Patches lie as colours::patches lays them out: in rows of three, each `side` pixels square.
 // Link libjpeg and PkgConfig::lcms2.
 #include "support/ColourProfiles.h"
+#include "support/JpegWriter.h"
 #include "support/TiffFixtures.h"
 
 #include <QByteArray>
@@ -75,13 +76,8 @@ inline QByteArray cmykTiff(const QList<Inks>& inks, int side, int bits, const QB
 // applications write them, or the inks as they are without it; with the profile, when
 // given, in its APP2 segments.
 inline QByteArray cmykJpeg(const QList<Inks>& inks, int side, const QByteArray& profile, bool adobe = true) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
+    JpegWriter writer;
+    jpeg_compress_struct& info = writer.info;
     info.image_width = JDIMENSION(3 * side);
     info.image_height = JDIMENSION(int(inks.size() + 2) / 3 * side);
     info.input_components = 4;
@@ -103,11 +99,7 @@ inline QByteArray cmykJpeg(const QList<Inks>& inks, int side, const QByteArray& 
         JSAMPROW line = row.data();
         jpeg_write_scanlines(&info, &line, 1);
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return bytes;
+    return writer.Finish();
 }
 
 // The picture the image library's command line converts a file of that format into RGB.

@@ -3,12 +3,12 @@
 // coded by arithmetic: an encoder's real data for any coefficients, however dear they are to
 // decode (values up to the largest an arithmetic coder takes, every coefficient of a block).
 #include "support/DamagedJpegs.h"
+#include "support/JpegWriter.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdio> // jpeglib.h needs FILE
-#include <cstdlib>
 #include <functional>
 #include <iterator>
 
@@ -18,13 +18,8 @@
 // block at (`x`, `y`) in blocks, all zero before. Progressive in libjpeg's scans where asked.
 inline QByteArray coefficientJpeg(int width, int height, bool progressive,
                                   const std::function<void(int x, int y, JCOEF* coefficients)>& fill) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
+    JpegWriter writer;
+    jpeg_compress_struct& info = writer.info;
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
     info.input_components = 1;
@@ -47,11 +42,7 @@ inline QByteArray coefficientJpeg(int width, int height, bool progressive,
         for (JDIMENSION x = 0; x < across; ++x)
             fill(int(x), int(y), row[0][x]);
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return bytes;
+    return writer.Finish();
 }
 
 // Every block one coefficient, the last of all (in zigzag order as in natural order), at +1

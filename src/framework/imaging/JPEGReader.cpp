@@ -341,6 +341,7 @@ JPEGHeader headerOf(const Reading& r) {
     for (int c = 0; c < header.components; ++c)
         header.sampling[c] = {info.comp_info[c].h_samp_factor, info.comp_info[c].v_samp_factor};
     header.multiScan = jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info));
+    header.arithmetic = info.arith_code;
     header.orientation = r.orientation;
     header.profile = r.profile.Profile();
     return header;

@@ -29,6 +29,8 @@ struct JPEGHeader {
     // A progressive file, or one whose components come in scans of their own: held whole
     // by the library as coefficients at full size, whatever the reduction.
     bool multiScan = false;
+    // Its data coded by arithmetic rather than by Huffman tables.
+    bool arithmetic = false;
     // The orientation (1 to 8) of its first EXIF segment; 0 for none.
     int orientation = 0;
     // What decoding it asks, in blocks (see JPEGWork.h): its first scan's and, for a file of

@@ -1,6 +1,7 @@
 #include "framework/imaging/ColourRendering.h"
 
 #include "framework/imaging/ColourProfileCost.h"
+#include "framework/imaging/ColourRendering_Precise.h"
 #include "framework/imaging/ColourRendering_Soundness.h"
 
 #include <QtEndian>
@@ -137,6 +138,7 @@ struct RenderingEngine {
     // lose the shadows they are for (a linear grey's level 1 renders at 6 rather than 13,
     // a camera's matrix beyond the PCS's white up to 50 levels off).
     cmsHTRANSFORM precise = nullptr;
+    std::unique_ptr<PreciseTables> tables; // the same, built once where it can be
     bool grey = false; // a grey profile: `greys` renders each level
     std::array<QRgb, 256> greys{};
     bool sameAsSRGB = false; // nothing to render
@@ -240,7 +242,9 @@ std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& 
             engine->steep = steepCurves(measure.get());
             engine->precise = cmsCreateTransformTHR(context, profile.get(), kGrey16, srgb.get(), kPixels,
                                                     kIntent, kFlags | cmsFLAGS_NOOPTIMIZE);
-            return engine->precise ? engine : nullptr;
+            if (!engine->precise) return nullptr;
+            engine->tables = PreciseTables::OfGrey(engine->precise);
+            return engine;
         }
         if (space != cmsSigRgbData) return nullptr;
         engine->transform =
@@ -251,7 +255,9 @@ std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& 
         engine->steep = steepCurves(measure.get());
         engine->precise = cmsCreateTransformTHR(context, profile.get(), TYPE_RGBA_16, srgb.get(), kPixels,
                                                 kIntent, kFlags | cmsFLAGS_NOOPTIMIZE);
-        return engine->precise ? engine : nullptr;
+        if (!engine->precise) return nullptr;
+        engine->tables = PreciseTables::OfMatrixShaper(profile.get(), srgb.get(), engine->precise);
+        return engine;
     case Direction::FromSRGB:
         if (space != cmsSigRgbData) return nullptr;
         engine->transform =
@@ -424,7 +430,10 @@ bool SixteenBitRendering::Grey() const {
 }
 
 void SixteenBitRendering::Render(const quint16* rgbx, QRgb* out, int width) const {
-    cmsDoTransform(engine_->precise, rgbx, out, cmsUInt32Number(width));
+    if (engine_->tables)
+        engine_->tables->Render(rgbx, out, width);
+    else
+        cmsDoTransform(engine_->precise, rgbx, out, cmsUInt32Number(width));
 }
 
 void CMYKRendering::Render(const uchar* cmyk, QRgb* out, int width) const {

@@ -111,10 +111,9 @@ bool makeTrainedArithmetic(const QString& temp, const QString& path, const QSize
     return write(path, bytesOf(coded).left(2097) + "\xFF\xD9");
 }
 
-// Real photos coded by arithmetic into `folder` (LibjpegTools.h), from a camera's grain.
-bool makeArithmeticPhotos(const QString& temp, const QString& folder) {
-    const QString ppm = temp + "/grain.ppm";
-    return write(ppm, ppmOf(grainyPicture(6000, 4000))) && runEach(folder, arithmeticPhotoLines(ppm, folder));
+// Real photos coded by arithmetic into `folder` (LibjpegTools.h), of a camera's grain.
+bool makeArithmeticPhotos(const QString& folder) {
+    return runEach(folder, arithmeticPhotoLines(folder));
 }
 
 struct Case {
@@ -134,7 +133,7 @@ int main(int argc, char** argv) {
         const QString temp = QString::fromLocal8Bit(argv[2]);
         return makeRealPhoto(temp, QString::fromLocal8Bit(argv[3])) &&
                        makeTrainedArithmetic(temp, QString::fromLocal8Bit(argv[4]), QSize(4848, 3200)) &&
-                       makeArithmeticPhotos(temp, QString::fromLocal8Bit(argv[5]))
+                       makeArithmeticPhotos(QString::fromLocal8Bit(argv[5]))
                    ? 0
                    : 1;
     }

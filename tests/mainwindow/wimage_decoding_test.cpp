@@ -10,6 +10,7 @@
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "support/BatchOfOne.h"
+#include "support/CoefficientJpegs.h"
 #include "support/CraftedJpegs.h"
 #include "support/DamagedJpegs.h"
 #include "support/HostileFiles.h"
@@ -424,9 +425,11 @@ TEST_F(DecodingTest, DamagedPhotosAreAllListedAndShown) {
 // JPEGs of a few hundred bytes whose scans would hold a core as long as a huge photo, added
 // at once: empty scans repeated, restart markers missing (arithmetic or Huffman coding,
 // 200 or 201 scans; one arithmetic CMYK scan of 65500 a side). Those asking more work than
-// a photo are listed as too large, one of more scans than allowed is refused by name, and
-// those within are shown: scans of a grey coded in a bit a block, a scan cut after its
-// first rows, a progressive file cut after its first scan.
+// a photo are listed as too large; one of more scans than allowed is refused by name, and so
+// is one whose decoding goes beyond what a photo asks while it shows nothing (an arithmetic
+// scan of 8000 x 8000 whose values vanish in its shift by Al); those within are shown: scans
+// of a grey coded in a bit a block, a scan cut after its first rows, a progressive file cut
+// after its first scan.
 TEST_F(DecodingTest, JpegsAskingTheWorkOfHugePhotosAreListedAsTooLarge) {
     using S = JpegSampling;
     const struct {
@@ -449,13 +452,15 @@ TEST_F(DecodingTest, JpegsAskingTheWorkOfHugePhotosAreListedAsTooLarge) {
         root.write(QString("scans/") + f.name, craftedJpeg(f.jpeg));
         if (QString(f.verdict) == "refused") refused << f.name;
     }
+    root.write("scans/a1-shifted-away.jpg", vanishingShiftJpeg(8000, 8000, false, 1));
+    refused.insert(1, "a1-shifted-away.jpg");
     root.write("scans/j-photo.jpg", progressiveJpeg(quadrantPicture(300, 200)));
     auto w = openWithSender();
     add(*w, root.path() + "/scans");
     EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
                                     "ajoutés :\n" +
                                     refused.join('\n')});
-    ASSERT_EQ(App().PPListeFichiers->Count(), int(std::size(files)) + 1 - refused.size());
+    ASSERT_EQ(App().PPListeFichiers->Count(), int(std::size(files)) + 2 - refused.size());
     int index = 0;
     for (const auto& f : files) {
         if (QString(f.verdict) == "refused") continue;

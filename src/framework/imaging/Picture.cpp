@@ -326,14 +326,16 @@ PicturePtr pictureOf(QImage image) {
     return std::make_shared<Picture>(std::move(image));
 }
 
-// A picture of 16 bits a sample no transparent pixel of which the reduction would lose.
-bool opaqueSixteen(const QImage& image) {
-    if (!sixteenBits(image.format())) return false;
+// A picture no transparent pixel of which a reduction in 16 bits, which makes opaque
+// pixels, would lose.
+bool opaquePicture(const QImage& image) {
     if (!image.hasAlphaChannel()) return true;
     for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgba64*>(image.constScanLine(y));
+        const uchar* line = image.constScanLine(y);
         for (int x = 0; x < image.width(); ++x)
-            if (!line[x].isOpaque()) return false;
+            if (image.depth() == 64 ? !reinterpret_cast<const QRgba64*>(line)[x].isOpaque()
+                                    : qAlpha(reinterpret_cast<const QRgb*>(line)[x]) != 255)
+                return false;
     }
     return true;
 }
@@ -381,7 +383,8 @@ QImage renderedFrom16Bits(QImage image, const QSize& size, const SixteenBitRende
 QImage toSRGBAt(QImage image, const QSize& target, QByteArray& profile) {
     const auto rendering = SixteenBitRendering::Of(profile);
     if (!rendering || (rendering->Grey() && !GreyPicture(image))) return resized(std::move(image), target);
-    if (opaqueSixteen(image) || (image.size() != target && RenderedBeforeReducing(profile))) {
+    const bool deep = sixteenBits(image.format());
+    if ((deep || (image.size() != target && RenderedBeforeReducing(profile))) && opaquePicture(image)) {
         QImage out = renderedFrom16Bits(std::move(image), target, *rendering);
         if (!out.isNull()) profile.clear();
         return out;

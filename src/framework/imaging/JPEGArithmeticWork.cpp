@@ -82,57 +82,60 @@ qint64 dcDecisions(JCOEF dc, JCOEF& lastDC) {
     return difference == 0 ? 1 : 1 + valueDecisions(magnitudeOf(difference));
 }
 
+// The zigzag places k of the natural places set in `natural`, a byte of them at a time.
+quint64 inZigzagOrder(quint64 natural) {
+    static const auto byByte = [] {
+        std::array<std::array<quint64, 256>, 8> table{};
+        for (int byte = 0; byte < 8; ++byte)
+            for (int bits = 0; bits < 256; ++bits)
+                for (int bit = 0; bit < 8; ++bit)
+                    if (bits >> bit & 1)
+                        table[size_t(byte)][size_t(bits)] |= quint64(1) << zigzagOf[size_t(8 * byte + bit)];
+        return table;
+    }();
+    quint64 zigzag = 0;
+    for (int byte = 0; byte < 8; ++byte)
+        zigzag |= byByte[size_t(byte)][size_t(natural >> (8 * byte) & 0xFF)];
+    return zigzag;
+}
+
 // Figure F.20, Decode_AC_coefficients, over Ss..Se of a block whose coefficients not zero
 // are `values` (natural places): at each k where a run begins, whether the block ends there
 // (EOB); then whether each coefficient is zero, up to the next that is not; then its value.
 // The block ends at its last coefficient not zero, with an EOB unless that is Se.
 qint64 acFirstDecisions(const JCOEF* block, quint64 values, int Ss, int Se) {
     if (!values) return 1; // EOB at Ss
-    int last = Ss, count = 0;
+    const int last = 63 - std::countl_zero(inZigzagOrder(values));
+    const int count = std::popcount(values);
     qint64 decisions = 0;
-    for (quint64 left = values; left; left &= left - 1) {
-        const int n = std::countr_zero(left);
-        last = std::max(last, zigzagOf[size_t(n)]);
-        decisions += valueDecisions(magnitudeOf(block[n]));
-        ++count;
-    }
+    for (quint64 left = values; left; left &= left - 1)
+        decisions += valueDecisions(magnitudeOf(block[std::countr_zero(left)]));
     const qint64 EOBs = count + (last < Se ? 1 : 0);
     return decisions + EOBs + (last - Ss + 1);
 }
 
-// jdarith.c's decode_mcu_AC_refine (T.81 G.1.3.3), taken again over the block `before` the
-// scan and `after`: past EOBx, the previous stage's last coefficient not zero, each run
-// begins with an EOB decision; each coefficient not zero before takes its correction bit,
-// each one zero whether it becomes non-zero, and each that does its sign. The block ends
-// at the first EOB past the last coefficient the scan made non-zero.
+// jdarith.c's decode_mcu_AC_refine (T.81 G.1.3.3), over the block `before` the scan and
+// `after`, in the places k of zigzag order. EOBx is the previous stage's last coefficient
+// not zero in 1..Se. From k = Ss the decoder goes over the band: each coefficient not zero
+// before takes its correction bit, each one zero whether it becomes non-zero, and each that
+// does its sign; a run begins at Ss and after each coefficient not zero, and where it begins
+// past EOBx it begins with an EOB decision, true once no coefficient past it becomes non-zero.
+// So it goes over Ss..end, end being the last coefficient not zero before or made so, with
+// an EOB decision at each start of a run past EOBx: at Ss, after EOBx, after each coefficient
+// made non-zero past EOBx, short of Se.
 qint64 acRefineDecisions(const JCOEF* before, const JCOEF* after, int Ss, int Se) {
-    int EOBx = Se;
-    while (EOBx > 0 && !before[jpeg_natural_order[EOBx]])
-        --EOBx;
-    int lastNew = Se;
-    while (lastNew >= Ss && !(after[jpeg_natural_order[lastNew]] && !before[jpeg_natural_order[lastNew]]))
-        --lastNew;
-    qint64 decisions = 0;
-    for (int k = Ss; k <= Se; ++k) {
-        if (k > EOBx) {
-            ++decisions; // EOB
-            if (k > lastNew) break;
-        }
-        for (;;) {
-            const int n = jpeg_natural_order[k];
-            if (before[n]) { // its correction bit
-                ++decisions;
-                break;
-            }
-            ++decisions; // newly non-zero?
-            if (after[n]) {
-                ++decisions; // its sign
-                break;
-            }
-            if (++k > Se) return decisions;
-        }
-    }
-    return decisions;
+    const quint64 upToSe = Se == DCTSIZE2 - 1 ? ~quint64(0) : (quint64(1) << (Se + 1)) - 1;
+    const quint64 AC = ~quint64(1);
+    const quint64 wasNotZero = inZigzagOrder(notZero(before, AC)) & upToSe;
+    const quint64 madeNotZero =
+        inZigzagOrder(notZero(after, AC)) & upToSe & ~((quint64(1) << Ss) - 1) & ~wasNotZero;
+    const int EOBx = wasNotZero ? 63 - std::countl_zero(wasNotZero) : 0;
+    const int lastMade = madeNotZero ? 63 - std::countl_zero(madeNotZero) : 0;
+    const int end = std::max({EOBx, lastMade, Ss - 1});
+    const quint64 pastEOBxShortOfSe = (upToSe >> 1) & ~((quint64(2) << EOBx) - 1);
+    const qint64 EOBs = (Ss > EOBx ? 1 : 0) + (Ss <= EOBx && EOBx < Se ? 1 : 0) +
+                        std::popcount(madeNotZero & pastEOBxShortOfSe);
+    return (end - Ss + 1) + std::popcount(madeNotZero) + EOBs;
 }
 
 } // namespace
@@ -262,8 +265,8 @@ qint64 JPEGArithmeticScan::Finish(jpeg_decompress_struct& info, JBLOCKROW* MCU_d
         decisions_ += decided;
         counted_ += decided;
     }
-    const qint64 work =
-        decisions_ / kArithmeticDecisionsPerWork + (position - position_) * kArithmeticByteWork;
+    decisions_ += (position - position_) * kArithmeticByteDecisions;
+    const qint64 work = decisions_ / kArithmeticDecisionsPerWork;
     decisions_ %= kArithmeticDecisionsPerWork;
     position_ = position;
     return work;

@@ -21,12 +21,13 @@
 namespace fw {
 
 // What decoding costs in blocks of work (JPEGWork.h), set by bench_jpeg_charge so that a
-// second of a core buys as much work decoding real photos coded by arithmetic as decoding
-// the same photos coded by Huffman: the decisions that make a block of work (a decision
-// from data costs about twice one from zeros, whose outcome the processor foresees, so the
-// data's bytes are charged besides), and the work a byte of data read costs.
-constexpr qint64 kArithmeticDecisionsPerWork = 12;
-constexpr qint64 kArithmeticByteWork = 1;
+// second of a core buys about as much work decoding real photos coded by arithmetic as
+// decoding the same photos coded by Huffman: the decisions that make a block of work, and
+// what a byte of data read costs, in decisions. A decision from data costs about twice one
+// from zeros, whose outcome the processor foresees, and what it costs beyond goes with the
+// data's bytes: some ten decisions a byte, each byte charged twelve decisions more.
+constexpr qint64 kArithmeticDecisionsPerWork = 14;
+constexpr qint64 kArithmeticByteDecisions = 12;
 
 // One scan coded by arithmetic, from its header to its end: the library's decoding of each
 // MCU goes between Prepare and Finish.

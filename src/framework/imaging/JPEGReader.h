@@ -73,13 +73,13 @@ constexpr int kMaxJPEGScans = 200;
 // core as long as a huge photo. A camera's photo of 200 megapixels in one scan asks 4.7
 // million (4:2:0) to 9.4 million (4:4:4); a progressive photo of 100 megapixels in
 // libjpeg's scans 15 million (4:2:0) to 27 million (4:4:4), in a script of 35 scans
-// refining every coefficient 38 million (4:2:0); a photo of 24 megapixels of a camera's
-// grain coded by arithmetic 9 million (4:2:0, progressive) to 17 million (4:4:4 in one
-// scan). At this many a file of a few KB holds a core at most about 0.9 times as long as
-// adding a progressive photo of 100 megapixels takes: 31 scans of 8000 x 8000 coded by
-// arithmetic without data, each of its blocks decoded from nothing. A file asking more is
-// too large to be opened, as one beyond the memory budget; one whose decoding takes more
-// is refused as it decodes.
+// refining every coefficient 38 million (4:2:0); a grainy photo of 24 megapixels coded by
+// arithmetic 13 million (4:2:0, progressive) to 16 million (4:4:4 in one scan). At this
+// many a file of a few KB holds a core at most about 1.3 times as long as adding a
+// progressive photo of 100 megapixels takes (bench_jpeg_work): scans of 8000 x 8000 coded
+// by arithmetic whose values vanish in their shift, each block decoded from no data. A
+// file asking more is too large to be opened, as one beyond the memory budget; one whose
+// decoding takes more is refused as it decodes.
 constexpr qint64 kMaxJPEGWork = 48'000'000;
 
 // The picture in `device` from its current position as stored (not turned by its

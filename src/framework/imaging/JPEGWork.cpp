@@ -23,7 +23,7 @@ qint64 roundedUpDivision(qint64 a, qint64 b) {
 // Real photos' coded data asks some ten to twelve decisions a byte, grainy or smooth, in one
 // scan or progressive (bench_jpeg_charge); their headers count a little less, so as to ask
 // no more than their decoding takes.
-constexpr qint64 kDecisionsPerByte = 9;
+constexpr qint64 kDecisionsPerByte = 8;
 
 // The library's source read a byte at a time; -1 once it fails. Counts what it reads.
 struct SourceBytes {
@@ -79,8 +79,8 @@ qint64 JPEGScanWork(const jpeg_decompress_struct& info, int count, jpeg_componen
 }
 
 qint64 JPEGArithmeticDataWork(qint64 blocks, qint64 dataBytes) {
-    return (blocks + dataBytes * kDecisionsPerByte) / kArithmeticDecisionsPerWork +
-           dataBytes * kArithmeticByteWork;
+    return (blocks + dataBytes * (kDecisionsPerByte + kArithmeticByteDecisions)) /
+           kArithmeticDecisionsPerWork;
 }
 
 qint64 JPEGPictureBlocks(const jpeg_decompress_struct& info) {

@@ -46,18 +46,16 @@ TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
         {"progressive 4:2:0, 3 scans",
          {1600, 1200, S::YCbCr420, true, false, 3},
          100 * 75 * 6 + 2 * 100 * 75 + (200 * 150 + 2 * 100 * 75)},
-        // Coded by arithmetic, each scan a decision a block more, whatever its data, twelve
-        // decisions a block of work; each byte of data nine decisions, and a block of work
-        // for its reading.
+        // Coded by arithmetic, each scan a decision a block more, whatever its data, fourteen
+        // decisions a block of work; each byte of data eight decisions, and twelve more for
+        // its reading.
         {"progressive arithmetic grey, 3 scans of a coefficient each",
          {640, 480, S::Grey, true, false, 3, false, false, true},
-         3 * kGrey + kGrey + 3 * kGrey / 12},
-        {"sequential arithmetic grey",
-         {640, 480, S::Grey, false, false, 1, false, false, true},
-         kGrey + kGrey / 12},
+         3 * kGrey + kGrey + 3 * (kGrey / 14)},
+        {"sequential arithmetic grey", {640, 480, S::Grey, false, false, 1, false, false, true}, kGrey + kGrey / 14},
         {"sequential arithmetic grey, 1200 bytes of data",
          {640, 480, S::Grey, false, false, 1, false, true, true},
-         kGrey + (kGrey + 1200 * 9) / 12 + 1200},
+         kGrey + (kGrey + 1200 * 20) / 14},
         {"sequential, a restart after each block",
          {640, 480, S::Grey, false, false, 1, false, false, false, 1},
          kGrey + (kGrey - 1) * 4},

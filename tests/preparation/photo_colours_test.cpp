@@ -12,6 +12,7 @@
 #include "preparation/PreparationSettings.h"
 #include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
+#include "support/JpegSegments.h"
 #include "support/TempRoot.h"
 
 #include <QDir>
@@ -308,6 +309,13 @@ QImage renderedWhole(const QImage& picture, const QByteArray& profile) {
     return out;
 }
 
+// A JPEG of the picture stored turned a quarter anticlockwise, with the orientation tag
+// (6) that turns it back upright.
+QByteArray turnedJpeg(const QImage& picture) {
+    const QByteArray stored = encodedPicture(picture.transformed(QTransform().rotate(-90)), "JPEG");
+    return stored.left(2) + exifSegment(6) + stored.mid(2);
+}
+
 } // namespace
 
 // Photos in a grey or RGB profile whose levels are linear (a gamma 1.0 grey, scRGB), whose
@@ -330,6 +338,8 @@ TEST_F(PhotoColours, TheShadowsOfALinearPhotoComeOutAsTheEngineRendersThemBefore
          colours::grey(1.0), true, 2},
         {"linear.png", pngWithProfile(encodedPicture(wide, "PNG"), linearRGB()), linearRGB(), true, 2},
         {"linear.jpg", jpegWithProfile(encodedPicture(wide, "JPEG"), linearRGB()), linearRGB(), true, 2},
+        // Stored on its side, as a camera held upright stores it: reduced on its side.
+        {"linear-turned.jpg", jpegWithProfile(turnedJpeg(wide), linearRGB()), linearRGB(), true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -169,20 +169,25 @@ qint64 costAt(const Picture::Probe& probe, const QSize& target, int divisor) {
 
 // Whether the picture, wanted in sRGB at `target`, is reduced in 16 bits a sample before it
 // is rendered, its profile's shadows steep (a linear profile's, a camera's, see
-// RenderedBeforeReducing): a JPEG is then decoded at its full size, when that stays within
-// the budget, rather than reduced by its decoder.
+// RenderedBeforeReducing).
 bool reducedIn16Bits(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
     return inSRGB && target != probe.size && !probe.profile.isEmpty() &&
            RenderedBeforeReducing(probe.profile);
 }
 
+// Whether the picture is a JPEG reduced so: decoded at its full size a row at a time, each
+// row reduced as it comes, none held (reducedRows). Not one to be enlarged, nor one in
+// colour whose profile is grey (which renders grey pictures only, see RenderedInSRGB).
+bool jpegRowsReduced(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    if (probe.format != PictureFormat::JPEG || !reducedIn16Bits(probe, target, inSRGB)) return false;
+    if (target.width() > probe.size.width() || target.height() > probe.size.height()) return false;
+    const auto rendering = SixteenBitRendering::Of(probe.profile);
+    return rendering && (!rendering->Grey() || probe.jpeg.components == 1);
+}
+
 // What a JPEG's sides are divided by as it decodes to make a picture of `target`.
 int decodedDivisor(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
-    const int divisor = divisorFor(probe, target);
-    if (divisor == 1 || !reducedIn16Bits(probe, target, inSRGB) ||
-        costAt(probe, target, 1) > Picture::MaxBytes)
-        return divisor;
-    return 1;
+    return jpegRowsReduced(probe, target, inSRGB) ? 1 : divisorFor(probe, target);
 }
 
 // What making the rendering of the picture's profile may hold (RenderingBytes): of the
@@ -198,6 +203,12 @@ qint64 renderingCost(const Picture::Probe& probe) {
 
 // What decoding the file holds to make a picture of `target`.
 qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    // Reduced row by row: the library's own, a row, the reduction's sums (three rows of
+    // three 64-bit sums a reduced pixel) and the reduced picture, with its turned copy.
+    if (jpegRowsReduced(probe, target, inSRGB))
+        return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
+               72 * qint64(target.width()) +
+               (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
     return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
 }
 
@@ -240,6 +251,23 @@ QImage decodeRows(Source& source, const Picture::Probe& probe, const QSize& size
     return Picture::Upright(
         ReadJPEG(source.file, decodedDivisor(probe, size, inSRGB), probe.jpeg, &WorkQueue::Dropped),
         probe.upright);
+}
+
+// A JPEG at `target` in sRGB, upright, rendered by `rendering` from its rows reduced in 16
+// bits as they are decoded, at its full size (jpegRowsReduced).
+QImage reducedRows(Source& source, const Picture::Probe& probe, const QSize& target,
+                   const SixteenBitRendering& rendering) {
+    if (!source.file.seek(0)) return {};
+    QImage out(turned(probe) ? target.transposed() : target, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return {};
+    out.fill(Qt::black); // opaque: the rendering writes the colours only
+    Reduction16 reduction(probe.storedSize, out.size(), false, [&](int y, const quint16* row) {
+        rendering.Render(row, reinterpret_cast<QRgb*>(out.scanLine(y)), out.width());
+    });
+    const QImage read = ReadJPEG(source.file, 1, probe.jpeg, &WorkQueue::Dropped, [&](int, const QRgb* row) {
+        reduction.Add(reinterpret_cast<const uchar*>(row));
+    });
+    return read.isNull() ? QImage() : Picture::Upright(std::move(out), probe.upright);
 }
 
 bool sixteenBits(QImage::Format format) {
@@ -405,6 +433,12 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
     if (!reserved.Granted()) return nullptr;
     try {
         Picture::Decoded decoded(QImage(), probe.profile);
+        if (jpegRowsReduced(probe, target, inSRGB)) {
+            // Reduced and rendered as it decodes: it comes in sRGB, without its profile.
+            PicturePtr picture =
+                pictureOf(reducedRows(source, probe, target, *SixteenBitRendering::Of(probe.profile)));
+            return WorkQueue::Dropped() ? nullptr : picture;
+        }
         if (probe.format == PictureFormat::JPEG)
             decoded.image = decodeRows(source, probe, target, inSRGB);
         else if (byQt(probe.format))

@@ -2,22 +2,17 @@
 
 #include <QRgba64>
 #include <algorithm>
-#include <vector>
 
 namespace fw {
 
 namespace {
 
+using Spread = Reduction16::Spread;
+
 // How the pixels of a line of `from` pixels spread over a line of `to` (no more): pixel i
 // covers [i * to, (i + 1) * to) in units of which each reduced pixel covers `from`, so that
 // it lies in one reduced pixel or two. Whole numbers: a reduced pixel's sum is its average
 // times `from`, exactly.
-struct Spread {
-    int first;       // the reduced pixel it starts in
-    quint32 inFirst; // the units it covers there
-    quint32 inNext;  // and in the next
-};
-
 std::vector<Spread> spreadOf(int from, int to) {
     std::vector<Spread> spread(static_cast<size_t>(from));
     for (int i = 0; i < from; ++i) {
@@ -29,63 +24,98 @@ std::vector<Spread> spreadOf(int from, int to) {
     return spread;
 }
 
-// A source row's samples spread across into `sums` (red, green, blue of each reduced pixel):
-// each sum at most 65535 times the source's width.
-template <typename Pixel, typename Sample>
-void spreadRow(const Pixel* line, int width, const std::vector<Spread>& across, std::vector<quint64>& sums,
-               Sample sample) {
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int x = 0; x < width; ++x) {
-        const Spread& s = across[size_t(x)];
+// A source row's samples summed across into `sums` (red, green, blue of each reduced pixel),
+// each pixel by the units of it a reduced pixel covers: those inside it wholly, `to` each,
+// the one it starts in and the one it ends in their shares. Each sum at most the largest
+// sample times the source's width, which 32 bits hold for 8-bit samples.
+template <typename Sum, typename Pixel, typename Sample>
+void spreadRow(const Pixel* line, const std::vector<Reduction16::Column>& columns, quint32 to,
+               std::vector<Sum>& sums, Sample sample) {
+    Sum* at = sums.data();
+    for (const Reduction16::Column& c : columns) {
         quint32 r, g, b;
-        sample(line[x], r, g, b);
-        quint64* at = sums.data() + 3 * s.first;
-        at[0] += quint64(r) * s.inFirst, at[1] += quint64(g) * s.inFirst, at[2] += quint64(b) * s.inFirst;
-        if (s.inNext)
-            at[3] += quint64(r) * s.inNext, at[4] += quint64(g) * s.inNext, at[5] += quint64(b) * s.inNext;
+        Sum inR = 0, inG = 0, inB = 0;
+        for (int x = c.first + 1; x < c.last; ++x) {
+            sample(line[x], r, g, b);
+            inR += r, inG += g, inB += b;
+        }
+        Sum sumR = inR * to, sumG = inG * to, sumB = inB * to;
+        sample(line[c.first], r, g, b);
+        sumR += Sum(r) * c.inFirst, sumG += Sum(g) * c.inFirst, sumB += Sum(b) * c.inFirst;
+        if (c.last != c.first) {
+            sample(line[c.last], r, g, b);
+            sumR += Sum(r) * c.inLast, sumG += Sum(g) * c.inLast, sumB += Sum(b) * c.inLast;
+        }
+        at[0] = sumR, at[1] = sumG, at[2] = sumB;
+        at += 3;
     }
+}
+
+// The spread row's sums, `share` units of it, into the reduced row's.
+template <typename Sum>
+void addShare(const std::vector<Sum>& spread, quint32 share, std::vector<quint64>& into) {
+    if (share == 0) return;
+    for (size_t i = 0; i < spread.size(); ++i)
+        into[i] += quint64(spread[i]) * share;
 }
 
 } // namespace
 
-void ReduceIn16Bits(const QImage& image, const QSize& size,
-                    const std::function<void(int y, const quint16* row)>& row) {
-    const int width = size.width(), height = size.height();
-    if (width < 1 || height < 1 || width > image.width() || height > image.height()) return;
-    const bool sixteen = image.depth() == 64;
-    const std::vector<Spread> across = spreadOf(image.width(), width),
-                              down = spreadOf(image.height(), height);
-    // A reduced pixel's sum is its average times the source's width and height: in 16 bits,
-    // rounded.
-    const quint64 whole = quint64(image.width()) * quint64(image.height());
-    const quint64 scale = sixteen ? 1 : 257; // 8-bit levels as 16-bit ones
-    std::vector<quint64> spread(size_t(width) * 3), current(size_t(width) * 3, 0), next(size_t(width) * 3, 0);
-    std::vector<quint16> out(size_t(width) * 4, 65535);
-    int done = 0; // reduced rows handed on
-    for (int y = 0; y < image.height(); ++y) {
-        if (sixteen)
-            spreadRow(reinterpret_cast<const QRgba64*>(image.constScanLine(y)), image.width(), across, spread,
-                      [](QRgba64 p, quint32& r, quint32& g, quint32& b) {
-                          r = p.red(), g = p.green(), b = p.blue();
-                      });
-        else
-            spreadRow(
-                reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width(), across, spread,
-                [](QRgb p, quint32& r, quint32& g, quint32& b) { r = qRed(p), g = qGreen(p), b = qBlue(p); });
-        const Spread& s = down[size_t(y)];
-        for (size_t i = 0; i < spread.size(); ++i) {
-            current[i] += spread[i] * s.inFirst;
-            next[i] += spread[i] * s.inNext;
-        }
-        // A reduced row is whole once a source row reaches its end.
-        if (!s.inNext && y + 1 < image.height() && down[size_t(y) + 1].first == s.first) continue;
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                out[size_t(4 * x + c)] = quint16((current[size_t(3 * x + c)] * scale + whole / 2) / whole);
-        row(done++, out.data());
-        current.swap(next);
-        std::fill(next.begin(), next.end(), 0);
+Reduction16::Reduction16(const QSize& from, const QSize& size, bool sixteen, ReducedRow row)
+    : from_(from), size_(size), sixteen_(sixteen), row_(std::move(row)) {
+    if (size.width() < 1 || size.height() < 1 || size.width() > from.width() || size.height() > from.height())
+        return;
+    // Across: the source pixels each reduced pixel covers, [j * from, (j + 1) * from) in units
+    // of which each source pixel covers `to`.
+    const qint64 to = size.width(), width = from.width();
+    for (qint64 j = 0; j < to; ++j) {
+        const qint64 start = j * width, end = start + width;
+        const int first = int(start / to), last = int((end - 1) / to);
+        const quint32 inFirst = quint32(std::min(end, qint64(first + 1) * to) - start);
+        columns_.push_back({first, last, inFirst, quint32(end - qint64(last) * to)});
     }
+    down_ = spreadOf(from.height(), size.height());
+    const size_t sums = size_t(size.width()) * 3;
+    if (sixteen)
+        spread_.assign(sums, 0);
+    else
+        narrow_.assign(sums, 0);
+    current_.assign(sums, 0), next_.assign(sums, 0);
+    out_.assign(size_t(size.width()) * 4, 65535);
+}
+
+void Reduction16::Add(const uchar* line) {
+    if (columns_.empty() || added_ >= from_.height()) return;
+    const int y = added_++;
+    const Spread& s = down_[size_t(y)];
+    if (sixteen_) {
+        spreadRow(
+            reinterpret_cast<const QRgba64*>(line), columns_, quint32(size_.width()), spread_,
+            [](QRgba64 p, quint32& r, quint32& g, quint32& b) { r = p.red(), g = p.green(), b = p.blue(); });
+        addShare(spread_, s.inFirst, current_), addShare(spread_, s.inNext, next_);
+    } else {
+        spreadRow(
+            reinterpret_cast<const QRgb*>(line), columns_, quint32(size_.width()), narrow_,
+            [](QRgb p, quint32& r, quint32& g, quint32& b) { r = qRed(p), g = qGreen(p), b = qBlue(p); });
+        addShare(narrow_, s.inFirst, current_), addShare(narrow_, s.inNext, next_);
+    }
+    // A reduced row is whole once a source row reaches its end.
+    if (!s.inNext && y + 1 < from_.height() && down_[size_t(y) + 1].first == s.first) return;
+    // Its sums are its averages times the source's width and height (less than 2 to the
+    // 53rd, which a double holds exactly): in 16 bits, rounded.
+    const double scale = (sixteen_ ? 1.0 : 257.0) / (double(from_.width()) * double(from_.height()));
+    for (int x = 0; x < size_.width(); ++x)
+        for (int c = 0; c < 3; ++c)
+            out_[size_t(4 * x + c)] = quint16(double(current_[size_t(3 * x + c)]) * scale + 0.5);
+    row_(done_++, out_.data());
+    current_.swap(next_);
+    std::fill(next_.begin(), next_.end(), 0);
+}
+
+void ReduceIn16Bits(const QImage& image, const QSize& size, const ReducedRow& row) {
+    Reduction16 reduction(image.size(), size, image.depth() == 64, row);
+    for (int y = 0; y < image.height(); ++y)
+        reduction.Add(image.constScanLine(y));
 }
 
 } // namespace fw

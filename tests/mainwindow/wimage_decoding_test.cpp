@@ -20,6 +20,7 @@
 #include "support/TiffFixtures.h"
 #include "support/TiffGate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -420,6 +421,20 @@ TEST_F(DecodingTest, DamagedPhotosAreAllListedAndShown) {
         EXPECT_EQ(imageOf(photo->NodeMinia).size(), QSize(128, 85)) << photo->name.toStdString();
     }
     EXPECT_EQ(previewOf(*w, 1).size(), QSize(480, 320));
+}
+
+// A checkerboard of 8 x 8 blocks coded by arithmetic in some 128 bytes, its coder leaving
+// out all the decoder makes of the zeros past them: previewed at its size as djpeg shows it.
+TEST_F(DecodingTest, AnArithmeticPhotoIsPreviewedAsTheLibraryDecodesIt) {
+    const QString board = root.write("board.pgm", checkerboardPgm(QSize(520, 512))),
+                  jpeg = root.path() + "/photos/board.jpg";
+    QDir().mkpath(root.path() + "/photos");
+    ASSERT_TRUE(
+        runEach(root.path(), {cjpegLine(board, {"-quality", "100", "-arithmetic", "-grayscale"}, jpeg)}));
+    auto w = openWithSender();
+    add(*w, root.path() + "/photos");
+    ASSERT_EQ(App().PPListeFichiers->Count(), 1);
+    EXPECT_TRUE(sameRgb(previewOf(*w, 1), djpegPixels(jpeg, 1)));
 }
 
 // JPEGs of a few hundred bytes whose scans would hold a core as long as a huge photo, added

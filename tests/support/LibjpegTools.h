@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 // A photo's worth of detail in every colour: smooth gradients under a fine grain, so that
 // each component's sampling shows in the decoded pixels.
@@ -34,6 +36,21 @@ inline QByteArray ppmOf(const QImage& picture) {
     for (int y = 0; y < rgb.height(); ++y)
         ppm.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
     return ppm;
+}
+
+// A grey picture of `size` as the coder reads it (binary PGM), each pixel `level(x, y)`.
+inline QByteArray pgmOf(const QSize& size, const std::function<int(int x, int y)>& level) {
+    QByteArray pgm = QString("P5\n%1 %2\n255\n").arg(size.width()).arg(size.height()).toLatin1();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            pgm.append(char(std::clamp(level(x, y), 0, 255)));
+    return pgm;
+}
+
+// A checkerboard of blocks of 8 x 8 pixels, black and mid grey, of `size`: flat blocks an
+// arithmetic coder codes in a few bytes, leaving out the zeros the decoder makes of them.
+inline QByteArray checkerboardPgm(const QSize& size) {
+    return pgmOf(size, [](int x, int y) { return (x / 8 + y / 8) % 2 ? 128 : 0; });
 }
 
 // The picture of a binary PPM or PGM file as djpeg writes them (Qt's reader takes no side

@@ -52,7 +52,9 @@ TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
         {"progressive arithmetic grey, 3 scans of a coefficient each",
          {640, 480, S::Grey, true, false, 3, false, false, true},
          3 * kGrey + kGrey + 3 * (kGrey / 14)},
-        {"sequential arithmetic grey", {640, 480, S::Grey, false, false, 1, false, false, true}, kGrey + kGrey / 14},
+        {"sequential arithmetic grey",
+         {640, 480, S::Grey, false, false, 1, false, false, true},
+         kGrey + kGrey / 14},
         {"sequential arithmetic grey, 1200 bytes of data",
          {640, 480, S::Grey, false, false, 1, false, true, true},
          kGrey + (kGrey + 1200 * 20) / 14},
@@ -238,19 +240,6 @@ TEST(JpegWork, ArithmeticPhotosOpenWithTheLibrarysPixels) {
     }
 }
 
-namespace {
-
-// A grey picture of `size` as cjpeg reads it (PGM), each pixel `level(x, y)`.
-QByteArray pgmOf(const QSize& size, const std::function<int(int x, int y)>& level) {
-    QByteArray pgm = QString("P5\n%1 %2\n255\n").arg(size.width()).arg(size.height()).toLatin1();
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            pgm.append(char(std::clamp(level(x, y), 0, 255)));
-    return pgm;
-}
-
-} // namespace
-
 // A file coded by arithmetic shows as the library decodes it, djpeg's pixels, whatever its
 // data leaves out or loses: a checkerboard of 8 x 8 blocks whose coder left out all it could
 // (128 bytes: the decoder decodes the rest from zeros), a file whose fourth restart interval
@@ -260,9 +249,7 @@ QByteArray pgmOf(const QSize& size, const std::function<int(int x, int y)>& leve
 // zeros in the states its data left.
 TEST(JpegWork, ArithmeticFilesShowAsTheLibraryDecodesThem) {
     TempRoot root;
-    const QString board = root.write(
-                      "board.pgm",
-                      pgmOf(QSize(520, 512), [](int x, int y) { return (x / 8 + y / 8) % 2 ? 128 : 0; })),
+    const QString board = root.write("board.pgm", checkerboardPgm(QSize(520, 512))),
                   gradient =
                       root.write("gradient.pgm", pgmOf(QSize(1024, 1024), [](int x, int y) {
                                      return (x + y) / 8 + int(qHash(quint64(y) << 32 | quint64(x)) % 41) - 20;

@@ -198,8 +198,9 @@ inline QByteArray chainedElements(quint32 count) {
 
 // A printer's CMYK profile whose cyan ink is a deep teal and whose black is a warm brown:
 // far from the naive reading of the inks. Of ICC version 2 its table is written as a lut16,
-// of version 4 as an lutAtoB.
-inline QByteArray cmyk(double version = 2.1) {
+// of version 4 as an lutAtoB; of `points` grid points along each ink (9: 39 KB; 25: a
+// printer's table of 2.3 MB).
+inline QByteArray cmyk(double version = 2.1, int points = 9) {
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
     cmsSetProfileVersion(profile, version);
     cmsSetDeviceClass(profile, cmsSigOutputClass);
@@ -210,7 +211,7 @@ inline QByteArray cmyk(double version = 2.1) {
     cmsHTRANSFORM toLab =
         cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(points), 4, 3, nullptr);
     cmsStageSampleCLut16bit(
         grid,
         [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {

@@ -289,6 +289,11 @@ TEST(ColourRendering, ACMYKJpegsInksGoThroughItsProfileOrShowAsTheyLieOnPaper) {
     TempRoot root;
     const QByteArray profile = cmyk();
     ASSERT_TRUE(fw::CMYKRendering::Of(profile, true));
+    // A printer's table of 2.3 MB is made within what making its rendering is charged.
+    const QByteArray printer = cmyk(2.1, 25);
+    ASSERT_GT(printer.size(), 2'000'000);
+    ASSERT_EQ(fw::SoundProfile(printer), printer);
+    EXPECT_TRUE(fw::CMYKRendering::Of(printer, false));
     const struct {
         const char* name;
         QByteArray profile;

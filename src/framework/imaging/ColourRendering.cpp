@@ -139,7 +139,7 @@ struct RenderingEngine {
     // a camera's matrix beyond the PCS's white up to 50 levels off).
     cmsHTRANSFORM precise = nullptr;
     std::unique_ptr<PreciseTables> tables; // the same, built once where it can be
-    bool grey = false; // a grey profile: `greys` renders each level
+    bool grey = false;                     // a grey profile: `greys` renders each level
     std::array<QRgb, 256> greys{};
     bool sameAsSRGB = false; // nothing to render
     bool steep = false;      // reduced in 16 bits before it is rendered (kSteepStep)

@@ -4,7 +4,6 @@
 #include "framework/imaging/Picture.h"
 #include "metadata/IPTCpicture.h"
 #include "plugins/GMImageMBS.h"
-#include "preparation/ModulePrepPhoto_Colours.h"
 
 #include <algorithm>
 
@@ -33,8 +32,7 @@ PhotoAdding::Made PhotoAdding::Make(const fw::FolderItemPtr& photo, const fw::Fo
 
     // Opened straight at the size it takes in the grid: a large JPEG is decoded at a
     // fraction of its size rather than whole; in the colours the preview shows.
-    const fw::PicturePtr picture =
-        ModulePrepPhoto::InSRGB(fw::Picture::Open(*photo, fittedInBox(made.probe.size), made.probe));
+    const fw::PicturePtr picture = fw::Picture::OpenInSRGB(*photo, fittedInBox(made.probe.size), made.probe);
     made.decoded = picture != nullptr;
     if (!picture || !workFolder || cancelled) return made;
 

@@ -226,26 +226,69 @@ bool GMImageMBS::cmyk() const {
     return inks;
 }
 
-QImage GMImageMBS::OpaquePixels() const {
+bool GMImageMBS::deep() const {
+    bool deep = false;
+    guarded([&] { deep = d->image.depth() > 8; });
+    return deep;
+}
+
+bool GMImageMBS::grey() const {
+    bool grey = false;
+    guarded([&] {
+        const Magick::ImageType type = d->image.type();
+        grey = type == Magick::GrayscaleType || type == Magick::GrayscaleMatteType;
+    });
+    return grey;
+}
+
+namespace {
+
+// A row of 16-bit red, green and blue as the library gives them, as the pictures' 32-bit
+// colours: rendered by `sixteen` (its samples widened to red, green, blue and one unused),
+// or each rounded to 8 bits.
+void sixteenBitRow(const quint16* rgb, QRgb* out, int width, const fw::SixteenBitRendering* sixteen,
+                   std::vector<quint16>& rgbx) {
+    if (!sixteen) {
+        const auto level = [](quint16 v) { return (int(v) + 128) / 257; };
+        for (int x = 0; x < width; ++x)
+            out[x] = qRgb(level(rgb[3 * x]), level(rgb[3 * x + 1]), level(rgb[3 * x + 2]));
+        return;
+    }
+    for (int x = 0; x < width; ++x) {
+        std::copy(rgb + 3 * x, rgb + 3 * x + 3, rgbx.begin() + 4 * x);
+        rgbx[size_t(4 * x + 3)] = 65535;
+        out[x] = 0xFF000000u; // opaque: the rendering writes the colours only
+    }
+    sixteen->Render(rgbx.data(), out, width);
+}
+
+} // namespace
+
+QImage GMImageMBS::OpaquePixels(const fw::SixteenBitRendering* sixteen) const {
     const unsigned width = d->image.columns(), height = d->image.rows();
     // Copied a band of rows at a time: the copy of a large photo takes as long as a good
     // part of its reading, and work dropped meanwhile stops between bands, as the reading
     // does between rows.
     constexpr unsigned kBandRows = 64;
-    // The library's pixels of a CMYK image are its inks, taken out a band at a time (of a
-    // megabyte at most, beside the picture's own bytes) to be shown.
-    constexpr size_t kInkBandBytes = 1 << 20;
+    // The library's pixels of a CMYK image are its inks, and a deep image's 16-bit samples,
+    // taken out a band at a time (of a megabyte at most, beside the picture's own bytes).
+    constexpr size_t kBandBytes = 1 << 20;
     std::optional<fw::CMYKInks> inks;
     if (cmyk()) inks.emplace(fw::SoundProfile(iccProfile()), false);
+    const bool wide = !inks && deep();
+    const size_t bandPixelBytes = inks ? 4 : 6;
     const unsigned bandRows =
-        inks ? unsigned(std::clamp<size_t>(kInkBandBytes / (std::max<size_t>(width, 1) * 4), 1, kBandRows))
-             : kBandRows;
+        inks || wide ? unsigned(std::clamp<size_t>(kBandBytes / (std::max<size_t>(width, 1) * bandPixelBytes),
+                                                   1, kBandRows))
+                     : kBandRows;
     std::vector<uchar> band;
+    std::vector<quint16> rgbx;
     QImage pixels;
     guarded([&] {
         pixels = QImage(int(width), int(height), QImage::Format_RGB32);
         if (pixels.isNull()) return;
-        if (inks) band.resize(size_t(width) * std::min(bandRows, height) * 4);
+        if (inks || wide) band.resize(size_t(width) * std::min(bandRows, height) * bandPixelBytes);
+        if (wide && sixteen) rgbx.resize(size_t(width) * 4);
         for (unsigned top = 0; top < height; top += bandRows) {
             if (fw::WorkQueue::Dropped()) {
                 pixels = QImage();
@@ -258,6 +301,15 @@ QImage GMImageMBS::OpaquePixels() const {
                 for (unsigned y = 0; y < rows; ++y)
                     inks->Render(band.data() + size_t(y) * width * 4,
                                  reinterpret_cast<QRgb*>(pixels.scanLine(int(top + y))), int(width));
+                continue;
+            }
+            // 16 bits a sample: rounded, where the library's own 8 bits would cut each down.
+            if (wide) {
+                d->image.write(0, int(top), width, rows, "RGB", Magick::ShortPixel, band.data());
+                for (unsigned y = 0; y < rows; ++y)
+                    sixteenBitRow(reinterpret_cast<const quint16*>(band.data()) + size_t(y) * width * 3,
+                                  reinterpret_cast<QRgb*>(pixels.scanLine(int(top + y))), int(width), sixteen,
+                                  rgbx);
                 continue;
             }
             // Rows of a 32-bit image are whole words apart: a band is one block. The image's

@@ -6,6 +6,7 @@
 // false or nil and leaves the image as it was. The library is made ready once for the
 // process, and images are used on any thread (one image on one thread at a time).
 #include "framework/base/FolderItem.h"
+#include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/Picture.h"
 #include "plugins/GMColorRGBMBS.h"
 #include "plugins/GMGeometryMBS.h"
@@ -56,10 +57,15 @@ public:
     GMGeometryMBS size() const;
     // Whether its pixels are inks (a CMYK image, as a printer's TIFF holds them).
     bool cmyk() const;
+    // Whether its samples are of more than 8 bits (a 16-bit TIFF's).
+    bool deep() const;
+    // Whether it is a grey picture.
+    bool grey() const;
     // The image as an opaque 32-bit picture: a CMYK image's inks shown in sRGB, through its
-    // CMYK profile where it carries one (see fw::CMYKInks). Null when it cannot be made, or
-    // once the work that asks for it was dropped.
-    QImage OpaquePixels() const;
+    // CMYK profile where it carries one (see fw::CMYKInks); a deep image's colours rendered
+    // by `sixteen` from their 16 bits where it is given, rounded to 8 bits otherwise. Null
+    // when it cannot be made, or once the work that asks for it was dropped.
+    QImage OpaquePixels(const fw::SixteenBitRendering* sixteen = nullptr) const;
     // The rectangle (x, y, width, height) of the image as a framework picture; nil when
     // it lies outside the image.
     fw::PicturePtr CopyPicture(int x, int y, int width, int height) const;

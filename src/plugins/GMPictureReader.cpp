@@ -1,6 +1,8 @@
 #include "plugins/GMPictureReader.h"
 
 #include "framework/base/WorkQueue.h"
+#include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/Picture.h"
 #include "plugins/GMImageMBS.h"
 
@@ -18,16 +20,18 @@ constexpr int kPictBytesPerPixel = 28;
 QImageIOHandler::Transformations turnOf(int orientation) {
     using T = QImageIOHandler;
     static constexpr T::Transformation kTurns[] = {
-        T::TransformationNone,          T::TransformationNone,     T::TransformationMirror,
-        T::TransformationRotate180,     T::TransformationFlip,     T::TransformationFlipAndRotate90,
-        T::TransformationRotate90,      T::TransformationMirrorAndRotate90, T::TransformationRotate270,
+        T::TransformationNone,      T::TransformationNone,
+        T::TransformationMirror,    T::TransformationRotate180,
+        T::TransformationFlip,      T::TransformationFlipAndRotate90,
+        T::TransformationRotate90,  T::TransformationMirrorAndRotate90,
+        T::TransformationRotate270,
     };
     return orientation >= 1 && orientation <= 8 ? kTurns[orientation] : T::TransformationNone;
 }
 
 } // namespace
 
-fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format) {
+fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format, bool inSRGB) {
     if (fw::PictureFormatOf(bytes.left(fw::kPictureSignatureBytes)) != format) return {};
     QByteArray given = bytes;
     const char* name = nullptr;
@@ -64,9 +68,15 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
         // Work dropped meanwhile reads nothing more; the library's reading asks as it goes.
         if (fw::WorkQueue::Dropped() || !image.readBlob(given, name)) return {};
         given = QByteArray(); // the library's copy is not needed any more either
-        pixels = image.OpaquePixels();
-        // A CMYK picture's inks come out in sRGB: its profile has served.
+        // A CMYK picture's inks come out in sRGB, and so does a deep picture wanted in sRGB
+        // where its profile renders it: the profile has served.
         if (!image.cmyk()) profile = image.iccProfile();
+        std::shared_ptr<const fw::SixteenBitRendering> sixteen;
+        if (inSRGB && !profile.isEmpty() && image.deep())
+            sixteen = fw::SixteenBitRendering::Of(fw::SoundProfile(profile));
+        if (sixteen && sixteen->Grey() && !image.grey()) sixteen = nullptr;
+        if (sixteen) profile.clear();
+        pixels = image.OpaquePixels(sixteen.get());
     } // the library's image goes first: turning then holds the copy and its turned copy only
     if (fw::WorkQueue::Dropped()) return {};
     if (pixels.isNull()) {
@@ -79,12 +89,14 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
 }
 
 void InstallPictureDecoders() {
-    fw::Picture::SetDecoder(
-        fw::PictureFormat::TIFF,
-        {[](const QByteArray& bytes) { return GMDecodePicture(bytes, fw::PictureFormat::TIFF); },
-         GMImageMBS::kBytesPerPixel});
-    fw::Picture::SetDecoder(
-        fw::PictureFormat::PICT,
-        {[](const QByteArray& bytes) { return GMDecodePicture(bytes, fw::PictureFormat::PICT); },
-         kPictBytesPerPixel});
+    fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
+                            {[](const QByteArray& bytes, bool inSRGB) {
+                                 return GMDecodePicture(bytes, fw::PictureFormat::TIFF, inSRGB);
+                             },
+                             GMImageMBS::kBytesPerPixel});
+    fw::Picture::SetDecoder(fw::PictureFormat::PICT,
+                            {[](const QByteArray& bytes, bool inSRGB) {
+                                 return GMDecodePicture(bytes, fw::PictureFormat::PICT, inSRGB);
+                             },
+                             kPictBytesPerPixel});
 }

@@ -13,8 +13,9 @@
 // The picture in those bytes of that format, turned upright by its orientation tag and
 // opaque, with the ICC profile the library read for it; a null image when the bytes are
 // not a sound picture of it, are of another format, or would take the library beyond its
-// limits. Throws nothing.
-fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format);
+// limits. Samples of 16 bits are rounded to 8; wanted `inSRGB`, a picture of them is
+// rendered from them through its RGB or grey profile, and comes without it. Throws nothing.
+fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format, bool inSRGB = false);
 
 // Makes the library the framework pictures' reader of TIFF and PICT. Called once at start,
 // before any picture is opened (and by every test that reads photos).

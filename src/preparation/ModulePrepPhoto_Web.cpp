@@ -47,7 +47,8 @@ void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& so
 // 1. the photo file decoded upright straight at the size the photo takes in the web
 //    picture (photoAt);
 // 2. its colours rendered in sRGB at that size, so that the rendering costs what the small
-//    picture does; before anything is drawn on it: the frame, its lines and the mark are
+//    picture does (from 16 bits a sample where the photo has them or its profile's shadows
+//    ask for them); before anything is drawn on it: the frame, its lines and the mark are
 //    sRGB colours, chosen as they show (photoAt);
 // 3. resized and framed (finish);
 // 4. turned (finish);
@@ -56,7 +57,7 @@ void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& so
 
 // Steps 1 and 2.
 fw::PicturePtr photoAt(const fw::FolderItem& file, const QSize& size, const fw::Picture::Probe& probe) {
-    return InSRGB(fw::Picture::Open(file, size, probe));
+    return fw::Picture::OpenInSRGB(file, size, probe);
 }
 
 // Steps 3 to 5, from the photo in sRGB.
@@ -141,7 +142,7 @@ qint64 WorkingSet(const fw::Picture::Probe& photo, const OptionControls& options
     // At most: the photo, the framed picture and its turned copy; or the finished picture,
     // its copy handed to the JPEG writer and the JPEG bytes; with room for the painter's own.
     constexpr qint64 kBytesPerFramedPixel = 16;
-    return std::max(fw::Picture::OpenCost(photo, size),
+    return std::max(fw::Picture::OpenCost(photo, size, true),
                     kBytesPerFramedPixel * qint64(turned.width()) * turned.height());
 }
 

@@ -12,6 +12,7 @@
 #include "preparation/PreparationSettings.h"
 #include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
+#include "support/JpegSegments.h"
 #include "support/TempRoot.h"
 
 #include <QDir>
@@ -308,11 +309,20 @@ QImage renderedWhole(const QImage& picture, const QByteArray& profile) {
     return out;
 }
 
+// A JPEG of the picture stored turned a quarter anticlockwise, with the orientation tag
+// (6) that turns it back upright.
+QByteArray turnedJpeg(const QImage& picture) {
+    const QByteArray stored = encodedPicture(picture.transformed(QTransform().rotate(-90)), "JPEG");
+    return stored.left(2) + exifSegment(6) + stored.mid(2);
+}
+
 } // namespace
 
 // Photos in a grey or RGB profile whose levels are linear (a gamma 1.0 grey, scRGB), whose
 // first levels are sRGB's 13, 22, 28: their web photo, reduced or not, is the engine's full
-// rendering of the photo as decoded, reduced, within 2 levels everywhere but at its edges.
+// rendering of the photo as decoded, reduced, within 2 levels everywhere but at its edges
+// (where a reduction in 16 bits of the profile's levels, the photo's light, and one of
+// sRGB's levels part: a blurred edge of red against grey by up to 18 levels).
 TEST_F(PhotoColours, TheShadowsOfALinearPhotoComeOutAsTheEngineRendersThemBeforeTheReduction) {
     const QImage wide = ramp(900, 60), grey = ramp(256, 16).convertToFormat(QImage::Format_Grayscale8);
     const QImage wideGrey = wide.convertToFormat(QImage::Format_Grayscale8);
@@ -328,6 +338,8 @@ TEST_F(PhotoColours, TheShadowsOfALinearPhotoComeOutAsTheEngineRendersThemBefore
          colours::grey(1.0), true, 2},
         {"linear.png", pngWithProfile(encodedPicture(wide, "PNG"), linearRGB()), linearRGB(), true, 2},
         {"linear.jpg", jpegWithProfile(encodedPicture(wide, "JPEG"), linearRGB()), linearRGB(), true, 2},
+        // Stored on its side, as a camera held upright stores it: reduced on its side.
+        {"linear-turned.jpg", jpegWithProfile(turnedJpeg(wide), linearRGB()), linearRGB(), true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,7 +358,111 @@ TEST_F(PhotoColours, TheShadowsOfALinearPhotoComeOutAsTheEngineRendersThemBefore
         int worst = 0;
         for (int y = 2; y < web->Height() - 2; ++y)
             for (int x = 2; x < web->Width() - 2; ++x)
-                worst = std::max(worst, channelDistance(web->image().pixel(x, y), wanted.pixel(x, y)));
+                if (std::abs(2 * y + 1 - web->Height()) > 4) // nor at the edge between the halves
+                    worst = std::max(worst, channelDistance(web->image().pixel(x, y), wanted.pixel(x, y)));
         EXPECT_LE(worst, c.within);
+    }
+}
+
+namespace {
+
+const QString kRawTherapee = "/usr/share/rawtherapee/iccprofiles/input/";
+
+} // namespace
+
+// Cameras' own profiles of matrix and curves, whose white lies beyond the PCS's and whose
+// primaries mix far more than a screen's, render soundly: their web photo, at the photo's
+// own size, is what the engine renders of it at the middles of its patches and of the steps
+// of a ramp. (Five of them were once set aside, judged on their numbers before the
+// rendering clips them.)
+TEST_F(PhotoColours, ACamerasOwnProfileRendersAsTheEngineRendersIt) {
+    options->values["CheckSansModif"] = false; // at its own size
+    QList<QRgb> colours = kPatches;
+    for (const int v : {0, 8, 24, 48, 96, 160, 224, 255})
+        colours << qRgb(v, v, v); // a ramp
+    const QImage picture = patches(colours, 24);
+    const QByteArray jpeg = encodedPicture(picture, "JPEG");
+    for (const char* name :
+         {"sd14-bl15-crop-matrix-gamma-wp10.icm", "sd1_merrill_sunny8161-crop-wp10.icm",
+          "sd1_merrill_sunny8161-crop-wp11.icm", "sd1_merrill_tungsten8130-CROP-WP10.icm",
+          "sd1_merrill_tungsten8130-CROP-WP11.icm",
+          // Their siblings, which were rendered already.
+          "sd14-bl15-crop-matrix-gamma-wp11.icm", "sd14-bl15-crop-matrix-gamma-wp12.icm",
+          "sd1_merrill_cloudy8140-CROP-WP10.icm", "sd1_merrill_cloudy8140-CROP-WP11.icm"}) {
+        SCOPED_TRACE(name);
+        const QByteArray profile = installedProfile(kRawTherapee + name);
+        ASSERT_FALSE(profile.isEmpty()) << "rawtherapee-data installs it";
+        const fw::FolderItem file(
+            root.write("photos/camera.jpg", jpegWithProfile(jpeg, profile)).toStdString());
+        const fw::PicturePtr web = MImageWeb(file, *options, nullptr);
+        ASSERT_TRUE(web);
+        ASSERT_EQ(web->Width(), picture.width());
+        const QImage decoded = QImage::fromData(jpeg); // its numbers, as they are stored
+        int worst = 0, sum = 0;
+        for (int i = 0; i < colours.size(); ++i) {
+            const QPoint at = patchMiddle(i, picture.size(), picture.size());
+            const int d = channelDistance(web->image().pixel(at), renderedInSRGB(decoded.pixel(at), profile));
+            worst = std::max(worst, d), sum += d;
+        }
+        EXPECT_LE(worst, 6);
+        EXPECT_LE(double(sum) / colours.size(), 2.0);
+    }
+}
+
+namespace {
+
+// A picture of 16 bits a sample whose levels change slowly across it: deep shadows of red
+// and green rising from 0 to 1/16 of the way to white, a blue falling to them, in every row.
+QImage deepShadows(int width, int height) {
+    QImage image(width, height, QImage::Format_RGBX64);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const quint16 v = quint16(x * 4096 / (width - 1));
+            reinterpret_cast<QRgba64*>(image.scanLine(y))[x] =
+                QRgba64::fromRgba64(v, quint16(v / 2 + y * 8), quint16(4096 - v), 65535);
+        }
+    return image;
+}
+
+} // namespace
+
+// A photo of 16 bits a sample is rendered from its 16 bits: a linear profile's deepest
+// shadows come out in sRGB's every level, not its steps of 13, 22, 28; without a profile,
+// each sample is rounded to 8 bits. The web photo, reduced, is what the engine renders of
+// the photo's 16 bits at each place, away from its edges.
+TEST_F(PhotoColours, APhotoOf16BitsIsRenderedFromThem) {
+    const QImage picture = deepShadows(600, 60);
+    const QByteArray proPhotoLinear = installedProfile("/usr/share/color/argyll/ref/ProPhotoLin.icm"),
+                     scRGB = installedProfile("/usr/share/color/icc/ghostscript/scrgb.icc");
+    ASSERT_FALSE(proPhotoLinear.isEmpty()) << "argyll-ref installs it";
+    ASSERT_FALSE(scRGB.isEmpty()) << "libgs-common installs it";
+    const struct {
+        const char* name;
+        QByteArray file, profile;
+    } cases[] = {
+        {"prophoto-linear.tif", rgb16Tiff(picture, proPhotoLinear), proPhotoLinear},
+        {"scrgb.tif", rgb16Tiff(picture, scRGB), scRGB},
+        {"untagged.tif", rgb16Tiff(picture), {}},
+        {"linear.png", pngWithProfile(encodedPicture(picture, "PNG"), linearRGB()), linearRGB()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::FolderItem file(root.write("photos/" + QString(c.name), c.file).toStdString());
+        const fw::PicturePtr web = MImageWeb(file, *options, nullptr);
+        ASSERT_TRUE(web);
+        ASSERT_EQ(web->image().size(), QSize(450, 45));
+        // Each sample rounded, where there is no profile.
+        const QImage shown = c.profile.isEmpty() ? picture.convertToFormat(QImage::Format_RGB32)
+                                                 : renderedInSRGB16(picture, c.profile);
+        int worst = 0;
+        for (int y = 2; y < web->Height() - 2; ++y)
+            for (int x = 2; x < web->Width() - 2; ++x) {
+                const QRgb wanted = shown.pixel((2 * x + 1) * 600 / 900, y * 60 / 45);
+                worst = std::max(worst, channelDistance(web->image().pixel(x, y), wanted));
+            }
+        EXPECT_LE(worst, 3);
+        // Whole, each sample is rounded, not cut down (which puts one in 20 a level low).
+        if (c.profile.isEmpty())
+            EXPECT_EQ(fw::Picture::Open(file)->image().convertToFormat(QImage::Format_RGB32), shown);
     }
 }

@@ -5,17 +5,21 @@
 // engine's own rendering of a colour through a profile: what a colour-managed viewer shows.
 // Link PkgConfig::lcms2 and zlib (the framework's base links both).
 #include "support/EncodedPicture.h"
+#include "support/TiffFixtures.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QList>
+#include <QRgba64>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <lcms2.h>
+#include <vector>
 #include <zlib.h>
 
 namespace colours {
@@ -38,15 +42,19 @@ inline QByteArray bytesOf(cmsHPROFILE profile) {
     return bytes;
 }
 
-// An RGB profile of that white point, those primaries (x, y) and one gamma.
-inline QByteArray rgbProfile(double whiteX, double whiteY, const double (&xy)[6], double gamma) {
+// An RGB profile of that white point, those primaries (x, y) and one curve, which it frees.
+inline QByteArray rgbProfile(double whiteX, double whiteY, const double (&xy)[6], cmsToneCurve* curve) {
     const cmsCIExyY white = {whiteX, whiteY, 1.0};
     const cmsCIExyYTRIPLE primaries = {{xy[0], xy[1], 1.0}, {xy[2], xy[3], 1.0}, {xy[4], xy[5], 1.0}};
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
     cmsToneCurve* curves[3] = {curve, curve, curve};
     const QByteArray bytes = bytesOf(cmsCreateRGBProfile(&white, &primaries, curves));
     cmsFreeToneCurve(curve);
     return bytes;
+}
+
+// The same of one gamma.
+inline QByteArray rgbProfile(double whiteX, double whiteY, const double (&xy)[6], double gamma) {
+    return rgbProfile(whiteX, whiteY, xy, cmsBuildGamma(nullptr, gamma));
 }
 
 inline QByteArray adobeRGB() {
@@ -189,10 +197,12 @@ inline QByteArray chainedElements(quint32 count) {
 }
 
 // A printer's CMYK profile whose cyan ink is a deep teal and whose black is a warm brown:
-// far from the naive reading of the inks.
-inline QByteArray cmyk() {
+// far from the naive reading of the inks. Of ICC version 2 its table is written as a lut16,
+// of version 4 as an lutAtoB; of `points` grid points along each ink (9: 39 KB; 25: a
+// printer's table of 2.3 MB).
+inline QByteArray cmyk(double version = 2.1, int points = 9) {
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(profile, 2.1); // its table written as lut16, which takes a grid alone
+    cmsSetProfileVersion(profile, version);
     cmsSetDeviceClass(profile, cmsSigOutputClass);
     cmsSetColorSpace(profile, cmsSigCmykData);
     cmsSetPCS(profile, cmsSigLabData);
@@ -201,7 +211,7 @@ inline QByteArray cmyk() {
     cmsHTRANSFORM toLab =
         cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(points), 4, 3, nullptr);
     cmsStageSampleCLut16bit(
         grid,
         [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
@@ -223,6 +233,41 @@ inline QByteArray cmyk() {
     cmsCloseProfile(lab);
     cmsCloseProfile(srgb);
     return bytesOf(profile);
+}
+
+// A profile of 240 bytes whose A2B0 tag, of that type (a lut8 "mft1", a lut16 "mft2" or an
+// lutAtoB "mAB "), claims a CLUT of 3 inputs, 15 outputs and 255 grid points along each,
+// 497 MB as the engine holds it, and holds no table at all.
+inline QByteArray claimingCLUT(const QByteArray& type) {
+    QByteArray p = adobeRGB().left(128);
+    qToBigEndian<quint32>(240, p.data());
+    p.replace(16, 4, "RGB ").replace(20, 4, "XYZ ");
+    char be[4];
+    qToBigEndian<quint32>(1, be);
+    p.append(be, 4);
+    p.append("A2B0", 4);
+    qToBigEndian<quint32>(144, be), p.append(be, 4);
+    qToBigEndian<quint32>(96, be), p.append(be, 4);
+    QByteArray tag(96, '\0');
+    tag.replace(0, 4, type);
+    tag[8] = 3, tag[9] = 15;
+    if (type == "mAB ") {
+        qToBigEndian<quint32>(32, tag.data() + 24); // the CLUT's offset
+        for (int i = 0; i < 3; ++i)
+            tag[32 + i] = char(255);
+        tag[48] = 2; // entries of 16 bits
+    } else {
+        tag[10] = char(255);
+        if (type == "mft2") tag[48] = 0, tag[49] = 2, tag[50] = 0, tag[51] = 2; // tables of 2 entries
+    }
+    return p + tag;
+}
+
+// The bytes of a profile file that a Debian package installs (see scripts/install-deps),
+// empty when it is not there.
+inline QByteArray installedProfile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // What the engine renders of an 8-bit colour in `profile` into sRGB, relative colorimetric
@@ -286,6 +331,61 @@ inline QByteArray profileOfJpeg(const QByteArray& jpeg) {
         at += 2 + length;
     }
     return profile;
+}
+
+// An RGB TIFF of 16 bits a sample (little-endian, uncompressed) of the picture `image`
+// (QImage::Format_RGBX64), with the profile, when given, in its tag 34675.
+inline QByteArray rgb16Tiff(const QImage& image, const QByteArray& profile = {}) {
+    QByteArray pixels;
+    pixels.reserve(image.width() * image.height() * 6);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgba64*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            for (const quint16 v : {line[x].red(), line[x].green(), line[x].blue()}) {
+                char b[2];
+                qToLittleEndian<quint16>(v, b);
+                pixels.append(b, 2);
+            }
+    }
+    const size_t entries = profile.isEmpty() ? 9 : 10;
+    const quint32 bitsAt = tiffDataAt(entries), profileAt = bitsAt + 6,
+                  pixelsAt = profileAt + quint32(profile.size());
+    std::vector<TiffEntry> directory = {
+        {256, kTiffLong, 1, quint32(image.width())},
+        {257, kTiffLong, 1, quint32(image.height())},
+        {258, kTiffShort, 3, bitsAt},
+        {259, kTiffShort, 1, 1},
+        {262, kTiffShort, 1, 2}, // RGB
+        {273, kTiffLong, 1, pixelsAt},
+        {277, kTiffShort, 1, 3},
+        {278, kTiffLong, 1, quint32(image.height())},
+        {279, kTiffLong, 1, quint32(pixels.size())},
+    };
+    if (!profile.isEmpty()) directory.push_back({34675, kTiffUndefined, quint32(profile.size()), profileAt});
+    return tiffOfDirectory(directory, QByteArray("\x10\0\x10\0\x10\0", 6) + profile + pixels);
+}
+
+// What the engine renders of a picture of 16 bits a sample (QImage::Format_RGBX64) in
+// `profile` into sRGB, each pixel from its 16 bits, rounded to 8 bits at the end: what a
+// colour-managed viewer shows of a 16-bit photo.
+inline QImage renderedInSRGB16(const QImage& picture, const QByteArray& profile) {
+    cmsHPROFILE from = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_RGBA_16, to, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
+    QImage out(picture.size(), QImage::Format_RGB32);
+    std::vector<quint16> row(size_t(picture.width()) * 3);
+    for (int y = 0; t && y < picture.height(); ++y) {
+        cmsDoTransform(t, picture.constScanLine(y), row.data(), cmsUInt32Number(picture.width()));
+        for (int x = 0; x < picture.width(); ++x)
+            out.setPixel(
+                x, y,
+                qRgb((row[3 * x] + 128) / 257, (row[3 * x + 1] + 128) / 257, (row[3 * x + 2] + 128) / 257));
+    }
+    if (t) cmsDeleteTransform(t);
+    cmsCloseProfile(to);
+    if (from) cmsCloseProfile(from);
+    return out;
 }
 
 // A PNG chunk of that type and data, its checksum right.

@@ -18,9 +18,9 @@ public:
         static TiffGate* gate = [] {
             auto* g = new TiffGate; // never destroyed: a decoding may end after the tests
             fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
-                                    {[g](const QByteArray& bytes) {
+                                    {[g](const QByteArray& bytes, bool inSRGB) {
                                          g->pass();
-                                         return GMDecodePicture(bytes, fw::PictureFormat::TIFF);
+                                         return GMDecodePicture(bytes, fw::PictureFormat::TIFF, inSRGB);
                                      },
                                      GMImageMBS::kBytesPerPixel});
             return g;

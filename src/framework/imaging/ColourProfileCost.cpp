@@ -1,6 +1,8 @@
 #include "framework/imaging/ColourProfileCost.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <array>
 
 namespace fw {
 
@@ -16,6 +18,51 @@ quint16 word16(const QByteArray& bytes, qint64 at) {
     return qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData()) + at);
 }
 
+// The bytes of a CLUT of `points[i]` grid points along each of `inputs` inputs, each point
+// `outputs` entries of `entryBytes`; beyond kMaxTableBytes, a byte more than that.
+qint64 tableBytes(const quint8* points, int inputs, int outputs, int entryBytes) {
+    qint64 bytes = qint64(outputs) * entryBytes;
+    for (int i = 0; i < inputs && bytes > 0; ++i)
+        bytes = std::min(bytes * points[i], kMaxTableBytes + 1);
+    return bytes;
+}
+
+// Whether a lut8 or lut16 tag of `size` bytes at `at` holds the tables its header claims:
+// the engine allocates its CLUT (grid points to the power of the inputs, times the
+// outputs) before it reads a byte of it. Its header: type, reserved, inputs, outputs, grid
+// points, padding and a 3 x 3 matrix; a lut16's then the entries of each input and output
+// table; the input tables, the CLUT, the output tables.
+bool holdsLutTables(const QByteArray& profile, qint64 at, qint64 size, bool sixteen) {
+    const qint64 header = sixteen ? 52 : 48;
+    if (size < header) return false;
+    const auto* bytes = reinterpret_cast<const quint8*>(profile.constData()) + at;
+    const int inputs = bytes[8], outputs = bytes[9], entry = sixteen ? 2 : 1;
+    const qint64 inEntries = sixteen ? word16(profile, at + 48) : 256,
+                 outEntries = sixteen ? word16(profile, at + 50) : 256;
+    if (inEntries > kMaxCurveEntries || outEntries > kMaxCurveEntries) return false;
+    if (inputs > kMaxTableInputs) return false;
+    std::array<quint8, kMaxTableInputs> points{};
+    points.fill(bytes[10]); // as many along every input
+    const qint64 clut = tableBytes(points.data(), inputs, outputs, entry);
+    return clut <= kMaxTableBytes &&
+           header + (inputs * inEntries + outputs * outEntries) * entry + clut <= size;
+}
+
+// Whether an lutAtoB or lutBtoA tag of `size` bytes at `at` holds the CLUT its header
+// claims. Its header: type, reserved, inputs, outputs, padding, then the offsets of its B
+// curves, matrix, M curves, CLUT and A curves; the CLUT: 16 bytes of grid points (one for
+// each input), its entries' bytes (1 or 2), padding, the entries.
+bool holdsCLUT(const QByteArray& profile, qint64 at, qint64 size) {
+    if (size < 32) return false;
+    const auto* bytes = reinterpret_cast<const quint8*>(profile.constData()) + at;
+    const int inputs = bytes[8], outputs = bytes[9];
+    const qint64 offset = word32(profile, at + 24);
+    if (offset == 0) return true; // no CLUT
+    if (inputs > kMaxTableInputs || offset > size - 20) return false;
+    const int entry = bytes[offset + 16];
+    return tableBytes(bytes + offset, inputs, outputs, entry) <= std::min(kMaxTableBytes, size - offset - 20);
+}
+
 // Whether the tag's data, `size` bytes at `at` (within the profile), is affordable.
 bool affordableData(const QByteArray& profile, qint64 at, qint64 size) {
     if (size < 4) return true; // no type: the engine reads nothing of it
@@ -23,10 +70,8 @@ bool affordableData(const QByteArray& profile, qint64 at, qint64 size) {
     if (type == "mpet") return false;
     // curv: type, reserved, count, entries. The engine reads the count whatever the size.
     if (type == "curv") return size >= 12 && word32(profile, at + 8) <= quint32(kMaxCurveEntries);
-    // lut16: the entries of each input and output table, after the 3 x 3 matrix.
-    if (type == "mft2")
-        return size >= 52 && word16(profile, at + 48) <= kMaxCurveEntries &&
-               word16(profile, at + 50) <= kMaxCurveEntries;
+    if (type == "mft1" || type == "mft2") return holdsLutTables(profile, at, size, type == "mft2");
+    if (type == "mAB " || type == "mBA ") return holdsCLUT(profile, at, size);
     return true;
 }
 

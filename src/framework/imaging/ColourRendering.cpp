@@ -1,17 +1,31 @@
 #include "framework/imaging/ColourRendering.h"
 
+#include "framework/imaging/ColourProfileCost.h"
+#include "framework/imaging/ColourRendering_Precise.h"
 #include "framework/imaging/ColourRendering_Soundness.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <lcms2.h>
+#include <lcms2_plugin.h>
 
 namespace fw {
+
+// What the engine allocates for one rendering, counted as it goes: never more at once than
+// the rendering was charged (RenderingBytes); an allocation beyond fails, and so does the
+// making of the rendering.
+struct EngineMemory {
+    qint64 cap = 0;
+    std::atomic<qint64> held{0};
+};
 
 namespace {
 
@@ -25,42 +39,115 @@ constexpr cmsUInt32Number kPixels = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_
 // A profile that renders every colour within this many levels of itself is sRGB's own.
 constexpr int kSameAsSRGB = 2;
 // A profile one of whose levels renders more than this many of sRGB's apart from the next
-// (a linear one's shadows: its level 1 is sRGB's 13) loses them when a picture is reduced
-// in its 8-bit levels before it is rendered: half a step off, more than 2 levels.
-constexpr int kSteepStep = 3;
+// (a linear one's shadows: its level 1 is sRGB's 13; a camera's, 6 to 21) loses them when a
+// picture is reduced in its 8-bit levels before it is rendered: a reduced level lies
+// anywhere between two levels and is rounded to one, half a step off, more than 2 levels.
+constexpr double kSteepStep = 4;
+// Grey samples of 16 bits, each followed by three unused: a pixel of red, green, blue and
+// one unused whose red is its grey.
+constexpr cmsUInt32Number kGrey16 = COLORSPACE_SH(PT_GRAY) | EXTRA_SH(3) | CHANNELS_SH(1) | BYTES_SH(2);
 // The profiles whose renderings are kept.
 constexpr size_t kKeptRenderings = 16;
 
 enum class Direction { ToSRGB, FromSRGB, FromCMYK, FromInvertedCMYK };
 
-// A profile opened for one rendering, closed with it.
-struct Profile {
-    explicit Profile(cmsHPROFILE handle) : handle(handle) {}
-    ~Profile() {
-        if (handle) cmsCloseProfile(handle);
+// A profile opened, or a transform made, for one rendering, closed with it.
+struct ProfileCloser {
+    void operator()(void* profile) const { cmsCloseProfile(profile); }
+};
+struct TransformDeleter {
+    void operator()(void* transform) const { cmsDeleteTransform(transform); }
+};
+using Profile = std::unique_ptr<void, ProfileCloser>;
+using Transform = std::unique_ptr<void, TransformDeleter>;
+
+// Each block carries its size before it, kept at the alignment malloc gives.
+constexpr qint64 kBlockHead = alignof(std::max_align_t);
+
+EngineMemory& memoryOf(cmsContext context) {
+    return *static_cast<EngineMemory*>(cmsGetContextUserData(context));
+}
+
+void* engineMalloc(cmsContext context, cmsUInt32Number size) {
+    EngineMemory& memory = memoryOf(context);
+    const qint64 bytes = kBlockHead + qint64(size);
+    if (memory.held.fetch_add(bytes) + bytes > memory.cap) {
+        memory.held -= bytes;
+        return nullptr;
     }
-    Profile(const Profile&) = delete;
-    Profile& operator=(const Profile&) = delete;
-    cmsHPROFILE handle;
+    auto* block = static_cast<char*>(std::malloc(size_t(bytes)));
+    if (!block) {
+        memory.held -= bytes;
+        return nullptr;
+    }
+    std::memcpy(block, &bytes, sizeof bytes);
+    return block + kBlockHead;
+}
+
+void engineFree(cmsContext context, void* pointer) {
+    if (!pointer) return;
+    char* block = static_cast<char*>(pointer) - kBlockHead;
+    qint64 bytes = 0;
+    std::memcpy(&bytes, block, sizeof bytes);
+    memoryOf(context).held -= bytes;
+    std::free(block);
+}
+
+void* engineRealloc(cmsContext context, void* pointer, cmsUInt32Number size) {
+    void* fresh = engineMalloc(context, size);
+    if (!fresh || !pointer) return fresh;
+    qint64 bytes = 0;
+    std::memcpy(&bytes, static_cast<char*>(pointer) - kBlockHead, sizeof bytes);
+    std::memcpy(fresh, pointer, size_t(std::min<qint64>(bytes - kBlockHead, size)));
+    engineFree(context, pointer);
+    return fresh;
+}
+
+cmsPluginMemHandler engineMemoryPlugin = {
+    {cmsPluginMagicNumber, 2000, cmsPluginMemHandlerSig, nullptr},
+    engineMalloc,
+    engineFree,
+    engineRealloc,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 } // namespace
 
-// One profile's rendering in one direction.
-struct CMYKRendering::Engine {
-    ~Engine() {
-        if (transform) cmsDeleteTransform(transform);
+// One profile's rendering in one direction, in an engine context of its own, whose memory
+// it counts and caps.
+struct RenderingEngine {
+    explicit RenderingEngine(qint64 cap) {
+        memory.cap = cap;
+        context = cmsCreateContext(&engineMemoryPlugin, &memory);
     }
+    ~RenderingEngine() {
+        if (transform) cmsDeleteTransform(transform);
+        if (precise) cmsDeleteTransform(precise);
+        if (context) cmsDeleteContext(context);
+    }
+    RenderingEngine(const RenderingEngine&) = delete;
+    RenderingEngine& operator=(const RenderingEngine&) = delete;
+    EngineMemory memory;
+    cmsContext context = nullptr;
     cmsHTRANSFORM transform = nullptr; // of colours or inks
-    bool grey = false;                 // a grey profile: `greys` renders each level
+    // Into sRGB from 16-bit samples, four to a pixel (red, green, blue and one unused; a
+    // grey profile's grey as red): pictures of 16 bits a sample, and pictures reduced in 16.
+    // Each colour evaluated exactly: the tables the engine would build for 16-bit samples
+    // lose the shadows they are for (a linear grey's level 1 renders at 6 rather than 13,
+    // a camera's matrix beyond the PCS's white up to 50 levels off).
+    cmsHTRANSFORM precise = nullptr;
+    std::unique_ptr<PreciseTables> tables; // the same, built once where it can be
+    bool grey = false;                     // a grey profile: `greys` renders each level
     std::array<QRgb, 256> greys{};
     bool sameAsSRGB = false; // nothing to render
-    bool steep = false;      // rendered before it is reduced (kSteepStep)
+    bool steep = false;      // reduced in 16 bits before it is rendered (kSteepStep)
 };
 
 namespace {
 
-using Engine = CMYKRendering::Engine;
+using Engine = RenderingEngine;
 
 // Whether the transform renders every colour of a grid over the cube within kSameAsSRGB
 // levels of itself.
@@ -81,90 +168,107 @@ bool rendersAsItself(cmsHTRANSFORM transform) {
     return true;
 }
 
-// The largest step between neighbouring levels of the ramps, 256 pixels each, of any of
-// their channels.
-int largestStep(const QRgb* ramps, int count) {
+// The largest step, in sRGB's 8-bit levels, between neighbouring levels of the ramps of 256
+// pixels each rendered by `measure` (into 16-bit sRGB), of any channel.
+double largestStep(const std::vector<std::array<cmsUInt16Number, 4>>& ramps, cmsHTRANSFORM measure) {
+    std::vector<std::array<cmsUInt16Number, 3>> out(ramps.size());
+    cmsDoTransform(measure, ramps.data(), out.data(), cmsUInt32Number(ramps.size()));
     int step = 0;
-    for (int i = 0; i < count; ++i)
-        for (int v = 1; v < 256; ++v) {
-            const QRgb a = ramps[i * 256 + v - 1], b = ramps[i * 256 + v];
-            step = std::max({step, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                             std::abs(qBlue(a) - qBlue(b))});
-        }
-    return step;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (i % 256)
+            for (size_t c = 0; c < 3; ++c)
+                step = std::max(step, std::abs(int(out[i][c]) - int(out[i - 1][c])));
+    return step / 257.0;
 }
 
-// Whether an RGB transform's grey, red, green and blue ramps step by more than kSteepStep.
-bool steepRamps(cmsHTRANSFORM transform) {
-    std::array<QRgb, 4 * 256> ramps{};
-    for (int v = 0; v < 256; ++v) {
-        ramps[size_t(v)] = qRgb(v, v, v);
-        ramps[size_t(256 + v)] = qRgb(v, 0, 0);
-        ramps[size_t(512 + v)] = qRgb(0, v, 0);
-        ramps[size_t(768 + v)] = qRgb(0, 0, v);
+// Whether a reduction in a profile's own 8-bit levels would put its rendering more than 2
+// levels off (kSteepStep), judged once from its curves: the ramp of its greys, each level
+// rendered exactly. (A saturated primary's ramp, which the gamut's clipping bends, says
+// nothing of them: Rec. 2020's red steps by 4.8 levels at its first, its greys by 2.5.)
+bool steepCurves(cmsHTRANSFORM measure) {
+    std::vector<std::array<cmsUInt16Number, 4>> ramp(256);
+    for (size_t v = 0; v < 256; ++v) {
+        const auto level = cmsUInt16Number(v * 257);
+        ramp[v] = {level, level, level, 0};
     }
-    cmsDoTransform(transform, ramps.data(), ramps.data(), cmsUInt32Number(ramps.size()));
-    return largestStep(ramps.data(), 4) > kSteepStep;
+    return largestStep(ramp, measure) > kSteepStep;
 }
 
-// A grey profile's 256 levels in sRGB; false when it cannot be rendered. The table is built
-// once: each level as the engine renders it in full precision, not through the 8-bit
-// shortcut it would take for a picture, which puts a linear grey's first levels at half
-// their brightness.
-bool renderGreys(cmsHPROFILE grey, cmsHPROFILE srgb, Engine& engine) {
-    const cmsHTRANSFORM levels =
-        cmsCreateTransform(grey, TYPE_GRAY_8, srgb, TYPE_RGB_8, kIntent, kFlags | cmsFLAGS_NOOPTIMIZE);
-    if (!levels) return false;
-    std::array<uchar, 256> in{};
-    std::array<uchar, 256 * 3> out{};
-    for (int v = 0; v < 256; ++v)
-        in[size_t(v)] = uchar(v);
-    cmsDoTransform(levels, in.data(), out.data(), 256);
-    cmsDeleteTransform(levels);
+// A grey profile's 256 levels in sRGB, as `measure` renders them: each in full precision,
+// not through the 8-bit shortcut the engine would take for a picture, which puts a linear
+// grey's first levels at half their brightness.
+void renderGreys(cmsHTRANSFORM measure, Engine& engine) {
+    std::array<std::array<cmsUInt16Number, 4>, 256> in{};
+    std::array<std::array<cmsUInt16Number, 3>, 256> out{};
+    for (size_t v = 0; v < 256; ++v)
+        in[v][0] = cmsUInt16Number(v * 257);
+    cmsDoTransform(measure, in.data(), out.data(), 256);
     engine.grey = true;
     engine.sameAsSRGB = true;
+    const auto level = [](cmsUInt16Number sample) { return (int(sample) + 128) / 257; };
     for (size_t v = 0; v < 256; ++v) {
-        engine.greys[v] = qRgb(out[3 * v], out[3 * v + 1], out[3 * v + 2]);
-        engine.sameAsSRGB = engine.sameAsSRGB && std::abs(int(out[3 * v]) - int(v)) <= kSameAsSRGB &&
-                            std::abs(int(out[3 * v + 1]) - int(v)) <= kSameAsSRGB &&
-                            std::abs(int(out[3 * v + 2]) - int(v)) <= kSameAsSRGB;
+        const int r = level(out[v][0]), g = level(out[v][1]), b = level(out[v][2]);
+        engine.greys[v] = qRgb(r, g, b);
+        engine.sameAsSRGB = engine.sameAsSRGB && std::abs(r - int(v)) <= kSameAsSRGB &&
+                            std::abs(g - int(v)) <= kSameAsSRGB && std::abs(b - int(v)) <= kSameAsSRGB;
     }
-    engine.steep = largestStep(engine.greys.data(), 1) > kSteepStep;
-    return true;
 }
 
 // The rendering of `bytes` in that direction; nil when the engine cannot make it.
 std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& bytes) {
-    const Profile profile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
-    const Profile srgb(cmsCreate_sRGBProfile());
-    // One that says nothing sound is set aside, as a damaged one is.
-    if (!profile.handle || !srgb.handle || !RendersSoundly(profile.handle)) return nullptr;
+    auto engine = std::make_shared<Engine>(RenderingBytes(bytes.size()));
+    const cmsContext context = engine->context;
+    if (!context) return nullptr;
+    const Profile profile(
+        cmsOpenProfileFromMemTHR(context, bytes.constData(), cmsUInt32Number(bytes.size())));
+    const Profile srgb(cmsCreate_sRGBProfileTHR(context));
+    if (!profile || !srgb) return nullptr;
     // As a number: a profile's header may name a space the engine's list does not.
-    const cmsUInt32Number space = cmsGetColorSpace(profile.handle);
-    auto engine = std::make_shared<Engine>();
+    const cmsUInt32Number space = cmsGetColorSpace(profile.get());
+    const cmsUInt32Number samples = space == cmsSigRgbData    ? TYPE_RGBA_16
+                                    : space == cmsSigGrayData ? kGrey16
+                                    : space == cmsSigCmykData ? TYPE_CMYK_16
+                                                              : 0;
+    if (!samples) return nullptr;
+    // The rendering a photo gets, each colour evaluated exactly (no table built), to judge
+    // the profile by: one that says nothing sound is set aside, as a damaged one is.
+    const Transform measure(cmsCreateTransformTHR(context, profile.get(), samples, srgb.get(), TYPE_RGB_16,
+                                                  kIntent, kFlags | cmsFLAGS_NOOPTIMIZE));
+    if (!RendersSoundly(measure.get(), space)) return nullptr;
     switch (direction) {
     case Direction::ToSRGB:
-        if (space == cmsSigGrayData)
-            return renderGreys(profile.handle, srgb.handle, *engine) ? engine : nullptr;
+        if (space == cmsSigGrayData) {
+            renderGreys(measure.get(), *engine);
+            engine->steep = steepCurves(measure.get());
+            engine->precise = cmsCreateTransformTHR(context, profile.get(), kGrey16, srgb.get(), kPixels,
+                                                    kIntent, kFlags | cmsFLAGS_NOOPTIMIZE);
+            if (!engine->precise) return nullptr;
+            engine->tables = PreciseTables::OfGrey(engine->precise);
+            return engine;
+        }
         if (space != cmsSigRgbData) return nullptr;
         engine->transform =
-            cmsCreateTransform(profile.handle, kPixels, srgb.handle, kPixels, kIntent, kFlags);
-        if (engine->transform) {
-            engine->sameAsSRGB = rendersAsItself(engine->transform);
-            engine->steep = !engine->sameAsSRGB && steepRamps(engine->transform);
-        }
-        break;
+            cmsCreateTransformTHR(context, profile.get(), kPixels, srgb.get(), kPixels, kIntent, kFlags);
+        if (!engine->transform) return nullptr;
+        engine->sameAsSRGB = rendersAsItself(engine->transform);
+        if (engine->sameAsSRGB) return engine;
+        engine->steep = steepCurves(measure.get());
+        engine->precise = cmsCreateTransformTHR(context, profile.get(), TYPE_RGBA_16, srgb.get(), kPixels,
+                                                kIntent, kFlags | cmsFLAGS_NOOPTIMIZE);
+        if (!engine->precise) return nullptr;
+        engine->tables = PreciseTables::OfMatrixShaper(profile.get(), srgb.get(), engine->precise);
+        return engine;
     case Direction::FromSRGB:
         if (space != cmsSigRgbData) return nullptr;
         engine->transform =
-            cmsCreateTransform(srgb.handle, kPixels, profile.handle, kPixels, kIntent, kFlags);
+            cmsCreateTransformTHR(context, srgb.get(), kPixels, profile.get(), kPixels, kIntent, kFlags);
         break;
     case Direction::FromCMYK:
     case Direction::FromInvertedCMYK:
         if (space != cmsSigCmykData) return nullptr;
-        engine->transform = cmsCreateTransform(
-            profile.handle, direction == Direction::FromCMYK ? TYPE_CMYK_8 : TYPE_CMYK_8_REV, srgb.handle,
-            kPixels, kIntent, kFlags);
+        engine->transform = cmsCreateTransformTHR(
+            context, profile.get(), direction == Direction::FromCMYK ? TYPE_CMYK_8 : TYPE_CMYK_8_REV,
+            srgb.get(), kPixels, kIntent, kFlags);
         break;
     }
     return engine->transform ? engine : nullptr;
@@ -228,15 +332,6 @@ bool opaque(const QImage& image) {
     return true;
 }
 
-bool greyPixels(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qRed(line[x]) != qGreen(line[x]) || qGreen(line[x]) != qBlue(line[x])) return false;
-    }
-    return true;
-}
-
 // The image rendered by the engine where it lies, made a 32-bit image first (in its place
 // where it can be) unless it is one. Its colours are rendered apart from its opacity: the
 // renderings take colours not multiplied by it. False when it cannot be made.
@@ -270,11 +365,28 @@ QImage rendered(const QImage& image, const Engine& engine) {
 std::shared_ptr<const Engine> toSRGBFor(const QImage& image, const QByteArray& profile) {
     if (image.isNull() || image.depth() != 32) return nullptr;
     auto engine = renderingOf(Direction::ToSRGB, profile);
-    if (!engine || engine->sameAsSRGB || (engine->grey && !greyPixels(image))) return nullptr;
+    if (!engine || engine->sameAsSRGB || (engine->grey && !GreyPicture(image))) return nullptr;
     return engine;
 }
 
 } // namespace
+
+bool GreyPicture(const QImage& image) {
+    if (image.isGrayscale()) return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.depth() == 64) {
+                const QRgba64 p = reinterpret_cast<const QRgba64*>(line)[x];
+                if (p.red() != p.green() || p.green() != p.blue()) return false;
+            } else {
+                const QRgb p = reinterpret_cast<const QRgb*>(line)[x];
+                if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return false;
+            }
+        }
+    }
+    return true;
+}
 
 QImage RenderedInSRGB(const QImage& image, const QByteArray& profile) {
     const auto engine = toSRGBFor(image, profile);
@@ -305,6 +417,23 @@ bool KeepsRGBProfile(const QByteArray& profile) {
 std::shared_ptr<const CMYKRendering> CMYKRendering::Of(const QByteArray& profile, bool inverted) {
     auto engine = renderingOf(inverted ? Direction::FromInvertedCMYK : Direction::FromCMYK, profile);
     return engine ? std::make_shared<CMYKRendering>(std::move(engine)) : nullptr;
+}
+
+std::shared_ptr<const SixteenBitRendering> SixteenBitRendering::Of(const QByteArray& profile) {
+    auto engine = renderingOf(Direction::ToSRGB, profile);
+    if (!engine || engine->sameAsSRGB) return nullptr;
+    return std::make_shared<SixteenBitRendering>(std::move(engine));
+}
+
+bool SixteenBitRendering::Grey() const {
+    return engine_->grey;
+}
+
+void SixteenBitRendering::Render(const quint16* rgbx, QRgb* out, int width) const {
+    if (engine_->tables)
+        engine_->tables->Render(rgbx, out, width);
+    else
+        cmsDoTransform(engine_->precise, rgbx, out, cmsUInt32Number(width));
 }
 
 void CMYKRendering::Render(const uchar* cmyk, QRgb* out, int width) const {

@@ -28,9 +28,11 @@ QImage RenderedInSRGB(const QImage& image, const QByteArray& profile);
 // image as it was, when nothing changes.
 bool RenderInSRGB(QImage& image, const QByteArray& profile);
 
-// Whether a picture in `profile`'s colours is to be rendered before it is reduced: a level
-// of it renders several of sRGB's apart from the next (a linear profile's shadows), so that
-// a picture reduced in its own 8-bit levels would come out several levels off.
+// Whether a picture in `profile`'s colours is to be reduced in 16 bits a sample before it is
+// rendered (see SixteenBitRendering): a level of it renders more than 4 of sRGB's apart from
+// the next (a linear profile's shadows, a camera's), so that a picture reduced in its own
+// 8-bit levels would come out more than 2 levels off. Judged once for each profile, from
+// the rendering of its curves.
 bool RenderedBeforeReducing(const QByteArray& profile);
 
 // The reverse: the picture `image`, in sRGB, in the colours of `profile`, an RGB profile
@@ -38,10 +40,41 @@ bool RenderedBeforeReducing(const QByteArray& profile);
 // as above.
 QImage RenderedIn(const QImage& image, const QByteArray& profile);
 
+// Whether the picture `image` (of 32 bits a pixel, 16 bits a sample, or grey) is grey: its
+// red, green and blue alike in every pixel, what a grey profile renders.
+bool GreyPicture(const QImage& image);
+
 // Whether pictures in `profile`'s colours may keep it: an RGB profile the colour engine
 // renders to sRGB and back, so that a picture kept in it shows its colours wherever it is
 // rendered through it, and what is drawn onto it can be brought into it.
 bool KeepsRGBProfile(const QByteArray& profile);
+
+// One profile's rendering in one direction, as the engine made it.
+struct RenderingEngine;
+
+// The rows of a picture of 16 bits a sample (a 16-bit PNG's or TIFF's, or a picture reduced
+// in 16 bits) rendered in sRGB through its RGB or grey profile from all their precision: a
+// linear profile's first levels of 16 bits render to sRGB's 1, 2, 3, ... where its 8-bit
+// levels jump from 0 to 13.
+class SixteenBitRendering {
+public:
+    // The rendering of `profile` for such rows; nil when nothing changes: no profile, one the
+    // engine does not read or that says nothing sound, a CMYK one, or one that renders as
+    // sRGB does (see RenderedInSRGB).
+    static std::shared_ptr<const SixteenBitRendering> Of(const QByteArray& profile);
+    // A grey profile, which renders grey pictures only (whose samples are alike): the red
+    // sample is taken as the grey.
+    bool Grey() const;
+    // `width` pixels of red, green, blue and one unused sample, 16 bits each (the layout of
+    // QImage::Format_RGBX64), into the colours of 32-bit pixels, whose alpha is left as it is.
+    void Render(const quint16* rgbx, QRgb* out, int width) const;
+
+    explicit SixteenBitRendering(std::shared_ptr<const RenderingEngine> engine)
+        : engine_(std::move(engine)) {}
+
+private:
+    std::shared_ptr<const RenderingEngine> engine_;
+};
 
 // The CMYK rows of a picture rendered in sRGB through its CMYK profile (see CMYKInks.h).
 class CMYKRendering {
@@ -52,11 +85,10 @@ public:
     // `width` pixels of four samples each into opaque 32-bit pixels.
     void Render(const uchar* cmyk, QRgb* out, int width) const;
 
-    struct Engine;
-    explicit CMYKRendering(std::shared_ptr<const Engine> engine) : engine_(std::move(engine)) {}
+    explicit CMYKRendering(std::shared_ptr<const RenderingEngine> engine) : engine_(std::move(engine)) {}
 
 private:
-    std::shared_ptr<const Engine> engine_;
+    std::shared_ptr<const RenderingEngine> engine_;
 };
 
 } // namespace fw

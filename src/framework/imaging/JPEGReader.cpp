@@ -443,7 +443,8 @@ void readScans(Reading& r) {
 
 } // namespace
 
-QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)()) {
+QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)(),
+                const JPEGRows& sink) {
     const auto r = std::make_unique<Reading>(device, stop);
     if (const int jumped = setjmp(r->back)) {
         jpeg_destroy_decompress(&r->info);
@@ -471,7 +472,9 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     charge(*r, scanWork(info) + (r->multiScan ? JPEGPictureBlocks(info) : 0));
     jpeg_start_decompress(&info);
     countArithmetic(*r);
-    r->image = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32_Premultiplied);
+    // Handed on row by row, the picture is one row.
+    r->image = QImage(int(info.output_width), sink ? 1 : int(info.output_height),
+                      QImage::Format_ARGB32_Premultiplied);
     if (r->image.isNull()) {
         jpeg_destroy_decompress(&info);
         return {};
@@ -489,19 +492,23 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     const JDIMENSION groupRows = JDIMENSION(info.max_v_samp_factor * DCTSIZE / divisor);
     JDIMENSION rows = info.output_height;
     while (info.output_scanline < rows) {
-        const int y = int(info.output_scanline);
-        JSAMPROW row = cmyk ? r->cmykRow.data() : reinterpret_cast<JSAMPROW>(r->image.scanLine(y));
+        const int y = int(info.output_scanline), at = sink ? 0 : y;
+        JSAMPROW row = cmyk ? r->cmykRow.data() : reinterpret_cast<JSAMPROW>(r->image.scanLine(at));
         if (jpeg_read_scanlines(&info, &row, 1) != 1) { // never, as the source never waits
             jpeg_destroy_decompress(&info);
             return {};
         }
-        if (r->inks) r->inks->Render(row, reinterpret_cast<QRgb*>(r->image.scanLine(y)), r->image.width());
+        if (r->inks) r->inks->Render(row, reinterpret_cast<QRgb*>(r->image.scanLine(at)), r->image.width());
+        if (sink) sink(y, reinterpret_cast<const QRgb*>(r->image.constScanLine(0)));
         if (r->dataEnded && !r->multiScan)
             rows = std::max(info.output_scanline, std::min(rows, (r->dataEndedRow + 2) * groupRows));
     }
-    for (int y = int(rows); y < r->image.height(); ++y)
-        std::memcpy(r->image.scanLine(y), r->image.constScanLine(int(rows) - 1),
-                    size_t(r->image.bytesPerLine()));
+    for (int y = int(rows); y < int(info.output_height); ++y)
+        if (sink)
+            sink(y, reinterpret_cast<const QRgb*>(r->image.constScanLine(0)));
+        else
+            std::memcpy(r->image.scanLine(y), r->image.constScanLine(int(rows) - 1),
+                        size_t(r->image.bytesPerLine()));
     if (const JPEGDecodedObserver observer = decodedObserver)
         observer({&info, r->work, r->decisions + (info.arith_code ? r->arithmetic.Decisions() : 0)});
     // Not finished: what follows the picture's rows is not read.

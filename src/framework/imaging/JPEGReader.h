@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <array>
+#include <functional>
 
 class QIODevice;
 
@@ -98,7 +99,11 @@ constexpr qint64 kMaxJPEGWork = 48'000'000;
 // A CMYK file comes rendered in sRGB through its profile where it carries a CMYK one, its
 // inks read as Adobe inverts them where its Adobe segment says so; without, as Qt's reader
 // shows it.
-QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)());
+// Given `rows`, the rows are handed to it as they are decoded, from the top (a CMYK file's
+// rendered), none of them held beyond it: the image returned, on success, is of one row.
+using JPEGRows = std::function<void(int y, const QRgb* row)>;
+QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)(),
+                const JPEGRows& rows = {});
 
 // For tests: called on the decoding thread once the last row is read, while the library
 // still holds all it allocated, with the library's decompression state (a

@@ -4,10 +4,12 @@
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/Graphics.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/MemoryBudget.h"
+#include "framework/imaging/PictureReduction.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -165,24 +167,49 @@ qint64 costAt(const Picture::Probe& probe, const QSize& target, int divisor) {
     return pixels * decoderOf(probe.format)->bytesPerPixel + 3 * probe.fileBytes;
 }
 
-// Whether the picture is rendered in sRGB before it is reduced to `target`, its profile's
-// shadows steep (a linear profile's, see RenderedBeforeReducing): a JPEG is then decoded at
-// its full size, when that stays within the budget, rather than reduced by its decoder.
-bool renderedFirst(const Picture::Probe& probe, const QSize& target) {
-    return target != probe.size && !probe.profile.isEmpty() && RenderedBeforeReducing(probe.profile);
+// Whether the picture, wanted in sRGB at `target`, is reduced in 16 bits a sample before it
+// is rendered, its profile's shadows steep (a linear profile's, a camera's, see
+// RenderedBeforeReducing).
+bool reducedIn16Bits(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    return inSRGB && target != probe.size && !probe.profile.isEmpty() &&
+           RenderedBeforeReducing(probe.profile);
+}
+
+// Whether the picture is a JPEG reduced so: decoded at its full size a row at a time, each
+// row reduced as it comes, none held (reducedRows). Not one to be enlarged, nor one in
+// colour whose profile is grey (which renders grey pictures only, see RenderedInSRGB).
+bool jpegRowsReduced(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    if (probe.format != PictureFormat::JPEG || !reducedIn16Bits(probe, target, inSRGB)) return false;
+    if (target.width() > probe.size.width() || target.height() > probe.size.height()) return false;
+    const auto rendering = SixteenBitRendering::Of(probe.profile);
+    return rendering && (!rendering->Grey() || probe.jpeg.components == 1);
 }
 
 // What a JPEG's sides are divided by as it decodes to make a picture of `target`.
-int decodedDivisor(const Picture::Probe& probe, const QSize& target) {
-    const int divisor = divisorFor(probe, target);
-    if (divisor == 1 || !renderedFirst(probe, target) || costAt(probe, target, 1) > Picture::MaxBytes)
-        return divisor;
-    return 1;
+int decodedDivisor(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    return jpegRowsReduced(probe, target, inSRGB) ? 1 : divisorFor(probe, target);
+}
+
+// What making the rendering of the picture's profile may hold (RenderingBytes): of the
+// profile its header carries (a CMYK JPEG's included, which its reader renders through), or
+// of one as large as the file may carry, for a format whose profile is read as it decodes.
+qint64 renderingCost(const Picture::Probe& probe) {
+    if (probe.format == PictureFormat::JPEG)
+        return probe.jpeg.profile.isEmpty() ? 0 : RenderingBytes(probe.jpeg.profile.size());
+    if (probe.format == PictureFormat::PNG)
+        return probe.profile.isEmpty() ? 0 : RenderingBytes(probe.profile.size());
+    return RenderingBytes(std::min(probe.fileBytes, kMaxProfileBytes));
 }
 
 // What decoding the file holds to make a picture of `target`.
-qint64 decodingCost(const Picture::Probe& probe, const QSize& target) {
-    return costAt(probe, target, decodedDivisor(probe, target));
+qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    // Reduced row by row: the library's own, a row, the reduction's sums (three rows of
+    // three 64-bit sums a reduced pixel) and the reduced picture, with its turned copy.
+    if (jpegRowsReduced(probe, target, inSRGB))
+        return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
+               72 * qint64(target.width()) +
+               (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
+    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
 }
 
 // What the source's header tells, read once.
@@ -205,8 +232,8 @@ Picture::Probe probeOf(Source& source) {
         probe.storedSize = stored.size;
         probe.upright =
             stored.turned ? QImageIOHandler::TransformationRotate90 : QImageIOHandler::TransformationNone;
-        probe.fileBytes = source.file.size();
     }
+    probe.fileBytes = source.file.size();
     const QSize upright = turned(probe) ? probe.storedSize.transposed() : probe.storedSize;
     if (upright.isEmpty()) return {};
     probe.size = upright;
@@ -219,17 +246,40 @@ Picture::Probe probeOf(Source& source) {
 }
 
 // A JPEG at `size`, upright, from its own rows, within what its header was charged for.
-QImage decodeRows(Source& source, const Picture::Probe& probe, const QSize& size) {
+QImage decodeRows(Source& source, const Picture::Probe& probe, const QSize& size, bool inSRGB) {
     if (!source.file.seek(0)) return {};
     return Picture::Upright(
-        ReadJPEG(source.file, decodedDivisor(probe, size), probe.jpeg, &WorkQueue::Dropped), probe.upright);
+        ReadJPEG(source.file, decodedDivisor(probe, size, inSRGB), probe.jpeg, &WorkQueue::Dropped),
+        probe.upright);
+}
+
+// A JPEG at `target` in sRGB, upright, rendered by `rendering` from its rows reduced in 16
+// bits as they are decoded, at its full size (jpegRowsReduced).
+QImage reducedRows(Source& source, const Picture::Probe& probe, const QSize& target,
+                   const SixteenBitRendering& rendering) {
+    if (!source.file.seek(0)) return {};
+    QImage out(turned(probe) ? target.transposed() : target, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return {};
+    out.fill(Qt::black); // opaque: the rendering writes the colours only
+    Reduction16 reduction(probe.storedSize, out.size(), false, [&](int y, const quint16* row) {
+        rendering.Render(row, reinterpret_cast<QRgb*>(out.scanLine(y)), out.width());
+    });
+    const QImage read = ReadJPEG(source.file, 1, probe.jpeg, &WorkQueue::Dropped, [&](int, const QRgb* row) {
+        reduction.Add(reinterpret_cast<const uchar*>(row));
+    });
+    return read.isNull() ? QImage() : Picture::Upright(std::move(out), probe.upright);
+}
+
+bool sixteenBits(QImage::Format format) {
+    return QImage::toPixelFormat(format).bitsPerPixel() == 64 || format == QImage::Format_Grayscale16;
 }
 
 // A picture of a format Qt reads, at `size`, upright; refused when its header now tells
 // another picture than the one charged. The colour profile Qt's reader reports for a
 // format whose profile was not read with its header goes into `profile`; the picture
 // keeps none of Qt's own, which Qt's writer would write into a JPEG of it.
-QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size, QByteArray& profile) {
+QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size, bool inSRGB,
+                  QByteArray& profile) {
     QImageReader& reader = source.reader;
     if (reader.size() != probe.storedSize || reader.imageFormat() != probe.qtFormat ||
         reader.transformation() != probe.upright) {
@@ -242,7 +292,10 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
     const QImage::Format stored = probe.qtFormat;
     const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
                          stored == QImage::Format_Indexed8;
-    if (size != probe.size && !palette && !renderedFirst(probe, size) &&
+    // A picture wanted in sRGB through its profile from more than its reduced 8-bit levels
+    // is read whole.
+    const bool precise = inSRGB && !probe.profile.isEmpty() && sixteenBits(stored);
+    if (size != probe.size && !palette && !precise && !reducedIn16Bits(probe, size, inSRGB) &&
         reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(turned(probe) ? size.transposed() : size);
     QImage image = reader.read();
@@ -253,7 +306,7 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
 }
 
 // The picture of a format with its own decoder, whole and upright, with its profile.
-Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe) {
+Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe, bool inSRGB) {
     // Charged for the bytes the header was read from.
     if (source.file.size() != probe.fileBytes || source.file.size() > Picture::MaxBytes ||
         !source.file.seek(0))
@@ -271,7 +324,7 @@ Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe) {
         }
         if (WorkQueue::Dropped()) return {};
         bytes.truncate(read);
-        Picture::Decoded decoded = decoderOf(source.format)->decode(bytes);
+        Picture::Decoded decoded = decoderOf(source.format)->decode(bytes, inSRGB);
         const QImage& image = decoded.image;
         // Charged for the size its header shows: a picture of another size is not the
         // one its header describes, and its decoding went beyond what it was allowed.
@@ -301,34 +354,103 @@ PicturePtr pictureOf(QImage image) {
     return std::make_shared<Picture>(std::move(image));
 }
 
+// A picture no transparent pixel of which a reduction in 16 bits, which makes opaque
+// pixels, would lose.
+bool opaquePicture(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (image.depth() == 64 ? !reinterpret_cast<const QRgba64*>(line)[x].isOpaque()
+                                    : qAlpha(reinterpret_cast<const QRgb*>(line)[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// The opaque picture `image` (32 bits a pixel, or 16 bits a sample: Grayscale16 is taken
+// as RGBX64) at `size`, rendered by `rendering` from 16 bits a sample: reduced in them
+// first where it is larger, or rendered first and then brought to `size` otherwise.
+QImage renderedFrom16Bits(QImage image, const QSize& size, const SixteenBitRendering& rendering) {
+    if (image.format() == QImage::Format_Grayscale16)
+        image = std::move(image).convertToFormat(QImage::Format_RGBX64);
+    const bool reduced = size.width() <= image.width() && size.height() <= image.height();
+    QImage out(reduced ? size : image.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return {};
+    out.fill(Qt::black); // opaque: the rendering writes the colours only
+    const auto render = [&](int y, const quint16* row) {
+        rendering.Render(row, reinterpret_cast<QRgb*>(out.scanLine(y)), out.width());
+    };
+    if (reduced) {
+        ReduceIn16Bits(image, size, render);
+        return out;
+    }
+    // Rendered row by row from the picture's own samples, which an 8-bit one first widens.
+    std::vector<quint16> wide;
+    if (image.depth() != 64) wide.resize(size_t(image.width()) * 4);
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.depth() == 64) {
+            render(y, reinterpret_cast<const quint16*>(image.constScanLine(y)));
+            continue;
+        }
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            for (int c = 0; c < 4; ++c)
+                wide[size_t(4 * x + c)] = quint16(257 * (c == 0   ? qRed(line[x])
+                                                         : c == 1 ? qGreen(line[x])
+                                                         : c == 2 ? qBlue(line[x])
+                                                                  : 255));
+        render(y, wide.data());
+    }
+    image = QImage();
+    return resized(std::move(out), size);
+}
+
+// The decoded picture at `target` in sRGB, rendered from `profile` by the road that keeps
+// its precision (see Picture::OpenInSRGB); `profile` is cleared once it has served.
+QImage toSRGBAt(QImage image, const QSize& target, QByteArray& profile) {
+    const auto rendering = SixteenBitRendering::Of(profile);
+    if (!rendering || (rendering->Grey() && !GreyPicture(image))) return resized(std::move(image), target);
+    const bool deep = sixteenBits(image.format());
+    if ((deep || (image.size() != target && RenderedBeforeReducing(profile))) && opaquePicture(image)) {
+        QImage out = renderedFrom16Bits(std::move(image), target, *rendering);
+        if (!out.isNull()) profile.clear();
+        return out;
+    }
+    image = resized(std::move(image), target).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (RenderInSRGB(image, profile)) profile.clear();
+    return image;
+}
+
 // Opens the source of the picture `probe` tells of at `size` (whole when empty), within
-// the budget.
-PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& size) {
+// the budget, in sRGB or in the colours of its profile.
+PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& size, bool inSRGB) {
     if (!probe.Opens() || source.format != probe.format) return nullptr;
     const QSize target = size.isEmpty() ? probe.size : size;
-    const qint64 cost = decodingCost(probe, target);
+    const qint64 cost = decodingCost(probe, target, inSRGB);
     if (cost > Picture::MaxBytes) return nullptr;
     const MemoryReservation reserved(cost);
     if (!reserved.Granted()) return nullptr;
     try {
         Picture::Decoded decoded(QImage(), probe.profile);
-        if (probe.format == PictureFormat::JPEG)
-            decoded.image = decodeRows(source, probe, target);
-        else if (byQt(probe.format))
-            decoded.image = decodeByQt(source, probe, target, decoded.profile);
-        else
-            decoded = decodeOwn(source, probe);
-        // Cut short: what it holds is not the photo.
-        if (WorkQueue::Dropped()) return nullptr;
-        QImage& image = decoded.image;
-        QByteArray profile = SoundProfile(decoded.profile);
-        // Rendered at the size it decodes at, where it keeps its shadows, then reduced: it
-        // comes in sRGB, without its profile.
-        if (!image.isNull() && image.size() != target && RenderedBeforeReducing(profile)) {
-            image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            if (RenderInSRGB(image, profile)) profile.clear();
+        if (jpegRowsReduced(probe, target, inSRGB)) {
+            // Reduced and rendered as it decodes: it comes in sRGB, without its profile.
+            PicturePtr picture =
+                pictureOf(reducedRows(source, probe, target, *SixteenBitRendering::Of(probe.profile)));
+            return WorkQueue::Dropped() ? nullptr : picture;
         }
-        PicturePtr picture = pictureOf(resized(std::move(image), target));
+        if (probe.format == PictureFormat::JPEG)
+            decoded.image = decodeRows(source, probe, target, inSRGB);
+        else if (byQt(probe.format))
+            decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
+        else
+            decoded = decodeOwn(source, probe, inSRGB);
+        // Cut short: what it holds is not the photo.
+        if (WorkQueue::Dropped() || decoded.image.isNull()) return nullptr;
+        QByteArray profile = SoundProfile(decoded.profile);
+        QImage image = inSRGB ? toSRGBAt(std::move(decoded.image), target, profile)
+                              : resized(std::move(decoded.image), target);
+        PicturePtr picture = pictureOf(std::move(image));
         if (picture) picture->SetColourProfile(profile);
         return picture;
     } catch (...) {
@@ -358,7 +480,7 @@ Picture::Probe Picture::ProbeFile(const FolderItem& file) {
 
 PicturePtr Picture::Open(const FolderItem& file) {
     const auto source = sourceOf(file);
-    PicturePtr picture = source ? openSource(*source, probeOf(*source), QSize()) : nullptr;
+    PicturePtr picture = source ? openSource(*source, probeOf(*source), QSize(), false) : nullptr;
     if (picture) picture->rememberSource(file);
     return picture;
 }
@@ -366,19 +488,25 @@ PicturePtr Picture::Open(const FolderItem& file) {
 PicturePtr Picture::Open(const FolderItem& file, const QSize& size) {
     if (size.isEmpty()) return nullptr;
     const auto source = sourceOf(file);
-    return source ? openSource(*source, probeOf(*source), size) : nullptr;
+    return source ? openSource(*source, probeOf(*source), size, false) : nullptr;
 }
 
 PicturePtr Picture::Open(const FolderItem& file, const QSize& size, const Probe& probe) {
     // The header was read: a file that is no picture or too large is not opened again.
     if (size.isEmpty() || !probe.Opens()) return nullptr;
     const auto source = sourceOf(file);
-    return source ? openSource(*source, probe, size) : nullptr;
+    return source ? openSource(*source, probe, size, false) : nullptr;
 }
 
-qint64 Picture::OpenCost(const Probe& probe, const QSize& size) {
+PicturePtr Picture::OpenInSRGB(const FolderItem& file, const QSize& size, const Probe& probe) {
+    if (size.isEmpty() || !probe.Opens()) return nullptr;
+    const auto source = sourceOf(file);
+    return source ? openSource(*source, probe, size, true) : nullptr;
+}
+
+qint64 Picture::OpenCost(const Probe& probe, const QSize& size, bool inSRGB) {
     if (probe.size.isEmpty()) return 0;
-    return decodingCost(probe, size.isEmpty() ? probe.size : size);
+    return decodingCost(probe, size.isEmpty() ? probe.size : size, inSRGB);
 }
 
 QSize Picture::SizeOf(const FolderItem& file) {

@@ -54,7 +54,7 @@ public:
         QImageIOHandler::Transformations upright = QImageIOHandler::TransformationNone;
         QImage::Format qtFormat = QImage::Format_Invalid; // what Qt's reader of it makes
         JPEGHeader jpeg;                                  // a JPEG's, as libjpeg reads it
-        qint64 fileBytes = 0;                             // a format of its own decoder: the file's length
+        qint64 fileBytes = 0;                             // the file's length
         // The colour profile its header carries for its pixels (a JPEG's but a CMYK one's,
         // which its reader renders through, a PNG's); the other formats' readers tell
         // theirs as they decode.
@@ -67,16 +67,24 @@ public:
     static PicturePtr Open(const FolderItem& file);
     // Opens a picture file straight at `size`, which need not keep its proportions. A JPEG
     // is decoded at 1/2, 1/4 or 1/8 of its size where that still covers `size`, then every
-    // picture is reduced (or enlarged) to `size` with an area filter. A picture whose profile
-    // a reduction in its own levels would put levels off (a linear profile's shadows, see
-    // RenderedBeforeReducing) is rendered in sRGB before it is reduced, a JPEG decoded whole
-    // for it when the budget allows: it comes in sRGB, without its profile. `probe` is the
-    // file's, when the caller has it already: the header is then read again only to check it.
+    // picture is reduced (or enlarged) to `size` with an area filter. Its pixels are in the
+    // colours of its profile, 16-bit samples rounded to 8 bits. `probe` is the file's, when
+    // the caller has it already: the header is then read again only to check it.
     static PicturePtr Open(const FolderItem& file, const QSize& size);
     static PicturePtr Open(const FolderItem& file, const QSize& size, const Probe& probe);
-    // What opening the file of `probe` at `size` (whole when empty) holds while it decodes;
-    // 0 when it is not a picture.
-    static qint64 OpenCost(const Probe& probe, const QSize& size);
+    // The same, in sRGB, the colours of the web: rendered from its profile (see
+    // ColourRendering.h) by the road that keeps its precision at an ordinary cost. A picture
+    // of 16 bits a sample (a PNG's, a TIFF's) is rendered from its 16 bits; one whose profile
+    // a reduction in its own 8-bit levels would put levels off (a linear profile's or a
+    // camera's shadows, see RenderedBeforeReducing) is reduced in 16 bits a sample, then
+    // rendered, a JPEG decoded at its full size for it, a row at a time, each row reduced as
+    // it comes; any other is reduced, then rendered. It comes without a profile, but for one it is not
+    // rendered from (a damaged one, a grey one on colours), which it keeps as Open gives it.
+    static PicturePtr OpenInSRGB(const FolderItem& file, const QSize& size, const Probe& probe);
+    // What opening the file of `probe` at `size` (whole when empty), in sRGB or not, holds
+    // while it decodes, with the making of its profile's rendering; 0 when it is not a
+    // picture.
+    static qint64 OpenCost(const Probe& probe, const QSize& size, bool inSRGB = false);
     // The size a picture file opens at, read from its header; empty when it is missing or
     // not a picture.
     static QSize SizeOf(const FolderItem& file);
@@ -86,8 +94,10 @@ public:
     static bool TooLarge(const FolderItem& file);
 
     // The reader of a format Qt does not read here (TIFF, PICT): given the file's bytes,
-    // which start with the format's signature, the image upright and opaque, or a null
-    // image, with the colour profile its pixels are in (none: sRGB); it must throw nothing.
+    // which start with the format's signature, and whether the picture is wanted in sRGB
+    // (see OpenInSRGB: then a picture of 16 bits a sample rendered from them, where its
+    // profile renders), the image upright and opaque, or a null image, with the colour
+    // profile its pixels are in (none: sRGB); it must throw nothing.
     // A picture of another size than the file's header shows is refused. `bytesPerPixel`
     // is what its decoding holds per pixel at the most, its result and the turning upright
     // included. Set at start, before any picture is opened.
@@ -98,7 +108,7 @@ public:
         QByteArray profile;
     };
     struct Decoder {
-        std::function<Decoded(const QByteArray& bytes)> decode;
+        std::function<Decoded(const QByteArray& bytes, bool inSRGB)> decode;
         int bytesPerPixel = 8;
     };
     static void SetDecoder(PictureFormat format, Decoder decoder);

@@ -7,6 +7,7 @@
 #include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/PictureReduction.h"
 #include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
 #include "support/PictureFixtures.h"
@@ -181,13 +182,9 @@ QByteArray tabulatedCurves(int entries) {
     std::vector<cmsUInt16Number> table(size_t(entries), 0);
     for (int i = 0; i < entries; ++i)
         table[size_t(i)] = cmsUInt16Number(65535 * std::pow(i / (entries - 1.0), 2.2) + 0.5);
-    cmsToneCurve* curve = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(entries), table.data());
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    const QByteArray bytes = bytesOf(cmsCreateRGBProfile(&white, &primaries, curves));
-    cmsFreeToneCurve(curve);
-    return bytes;
+    static const double primaries[6] = {0.64, 0.33, 0.21, 0.71, 0.15, 0.06};
+    return rgbProfile(0.3127, 0.3290, primaries,
+                      cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(entries), table.data()));
 }
 
 // The profile with its tag `from` named `to` in its tag table.
@@ -215,6 +212,12 @@ TEST(ColourProfile, AProfileDearerToRenderThanAnyPhotosIsNone) {
         {"curves of 4096 entries, as screens' profiles write", tabulatedCurves(4096), true},
         {"curves of 30,000 entries", tabulatedCurves(30000), false},
         {"Adobe RGB", adobe, true},
+        // A CLUT is held whole in its tag before the engine allocates it.
+        {"a lut16 claiming a table of 497 MB in 240 bytes", claimingCLUT("mft2"), false},
+        {"a lut8 claiming as much", claimingCLUT("mft1"), false},
+        {"an lutAtoB claiming as much", claimingCLUT("mAB "), false},
+        {"a printer's table as a lut16", cmyk(2.1), true},
+        {"a printer's table as an lutAtoB", cmyk(4.3), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,6 +289,11 @@ TEST(ColourRendering, ACMYKJpegsInksGoThroughItsProfileOrShowAsTheyLieOnPaper) {
     TempRoot root;
     const QByteArray profile = cmyk();
     ASSERT_TRUE(fw::CMYKRendering::Of(profile, true));
+    // A printer's table of 2.3 MB is made within what making its rendering is charged.
+    const QByteArray printer = cmyk(2.1, 25);
+    ASSERT_GT(printer.size(), 2'000'000);
+    ASSERT_EQ(fw::SoundProfile(printer), printer);
+    EXPECT_TRUE(fw::CMYKRendering::Of(printer, false));
     const struct {
         const char* name;
         QByteArray profile;
@@ -306,4 +314,81 @@ TEST(ColourRendering, ACMYKJpegsInksGoThroughItsProfileOrShowAsTheyLieOnPaper) {
         EXPECT_TRUE(opened->ColourProfile().isEmpty()) << "its pixels are sRGB";
         EXPECT_LE(patchDistance(opened->image(), shownInks(c.profile)).centre, 3);
     }
+}
+
+namespace {
+
+// Rec. 2020's primaries and its curve: a gamma of 1/0.45 with a linear toe of slope 4.5.
+QByteArray rec2020() {
+    static const double primaries[6] = {0.708, 0.292, 0.170, 0.797, 0.131, 0.046};
+    const cmsFloat64Number curve[5] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+    return rgbProfile(0.3127, 0.3290, primaries, cmsBuildParametricToneCurve(nullptr, 4, curve));
+}
+
+} // namespace
+
+// A picture is reduced in 16 bits before it is rendered only where a reduction in its own
+// 8-bit levels would put its greys more than 2 levels off: a step of more than 4 of sRGB's
+// between two of its levels.
+TEST(ColourRendering, APictureIsReducedIn16BitsBeforeItIsRenderedWhereItsShadowsAreSteep) {
+    const struct {
+        const char* what;
+        QByteArray profile;
+        bool steep;
+    } cases[] = {
+        {"linear RGB: its level 1 is sRGB's 13", linearRGB(), true},
+        {"a grey of gamma 1.0", grey(1.0), true},
+        {"a camera's matrix of gamma 1.0 beyond the PCS's white",
+         installedProfile("/usr/share/rawtherapee/iccprofiles/input/sd14-bl15-crop-matrix-gamma-wp10.icm"),
+         true},
+        {"Rec. 2020: its greys step by 2.5 at most, its red by 4.8", rec2020(), false},
+        {"Adobe RGB", adobeRGB(), false},
+        {"ProPhoto", proPhoto(), false},
+        {"sRGB", sRGB(), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.profile.isEmpty()) << c.what << ": rawtherapee-data installs it";
+        EXPECT_EQ(fw::RenderedBeforeReducing(c.profile), c.steep) << c.what;
+    }
+}
+
+// A reduction keeps what 8 bits would round off: a reduced pixel is the average of the area
+// it covers, in 16 bits a sample.
+TEST(PictureReduction, AReducedPixelIsTheAverageOfItsAreaIn16Bits) {
+    const auto reduce = [](const QImage& image, const QSize& size) {
+        std::vector<std::array<quint16, 4>> out;
+        fw::ReduceIn16Bits(image, size, [&](int y, const quint16* row) {
+            EXPECT_EQ(y, int(out.size()) / size.width());
+            for (int x = 0; x < size.width(); ++x)
+                out.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
+        });
+        return out;
+    };
+    // Levels 0 and 1 of red in turn, and a grey of 200: their average, 0.5, is 128.5 of 16 bits.
+    QImage alternate(4, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            alternate.setPixel(x, y, qRgb((x + y) % 2, 200, 255));
+    const auto half = reduce(alternate, QSize(1, 1));
+    ASSERT_EQ(half.size(), 1u);
+    EXPECT_EQ(half[0], (std::array<quint16, 4>{129, 200 * 257, 65535, 65535}));
+    // Three columns into two: each reduced pixel covers one whole and half of the middle one.
+    QImage three(3, 1, QImage::Format_RGB32);
+    for (int x = 0; x < 3; ++x)
+        three.setPixel(x, 0, qRgb(90 * x, 0, 0));
+    const auto two = reduce(three, QSize(2, 1));
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0][0], 30 * 257);
+    EXPECT_EQ(two[1][0], 150 * 257);
+    // Samples of 16 bits are averaged as they are, the rows down alike.
+    QImage deep(2, 3, QImage::Format_RGBX64);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<QRgba64*>(deep.scanLine(y))[x] =
+                QRgba64::fromRgba64(quint16(1000 * y + x), 7, 65535, 65535);
+    const auto column = reduce(deep, QSize(1, 2));
+    ASSERT_EQ(column.size(), 2u);
+    EXPECT_EQ(column[0][0], 334); // (0.5 + 1000.5 / 2) / 1.5
+    EXPECT_EQ(column[1][0], 1667);
+    EXPECT_EQ(column[1][1], 7);
 }

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes, read as a JPEG's header, as a PNG's chunks and as a colour
 // profile, must end in one of the readers' outcomes: no crash, no read outside the bytes,
 // no allocation beyond the bound of a profile; a profile taken as sound renders pictures or
-// nothing, and written into a JPEG it is read back as it was.
+// nothing (from 8-bit or 16-bit samples), and written into a JPEG it is read back as it was.
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/JPEGReader.h"
@@ -54,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     picture.fill(qRgba(40, 80, 120, 200));
     (void)fw::RenderedInSRGB(picture, profile).isNull();
     (void)fw::RenderedIn(picture, profile).isNull();
+    (void)fw::RenderedBeforeReducing(profile);
+    if (const auto sixteen = fw::SixteenBitRendering::Of(profile)) {
+        const quint16 row[8] = {0, 257, 65535, 65535, 1234, 40000, 7, 65535};
+        QRgb out[2] = {};
+        sixteen->Render(row, out, 2);
+    }
     if (const auto inks = fw::CMYKRendering::Of(profile, data[0] & 1)) {
         const uchar row[8] = {0, 64, 128, 255, 12, 34, 56, 78};
         QRgb out[2];

@@ -11,13 +11,16 @@
 #include <cstdio> // jpeglib.h needs FILE
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include <jpeglib.h>
 
 // `fill` sets the coefficients (in natural order, the first the block's own value) of the
-// block at (`x`, `y`) in blocks, all zero before. Progressive in libjpeg's scans where asked.
+// block at (`x`, `y`) in blocks, all zero before. Progressive in libjpeg's scans where asked,
+// or in the scans of `script` where given.
 inline QByteArray coefficientJpeg(int width, int height, bool progressive,
-                                  const std::function<void(int x, int y, JCOEF* coefficients)>& fill) {
+                                  const std::function<void(int x, int y, JCOEF* coefficients)>& fill,
+                                  const std::vector<jpeg_scan_info>& script = {}) {
     JpegWriter writer;
     jpeg_compress_struct& info = writer.info;
     info.image_width = JDIMENSION(width);
@@ -27,6 +30,10 @@ inline QByteArray coefficientJpeg(int width, int height, bool progressive,
     jpeg_set_defaults(&info);
     info.arith_code = TRUE;
     if (progressive) jpeg_simple_progression(&info);
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = int(script.size());
+    }
     unsigned ones[DCTSIZE2];
     std::fill(std::begin(ones), std::end(ones), 1u);
     jpeg_add_quant_table(&info, 0, ones, 100, TRUE);

@@ -8,8 +8,8 @@
 //   segment of 64 KB holds 1,000 text entries naming the same 53 KB of text;
 // - a real JPEG TIFF of 8000 x 8000 (the image library's writer: one strip, YCbCr 2 x 2,
 //   its tables apart), and the same whose stream is recoded by arithmetic and cut short;
-// - as many JPEG tiles of 16 x 16 as a TIFF's charge allows, and of 8 x 1 as a PICT's:
-//   what opening a stream costs beyond its blocks.
+// - as many JPEG tiles of 16 x 16 as a TIFF's charge allows, and of 8 x 1 as a PICT's frame
+//   takes: what opening a stream costs beyond its blocks.
 // Each file added alone as the main window adds it (its header, its EXIF, its thumbnail), in
 // a fresh process on 2 cores, the cases alternating: the CPU of the process and the verdict.
 // Then the files whose memory matters, each added through the main window alone in a fresh
@@ -73,12 +73,11 @@ QByteArray tiffOfManyTiles() {
                         std::vector<QByteArray>(size_t(across) * size_t(across), tile), tables);
 }
 
-// As many grey JPEG tiles of 8 x 1 as a PICT's charge allows, in a frame 8 wide that
-// takes them, drawn at their own size (twice over the frame).
+// As many grey JPEG tiles of 8 x 1 as a PICT allows, each drawn at its own size: its frame
+// 8 wide and as high as a PICT's may be (32,767 rows, fewer than the charge would allow).
 QByteArray pictOfManyTiles() {
-    const qint64 most = fw::kMaxJPEGWork / (fw::EmbeddedJPEGs::kStreamWork + 1);
-    return jpegTilePict({8, int(most / 2)},
-                        std::vector<QByteArray>(size_t(most), greyJpeg(grainyPicture(8, 1))));
+    const int most = int(std::min<qint64>(fw::kMaxJPEGWork / (fw::EmbeddedJPEGs::kStreamWork + 1), 32767));
+    return jpegTilePict({8, most}, std::vector<QByteArray>(size_t(most), greyJpeg(grainyPicture(8, 1))));
 }
 
 struct Case {

@@ -13,7 +13,7 @@
 
 struct PictJPEGTiles::Tiles {
     QSize frame;
-    qint64 pixelsLeft = 0; // of the frame's, twice over
+    qint64 pixelsLeft = 0; // of the frame's
     fw::EmbeddedJPEGs charge;
     const char* refused = nullptr;
 };
@@ -70,7 +70,7 @@ QImage decodedTile(Tiles& tiles, const QByteArray& bytes, QSize canvas) {
     const QSize drawn = drawnSize(header.size, canvas);
     tiles.pixelsLeft -= qint64(drawn.width()) * drawn.height();
     if (tiles.pixelsLeft < 0) {
-        tiles.refused = "JPEG tiles over more than twice its frame";
+        tiles.refused = "JPEG tiles drawn over more than its frame";
         return {};
     }
     if (!device.seek(0)) return {};
@@ -138,7 +138,7 @@ void RegisterPictJPEGReader() {
 
 PictJPEGTiles::PictJPEGTiles(QSize frame) : tiles_(std::make_unique<Tiles>()) {
     tiles_->frame = frame;
-    tiles_->pixelsLeft = 2 * qint64(frame.width()) * frame.height();
+    tiles_->pixelsLeft = qint64(frame.width()) * frame.height();
     current = tiles_.get();
 }
 

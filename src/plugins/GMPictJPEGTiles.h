@@ -10,12 +10,13 @@
 void RegisterPictJPEGReader();
 
 // While it lives, the JPEG tiles the library reads on this thread are those of a PICT whose
-// header tells `frame`: the pixels they are drawn at together at most twice the frame's (a
-// tile as large as the frame, and room for tiles that overlap; the library enlarges a tile
-// smaller than the frame on both sides to fit it), drawn on the frame itself, what their
-// decoding asks within kMaxJPEGWork. A tile refused (coded by arithmetic, of no JPEG the
-// reader reads, beyond those bounds, failed or stopped) refuses the whole PICT, which then
-// names why. Outside its life the library reads no JPEG at all.
+// header tells `frame`: drawn on the frame itself, the pixels they are drawn at together
+// at most the frame's (as a real PICT's tiles cover it once; the library enlarges a tile
+// smaller than the frame on both sides to fit it), what their decoding asks within
+// kMaxJPEGWork. The PICT's charge then holds one tile's decoding beside its own pixels. A
+// tile refused (coded by arithmetic, of no JPEG the reader reads, beyond those bounds,
+// failed or stopped) refuses the whole PICT, which then names why. Outside its life the
+// library reads no JPEG at all.
 class PictJPEGTiles {
 public:
     explicit PictJPEGTiles(QSize frame);

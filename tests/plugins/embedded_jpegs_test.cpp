@@ -3,6 +3,7 @@
 // apart) open as the library shows them; streams coded by arithmetic or losslessly, which
 // no writer puts there, are refused, as are streams beyond the work a photo asks and tiles
 // beyond their PICT's frame. Only a TIFF's first directory is read, whatever follows it.
+#include "framework/imaging/EmbeddedJPEGs.h"
 #include "framework/imaging/Picture.h"
 #include "plugins/GMPictureReader.h"
 #include "support/CraftedJpegs.h"
@@ -13,6 +14,7 @@
 #include "support/VanishingJpegs.h"
 
 #include <QProcess>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +106,22 @@ TEST(EmbeddedJpegs, StripsLaidOverEachOtherAreNotDecoded) {
     EXPECT_EQ(verdictOf(fw::FolderItem(root.write("apart.tif", apart).toStdString())), Opens::Shown);
 }
 
+// Each stream costs its opening besides its blocks: a file of more tiles than the charge
+// allows for that is listed too large, before any tile is decoded.
+TEST(EmbeddedJpegs, ATiffOfMoreJpegTilesThanItsChargeAllowsIsTooLarge) {
+    TempRoot root;
+    const qint64 most = fw::kMaxJPEGWork / (fw::EmbeddedJPEGs::kStreamWork + 4); // 16 x 16 grey: 4 blocks
+    const int across = int(std::ceil(std::sqrt(double(most + 1))));
+    const auto [tables, tile] = tablesApart(greyJpeg(grainyPicture(16, 16)));
+    const fw::FolderItem file(
+        root.write("tiles.tif", jpegTileTiff({16 * across, 16 * across}, 16,
+                                             std::vector<QByteArray>(size_t(across * across), tile), tables))
+            .toStdString());
+    const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
+    EXPECT_EQ(probe.size, QSize(16 * across, 16 * across));
+    EXPECT_TRUE(probe.tooLarge);
+}
+
 TEST(EmbeddedJpegs, RealJpegTiffsOpenAsTheLibraryShowsThem) {
     TempRoot root;
     const QString png = root.write("source.png", encodedPicture(grainyPicture(640, 480), "PNG"));
@@ -153,9 +171,9 @@ TEST(EmbeddedJpegs, APictsJpegTilesAreDecodedByTheProgramWithinItsFrame) {
         {"three tiles of 8000 x 8000 of vanishing values", {vanishing, vanishing, vanishing}, Opens::Refused},
         {"a tile coded by arithmetic", {greyJpeg(picture, true)}, Opens::Refused},
         {"a tile of 128 x 128 in a frame of 64 x 64", {greyJpeg(grainyPicture(128, 128))}, Opens::Refused},
-        {"tiles three times the frame", {tile, tile, tile}, Opens::Refused},
-        // The library enlarges each to the frame: three frames' worth of pixels drawn.
-        {"three tiles of 8 x 8", {small, small, small}, Opens::Refused},
+        {"tiles twice over the frame", {tile, tile}, Opens::Refused},
+        // The library enlarges each to the frame: two frames' worth of pixels drawn.
+        {"two tiles of 8 x 8", {small, small}, Opens::Refused},
         {"a tile drawn on a clip region larger than the frame", {tile}, Opens::Refused, {4000, 4000}},
     };
     for (const auto& c : cases) {

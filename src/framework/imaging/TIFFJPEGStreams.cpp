@@ -88,7 +88,7 @@ class StreamDevice : public QIODevice {
 public:
     StreamDevice(QIODevice& file, const QByteArray& head, qint64 at, qint64 length)
         : file_(file), tables_(head), at_(at), length_(length) {
-        open(QIODevice::ReadOnly);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered); // the reader reads in chunks of its own
     }
     bool isSequential() const override { return false; }
     qint64 size() const override { return tables_.size() + length_; }

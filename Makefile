@@ -46,19 +46,23 @@ bench: configure
 # make fuzz: build the fuzz targets with clang, AddressSanitizer, UndefinedBehaviorSanitizer
 # and the standard library's own checks in their own folder, and run each in turn for
 # FUZZ_SECONDS; a finding stops it with the crashing input saved beside it. An input that
-# holds a target longer than FUZZ_TIMEOUT seconds is a finding: a hang.
+# holds a target longer than FUZZ_TIMEOUT seconds is a finding: a hang. The JPEG target
+# decodes any file the program would open, up to the most work a photo may ask, and itself
+# aborts on a decoding longer than its charge allows: its timeout (JPEG_FUZZ_TIMEOUT) is
+# beyond what that bound allows, for a decoding that never ends.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TIMEOUT ?= 5
+JPEG_FUZZ_TIMEOUT ?= 60
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
 	-D_GLIBCXX_ASSERTIONS -fno-omit-frame-pointer
-# target:folder of its executable:seed folder
-FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds \
-	reply_fuzzer:tests/ftp:tests/ftp/listings \
-	listing_fuzzer:tests/ftp:tests/ftp/listings \
-	path_fuzzer:tests/ftp:tests/ftp/listings \
-	profile_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/seeds \
-	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/jpeg-seeds
+# target:folder of its executable:seed folder:timeout
+FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds:$(FUZZ_TIMEOUT) \
+	reply_fuzzer:tests/ftp:tests/ftp/listings:$(FUZZ_TIMEOUT) \
+	listing_fuzzer:tests/ftp:tests/ftp/listings:$(FUZZ_TIMEOUT) \
+	path_fuzzer:tests/ftp:tests/ftp/listings:$(FUZZ_TIMEOUT) \
+	profile_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/seeds:$(FUZZ_TIMEOUT) \
+	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/jpeg-seeds:$(JPEG_FUZZ_TIMEOUT)
 
 fuzz: deps
 	@bash scripts/install-deps fuzz
@@ -67,9 +71,10 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach f,$(FUZZERS),$(word 1,$(subst :, ,$(f))))
 	@mkdir -p $(FUZZ_BUILD)/findings
 	@set -e; for f in $(FUZZERS); do \
-		name=$${f%%:*}; rest=$${f#*:}; dir=$${rest%%:*}; seeds=$${rest#*:}; \
+		name=$${f%%:*}; rest=$${f#*:}; dir=$${rest%%:*}; rest=$${rest#*:}; seeds=$${rest%%:*}; \
+		timeout=$${rest#*:}; \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-		$(FUZZ_BUILD)/$$dir/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -malloc_limit_mb=64 \
+		$(FUZZ_BUILD)/$$dir/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=$$timeout -malloc_limit_mb=64 \
 			-artifact_prefix=$(FUZZ_BUILD)/findings/$$name- $(FUZZ_BUILD)/corpus/$$name $$seeds; \
 	done
 

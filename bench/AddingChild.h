@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 // One file added as the main window adds it (its header, its EXIF, its thumbnail), on
 // `cores` cores (all where 0). Prints "<verdict> <CPU s>" where `say`.
@@ -47,6 +50,18 @@ inline int addFolder(int argc, char** argv, const QString& folder, const char* d
     w->Close();
     std::printf("%d %.0f %.0f\n", listed, wall, peakResidentMB());
     return 0;
+}
+
+// The child's side of this program's command lines `--one FILE WORK_FOLDER say|-` (added
+// on 2 cores, the verdict and CPU said or not) and `--folder FOLDER DATA_HOME CORES`: what
+// it returns; nothing for another command line.
+inline std::optional<int> childRun(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--one") == 0)
+        return addOne(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                      std::strcmp(argv[4], "say") == 0, 2);
+    if (argc == 5 && std::strcmp(argv[1], "--folder") == 0)
+        return addFolder(argc, argv, QString::fromLocal8Bit(argv[2]), argv[3], std::atoi(argv[4]));
+    return std::nullopt;
 }
 
 inline bool write(const QString& path, const QByteArray& bytes) {

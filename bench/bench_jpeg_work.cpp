@@ -1,11 +1,11 @@
 // What crafted JPEGs of a few KB hold a core for, against a real photo of 100 megapixels
 // (12240 x 8160, progressive 4:2:0, 30 MB):
 // - each file's adding as the main window adds it (its header read, its EXIF read, its
-//   thumbnail decoded and written), a fresh process per case, the cases alternating with
-//   the photo's: the CPU time of the adding and its verdict (shown, too large, refused);
-//   with them real photos coded by arithmetic (jpegtran's recoding of cjpeg's photos of a
-//   camera's grain: 4000 x 3000 progressive 4:2:0 and 4:4:4, 6000 x 4000 progressive 4:2:0
-//   and 4:4:4 in one scan);
+//   thumbnail decoded and written) on 2 cores, a fresh process per case, the cases
+//   alternating with the photo's: the CPU time of the adding and its verdict (shown, too
+//   large, refused); with them real photos coded by arithmetic (jpegtran's recoding of
+//   cjpeg's grainy photos: 4000 x 3000 progressive 4:2:0 and 4:4:4, 6000 x 4000 progressive
+//   4:2:0 and 4:4:4 in one scan);
 // - the files of the old faults (an arithmetic CMYK scan of 65500 x 65500 cut short, with
 //   and without restarts, a Huffman grey one, 20 empty arithmetic scans of 22000 x 22000,
 //   21 of them, 200 scans of 11000 x 11000 in CMYK) added together through the main window
@@ -13,8 +13,10 @@
 //   markers missing, a file of arithmetic coding trained on noise then cut and closed, one
 //   whose data makes each block's decoding go over all its coefficients), then a file coded
 //   by arithmetic of 256 x 64 coefficients at 4095 or -4095 whose frame says 6800 x 6800
-//   with one of 46 empty scans of 8000 x 8000, each set beside the photo added alone on the
-//   same 2 cores: the adding's time, command to last verdict, and the process's peak memory.
+//   with one of 46 empty scans of 8000 x 8000, then arithmetic scans of 8000 x 8000 whose
+//   values vanish in their shift by Al (1, 4 and 30 AC scans, 31 DC scans), each set beside
+//   the photo added alone on the same 2 cores: the adding's time, command to last verdict,
+//   and the process's peak memory.
 // Prints the medians of the rounds. Given an argument, runs only the parts whose title
 // holds it.
 #include "AddingChild.h"
@@ -50,10 +52,9 @@ bool makeTrainedArithmetic(const QString& temp, const QString& path, const QSize
     return write(path, bytesOf(coded).left(2097) + "\xFF\xD9");
 }
 
-// Real photos coded by arithmetic into `folder` (LibjpegTools.h), from a camera's grain.
-bool makeArithmeticPhotos(const QString& temp, const QString& folder) {
-    const QString ppm = temp + "/grain.ppm";
-    return write(ppm, ppmOf(grainyPicture(6000, 4000))) && runEach(folder, arithmeticPhotoLines(ppm, folder));
+// Real photos coded by arithmetic into `folder` (LibjpegTools.h), of a camera's grain.
+bool makeArithmeticPhotos(const QString& folder) {
+    return runEach(folder, arithmeticPhotoLines(folder));
 }
 
 struct Case {
@@ -66,19 +67,15 @@ struct Case {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--one") == 0)
-        return addOne(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                      std::strcmp(argv[4], "say") == 0);
+    if (const std::optional<int> child = childRun(argc, argv)) return *child;
     if (argc == 6 && std::strcmp(argv[1], "--make") == 0) {
         const QString temp = QString::fromLocal8Bit(argv[2]);
         return makeRealPhoto(temp, QString::fromLocal8Bit(argv[3])) &&
                        makeTrainedArithmetic(temp, QString::fromLocal8Bit(argv[4]), QSize(4848, 3200)) &&
-                       makeArithmeticPhotos(temp, QString::fromLocal8Bit(argv[5]))
+                       makeArithmeticPhotos(QString::fromLocal8Bit(argv[5]))
                    ? 0
                    : 1;
     }
-    if (argc == 5 && std::strcmp(argv[1], "--folder") == 0)
-        return addFolder(argc, argv, QString::fromLocal8Bit(argv[2]), argv[3], 2);
     const QString only = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto wanted = [&only](const char* title) {
         return only.isEmpty() || QString(title).contains(only);
@@ -88,8 +85,9 @@ int main(int argc, char** argv) {
     const QString self = QFile::symLinkTarget("/proc/self/exe");
     const QString photoFolder = temp.path() + "/photo", faults = temp.path() + "/faults",
                   within = temp.path() + "/within", crafted = temp.path() + "/crafted",
-                  arithmeticPhotos = temp.path() + "/arithmetic", work = temp.path() + "/work";
-    for (const QString& folder : {photoFolder, faults, within, crafted, arithmeticPhotos, work})
+                  arithmeticPhotos = temp.path() + "/arithmetic", work = temp.path() + "/work",
+                  shifted = temp.path() + "/shifted";
+    for (const QString& folder : {photoFolder, faults, within, crafted, arithmeticPhotos, work, shifted})
         QDir().mkpath(folder);
     const QString photo = photoFolder + "/photo100.jpg";
     std::printf("machine load: %s\n", qPrintable(machineLoad()));
@@ -139,6 +137,12 @@ int main(int argc, char** argv) {
     cases.push_back({"arithmetic-trained-cut-4848", trained});
     place(crafted, "arithmetic-4095-6800", framedAt(dearestCoefficientsJpeg(false), 6800, 6800));
     craft(crafted, "huffman-46-empty-refinements-8000", {8000, 8000, S::Grey, true, false, 46});
+    // Arithmetic scans of 8000 x 8000 whose values vanish in their shift by Al = 1, each
+    // block decoded from no data: 2,079 decisions a block (AC) or some 32 (DC).
+    place(shifted, "arithmetic-shifted-away-1-ac-8000", vanishingShiftJpeg(8000, 8000, false, 1));
+    place(shifted, "arithmetic-shifted-away-4-ac-8000", vanishingShiftJpeg(8000, 8000, false, 4));
+    place(shifted, "arithmetic-shifted-away-30-ac-8000", vanishingShiftJpeg(8000, 8000, false, 30));
+    place(shifted, "arithmetic-shifted-away-31-dc-8000", vanishingShiftJpeg(8000, 8000, true, 31));
     for (const QString name : kArithmeticPhotos)
         cases.push_back({"arithmetic " + name, arithmeticPhotos + "/" + name + ".jpg"});
     cases.push_back({"the photo of 100 megapixels", photo});
@@ -172,7 +176,8 @@ int main(int argc, char** argv) {
         } sets[] = {{"the photo of 100 megapixels", photoFolder},
                     {"the old faults' files", faults},
                     {"files just within the bound", within},
-                    {"arithmetic 6800 and 46 empty scans", crafted}};
+                    {"arithmetic 6800 and 46 empty scans", crafted},
+                    {"arithmetic values shifted away", shifted}};
         for (int round = 0; round <= kRounds; ++round) {
             for (size_t i = 0; i < std::size(sets); ++i) {
                 Set& set = sets[(i + size_t(round)) % std::size(sets)];

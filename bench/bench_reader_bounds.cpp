@@ -18,10 +18,10 @@
 #include "AddingChild.h"
 #include "framework/imaging/EmbeddedJPEGs.h"
 #include "metadata/JpegFixtures.h"
+#include "support/CoefficientJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
 #include "support/LibjpegTools.h"
 #include "support/TiffFixtures.h"
-#include "support/VanishingJpegs.h"
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -90,9 +90,7 @@ struct Case {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--one") == 0)
-        return addOne(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                      std::strcmp(argv[4], "say") == 0, 2);
+    if (const std::optional<int> child = childRun(argc, argv)) return *child;
     if (argc == 6 && std::strcmp(argv[1], "--make") == 0) {
         const QString temp = QString::fromLocal8Bit(argv[2]);
         return makeRealPhoto(temp, QString::fromLocal8Bit(argv[3])) &&
@@ -100,8 +98,6 @@ int main(int argc, char** argv) {
                    ? 0
                    : 1;
     }
-    if (argc == 5 && std::strcmp(argv[1], "--folder") == 0)
-        return addFolder(argc, argv, QString::fromLocal8Bit(argv[2]), argv[3], std::atoi(argv[4]));
     const QString only = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto wanted = [&only](const char* title) {
         return only.isEmpty() || QString(title).contains(only);
@@ -122,10 +118,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the photo and the real TIFF could not be made\n");
         return 1;
     }
-    const QByteArray vanishing = vanishingJpeg(8000, 8000, 4);
+    const QByteArray vanishing = vanishingShiftJpeg(8000, 8000, false, 4);
     const std::pair<const char*, QByteArray> made[] = {
         {"tiff-arithmetic-strip-8000.tif",
-         jpegStripTiff({8000, 8000}, 8000, {vanishingJpeg(8000, 8000, 4, 32 * 1024)})},
+         jpegStripTiff({8000, 8000}, 8000, {paddedScans(vanishing, 32 * 1024)})},
         {"pict-three-tiles-64.pict", jpegTilePict({64, 64}, {vanishing, vanishing, vanishing})},
         {"tiff-150000-directories.tif", chainedPagesTiff(150000)},
         {"iptc-460-segments.jpg", fixtures::emptyDatasetsJpeg(460)},

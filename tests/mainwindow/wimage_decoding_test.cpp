@@ -10,6 +10,7 @@
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "support/BatchOfOne.h"
+#include "support/CoefficientJpegs.h"
 #include "support/CraftedJpegs.h"
 #include "support/DamagedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
@@ -19,8 +20,8 @@
 #include "support/PictureFixtures.h"
 #include "support/TiffFixtures.h"
 #include "support/TiffGate.h"
-#include "support/VanishingJpegs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -423,12 +424,28 @@ TEST_F(DecodingTest, DamagedPhotosAreAllListedAndShown) {
     EXPECT_EQ(previewOf(*w, 1).size(), QSize(480, 320));
 }
 
+// A checkerboard of 8 x 8 blocks coded by arithmetic in some 128 bytes, its coder leaving
+// out all the decoder makes of the zeros past them: previewed at its size as djpeg shows it.
+TEST_F(DecodingTest, AnArithmeticPhotoIsPreviewedAsTheLibraryDecodesIt) {
+    const QString board = root.write("board.pgm", checkerboardPgm(QSize(520, 512))),
+                  jpeg = root.path() + "/photos/board.jpg";
+    QDir().mkpath(root.path() + "/photos");
+    ASSERT_TRUE(
+        runEach(root.path(), {cjpegLine(board, {"-quality", "100", "-arithmetic", "-grayscale"}, jpeg)}));
+    auto w = openWithSender();
+    add(*w, root.path() + "/photos");
+    ASSERT_EQ(App().PPListeFichiers->Count(), 1);
+    EXPECT_TRUE(sameRgb(previewOf(*w, 1), djpegPixels(jpeg, 1)));
+}
+
 // JPEGs of a few hundred bytes whose scans would hold a core as long as a huge photo, added
 // at once: empty scans repeated, restart markers missing (arithmetic or Huffman coding,
 // 200 or 201 scans; one arithmetic CMYK scan of 65500 a side). Those asking more work than
-// a photo are listed as too large, one of more scans than allowed is refused by name, and
-// those within are shown: scans of a grey coded in a bit a block, a scan cut after its
-// first rows, a progressive file cut after its first scan.
+// a photo are listed as too large; one of more scans than allowed is refused by name, and so
+// is one whose decoding goes beyond what a photo asks while it shows nothing (an arithmetic
+// scan of 8000 x 8000 whose values vanish in its shift by Al); those within are shown: scans
+// of a grey coded in a bit a block, a scan cut after its first rows, a progressive file cut
+// after its first scan.
 TEST_F(DecodingTest, JpegsAskingTheWorkOfHugePhotosAreListedAsTooLarge) {
     using S = JpegSampling;
     const struct {
@@ -451,13 +468,15 @@ TEST_F(DecodingTest, JpegsAskingTheWorkOfHugePhotosAreListedAsTooLarge) {
         root.write(QString("scans/") + f.name, craftedJpeg(f.jpeg));
         if (QString(f.verdict) == "refused") refused << f.name;
     }
+    root.write("scans/a1-shifted-away.jpg", vanishingShiftJpeg(8000, 8000, false, 1));
+    refused.insert(1, "a1-shifted-away.jpg");
     root.write("scans/j-photo.jpg", progressiveJpeg(quadrantPicture(300, 200)));
     auto w = openWithSender();
     add(*w, root.path() + "/scans");
     EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
                                     "ajoutés :\n" +
                                     refused.join('\n')});
-    ASSERT_EQ(App().PPListeFichiers->Count(), int(std::size(files)) + 1 - refused.size());
+    ASSERT_EQ(App().PPListeFichiers->Count(), int(std::size(files)) + 2 - refused.size());
     int index = 0;
     for (const auto& f : files) {
         if (QString(f.verdict) == "refused") continue;
@@ -485,7 +504,7 @@ TEST_F(DecodingTest, JpegsAskingTheWorkOfHugePhotosAreListedAsTooLarge) {
 // of 10,000 pages, JPEGs of 39,000 empty IPTC datasets or of a thousand EXIF entries
 // naming one 53 KB text are listed and shown, their metadata read up to its bound.
 TEST_F(DecodingTest, FilesOfCostlyJpegDataOrMetadataAreRefusedByNameOrShown) {
-    const QByteArray vanishing = vanishingJpeg(8000, 8000, 4);
+    const QByteArray vanishing = vanishingShiftJpeg(8000, 8000, false, 4);
     root.write("costly/a-arithmetic-strip.tif", jpegStripTiff({8000, 8000}, 8000, {vanishing}));
     root.write("costly/b-three-tiles.pict", jpegTilePict({64, 64}, {vanishing, vanishing, vanishing}));
     root.write("costly/c-pages.tif", chainedPagesTiff(10000));

@@ -6,12 +6,12 @@
 #include "framework/imaging/EmbeddedJPEGs.h"
 #include "framework/imaging/Picture.h"
 #include "plugins/GMPictureReader.h"
+#include "support/CoefficientJpegs.h"
 #include "support/CraftedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
 #include "support/LibjpegTools.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
-#include "support/VanishingJpegs.h"
 
 #include <QProcess>
 #include <cmath>
@@ -63,7 +63,7 @@ TEST(EmbeddedJpegs, ATiffsJpegStripIsChargedAsAJpegFile) {
         // decoder 2,079 decisions and shows flat; refused before one is taken.
         {"8000 x 8000 of vanishing values",
          {8000, 8000},
-         {vanishingJpeg(8000, 8000, 4, 32768)},
+         {paddedScans(vanishingShiftJpeg(8000, 8000, false, 4), 32768)},
          {},
          Opens::Refused},
         // 47 empty scans of a million blocks each.
@@ -159,7 +159,7 @@ TEST(EmbeddedJpegs, APictsJpegTilesAreDecodedByTheProgramWithinItsFrame) {
     TempRoot root;
     const QImage picture = grainyPicture(64, 64);
     const QByteArray tile = greyJpeg(picture);
-    const QByteArray vanishing = vanishingJpeg(8000, 8000, 4);
+    const QByteArray vanishing = vanishingShiftJpeg(8000, 8000, false, 4);
     const QByteArray small = greyJpeg(grainyPicture(8, 8));
     const struct {
         const char* what;

@@ -17,7 +17,7 @@
 
 // `fill` sets the coefficients (in natural order, the first the block's own value) of the
 // block at (`x`, `y`) in blocks, all zero before. Progressive in libjpeg's scans where asked,
-// or in the scans of `script` where given.
+// or in the scans of `script` where given (kept until the file is written).
 inline QByteArray coefficientJpeg(int width, int height, bool progressive,
                                   const std::function<void(int x, int y, JCOEF* coefficients)>& fill,
                                   const std::vector<jpeg_scan_info>& script = {}) {
@@ -81,4 +81,39 @@ inline QByteArray framedAt(QByteArray jpeg, int width, int height) {
     jpeg[frame + 5] = char(height >> 8), jpeg[frame + 6] = char(height);
     jpeg[frame + 7] = char(width >> 8), jpeg[frame + 8] = char(width);
     return jpeg;
+}
+
+// A progressive grey file coded by arithmetic whose first scans' values all vanish in the
+// shift by Al that stores them: its data, coded for 8 x 8 blocks (64 x 64 for DC differences, whose
+// statistics take longer to settle), trains the decoder to magnitudes of 32768 (each DC
+// difference, or each of the 63 AC coefficients of each block), and its frame tells `width` x `height`, whose
+// every block after is decoded from the zeros past the data alike. Its scans are `scans` copies of the DC
+// scan (`dc`) or of the AC scan, each telling Al = 1: libjpeg stores 32768 << 1 as 0, so the picture is flat
+// while each block takes the decoder some 32 decisions (DC) or 2,079 (AC).
+inline QByteArray vanishingShiftJpeg(int width, int height, bool dc, int scans) {
+    const std::vector<jpeg_scan_info> script = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+    const int trainedSide = dc ? 512 : 64;
+    const QByteArray trained = coefficientJpeg(
+        trainedSide, trainedSide, true,
+        [dc](int x, int y, JCOEF* coefficients) {
+            // As the encoder takes them, -32768 is coded as a magnitude of 32768.
+            if (dc)
+                coefficients[0] = (x + y) % 2 ? JCOEF(-32768) : JCOEF(0);
+            else
+                std::fill(coefficients + 1, coefficients + DCTSIZE2, JCOEF(-32768));
+        },
+        script);
+    // The file's two scans, each from its header to the next marker that is no part of it.
+    const qsizetype first = trained.indexOf("\xFF\xDA"), second = trained.indexOf("\xFF\xDA", first + 2),
+                    end = trained.lastIndexOf("\xFF\xD9");
+    const auto shifted = [](QByteArray scan) {
+        scan[9] = char(0x01); // after the one component: Ss, Se, then Ah = 0, Al = 1
+        return scan;
+    };
+    const QByteArray dcScan = trained.mid(first, second - first), acScan = trained.mid(second, end - second);
+    QByteArray file = framedAt(trained.left(first), width, height);
+    if (!dc) file += dcScan;
+    for (int s = 0; s < scans; ++s)
+        file += shifted(dc ? dcScan : acScan);
+    return file + "\xFF\xD9";
 }

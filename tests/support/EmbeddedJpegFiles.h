@@ -34,6 +34,19 @@ inline QByteArray greyJpeg(const QImage& picture, bool arithmetic = false, bool 
     return writer.Finish();
 }
 
+// The file with `padding` zero bytes at the end of each scan's data: the zeros an
+// arithmetic coder leaves out there, which its decoder reads past the data as the same.
+inline QByteArray paddedScans(const QByteArray& jpeg, int padding) {
+    QByteArray padded = jpeg;
+    const QByteArray zeros(padding, '\0');
+    // Before each scan's header but the first's, and before the end marker; from the last.
+    padded.insert(padded.lastIndexOf("\xFF\xD9"), zeros);
+    for (qsizetype at = padded.lastIndexOf("\xFF\xDA"); at > padded.indexOf("\xFF\xDA");
+         at = padded.lastIndexOf("\xFF\xDA", at - 1))
+        padded.insert(at, zeros);
+    return padded;
+}
+
 // A JPEG stream's tables apart from it, as a TIFF keeps them in JPEGTables: a stream of its
 // quantisation and Huffman tables alone, and the stream without them.
 inline std::pair<QByteArray, QByteArray> tablesApart(const QByteArray& jpeg) {

@@ -25,8 +25,8 @@ struct LibraryMemoryManager {
 
 inline qint64 libraryHeld = -1;
 
-inline void measureLibrary(const void* decompression) {
-    const auto* info = static_cast<const jpeg_decompress_struct*>(decompression);
+inline void measureLibrary(const fw::JPEGDecoded& decoded) {
+    const auto* info = static_cast<const jpeg_decompress_struct*>(decoded.decompression);
     libraryHeld = qint64(reinterpret_cast<const LibraryMemoryManager*>(info->mem)->totalSpaceAllocated);
 }
 

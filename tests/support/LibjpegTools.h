@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 // A photo's worth of detail in every colour: smooth gradients under a fine grain, so that
 // each component's sampling shows in the decoded pixels.
@@ -34,6 +36,21 @@ inline QByteArray ppmOf(const QImage& picture) {
     for (int y = 0; y < rgb.height(); ++y)
         ppm.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
     return ppm;
+}
+
+// A grey picture of `size` as the coder reads it (binary PGM), each pixel `level(x, y)`.
+inline QByteArray pgmOf(const QSize& size, const std::function<int(int x, int y)>& level) {
+    QByteArray pgm = QString("P5\n%1 %2\n255\n").arg(size.width()).arg(size.height()).toLatin1();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            pgm.append(char(std::clamp(level(x, y), 0, 255)));
+    return pgm;
+}
+
+// A checkerboard of blocks of 8 x 8 pixels, black and mid grey, of `size`: flat blocks an
+// arithmetic coder codes in a few bytes, leaving out the zeros the decoder makes of them.
+inline QByteArray checkerboardPgm(const QSize& size) {
+    return pgmOf(size, [](int x, int y) { return (x / 8 + y / 8) % 2 ? 128 : 0; });
 }
 
 // The picture of a binary PPM or PGM file as djpeg writes them (Qt's reader takes no side
@@ -92,23 +109,42 @@ inline QStringList djpegLine(const QString& jpeg, const QString& pnm, const QStr
     return line + QStringList{"-outfile", pnm, jpeg};
 }
 
-// Photos coded by arithmetic as photos of 24 and 12 megapixels are (jpegtran's recoding of
-// cjpeg's): the command lines that make them into `folder` from a picture of 6000 x 4000,
-// the smaller ones cut from the larger, each named as it is, with ".jpg".
+// A grainy photo as GraphicsMagick draws one into `ppm`: a plasma fractal of a quarter of
+// `size`'s sides, Gaussian noise over it, enlarged to `size`.
+inline QStringList plasmaPhotoLine(const QSize& size, const QString& ppm) {
+    return {"gm",
+            "convert",
+            "-size",
+            QString("%1x%2").arg(size.width() / 4).arg(size.height() / 4),
+            "plasma:fractal",
+            "+noise",
+            "Gaussian",
+            "-resize",
+            QString("%1x%2!").arg(size.width()).arg(size.height()),
+            ppm};
+}
+
+// Photos coded by arithmetic as photos of 24 and 12 megapixels are: grainy photos (as
+// plasmaPhotoLine draws them) coded by cjpeg at quality 92, 4:2:0 or 4:4:4, then recoded by
+// jpegtran: the command lines that make them into `folder`, each named as it is, with
+// ".jpg".
 inline const char* const kArithmeticPhotos[] = {"4000x3000 4:2:0 progressive", "4000x3000 4:4:4 progressive",
                                                 "6000x4000 4:2:0 progressive", "6000x4000 4:4:4"};
-inline QList<QStringList> arithmeticPhotoLines(const QString& ppm, const QString& folder) {
+inline QList<QStringList> arithmeticPhotoLines(const QString& folder) {
     QList<QStringList> lines;
-    for (const QString sampling : {"2x2", "1x1"})
-        lines << cjpegLine(ppm, {"-sample", sampling}, folder + "/" + sampling);
+    for (const QSize size : {QSize(6000, 4000), QSize(4000, 3000)}) {
+        const QString side = QString::number(size.width()), ppm = folder + "/" + side + ".ppm";
+        lines << plasmaPhotoLine(size, ppm);
+        for (const QString sampling : {"2x2", "1x1"})
+            lines << cjpegLine(ppm, {"-quality", "92", "-sample", sampling},
+                               folder + "/" + side + "-" + sampling);
+    }
     for (const QString name : kArithmeticPhotos) {
         QStringList line{"jpegtran", "-arithmetic"};
         if (name.contains("progressive")) line << "-progressive";
-        if (name.startsWith("4000"))
-            line << "-crop"
-                 << "4000x3000+0+0";
         lines << line + QStringList{"-outfile", folder + "/" + name + ".jpg",
-                                    folder + (name.contains("4:2:0") ? "/2x2" : "/1x1")};
+                                    folder + "/" + name.section('x', 0, 0) + "-" +
+                                        (name.contains("4:2:0") ? "2x2" : "1x1")};
     }
     return lines;
 }

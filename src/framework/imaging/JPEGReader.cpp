@@ -5,7 +5,9 @@
 #include "framework/imaging/CMYKInks.h"
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/JPEGArithmeticWork.h"
+#if VEMARIX_JPEG_ARITHMETIC_COUNTED
 #include "framework/imaging/JPEGLibraryInternals.h"
+#endif
 #include "framework/imaging/JPEGLibraryMemory.h"
 #include "framework/imaging/JPEGWork.h"
 
@@ -44,41 +46,53 @@ struct Reading : JPEGLibraryMemory {
     // The library set up to read from the device; the caller has set the jump back first.
     void begin();
 
+    // The library's decompression and the managers it calls back; where a failure or a
+    // stop jumps back to, and what the failure said.
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     jpeg_source_mgr source{};
     jpeg_progress_mgr progress{};
     std::jmp_buf back{};
+    char message[JMSG_LENGTH_MAX] = {};
+
+    // The file's bytes as they are handed to the library.
     QIODevice* device = nullptr;
     bool (*stop)() = nullptr;
     QByteArray chunk;
-    QImage image;
-    std::vector<JSAMPLE> cmykRow;
-    char message[JMSG_LENGTH_MAX] = {};
-    bool multiScan = false; // decoded scan by scan into the library's coefficients
-    // The file's coded data ended early: at the end of the file (where the reader puts in
-    // an end marker) or, in a file of one scan coded by Huffman, at a marker other than a
-    // restart one. From the row of groups of blocks `dataEndedRow` on, the library decodes
-    // nothing but zeros.
-    bool dataEnded = false;
-    JDIMENSION dataEndedRow = 0;
-    qint64 work = 0;         // what the scans begun ask, with the making of the pixels
-    JPEGHeader header;       // the header read
+    qint64 nextRead = kChunk; // what the next fill reads
+    qint64 handed = 0;        // the bytes given to the library so far
+
+    // The marker segments read with the header: the first EXIF segment, for the
+    // orientation, and the colour profile's chunks.
     bool exifRead = false;   // its first EXIF segment was read
     int orientation = 0;     // what that segment tells
     QByteArray exifStart;    // the start of an APP1 segment, to tell an EXIF one
     QByteArray exif;         // the first EXIF segment's record
     ICCChunks profile;       // the colour profile's chunks
     QByteArray profileChunk; // the one being read
-    // A CMYK file's inks in sRGB.
-    std::optional<CMYKInks> inks;
-    qint64 nextRead = kChunk; // what the next fill reads
-    qint64 handed = 0;        // the bytes given to the library so far
-    // A file coded by arithmetic: the scan being decoded, counted as it goes, and the
-    // library's own start of a scan and decoding of a group of blocks.
+    JPEGHeader header;       // the header read
+
+    // What the decoding asks, charged as it goes.
+    qint64 work = 0; // what the scans begun ask, with the making of the pixels
+    // A file coded by arithmetic: the scan being decoded, counted MCU by MCU, and the
+    // library's own start of a scan and decoding of an MCU, which the counting wraps.
     JPEGArithmeticScan arithmetic;
+    qint64 decisions = 0; // those of the scans before
     void (*startScan)(j_decompress_ptr) = nullptr;
-    boolean (*decodeGroup)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+    boolean (*decodeMCU)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+
+    // The picture made.
+    QImage image;
+    bool multiScan = false; // decoded scan by scan into the library's coefficients
+    // The data of a file coded by Huffman ended early: at the end of the file (where the
+    // reader puts in an end marker) or, in a file of one scan, at a marker other than a
+    // restart one. From the row of groups of blocks `dataEndedRow` on, the library decodes
+    // nothing but zeros.
+    bool dataEnded = false;
+    JDIMENSION dataEndedRow = 0;
+    // A CMYK file's inks in sRGB, and the row of inks they are made from.
+    std::optional<CMYKInks> inks;
+    std::vector<JSAMPLE> cmykRow;
 };
 
 Reading& readingOf(j_common_ptr info) {
@@ -108,10 +122,12 @@ void stopIfAsked(Reading& r) {
     std::longjmp(r.back, Failed);
 }
 
-// The file's data has ended, in the row of groups of blocks the library is reading; the
-// first end met counts.
+// The data of a file coded by Huffman has ended, in the row of groups of blocks the library
+// is reading; the first end met counts. A decoder of arithmetic coding decodes on from zeros
+// past the end of its data, as it must where an encoder left out the zeros that end it, and
+// what it makes of them is the picture: its rows are decoded to the last, and counted.
 void endedAt(Reading& r) {
-    if (r.dataEnded) return;
+    if (r.dataEnded || r.info.arith_code) return;
     r.dataEnded = true;
     r.dataEndedRow = r.info.input_iMCU_row;
 }
@@ -121,20 +137,21 @@ void endedAt(Reading& r) {
 // skips at the next restart).
 bool metEndOfData(const jpeg_decompress_struct& info) {
     const int marker = info.unread_marker;
-    return marker >= 0xC0 && !(marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7);
+    return marker >= 0xC0 && !IsJPEGRestartMarker(marker);
 }
 
 // Warnings of corrupt or missing data leave the library to recover as it does, which is
 // what viewers show: the first is logged, the others not. A scan coded by Huffman that
 // runs out of data at a marker other than a restart one decodes nothing more; in a file
-// of one scan the rows after it are filled rather than decoded. (A scan coded by
-// arithmetic meets the next marker before its end as a rule: the coder leaves out the
-// zeros that end its data. Where its decoding of them stops is JPEGArithmeticWork.h's.)
+// of one scan the rows after it are filled rather than decoded. A decoder of arithmetic
+// coding that meets a code it cannot decode gives up until the next restart.
 void noticed(j_common_ptr info, int level) {
     if (level >= 0) return; // the library's trace
     Reading& r = readingOf(info);
-    if (info->err->msg_code == JWRN_HIT_MARKER && !r.multiScan && !r.info.arith_code && metEndOfData(r.info))
-        endedAt(r);
+    if (info->err->msg_code == JWRN_HIT_MARKER && !r.multiScan && metEndOfData(r.info)) endedAt(r);
+#if VEMARIX_JPEG_ARITHMETIC_COUNTED
+    if (info->err->msg_code == JWRN_ARITH_BAD_CODE) r.arithmetic.BadCode();
+#endif
     if (info->err->num_warnings++ == 0) (*info->err->output_message)(info);
 }
 
@@ -278,38 +295,42 @@ qint64 position(const Reading& r) {
     return r.handed - qint64(r.info.src->bytes_in_buffer);
 }
 
-// A group of blocks of a scan coded by arithmetic, decoded by the library and counted;
-// nothing once the scan's data is spent. In a file of one scan the rows after are then
-// filled rather than decoded, as where a file's data ends.
-boolean arithmeticGroupDecoded(j_decompress_ptr info, JBLOCKROW* blocks) {
+#if VEMARIX_JPEG_ARITHMETIC_COUNTED
+// An MCU of a scan coded by arithmetic, decoded by the library and counted.
+boolean arithmeticMCUDecoded(j_decompress_ptr info, JBLOCKROW* MCU_data) {
     Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
-    if (r.arithmetic.Spent()) return TRUE;
-    if (!r.decodeGroup(info, r.arithmetic.Prepare(*info, blocks))) return FALSE;
-    charge(r, r.arithmetic.Finish(*info, blocks, position(r)));
-    if (r.arithmetic.Spent() && !r.multiScan) endedAt(r);
+    if (!r.decodeMCU(info, r.arithmetic.Prepare(*info, MCU_data)))
+        return FALSE; // never: the source never waits
+    charge(r, r.arithmetic.Finish(*info, MCU_data, position(r)));
     return TRUE;
 }
 
 // The library has begun decoding a scan coded by arithmetic: its decoding is counted.
 void arithmeticScanBegun(Reading& r) {
-    r.decodeGroup = r.info.entropy->decode_mcu;
-    r.info.entropy->decode_mcu = arithmeticGroupDecoded;
+    r.decisions += r.arithmetic.Decisions();
+    r.decodeMCU = r.info.entropy->decode_mcu;
+    r.info.entropy->decode_mcu = arithmeticMCUDecoded;
     r.arithmetic.Begin(r.info, position(r));
 }
 
 void arithmeticScanStarted(j_decompress_ptr info) {
     Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
-    r.startScan(info); // chooses the scan's decoding
+    r.startScan(info); // chooses the scan's decoding routine
     arithmeticScanBegun(r);
 }
+#endif
 
 // Once the library has begun its decoding (and with it the first scan's), each scan of a
 // file coded by arithmetic is counted as it is decoded.
 void countArithmetic(Reading& r) {
+#if VEMARIX_JPEG_ARITHMETIC_COUNTED
     if (!r.info.arith_code) return;
     r.startScan = r.info.entropy->start_pass;
     r.info.entropy->start_pass = arithmeticScanStarted;
     arithmeticScanBegun(r);
+#else
+    (void)r;
+#endif
 }
 
 void Reading::begin() {
@@ -385,6 +406,8 @@ JPEGHeader ReadJPEGHeader(QIODevice& device) {
     return std::move(header);
 }
 
+const bool kJPEGArithmeticCounted = VEMARIX_JPEG_ARITHMETIC_COUNTED;
+
 void SetJPEGDecodedObserver(JPEGDecodedObserver observer) {
     decodedObserver = observer;
 }
@@ -432,6 +455,8 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     jpeg_read_header(&info, TRUE);
     if (!isCharged(*r, charged)) refuse(*r, "its header is not the one it was charged for");
     if (charged.scans > kMaxJPEGScans) refuse(*r, "more than %d scans", kMaxJPEGScans);
+    if (info.arith_code && !kJPEGArithmeticCounted)
+        refuse(*r, "coded by arithmetic, whose decoding this build of libjpeg cannot count");
     // Whatever it allocates beyond the charge fails, rather than grow.
     r->SetCap(JPEGLibraryBytes(charged, divisor));
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -477,7 +502,8 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     for (int y = int(rows); y < r->image.height(); ++y)
         std::memcpy(r->image.scanLine(y), r->image.constScanLine(int(rows) - 1),
                     size_t(r->image.bytesPerLine()));
-    if (const JPEGDecodedObserver observer = decodedObserver) observer(&info);
+    if (const JPEGDecodedObserver observer = decodedObserver)
+        observer({&info, r->work, r->decisions + (info.arith_code ? r->arithmetic.Decisions() : 0)});
     // Not finished: what follows the picture's rows is not read.
     jpeg_destroy_decompress(&info);
     return std::move(r->image);

@@ -61,6 +61,10 @@ qint64 JPEGLibraryBytes(const JPEGHeader& header, int divisor);
 // decoded as it is read.
 qint64 JPEGCoefficientBytes(const JPEGHeader& header);
 
+// Whether this build decodes JPEGs coded by arithmetic, their decoding counted (it needs
+// libjpeg-turbo 2.1 and its private jpegint.h); where not, such files are refused.
+extern const bool kJPEGArithmeticCounted;
+
 // The most scans a file may have. Encoders write up to a few dozen.
 constexpr int kMaxJPEGScans = 200;
 // The most work a file may ask, in blocks (JPEGWork.h), and its decoding take: a scan
@@ -69,37 +73,43 @@ constexpr int kMaxJPEGScans = 200;
 // core as long as a huge photo. A camera's photo of 200 megapixels in one scan asks 4.7
 // million (4:2:0) to 9.4 million (4:4:4); a progressive photo of 100 megapixels in
 // libjpeg's scans 15 million (4:2:0) to 27 million (4:4:4), in a script of 35 scans
-// refining every coefficient 38 million (4:2:0); a photo of 24 megapixels of a camera's
-// grain coded by arithmetic 9 million (4:2:0, progressive) to 17 million (4:4:4 in one
-// scan). At this many a file of a few KB holds a core at most about 0.9 times as long as
-// adding a progressive photo of 100 megapixels takes: 31 scans of 8000 x 8000 coded by
-// arithmetic without data, each of its blocks decoded from nothing. A file asking more is
-// too large to be opened, as one beyond the memory budget; one whose decoding takes more
-// is refused as it decodes.
+// refining every coefficient 38 million (4:2:0); a grainy photo of 24 megapixels coded by
+// arithmetic 13 million (4:2:0, progressive) to 16 million (4:4:4 in one scan). At this
+// many a file of a few KB holds a core at most about 1.3 times as long as adding a
+// progressive photo of 100 megapixels takes (bench_jpeg_work): scans of 8000 x 8000 coded
+// by arithmetic whose values vanish in their shift, each block decoded from no data. A
+// file asking more is too large to be opened, as one beyond the memory budget; one whose
+// decoding takes more is refused as it decodes.
 constexpr qint64 kMaxJPEGWork = 48'000'000;
 
 // The picture in `device` from its current position as stored (not turned by its
 // orientation tag), its sides divided by `divisor` (1, 2, 4 or 8) as libjpeg reduces while
 // it decodes, the library's own memory capped at JPEGLibraryBytes(charged, divisor).
 // Coded data that is corrupt or missing shows as the library recovers it (grey or smeared
-// blocks), as viewers show it; where a file's data ends early, what follows is not
-// decoded but filled as the library fills it. A null image when the bytes are no JPEG the
+// blocks), as viewers show it; where the data of a file coded by Huffman ends early, what
+// follows is not decoded but filled as the library fills it. A null image when the bytes are no JPEG the
 // library reads or it fails on them, when their header is not `charged` (what was charged
 // for), when the library would go beyond its cap, when the file has more than
 // kMaxJPEGScans scans or its decoding asks more than kMaxJPEGWork (its scans, and what
 // decoding those coded by arithmetic takes, counted as it goes), or when `stop` says so.
-// A scan coded by arithmetic is decoded only a little past the end of its data
-// (JPEGArithmeticWork.h): the rest of a file of one scan is then filled as where its data
-// ends early, that of a file of several left as the scans before made it.
+// A scan coded by arithmetic is decoded whole, past the end of its data from zeros as the
+// library decodes it, each of its decoder's decisions counted (JPEGArithmeticWork.h); where
+// this build cannot count them, such a file is refused.
 // A CMYK file comes rendered in sRGB through its profile where it carries a CMYK one, its
 // inks read as Adobe inverts them where its Adobe segment says so; without, as Qt's reader
 // shows it.
 QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)());
 
-// For tests: called on the decoding thread with the library's decompression state (a
-// jpeg_decompress_struct) once the last row is read, while the library still holds all
-// it allocated. Nil for none.
-using JPEGDecodedObserver = void (*)(const void* decompression);
+// For tests: called on the decoding thread once the last row is read, while the library
+// still holds all it allocated, with the library's decompression state (a
+// jpeg_decompress_struct), the work the decoding was charged, and for a file coded by
+// arithmetic the decisions its decoder was counted to take. Nil for none.
+struct JPEGDecoded {
+    const void* decompression = nullptr;
+    qint64 work = 0;
+    qint64 decisions = 0;
+};
+using JPEGDecodedObserver = void (*)(const JPEGDecoded& decoded);
 void SetJPEGDecodedObserver(JPEGDecodedObserver observer);
 
 } // namespace fw

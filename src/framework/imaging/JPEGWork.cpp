@@ -14,22 +14,14 @@ namespace {
 constexpr qint64 kRestartWork = 4;
 
 // The codes of the markers the walk tells apart.
-enum Marker {
-    Frame = 0xC0,
-    Restart0 = 0xD0,
-    Restart7 = 0xD7,
-    Start = 0xD8,
-    End = 0xD9,
-    Scan = 0xDA,
-    Interval = 0xDD
-};
+enum Marker { Frame = 0xC0, Start = 0xD8, End = 0xD9, Scan = 0xDA, Interval = 0xDD };
 
 qint64 roundedUpDivision(qint64 a, qint64 b) {
     return (a + b - 1) / b;
 }
 
-// Real photos' coded data asks some ten to thirteen decisions a byte (those of
-// bench_jpeg_work, of a camera's grain); their headers count a little less, so as to ask
+// Real photos' coded data asks some ten to twelve decisions a byte, grainy or smooth, in one
+// scan or progressive (bench_jpeg_charge); their headers count a little less, so as to ask
 // no more than their decoding takes.
 constexpr qint64 kDecisionsPerByte = 8;
 
@@ -87,8 +79,8 @@ qint64 JPEGScanWork(const jpeg_decompress_struct& info, int count, jpeg_componen
 }
 
 qint64 JPEGArithmeticDataWork(qint64 blocks, qint64 dataBytes) {
-    return blocks / kArithmeticDecisionsPerWork +
-           dataBytes * (kArithmeticByteWork + kDecisionsPerByte / kArithmeticDecisionsPerWork);
+    return (blocks + dataBytes * (kDecisionsPerByte + kArithmeticByteDecisions)) /
+           kArithmeticDecisionsPerWork;
 }
 
 qint64 JPEGPictureBlocks(const jpeg_decompress_struct& info) {
@@ -124,7 +116,7 @@ JPEGScans WalkJPEGScans(j_decompress_ptr info, qint64 bound, int maxScans) {
                 code = in.next();
             while (code == 0xFF);
         }
-        if (code >= 0 && (code < Frame || (code >= Restart0 && code <= Restart7))) continue;
+        if (code >= 0 && (code < Frame || IsJPEGRestartMarker(code))) continue;
         dataEnded();
         if (code < 0 || scans.work > bound) return scans;
         if (code == End || code == Start) return scans; // the end, or a file the library refuses

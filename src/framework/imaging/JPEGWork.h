@@ -12,6 +12,11 @@
 
 namespace fw {
 
+// A restart marker, RST0 to RST7: part of a scan's data, which goes on after it.
+constexpr bool IsJPEGRestartMarker(int code) {
+    return code >= JPEG_RST0 && code <= JPEG_RST0 + 7;
+}
+
 // The work of one scan before its data, in blocks: each block of its components once, as
 // the library goes over them (a scan of several components in whole groups of blocks), and
 // each restart as much as a few blocks. Huffman coding reads a bit at least for each
@@ -20,8 +25,8 @@ namespace fw {
 qint64 JPEGScanWork(const jpeg_decompress_struct& info, int count, jpeg_component_info* const* components,
                     unsigned restartInterval);
 // What decoding the data of a scan coded by arithmetic is expected to ask beyond going over
-// its `blocks`, from its length: a decision for each block, and as much as real photos'
-// data asks for each byte (some ten decisions, with the byte's own reading).
+// its `blocks`, from its length: a decision for each block at least (its DC, or an EOB), and
+// the decisions real photos' data takes for each byte, with the byte's own reading.
 qint64 JPEGArithmeticDataWork(qint64 blocks, qint64 dataBytes);
 // The blocks of all the frame's components: what making the pixels of a file of several
 // scans goes over once they are read.

@@ -1,6 +1,7 @@
 // A damaged JPEG shows as libjpeg recovers it, as viewers show it: corrupt or missing data
 // in grey or smeared blocks, with djpeg's own pixels. Where the data of a file of one scan
-// ends early, the rows after it are filled as the library fills them, not decoded.
+// coded by Huffman ends early, the rows after it are filled as the library fills them, not
+// decoded; a decoder of arithmetic coding decodes on from zeros, as djpeg shows it.
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
 #include "support/CraftedJpegs.h"
@@ -45,18 +46,12 @@ TEST(JpegDamage, DamagedPhotosShowAsTheLibraryRecoversThem) {
             const QString path =
                 root.write("damaged/" + QString(c.name) + ", " + copy.damage + ".jpg", copy.bytes);
             const FolderItem file(path.toStdString());
-            // Arithmetic coding decodes something of no data: once the data has ended, closed
-            // or not, the rest of its scan is not decoded, the rows after filled.
-            const bool filled = copy.damage.startsWith("cut short") && c.arguments.contains("-arithmetic");
             for (const int divisor : {1, 4}) {
                 const QImage expected = djpegPixels(path, divisor);
                 ASSERT_FALSE(expected.isNull()) << "djpeg shows it";
                 const PicturePtr opened = Picture::Open(file, expected.size());
                 ASSERT_TRUE(opened) << "at 1/" << divisor;
-                const int top = filled ? expected.height() / 10 : expected.height();
-                EXPECT_TRUE(sameRgb(opened->image().copy(0, 0, expected.width(), top),
-                                    expected.copy(0, 0, expected.width(), top)))
-                    << "at 1/" << divisor;
+                EXPECT_TRUE(sameRgb(opened->image(), expected)) << "at 1/" << divisor;
             }
         }
     }
@@ -114,6 +109,8 @@ TEST(JpegDamage, ScansOfNoDataShowGreyUpToTheMostScansAllowed) {
         EXPECT_TRUE(Picture::ProbeFile(file).Opens());
         const PicturePtr opened = Picture::Open(file, QSize(80, 60));
         EXPECT_EQ(bool(opened), scans <= kMaxJPEGScans);
-        if (opened) EXPECT_TRUE(showsColourAt(opened->image(), {40, 30}, QColor(128, 128, 128)));
+        if (opened) {
+            EXPECT_TRUE(showsColourAt(opened->image(), {40, 30}, QColor(128, 128, 128)));
+        }
     }
 }

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         {"failing in a later scan", badLastScan, nullptr, false, true},
         {"refused for its scans",
          profiled(craftedJpeg({64, 48, S::Grey, true, false, fw::kMaxJPEGScans + 1}))},
-        {"refused as it decodes", profiled(lastCoefficientJpeg(10000, 10000))},
+        {"refused as it decodes", profiled(vanishingShiftJpeg(8000, 8000, false, 1))},
     };
     int wrong = 0;
     for (const Ending& ending : endings) {

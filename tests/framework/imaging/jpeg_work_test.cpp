@@ -1,11 +1,10 @@
 // What a JPEG asks of a core is charged from its frame's header and each scan's header,
 // before any data is decoded: each scan its blocks (restarts a few blocks each), a file of
 // several scans the making of its pixels once more; a file coded by arithmetic what its
-// data's length tells its decoding will ask, and then what it does ask, counted as it
-// decodes, where each scan is decoded only a little past the end of its data. A file asking
-// more than kMaxJPEGWork is too large to be opened, or refused as its decoding goes beyond;
-// legal files of any scan script within it, and real photos coded by arithmetic, open with
-// the library's pixels.
+// data's length tells its decoding will ask, and then what it does ask, each decision of its
+// decoder counted as it decodes. A file asking more than kMaxJPEGWork is too large to be
+// opened, or refused as its decoding goes beyond; legal files of any scan script within it,
+// and real photos coded by arithmetic, open with the library's pixels.
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
 #include "support/CoefficientJpegs.h"
@@ -15,6 +14,9 @@
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
+#include <QFile>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fw;
@@ -25,14 +27,6 @@ QStringList readerSaid;
 
 void noteReaderSaid(QtMsgType, const QMessageLogContext&, const QString& message) {
     readerSaid << message;
-}
-
-// Whether the block of 8 x 8 pixels at `at` is of one colour.
-bool flatBlockAt(const QImage& image, const QPoint& at) {
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            if (image.pixel(at + QPoint(x, y)) != image.pixel(at)) return false;
-    return true;
 }
 
 } // namespace
@@ -52,17 +46,18 @@ TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
         {"progressive 4:2:0, 3 scans",
          {1600, 1200, S::YCbCr420, true, false, 3},
          100 * 75 * 6 + 2 * 100 * 75 + (200 * 150 + 2 * 100 * 75)},
-        // Coded by arithmetic, each scan a decision a block more, whatever its data; each byte
-        // of data six blocks.
+        // Coded by arithmetic, each scan a decision a block more, whatever its data, fourteen
+        // decisions a block of work; each byte of data eight decisions, and twelve more for
+        // its reading.
         {"progressive arithmetic grey, 3 scans of a coefficient each",
          {640, 480, S::Grey, true, false, 3, false, false, true},
-         3 * kGrey + kGrey + 3 * kGrey / 2},
+         3 * kGrey + kGrey + 3 * (kGrey / 14)},
         {"sequential arithmetic grey",
          {640, 480, S::Grey, false, false, 1, false, false, true},
-         kGrey * 3 / 2},
+         kGrey + kGrey / 14},
         {"sequential arithmetic grey, 1200 bytes of data",
          {640, 480, S::Grey, false, false, 1, false, true, true},
-         kGrey * 3 / 2 + 1200 * 6},
+         kGrey + (kGrey + 1200 * 20) / 14},
         {"sequential, a restart after each block",
          {640, 480, S::Grey, false, false, 1, false, false, false, 1},
          kGrey + (kGrey - 1) * 4},
@@ -91,9 +86,11 @@ TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
 }
 
 // The decoding holds to the bound whatever was probed, as it goes: a file probed with 46
-// scans and written again with 48, and a file coded by arithmetic whose data makes every
-// block's decoding go over all its coefficients (its header's 1.6 million blocks, the
-// decoding's 56 million), are refused once their decoding goes beyond the bound.
+// scans and written again with 48, and files coded by arithmetic whose first scans' values
+// vanish in the shift by Al that stores them (the picture is flat, each block's decoding
+// takes some 2,079 decisions, or 32 for a DC), are refused once their decoding goes beyond
+// the bound: one AC scan of 8000 x 8000 (its header's 3 million blocks, the decoding's 170
+// million), and 31 DC scans (35 million, 83 million).
 TEST(JpegWork, TheDecodingIsRefusedOnceItGoesBeyondTheBound) {
     TempRoot root;
     using S = JpegSampling;
@@ -103,7 +100,8 @@ TEST(JpegWork, TheDecodingIsRefusedOnceItGoesBeyondTheBound) {
     } cases[] = {
         {"scans grown", craftedJpeg({8000, 8000, S::Grey, true, false, 46}),
          craftedJpeg({8000, 8000, S::Grey, true, false, 48})},
-        {"arithmetic data dear to decode", lastCoefficientJpeg(10000, 10000), {}},
+        {"an AC scan whose values vanish in its shift", vanishingShiftJpeg(8000, 8000, false, 1), {}},
+        {"31 DC scans whose values vanish in their shift", vanishingShiftJpeg(8000, 8000, true, 31), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +117,59 @@ TEST(JpegWork, TheDecodingIsRefusedOnceItGoesBeyondTheBound) {
             QString("its decoding asks more than %1 blocks of work; refused").arg(kMaxJPEGWork)))
             << readerSaid.join('\n').toStdString();
     }
+}
+
+// Each decision of an arithmetic decoder is counted, as T.81's flow charts take them (F.19
+// to F.24, G.1.3.3), whatever its scan's shift leaves of the values: files of one block of
+// 8 x 8, decoded whole.
+TEST(JpegWork, EachDecisionOfArithmeticDecodingIsCounted) {
+    TempRoot root;
+    SetJPEGDecodedObserver(noteDecodedRows);
+    // A DC difference or an AC value v takes a decision to tell it is not zero, then its sign,
+    // its magnitude category (one decision, one more for each bit of |v| - 1 past the first,
+    // one to end) and the bits of |v| - 1 below its top one: 2 for |v| = 1, 5 for 3 or 4, 31
+    // for 32768. Each run of AC coefficients begins with an EOB decision, and each zero
+    // coefficient in it is one.
+    using Script = std::vector<jpeg_scan_info>;
+    const Script sequential,
+        shifted = {{1, {0}, 0, 0, 0, 1}, {1, {0}, 1, 63, 0, 1}},
+        refined = {{1, {0}, 0, 0, 0, 1}, {1, {0}, 1, 63, 0, 1}, {1, {0}, 0, 0, 1, 0}, {1, {0}, 1, 63, 1, 0}};
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, JCOEF>> values; // natural place, value
+        Script script;
+        qint64 decisions;
+    } cases[] = {
+        {"nothing", {}, sequential, 1 + 1},
+        {"a DC of 1", {{0, 1}}, sequential, (1 + 2) + 1},
+        {"a DC of 3", {{0, 3}}, sequential, (1 + 5) + 1},
+        // Its second coefficient (natural place 8): zero, then -4, then the end.
+        {"an AC of -4, then the end", {{8, -4}}, sequential, 1 + (1 + 2 + 5 + 1)},
+        {"the last AC, of -32768", {{63, JCOEF(-32768)}}, sequential, 1 + (1 + 63 + 31)},
+        // The first scans' values halved: 6 as 3, 3 as 1, -32768 as 16384 (29 decisions).
+        {"shifted", {{0, 6}, {1, 3}, {63, JCOEF(-32768)}}, shifted, (1 + 5) + (1 + 1 + 2) + (1 + 62 + 29)},
+        // Refined: each DC's next bit a decision; in the AC band, up to the last value before
+        // (the 63rd), a correction bit for each value, a decision for each zero, a sign for
+        // the one made not zero (natural place 2, the sixth; 1 is 0 at half its precision).
+        {"refined",
+         {{0, 7}, {1, 2}, {2, 1}, {63, 2}},
+         refined,
+         (1 + 5) + ((1 + 1 + 2) + (1 + 62 + 2)) + 1 + (63 + 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = coefficientJpeg(
+            8, 8, false,
+            [&c](int, int, JCOEF* coefficients) {
+                for (const auto& [place, value] : c.values)
+                    coefficients[place] = value;
+            },
+            c.script);
+        lastDecodedRows = {};
+        ASSERT_TRUE(Picture::Open(FolderItem(root.write("block.jpg", jpeg).toStdString())));
+        EXPECT_EQ(lastDecodedRows.decisions, c.decisions);
+    }
+    SetJPEGDecodedObserver(nullptr);
 }
 
 // jpegtran's scripts of 34 and 35 scans, every coefficient of every component begun at a
@@ -170,13 +221,11 @@ TEST(JpegWork, LongScanScriptsOpenWithTheLibrarysPixels) {
     }
 }
 
-// Photos of a camera's grain coded by arithmetic (jpegtran's recoding of cjpeg's, the
-// smaller ones cut from the larger), as large as photos coded by Huffman open: each opens,
-// reduced, with djpeg's pixels.
+// Photos of a camera's grain coded by arithmetic (jpegtran's recoding of cjpeg's), as large
+// as photos coded by Huffman open: each opens, reduced, with djpeg's pixels.
 TEST(JpegWork, ArithmeticPhotosOpenWithTheLibrarysPixels) {
     TempRoot root;
-    QList<QStringList> commands =
-        arithmeticPhotoLines(root.write("source.ppm", ppmOf(grainyPicture(6000, 4000))), root.path());
+    QList<QStringList> commands = arithmeticPhotoLines(root.path());
     for (const QString name : kArithmeticPhotos)
         commands << djpegLine(root.path() + "/" + name + ".jpg", root.path() + "/" + name + ".pnm", "1/8");
     ASSERT_TRUE(runEach(root.path(), commands));
@@ -191,49 +240,62 @@ TEST(JpegWork, ArithmeticPhotosOpenWithTheLibrarysPixels) {
     }
 }
 
-// A scan coded by arithmetic decodes on from zeros where its data ends: a file whose
-// every coefficient was 4095 or -4095 for its 256 x 64, its frame set to 2048 x 2048,
-// decodes every coefficient of each block after. It is decoded only a little past its data:
-// the rest of a file of one scan filled with the grey of missing data, of a file of several
-// as the scans whose data is not spent made it (its first coefficients); djpeg decodes them
-// all. A photo whose data ends in flat rows, which its coder leaves out, shows them with
-// djpeg's pixels.
-TEST(JpegWork, AnArithmeticScanIsDecodedOnlyALittlePastItsData) {
+// A file coded by arithmetic shows as the library decodes it, djpeg's pixels, whatever its
+// data leaves out or loses: a checkerboard of 8 x 8 blocks whose coder left out all it could
+// (128 bytes: the decoder decodes the rest from zeros), a file whose fourth restart interval
+// lost its last 1,401 bytes (the decoder takes up again at the next marker; the same file
+// coded by Huffman beside it), photos recoded by jpegtran, data ending in rows of one colour,
+// and files whose data ends early in a frame larger than it coded, the decoder going on from
+// zeros in the states its data left.
+TEST(JpegWork, ArithmeticFilesShowAsTheLibraryDecodesThem) {
     TempRoot root;
-    SetJPEGDecodedObserver(noteDecodedRows);
-    const QPoint below(1024, 1600);
-    for (const bool progressive : {false, true}) {
-        SCOPED_TRACE(progressive ? "progressive" : "one scan");
-        const QString path =
-            root.write("trained.jpg", framedAt(dearestCoefficientsJpeg(progressive), 2048, 2048));
-        lastDecodedRows = {};
-        const PicturePtr opened = Picture::Open(FolderItem(path.toStdString()));
-        ASSERT_TRUE(opened);
-        EXPECT_TRUE(flatBlockAt(opened->image(), below));
-        if (!progressive) {
-            EXPECT_TRUE(showsColourAt(opened->image(), below, QColor(128, 128, 128)));
-            EXPECT_LT(lastDecodedRows.rows, 4) << "of " << lastDecodedRows.of;
-        }
-        EXPECT_FALSE(flatBlockAt(djpegPixels(path, 1), below)) << "djpeg decodes it";
-    }
-    SetJPEGDecodedObserver(nullptr);
-
+    const QString board = root.write("board.pgm", checkerboardPgm(QSize(520, 512))),
+                  gradient =
+                      root.write("gradient.pgm", pgmOf(QSize(1024, 1024), [](int x, int y) {
+                                     return (x + y) / 8 + int(qHash(quint64(y) << 32 | quint64(x)) % 41) - 20;
+                                 }));
     QImage flatBelow = grainyPicture(320, 480);
     for (int y = 160; y < flatBelow.height(); ++y)
         std::fill_n(reinterpret_cast<QRgb*>(flatBelow.scanLine(y)), flatBelow.width(), qRgb(255, 255, 255));
-    const QString source = root.write("flat.ppm", ppmOf(flatBelow));
-    QList<QStringList> commands;
-    for (const QString name : {"flat.jpg", "flat-progressive.jpg"}) {
-        QStringList arguments{"-arithmetic", "-sample", "1x1"};
-        if (name.contains("progressive")) arguments << "-progressive";
-        commands << cjpegLine(source, arguments, root.path() + "/" + name)
-                 << djpegLine(root.path() + "/" + name, root.path() + "/" + name + ".pnm");
-    }
+    const QString flat = root.write("flat.ppm", ppmOf(flatBelow)), grainy = root.path() + "/grainy.ppm",
+                  grainyJpeg = root.path() + "/grainy.jpg";
+    const QString path = root.path() + "/";
+    QList<QStringList> commands = {
+        cjpegLine(board, {"-quality", "100", "-arithmetic", "-grayscale"}, path + "board.jpg"),
+        cjpegLine(gradient, {"-quality", "90", "-arithmetic", "-grayscale", "-restart", "1"},
+                  path + "restarts.jpg"),
+        cjpegLine(gradient, {"-quality", "90", "-grayscale", "-restart", "1"}, path + "restarts huffman.jpg"),
+        plasmaPhotoLine(QSize(800, 600), grainy),
+        cjpegLine(grainy, {"-quality", "92"}, grainyJpeg),
+        {"jpegtran", "-arithmetic", "-progressive", "-outfile", path + "recoded progressive.jpg", grainyJpeg},
+        {"jpegtran", "-arithmetic", "-progressive", "-restart", "1", "-outfile",
+         path + "recoded progressive restarts.jpg", grainyJpeg},
+        cjpegLine(grainy, {"-arithmetic", "-sample", "1x1"}, path + "sampled 1x1.jpg"),
+        cjpegLine(flat, {"-arithmetic", "-sample", "1x1"}, path + "flat.jpg"),
+        cjpegLine(flat, {"-arithmetic", "-sample", "1x1", "-progressive"}, path + "flat progressive.jpg"),
+    };
     ASSERT_TRUE(runEach(root.path(), commands));
-    for (const QString name : {"flat.jpg", "flat-progressive.jpg"}) {
+    for (const QString name : {"restarts.jpg", "restarts huffman.jpg"}) {
+        QFile coded(path + name);
+        ASSERT_TRUE(coded.open(QIODevice::ReadOnly));
+        QByteArray bytes = coded.readAll();
+        const qsizetype fourthEnd = jpegRestartMarker(bytes, 3);
+        ASSERT_GT(fourthEnd - jpegRestartMarker(bytes, 2), 1401 + 2);
+        root.write("cut " + QString(name), bytes.remove(fourthEnd - 1401, 1401));
+    }
+    for (const bool progressive : {false, true})
+        root.write(QString("trained %1.jpg").arg(progressive),
+                   framedAt(dearestCoefficientsJpeg(progressive), 2048, 2048));
+    QFile boardFile(path + "board.jpg");
+    EXPECT_LE(boardFile.size(), 200) << "the coder leaves out the rest";
+
+    for (const QString name :
+         {"board.jpg", "cut restarts.jpg", "cut restarts huffman.jpg", "recoded progressive.jpg",
+          "recoded progressive restarts.jpg", "sampled 1x1.jpg", "flat.jpg", "flat progressive.jpg",
+          "trained 0.jpg", "trained 1.jpg"}) {
         SCOPED_TRACE(name.toStdString());
-        const PicturePtr opened = Picture::Open(FolderItem((root.path() + "/" + name).toStdString()));
+        const PicturePtr opened = Picture::Open(FolderItem((path + name).toStdString()));
         ASSERT_TRUE(opened);
-        EXPECT_TRUE(sameRgb(opened->image(), readPnm(root.path() + "/" + name + ".pnm")));
+        EXPECT_TRUE(sameRgb(opened->image(), djpegPixels(path + name, 1)));
     }
 }

@@ -19,81 +19,19 @@
 //   and the process's peak memory.
 // Prints the medians of the rounds. Given an argument, runs only the parts whose title
 // holds it.
-#include "MainWindowChild.h"
-#include "ProcessCpu.h"
-#include "TimedProcess.h"
-#include "framework/base/Testing.h"
+#include "AddingChild.h"
 #include "framework/imaging/JPEGReader.h"
-#include "mainwindow/PhotoAdding.h"
 #include "support/CoefficientJpegs.h"
 #include "support/CraftedJpegs.h"
 #include "support/LibjpegTools.h"
-#include "support/Quadrants.h"
 
-#include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <atomic>
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr int kRounds = 5;
-
-// The child's side: one file added as the main window adds it. Prints "<verdict> <CPU s>"
-// where `say`.
-int addOne(int argc, char** argv, const QString& file, const QString& workFolder, bool say) {
-    if (!runOnCores(2)) return 1;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallPictureDecoders();
-    const std::atomic<bool> cancelled{false};
-    const double before = ownCpuSeconds();
-    const PhotoAdding::Made made =
-        PhotoAdding::Make(fw::FolderItem::FromPath(file), fw::FolderItem::FromPath(workFolder), cancelled);
-    const double cpu = ownCpuSeconds() - before;
-    const char* verdict = made.Refused()        ? "refused"
-                          : made.probe.tooLarge ? "too-large"
-                          : made.thumbnail      ? "shown"
-                                                : "none";
-    if (say) std::printf("%s %.4f\n", verdict, cpu);
-    return 0;
-}
-
-// The child's side: the folder added through the main window on `cores` cores. Prints
-// "<listed> <wall ms> <peak MB>".
-int addFolder(int argc, char** argv, const QString& folder, const char* dataHome, int cores) {
-    if (!runOnCores(cores)) return 1;
-    redirectUserFolders(dataHome);
-    QApplication app(argc, argv);
-    auto w = openMainWindow();
-    fw::testing::SetMessageHandler([](const QString&) {});
-    const double wall = shownAndAddedMs(*w, folder);
-    const int listed = App().PPListeFichiers->Count();
-    w->Close();
-    std::printf("%d %.0f %.0f\n", listed, wall, peakResidentMB());
-    return 0;
-}
-
-bool write(const QString& path, const QByteArray& bytes) {
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-// The real photo: a photo's worth of grain over the four quadrants, written by Qt, then
-// made progressive by jpegtran.
-bool makeRealPhoto(const QString& temp, const QString& path) {
-    const QImage image = grainyQuadrants(12240, 8160, 100);
-    const QString baseline = temp + "/baseline.jpg";
-    return image.save(baseline, "JPEG", 92) &&
-           runTimed("jpegtran", {"-progressive", "-outfile", path, baseline}) >= 0;
-}
 
 // A file of arithmetic coding trained on noise (4:4:4, every coefficient coded, each at
 // any value), cut after 2 KB and closed: its decoder goes on decoding each coefficient of
@@ -129,9 +67,7 @@ struct Case {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--one") == 0)
-        return addOne(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                      std::strcmp(argv[4], "say") == 0);
+    if (const std::optional<int> child = childRun(argc, argv)) return *child;
     if (argc == 6 && std::strcmp(argv[1], "--make") == 0) {
         const QString temp = QString::fromLocal8Bit(argv[2]);
         return makeRealPhoto(temp, QString::fromLocal8Bit(argv[3])) &&
@@ -140,8 +76,6 @@ int main(int argc, char** argv) {
                    ? 0
                    : 1;
     }
-    if (argc == 5 && std::strcmp(argv[1], "--folder") == 0)
-        return addFolder(argc, argv, QString::fromLocal8Bit(argv[2]), argv[3], 2);
     const QString only = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto wanted = [&only](const char* title) {
         return only.isEmpty() || QString(title).contains(only);
@@ -219,15 +153,8 @@ int main(int argc, char** argv) {
 
     if (wanted("each file")) {
         // Each case's verdict, from a run of its own; then its CPU, alternating.
-        std::vector<Tool> tools;
-        for (Case& c : cases) {
-            QByteArray out;
-            if (runTimed(self, {"--one", c.path, work, "say"}, &out) < 0) return 1;
-            c.verdict = QString::fromLatin1(out).section(' ', 0, 0);
-            tools.push_back({"a file added alone",
-                             {self.toStdString(), "--one", c.path.toStdString(), work.toStdString(), "-"}});
-        }
-        if (!runAlternating(tools, kRounds)) return 1;
+        const std::vector<Tool> tools = timedAddingAlone(self, work, cases, kRounds);
+        if (tools.empty()) return 1;
         const double real = tools.back().median();
         std::printf("\neach file added alone, fresh process each, %d rounds: CPU of the process, median\n",
                     kRounds);

@@ -42,7 +42,7 @@ bool IPTCpicture::readExifSegment(const QByteArray& tiffData, fw::Dictionary& re
         const DirectoryRead outcome = readDirectory(tiff, position, result, log, interoperabilityOffset);
         if (outcome == DirectoryRead::Read) log += footer(name) + kEndOfLine;
         tooLarge = outcome == DirectoryRead::TooLarge;
-        return outcome == DirectoryRead::Read;
+        return outcome == DirectoryRead::Read; // a reading stopped by its bound reads no more
     };
 
     // An IFD0 offset inside the 8-byte header means "right after the header".
@@ -85,7 +85,7 @@ IPTCpicture::DirectoryRead IPTCpicture::readDirectory(const SegmentBytes& tiff, 
         QByteArray value =
             inValueField ? valueFieldDigits(tiff, entry + 8) : tiff.bytes(tiff.uint32(entry + 8), length);
         const QString text = FormatData(typeName, tagCode, intel, value, inValueField);
-        record(result, log, name, &typeName, text);
+        if (!record(result, log, name, &typeName, text)) return DirectoryRead::Stopped;
         if (tag == kInteroperabilityOffsetTag && interoperabilityOffset)
             *interoperabilityOffset = tiff.uint32(entry + 8);
         fw::backgroundTask();

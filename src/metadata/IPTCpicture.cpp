@@ -16,14 +16,16 @@ const QString kNoData = QStringLiteral("no data");
 
 } // namespace
 
-void IPTCpicture::record(fw::Dictionary& result, QString& log, const QString& name, const QString* typeName,
+bool IPTCpicture::record(fw::Dictionary& result, QString& log, const QString& name, const QString* typeName,
                          const QString& value) {
     const QString key = fw::Trim(name);
     const QString text = fw::Trim(value);
+    if (!bound_.Take(text.size())) return false;
     log += "Tag Name = " + key + "\t";
     if (typeName) log += " Tag type = " + fw::Trim(*typeName) + "\t";
     log += " TagValue = " + text + kEndOfLine;
     result.SetValue(key, text);
+    return true;
 }
 
 void IPTCpicture::ProcessHeader(const fw::FolderItemPtr& file) {
@@ -32,6 +34,7 @@ void IPTCpicture::ProcessHeader(const fw::FolderItemPtr& file) {
         return;
     }
     const qint64 startTicks = fw::Ticks();
+    bound_ = ReadingBound();
     auto stream = fw::BinaryStream::Open(*file);
     if (!stream) { // unreadable: no metadata, as the callers understand a missing dictionary
         EXIFOverview = kNoData;
@@ -66,7 +69,7 @@ void IPTCpicture::ProcessHeader(const fw::FolderItemPtr& file) {
             skipped = false;
         }
         if (skipped) JfifSize = fw::Str(qint64(segment.length));
-        return true;
+        return !bound_.Reached();
     });
     if (failed) {
         EXIFOverview = QStringLiteral("error"); // nothing of this call is kept
@@ -74,5 +77,8 @@ void IPTCpicture::ProcessHeader(const fw::FolderItemPtr& file) {
     }
     stream->Close();
     imgEXIF = result;
-    EXIFOverview = log + (exifRead ? fw::Str(fw::Ticks() - startTicks) : kNoData);
+    if (bound_.Reached())
+        EXIFOverview = std::move(log) + ReadingBound::StopLine();
+    else
+        EXIFOverview = std::move(log) + (exifRead ? fw::Str(fw::Ticks() - startTicks) : kNoData);
 }

@@ -4,6 +4,7 @@
 // photo; it only ever reads the file.
 #include "framework/base/Dictionary.h"
 #include "framework/base/FolderItem.h"
+#include "metadata/ReadingBound.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +24,8 @@ public:
     static QString LookupTag(const QString& tagCode);
     int LookUpType(const QString& typeCode); // sets JType
     // Reads the file (nil: nothing) and sets imgEXIF, EXIFOverview, JFIFData and JfifSize.
+    // What it keeps and logs is bounded (ReadingBound.h): past the bound it reads nothing
+    // more, keeps what it read and ends the log with the line that says so.
     void ProcessHeader(const fw::FolderItemPtr& file);
     static QString LookupIPTCTag(const QString& datasetCode);
 
@@ -39,15 +42,17 @@ protected:
 
 private:
     static constexpr char kEndOfLine[] = "\n"; // the log's line end
-    enum class DirectoryRead { Read, Skipped, TooLarge };
+    enum class DirectoryRead { Read, Skipped, TooLarge, Stopped };
 
     bool readExifSegment(const QByteArray& tiff, fw::Dictionary& result, QString& log);
     DirectoryRead readDirectory(const SegmentBytes& tiff, qint64 position, fw::Dictionary& result,
                                 QString& log, quint32* interoperabilityOffset = nullptr);
     void readIptcSegment(const QByteArray& payload, fw::Dictionary& result, QString& log);
-    // One entry into the result and its line into the log (no type for an IPTC dataset).
-    static void record(fw::Dictionary& result, QString& log, const QString& name, const QString* typeName,
-                       const QString& value);
+    // One entry into the result and its line into the log (no type for an IPTC dataset);
+    // false, and nothing recorded, once the reading's bound is reached.
+    bool record(fw::Dictionary& result, QString& log, const QString& name, const QString* typeName,
+                const QString& value);
 
     QList<qint64> visitedDirectories_;
+    ReadingBound bound_; // of the call under way
 };

@@ -52,7 +52,8 @@ void IPTCpicture::readIptcSegment(const QByteArray& payload, fw::Dictionary& res
         if (recordNumber == kApplicationRecord) {
             const QByteArray data = segment.bytes(dataAt, qMin(length, block.end - dataAt));
             // The data is kept byte for byte: each byte becomes the character of that code.
-            record(result, log, LookupIPTCTag(Hex2(dataset)), nullptr, QString::fromLatin1(data));
+            if (!record(result, log, LookupIPTCTag(Hex2(dataset)), nullptr, QString::fromLatin1(data)))
+                return;
             fw::backgroundTask();
         }
         position = dataAt + length;

@@ -4,6 +4,7 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/CMYKInks.h"
 #include "framework/imaging/ColourProfile.h"
+#include "plugins/GMPictJPEGTiles.h"
 
 #include <Magick++.h>
 #include <QImage>
@@ -18,8 +19,9 @@
 namespace {
 using namespace MagickLib;
 
-// The formats the library keeps: the two it reads photos in, JPEG inside a PICT, PNG for
-// the grid's thumbnails, and the plain colour an image starts as. The others go, so that
+// The formats the library keeps: the two it reads photos in, JPEG inside a PICT (through
+// the program's own reader, GMPictJPEGTiles.h), PNG for the grid's thumbnails, and the
+// plain colour an image starts as. The others go, so that
 // nothing the library would guess from bytes (PostScript, PDF, drawings, scripts) has a
 // reader left, and none can run an outside program.
 const char* const kKeptFormats[] = {"TIFF", "TIF", "PICT", "PCT", "JPEG", "JPG", "PNG", "XC"};
@@ -82,6 +84,7 @@ void initializeOnce() {
         MagickSetConfirmAccessHandler(confirmAccess);
         SetMonitorHandler(stopWhenDropped);
         unregisterOtherFormats();
+        RegisterPictJPEGReader();
     });
 }
 
@@ -128,6 +131,9 @@ bool GMImageMBS::load(const QByteArray& bytes, const char* format, bool pixels) 
     Magick::Image read;
     if (!guarded([&] {
             read.magick(format);
+            // The first picture only, as it is shown: a ping would otherwise go through
+            // every directory of a TIFF, a page each, however many thousands it chains.
+            read.subRange(1);
             const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
             if (pixels)
                 read.read(blob);

@@ -29,10 +29,12 @@ public:
     GMImageMBS(const GMImageMBS&) = delete;
     GMImageMBS& operator=(const GMImageMBS&) = delete;
 
-    // Reads the file's bytes as a picture of `format` ("PNG", "JPEG"...).
+    // Reads the file's bytes as a picture of `format` ("PNG", "JPEG"...): its first
+    // picture (a TIFF's first directory), the others left unread.
     bool read(const fw::FolderItem& file, const char* format = "PNG");
     bool readBlob(const QByteArray& bytes, const char* format);
-    // Reads only what the bytes' header tells (size, orientation), no pixel.
+    // Reads only what the bytes' header tells of that first picture (size, orientation),
+    // no pixel.
     bool pingBlob(const QByteArray& bytes, const char* format);
     // Writes the image as `format` into the file, whole or not at all.
     bool write(const fw::FolderItem& file, const char* format = "PNG");

@@ -5,8 +5,10 @@
 #include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/Picture.h"
 #include "plugins/GMImageMBS.h"
+#include "plugins/GMPictJPEGTiles.h"
 
 #include <QBuffer>
+#include <optional>
 
 namespace {
 
@@ -51,11 +53,20 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
     buffer.setData(given);
     buffer.open(QIODevice::ReadOnly);
     const fw::StoredHeader header = fw::ReadStoredHeader(buffer, format);
+    // Its JPEG strips or tiles were charged with its header: those of these bytes, which the
+    // library decodes, are charged again.
+    if (header.size.isEmpty() || header.jpegWork > fw::kMaxJPEGWork) {
+        qWarning("image library: a %s whose header or JPEG strips are refused or ask too much; refused",
+                 name);
+        return {};
+    }
     int orientation = 0;
     QImage pixels;
     QByteArray profile;
     {
         GMImageMBS image;
+        std::optional<PictJPEGTiles> tiles; // the JPEG tiles a PICT draws, charged
+        if (format == fw::PictureFormat::PICT) tiles.emplace(header.size);
         if (!image.pingBlob(given, name)) return {};
         const QSize found(int(image.size().width()), int(image.size().height()));
         orientation = image.orientation();
@@ -66,7 +77,12 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
             return {};
         }
         // Work dropped meanwhile reads nothing more; the library's reading asks as it goes.
-        if (fw::WorkQueue::Dropped() || !image.readBlob(given, name)) return {};
+        const bool read = !fw::WorkQueue::Dropped() && image.readBlob(given, name);
+        if (tiles && tiles->Refused()) {
+            qWarning("image library: a %s drawing %s; refused", name, tiles->Refused());
+            return {};
+        }
+        if (!read) return {};
         given = QByteArray(); // the library's copy is not needed any more either
         // A CMYK picture's inks come out in sRGB, and so does a deep picture wanted in sRGB
         // where its profile renders it: the profile has served.

@@ -13,6 +13,7 @@
 #include "support/CoefficientJpegs.h"
 #include "support/CraftedJpegs.h"
 #include "support/DamagedJpegs.h"
+#include "support/EmbeddedJpegFiles.h"
 #include "support/HostileFiles.h"
 #include "support/JpegSegments.h"
 #include "support/LibjpegTools.h"
@@ -495,6 +496,31 @@ TEST_F(DecodingTest, JpegsAskingTheWorkOfHugePhotosAreListedAsTooLarge) {
     EXPECT_EQ(previewOf(*w, index).size(), QSize(600, 400));
     EXPECT_TRUE(showsQuadrantsUpright(imageOf(App().PPListeFichiers->GetNode(index + 1)->NodeMinia)));
     EXPECT_TRUE(showsQuadrantsUpright(webPhotoOf(index + 1)));
+}
+
+// Files whose JPEG data or metadata would hold a core and memory far beyond a photo's,
+// added at once: a TIFF whose strip is an 8000 x 8000 JPEG coded by arithmetic of values
+// that vanish in their shift, and a PICT of three such tiles, are refused by name; a TIFF
+// of 10,000 pages, JPEGs of 39,000 empty IPTC datasets or of a thousand EXIF entries
+// naming one 53 KB text are listed and shown, their metadata read up to its bound.
+TEST_F(DecodingTest, FilesOfCostlyJpegDataOrMetadataAreRefusedByNameOrShown) {
+    const QByteArray vanishing = vanishingShiftJpeg(8000, 8000, false, 4);
+    root.write("costly/a-arithmetic-strip.tif", jpegStripTiff({8000, 8000}, 8000, {vanishing}));
+    root.write("costly/b-three-tiles.pict", jpegTilePict({64, 64}, {vanishing, vanishing, vanishing}));
+    root.write("costly/c-pages.tif", chainedPagesTiff(10000));
+    root.write("costly/d-datasets.jpg", fixtures::emptyDatasetsJpeg(3));
+    root.write("costly/e-entries.jpg", fixtures::sharedTextExifJpeg(1000));
+    auto w = openWithSender();
+    add(*w, root.path() + "/costly");
+    EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
+                                    "ajoutés :\na-arithmetic-strip.tif\nb-three-tiles.pict"});
+    ASSERT_EQ(App().PPListeFichiers->Count(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(i);
+        SCOPED_TRACE(photo->name.toStdString());
+        EXPECT_EQ(imageOf(photo->NodeMinia).size(), QSize(128, 128));
+        EXPECT_EQ(previewOf(*w, i).size(), QSize(64, 64));
+    }
 }
 
 // Photos carrying megabytes of marker segments (XMP, ICC profiles, comments) as editors

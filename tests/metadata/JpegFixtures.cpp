@@ -106,4 +106,31 @@ QByteArray jpegFile(const QByteArray& segments) {
            QByteArray(64, '\x55') + QByteArray("\xff\xd9", 2);
 }
 
+namespace {
+constexpr int kFullPayload = 0xffff - 2; // a segment's length counts itself
+} // namespace
+
+QByteArray emptyDatasetsJpeg(int segments) {
+    // The identifier, the resource's own 12 bytes and its datasets fill the segment.
+    const int datasets = (kFullPayload - 14 - 12) / 5;
+    const QByteArray segment = iptcSegment(QList<Dataset>(datasets, Dataset{2, 25, {}}));
+    QByteArray rest;
+    const QList<QByteArray> own = headerSegments(plainJpeg(64, 64), &rest);
+    QList<QByteArray> all(segments, segment);
+    return joinJpeg(own + all, rest);
+}
+
+QByteArray sharedTextExifJpeg(int entries) {
+    const quint32 textAt = 8 + 2 + 12 * quint32(entries) + 4;
+    const quint32 textLength = kFullPayload - 6 - textAt; // after the EXIF identifier
+    QList<Entry> many;
+    for (int i = 0; i < entries; ++i)
+        many << Entry{0x010e, 2, textLength, u32(textAt)}; // ImageDescription, text
+    const QByteArray tiff =
+        tiffHeader(8) + directory(many, 0) + QByteArray(int(textLength) - 1, 'd') + QByteArray(1, '\0');
+    QByteArray rest;
+    const QList<QByteArray> own = headerSegments(plainJpeg(64, 64), &rest);
+    return joinJpeg(QList<QByteArray>{exifSegment(tiff)} + own, rest);
+}
+
 } // namespace fixtures

@@ -46,4 +46,11 @@ QByteArray iptcSegment(const QList<Dataset>& datasets, const QByteArray& resourc
 // Start of image, the segments, a start of scan with some image bytes, end of image.
 QByteArray jpegFile(const QByteArray& segments);
 
+// A real small JPEG carrying `segments` IPTC segments of 64 KB, each holding nothing but
+// empty datasets of 5 bytes (record 2, keywords), some 13,100 a segment.
+QByteArray emptyDatasetsJpeg(int segments);
+// A real small JPEG whose EXIF segment of 64 KB holds one directory of `entries` text
+// entries, each naming the same text, which fills the rest of the segment.
+QByteArray sharedTextExifJpeg(int entries);
+
 } // namespace fixtures

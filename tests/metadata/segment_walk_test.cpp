@@ -295,3 +295,30 @@ TEST(IptcSegment, DataIsKeptByteForByte) {
 }
 
 } // namespace
+
+// A crafted file whose metadata would fill the log without end: the reading keeps the
+// entries up to its bound, then reads nothing more and says so on the log's last line.
+TEST(SegmentWalk, AReadingStopsAtItsBoundAndSaysWhere) {
+    TempRoot root;
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* name; // of the entries read
+        int entries;      // read before the bound
+    } cases[] = {
+        {"empty IPTC datasets in three segments", emptyDatasetsJpeg(3), "Keywords",
+         ReadingBound::kMaxEntries},
+        // Each names 53,505 bytes of text: the 20th would pass 1 MB.
+        {"a thousand EXIF entries of one text", sharedTextExifJpeg(1000), "ImageDescription", 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IPTCpicture reader = read(root, c.file);
+        const QStringList lines = reader.EXIFOverview.split('\n');
+        EXPECT_EQ(lines.size(), c.entries + 1);
+        EXPECT_EQ(lines.last(), ReadingBound::StopLine());
+        EXPECT_TRUE(lines.first().startsWith(QString("Tag Name = ") + c.name))
+            << lines.first().left(80).toStdString();
+        EXPECT_TRUE(reader.imgEXIF && reader.imgEXIF->HasKey(c.name));
+    }
+}

@@ -45,30 +45,35 @@ enum TiffType : quint16 {
 constexpr quint32 tiffDataAt(size_t entries) {
     return quint32(8 + 2 + entries * 12 + 4);
 }
-inline QByteArray tiffOfDirectory(const std::vector<TiffEntry>& entries, const QByteArray& data) {
-    QByteArray file("II*\0", 4);
-    const auto put16 = [&file](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        file.append(b, 2);
-    };
-    const auto put32 = [&file](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        file.append(b, 4);
-    };
-    put32(8);
-    put16(quint16(entries.size()));
+// Little-endian numbers and directories appended to a file's bytes.
+inline void appendTiff16(QByteArray& file, quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    file.append(b, 2);
+}
+inline void appendTiff32(QByteArray& file, quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    file.append(b, 4);
+}
+// A directory of these entries in their order, whose next directory is at `next`.
+inline void appendTiffDirectory(QByteArray& file, const std::vector<TiffEntry>& entries, quint32 next) {
+    appendTiff16(file, quint16(entries.size()));
     for (const TiffEntry& e : entries) {
-        put16(e.tag), put16(e.type), put32(e.count);
+        appendTiff16(file, e.tag), appendTiff16(file, e.type), appendTiff32(file, e.count);
         if (e.type == kTiffByte && e.count == 1)
             file.append(char(e.value)).append(3, '\0');
         else if (e.type == kTiffShort && e.count == 1)
-            put16(quint16(e.value)), put16(0);
+            appendTiff16(file, quint16(e.value)), appendTiff16(file, 0);
         else
-            put32(e.value);
+            appendTiff32(file, e.value);
     }
-    put32(0);
+    appendTiff32(file, next);
+}
+inline QByteArray tiffOfDirectory(const std::vector<TiffEntry>& entries, const QByteArray& data) {
+    QByteArray file("II*\0", 4);
+    appendTiff32(file, 8);
+    appendTiffDirectory(file, entries, 0);
     return file + data;
 }
 
@@ -182,4 +187,28 @@ inline QByteArray quadrantTiff(QSize upright, int orientation = 0, const std::ve
     for (int y = 0; y < height; ++y)
         put32(quint32(strips[y >= height / 2].size()));
     return tiffOfDirectory(entries, data + strips[0] + strips[1]);
+}
+
+// A grey TIFF of `pages` directories chained one after the other, each a page of 64 x 64
+// whose one uncompressed strip they all share; the directories after the first hold
+// `later` entries where given (a damaged page, say). 150,000 pages take 18.9 MB.
+inline QByteArray chainedPagesTiff(int pages, const std::vector<TiffEntry>& later = {}) {
+    constexpr int kSide = 64;
+    const quint32 pixelsAt = 8, firstAt = pixelsAt + kSide * kSide;
+    const std::vector<TiffEntry> page = {
+        {256, kTiffLong, 1, kSide}, {257, kTiffLong, 1, kSide}, {258, kTiffShort, 1, 8},
+        {259, kTiffShort, 1, 1},    {262, kTiffShort, 1, 1},    {273, kTiffLong, 1, pixelsAt},
+        {277, kTiffShort, 1, 1},    {278, kTiffLong, 1, kSide}, {279, kTiffLong, 1, kSide * kSide},
+        {284, kTiffShort, 1, 1},
+    };
+    QByteArray file("II*\0", 4);
+    appendTiff32(file, firstAt);
+    for (int i = 0; i < kSide * kSide; ++i)
+        file.append(char((i * 37) ^ (i >> 6)));
+    for (int p = 0; p < pages; ++p) {
+        const std::vector<TiffEntry>& entries = p > 0 && !later.empty() ? later : page;
+        const quint32 next = quint32(file.size()) + 2 + 12 * quint32(entries.size()) + 4;
+        appendTiffDirectory(file, entries, p + 1 < pages ? next : 0);
+    }
+    return file;
 }

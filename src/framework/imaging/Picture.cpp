@@ -163,8 +163,9 @@ qint64 costAt(const Picture::Probe& probe, const QSize& target, int divisor) {
     if (probe.format == PictureFormat::JPEG)
         return pixels * qtBytesPerPixel(probe, decoded != target) + JPEGLibraryBytes(probe.jpeg, divisor);
     if (byQt(probe.format)) return pixels * qtBytesPerPixel(probe, decoded != target);
-    // The file's bytes read whole, a copy the decoder may make and the library's own.
-    return pixels * decoderOf(probe.format)->bytesPerPixel + 3 * probe.fileBytes;
+    // The file's bytes read whole, a copy the decoder may make and the library's own, and
+    // what libjpeg holds for a JPEG stream inside.
+    return pixels * decoderOf(probe.format)->bytesPerPixel + 3 * probe.fileBytes + probe.embeddedLibraryBytes;
 }
 
 // Whether the picture, wanted in sRGB at `target`, is reduced in 16 bits a sample before it
@@ -232,16 +233,18 @@ Picture::Probe probeOf(Source& source) {
         probe.storedSize = stored.size;
         probe.upright =
             stored.turned ? QImageIOHandler::TransformationRotate90 : QImageIOHandler::TransformationNone;
+        probe.embeddedWork = stored.jpegWork;
+        probe.embeddedLibraryBytes = stored.jpegLibraryBytes;
     }
     probe.fileBytes = source.file.size();
     const QSize upright = turned(probe) ? probe.storedSize.transposed() : probe.storedSize;
     if (upright.isEmpty()) return {};
     probe.size = upright;
     probe.format = source.format;
-    // Beyond the budget even at its smallest, or a JPEG asking more work than a photo does.
+    // Beyond the budget even at its smallest, or JPEG data asking more work than a photo does.
     const QSize smallest(1, 1);
     probe.tooLarge = costAt(probe, smallest, divisorFor(probe, smallest)) > Picture::MaxBytes ||
-                     probe.jpeg.work > kMaxJPEGWork;
+                     probe.jpeg.work > kMaxJPEGWork || probe.embeddedWork > kMaxJPEGWork;
     return probe;
 }
 

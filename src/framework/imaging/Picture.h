@@ -43,8 +43,8 @@ public:
     struct Probe {
         PictureFormat format = PictureFormat::None; // None: not a picture read here
         QSize size;                                 // the size it opens at, upright
-        // Its header reads but it cannot be decoded within MaxBytes, or a JPEG's scans ask
-        // more work than kMaxJPEGWork.
+        // Its header reads but it cannot be decoded within MaxBytes, or a JPEG's scans (a
+        // TIFF's JPEG strips or tiles) ask more work than kMaxJPEGWork.
         bool tooLarge = false;
         // A picture that opens (unless its content turns out damaged).
         bool Opens() const { return !size.isEmpty() && !tooLarge; }
@@ -55,6 +55,11 @@ public:
         QImage::Format qtFormat = QImage::Format_Invalid; // what Qt's reader of it makes
         JPEGHeader jpeg;                                  // a JPEG's, as libjpeg reads it
         qint64 fileBytes = 0;                             // the file's length
+        // A format of its own decoder whose header tells of JPEG streams inside (a TIFF's
+        // strips or tiles): what decoding them asks (JPEGWork.h) and what libjpeg holds
+        // for the dearest of them.
+        qint64 embeddedWork = 0;
+        qint64 embeddedLibraryBytes = 0;
         // The colour profile its header carries for its pixels (a JPEG's but a CMYK one's,
         // which its reader renders through, a PNG's); the other formats' readers tell
         // theirs as they decode.

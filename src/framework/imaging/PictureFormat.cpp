@@ -1,5 +1,7 @@
 #include "framework/imaging/PictureFormat.h"
 
+#include "framework/imaging/TIFFJPEGStreams.h"
+
 #include <QFile>
 #include <QtEndian>
 #include <optional>
@@ -83,13 +85,29 @@ StoredHeader tiffHeader(QIODevice& device) {
     if (count < 1 || count > kMaxEntries) return header;
     const QByteArray entries = device.read(qint64(count) * 12);
     if (entries.size() < count * 12) return header;
-    enum Field { Width, Height, Orientation };
-    bool seen[3] = {};
-    std::optional<quint32> value[3];
+    enum Field { Width, Height, Orientation, Compression };
+    bool seen[4] = {};
+    std::optional<quint32> value[4];
+    TIFFJPEGLayout jpeg;
+    jpeg.little = little;
     for (int i = 0; i < count; ++i) {
         const auto* e = reinterpret_cast<const uchar*>(entries.constData()) + i * 12;
         const quint16 tag = read16(e, little);
-        const int field = tag == 256 ? Width : tag == 257 ? Height : tag == 274 ? Orientation : -1;
+        if (TIFFArray* array = tag == 273   ? &jpeg.stripOffsets
+                               : tag == 279 ? &jpeg.stripByteCounts
+                               : tag == 324 ? &jpeg.tileOffsets
+                               : tag == 325 ? &jpeg.tileByteCounts
+                               : tag == 347 ? &jpeg.tables
+                                            : nullptr) {
+            if (array->count == 0)
+                *array = {read16(e + 2, little), read32(e + 4, little), {e[8], e[9], e[10], e[11]}};
+            continue;
+        }
+        const int field = tag == 256   ? Width
+                          : tag == 257 ? Height
+                          : tag == 274 ? Orientation
+                          : tag == 259 ? Compression
+                                       : -1;
         if (field < 0 || seen[field]) continue;
         seen[field] = true;
         value[field] = tiffNumber(e, little);
@@ -98,6 +116,15 @@ StoredHeader tiffHeader(QIODevice& device) {
     if (!value[Width] || !value[Height] || orientation < 1 || orientation > 8) return header;
     if (*value[Width] < 1 || *value[Height] < 1 || *value[Width] > INT_MAX || *value[Height] > INT_MAX)
         return header;
+    // Strips and tiles of JPEG streams are charged before the library decodes any of them.
+    constexpr quint32 kJPEGCompression = 7;
+    if (value[Compression] == kJPEGCompression) {
+        EmbeddedJPEGs charge;
+        ChargeTIFFJPEGStreams(device, jpeg, charge);
+        if (charge.Current() == EmbeddedJPEGs::Verdict::Refused) return header;
+        header.jpegWork = charge.Work();
+        header.jpegLibraryBytes = charge.LibraryBytes();
+    }
     header.size = QSize(int(*value[Width]), int(*value[Height]));
     header.turned = orientation >= 5;
     return header;

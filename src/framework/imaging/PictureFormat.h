@@ -35,11 +35,17 @@ QString PictureExtension(const FolderItem& file);
 
 // What the header of a TIFF or PICT file tells, read from its opened device without
 // decoding anything, as the image library reads it: the size as stored and whether its
-// orientation tag stands it on its side (the picture opens with its sides swapped). An
-// empty size when the header is not whole or not sound.
+// orientation tag stands it on its side (the picture opens with its sides swapped). Of a
+// TIFF, its first directory only, whatever directories follow it. An empty size when the
+// header is not whole or not sound, or when a TIFF's JPEG strips or tiles are refused
+// (TIFFJPEGStreams.h).
 struct StoredHeader {
     QSize size;
     bool turned = false;
+    // A TIFF compressed as JPEG: what decoding its strips or tiles asks (JPEGWork.h), counted
+    // up to just beyond kMaxJPEGWork, and what libjpeg holds for the dearest of them.
+    qint64 jpegWork = 0;
+    qint64 jpegLibraryBytes = 0;
 };
 StoredHeader ReadStoredHeader(QIODevice& device, PictureFormat format);
 

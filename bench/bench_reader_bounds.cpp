@@ -1,0 +1,197 @@
+// What the readers around JPEG data and of metadata hold a core and memory for, against a
+// real photo of 100 megapixels (12240 x 8160, progressive 4:2:0, 30 MB), on files made here:
+// - a TIFF whose one strip is an 8000 x 8000 grey JPEG coded by arithmetic of four AC first
+//   scans whose values vanish in their shift (Al = 1), each followed by 32 KB of zeros of
+//   data; a PICT of 64 x 64 drawing three such JPEG tiles (without the zeros);
+// - a TIFF of 150,000 directories whose first page is 64 x 64 (18.9 MB);
+// - a JPEG of 30 MB of 460 APP13 segments of empty 5-byte IPTC datasets; a JPEG whose EXIF
+//   segment of 64 KB holds 1,000 text entries naming the same 53 KB of text;
+// - a real JPEG TIFF of 8000 x 8000 (the image library's writer: one strip, YCbCr 2 x 2,
+//   its tables apart), and the same whose stream is recoded by arithmetic and cut short;
+// - as many JPEG tiles of 16 x 16 as a TIFF's charge allows, and of 8 x 1 as a PICT's frame
+//   takes: what opening a stream costs beyond its blocks.
+// Each file added alone as the main window adds it (its header, its EXIF, its thumbnail), in
+// a fresh process on 2 cores, the cases alternating: the CPU of the process and the verdict.
+// Then the files whose memory matters, each added through the main window alone in a fresh
+// process on 4 cores: the process's peak. Prints the medians of the rounds; given an
+// argument, runs only the parts whose title holds it.
+#include "AddingChild.h"
+#include "framework/imaging/EmbeddedJPEGs.h"
+#include "metadata/JpegFixtures.h"
+#include "support/CoefficientJpegs.h"
+#include "support/EmbeddedJpegFiles.h"
+#include "support/LibjpegTools.h"
+#include "support/TiffFixtures.h"
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kRounds = 5;
+
+// A real JPEG TIFF of a camera's grain, as the image library writes one; and its copy whose
+// strip is recoded by arithmetic (jpegtran) and cut at a tenth of its data.
+bool makeJpegTiffs(const QString& temp, const QString& real, const QString& cut) {
+    const QString ppm = temp + "/grain8000.ppm", strip = temp + "/strip.jpg", coded = temp + "/coded.jpg";
+    if (!write(ppm, ppmOf(grainyPicture(8000, 8000))) ||
+        runTimed("gm", {"convert", ppm, "-compress", "JPEG", "-quality", "92", real}) < 0)
+        return false;
+    // The one strip with its tables put back in, as a JPEG file, recoded by arithmetic.
+    QByteArray tiff = bytesOf(real);
+    const qsizetype stripAt = tiff.indexOf("\xFF\xD8\xFF\xC0", 8),
+                    tablesAt = tiff.indexOf("\xFF\xD8\xFF\xDB", 8);
+    const qsizetype stripEnd = tiff.indexOf("\xFF\xD9", stripAt) + 2,
+                    tablesEnd = tiff.indexOf("\xFF\xD9", tablesAt);
+    if (stripAt < 0 || tablesAt < 0 || stripEnd < 2 || tablesEnd < 0 || !tiff.startsWith("II") ||
+        !write(strip,
+               tiff.mid(tablesAt, tablesEnd - tablesAt) + tiff.mid(stripAt + 2, stripEnd - stripAt - 2)) ||
+        runTimed("jpegtran", {"-arithmetic", "-outfile", coded, strip}) < 0)
+        return false;
+    // In the strip's place, its byte count told anew; the rest of the old strip stays, unread.
+    const QByteArray arithmetic = bytesOf(coded);
+    const QByteArray shortened = arithmetic.left(arithmetic.size() / 10);
+    tiff.replace(stripAt, shortened.size(), shortened);
+    const auto* bytes = reinterpret_cast<const uchar*>(tiff.constData());
+    const quint32 directory = qFromLittleEndian<quint32>(bytes + 4);
+    const int entries = qFromLittleEndian<quint16>(bytes + directory);
+    for (int i = 0; i < entries; ++i) {
+        const qsizetype entry = directory + 2 + 12 * i;
+        if (qFromLittleEndian<quint16>(bytes + entry) == 279)
+            qToLittleEndian<quint32>(quint32(shortened.size()), tiff.data() + entry + 8);
+    }
+    return write(cut, tiff);
+}
+
+// As many grey JPEG tiles of 16 x 16 as a TIFF's charge allows, its tables apart.
+QByteArray tiffOfManyTiles() {
+    const qint64 most = fw::kMaxJPEGWork / (fw::EmbeddedJPEGs::kStreamWork + 4);
+    const int across = int(std::sqrt(double(most)));
+    const auto [tables, tile] = tablesApart(greyJpeg(grainyPicture(16, 16)));
+    return jpegTileTiff({16 * across, 16 * across}, 16,
+                        std::vector<QByteArray>(size_t(across) * size_t(across), tile), tables);
+}
+
+// As many grey JPEG tiles of 8 x 1 as a PICT allows, each drawn at its own size: its frame
+// 8 wide and as high as a PICT's may be (32,767 rows, fewer than the charge would allow).
+QByteArray pictOfManyTiles() {
+    const int most = int(std::min<qint64>(fw::kMaxJPEGWork / (fw::EmbeddedJPEGs::kStreamWork + 1), 32767));
+    return jpegTilePict({8, most}, std::vector<QByteArray>(size_t(most), greyJpeg(grainyPicture(8, 1))));
+}
+
+struct Case {
+    QString name;
+    QString path;
+    bool peak = false; // its memory measured too
+    QString verdict;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const std::optional<int> child = childRun(argc, argv)) return *child;
+    if (argc == 6 && std::strcmp(argv[1], "--make") == 0) {
+        const QString temp = QString::fromLocal8Bit(argv[2]);
+        return makeRealPhoto(temp, QString::fromLocal8Bit(argv[3])) &&
+                       makeJpegTiffs(temp, QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]))
+                   ? 0
+                   : 1;
+    }
+    const QString only = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto wanted = [&only](const char* title) {
+        return only.isEmpty() || QString(title).contains(only);
+    };
+
+    QTemporaryDir temp;
+    const QString self = QFile::symLinkTarget("/proc/self/exe");
+    const QString files = temp.path() + "/files", work = temp.path() + "/work";
+    QDir().mkpath(files);
+    QDir().mkpath(work);
+    std::printf("machine load: %s\n", qPrintable(machineLoad()));
+    std::vector<Case> cases;
+    const auto path = [&](const char* name) { return files + "/" + name; };
+    // The photo and the real TIFF made by a program of its own: a process started after
+    // this one held their pixels would be told that peak as its own.
+    if (runTimed(self, {"--make", temp.path(), path("photo100.jpg"), path("jpeg-tiff-8000.tif"),
+                        path("jpeg-tiff-8000-arithmetic-cut.tif")}) < 0) {
+        std::fprintf(stderr, "the photo and the real TIFF could not be made\n");
+        return 1;
+    }
+    const QByteArray vanishing = vanishingShiftJpeg(8000, 8000, false, 4);
+    const std::pair<const char*, QByteArray> made[] = {
+        {"tiff-arithmetic-strip-8000.tif",
+         jpegStripTiff({8000, 8000}, 8000, {paddedScans(vanishing, 32 * 1024)})},
+        {"pict-three-tiles-64.pict", jpegTilePict({64, 64}, {vanishing, vanishing, vanishing})},
+        {"tiff-150000-directories.tif", chainedPagesTiff(150000)},
+        {"iptc-460-segments.jpg", fixtures::emptyDatasetsJpeg(460)},
+        {"exif-1000-entries.jpg", fixtures::sharedTextExifJpeg(1000)},
+        {"tiff-most-tiles-16.tif", tiffOfManyTiles()},
+        {"pict-most-tiles-8x1.pict", pictOfManyTiles()},
+    };
+    for (const auto& [name, bytes] : made) {
+        if (!write(path(name), bytes)) {
+            std::fprintf(stderr, "%s could not be written\n", name);
+            return 1;
+        }
+        const QString n(name);
+        cases.push_back(
+            {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif")});
+    }
+    cases.push_back({"jpeg-tiff-8000.tif", path("jpeg-tiff-8000.tif")});
+    cases.push_back({"jpeg-tiff-8000-arithmetic-cut.tif", path("jpeg-tiff-8000-arithmetic-cut.tif")});
+    cases.push_back({"the photo of 100 megapixels", path("photo100.jpg"), true});
+
+    if (wanted("each file")) {
+        // Each case's verdict, from a run of its own; then its CPU, alternating.
+        const std::vector<Tool> tools = timedAddingAlone(self, work, cases, kRounds);
+        if (tools.empty()) return 1;
+        const double real = tools.back().median();
+        std::printf("\neach file added alone on 2 cores, fresh process each, %d rounds: CPU of the process, "
+                    "median\n",
+                    kRounds);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const fw::FolderItem file(cases[i].path.toStdString());
+            std::printf("%-36s %10lld B %10s  %6.2f s  %5.2fx the photo\n", qPrintable(cases[i].name),
+                        static_cast<long long>(file.Length()), qPrintable(cases[i].verdict),
+                        tools[i].median(), tools[i].median() / real);
+        }
+    }
+    if (wanted("peak")) {
+        // Each file alone in a folder, added through the main window on 4 cores, a fresh
+        // process each, alternating.
+        struct Set {
+            QString name, folder;
+            std::vector<double> wall, peak;
+        };
+        std::vector<Set> sets;
+        for (const Case& c : cases) {
+            if (!c.peak) continue;
+            const QString folder = temp.path() + "/alone-" + QFileInfo(c.path).fileName();
+            QDir().mkpath(folder);
+            if (!QFile::link(c.path, folder + "/" + QFileInfo(c.path).fileName())) return 1;
+            sets.push_back({c.name, folder, {}, {}});
+        }
+        for (int round = 0; round <= kRounds; ++round)
+            for (size_t i = 0; i < sets.size(); ++i) {
+                Set& set = sets[(i + size_t(round)) % sets.size()];
+                QByteArray out;
+                double f[3];
+                const QString data = temp.path() + "/data-" + QFileInfo(set.folder).fileName();
+                if (runTimed(self, {"--folder", set.folder, data, "4"}, &out) < 0 ||
+                    std::sscanf(out.constData(), "%lf %lf %lf", &f[0], &f[1], &f[2]) != 3) {
+                    std::fprintf(stderr, "adding %s failed\n", qPrintable(set.name));
+                    return 1;
+                }
+                if (round == 0) continue; // files and programs in the cache
+                set.wall.push_back(f[1]);
+                set.peak.push_back(f[2]);
+            }
+        std::printf("\neach added alone through the main window on 4 cores, %d rounds, medians\n", kRounds);
+        for (const Set& set : sets)
+            std::printf("%-36s command to last verdict %6.2f s  peak %5.0f MB (at most %.0f)\n",
+                        qPrintable(set.name), median(set.wall) / 1000, median(set.peak),
+                        *std::max_element(set.peak.begin(), set.peak.end()));
+    }
+    return 0;
+}

@@ -25,14 +25,21 @@ using Tiles = PictJPEGTiles::Tiles;
 // The tiles of the PICT being read on this thread.
 thread_local Tiles* current = nullptr;
 
-// The image the library's PICT reader draws on: it hands its own image's exception to the
-// JPEG reader of each tile (BlobToImage, coders/pict.c), and that image holds the size the
-// reader draws at, the frame's or what a clip region opcode made it. Nil where the
-// exception is no image's.
+// The image the library's PICT reader draws on: that of GraphicsMagick 1.3.40 (the library
+// version 0x272402) hands its own image's exception to the JPEG reader of each tile
+// (BlobToImage, coders/pict.c), and that image holds the size the reader draws at, the
+// frame's or what a clip region opcode made it. Nil where the exception is no image's, and
+// with any other version of the library, whose reader may hand another exception: its
+// PICTs' JPEG tiles are then refused.
 const Image* canvasOf(const ExceptionInfo* exception) {
+#if MagickLibVersion == 0x272402
     const auto* canvas =
         reinterpret_cast<const Image*>(reinterpret_cast<const char*>(exception) - offsetof(Image, exception));
     return canvas->signature == MagickSignature ? canvas : nullptr;
+#else
+    (void)exception;
+    return nullptr;
+#endif
 }
 
 // The size the library draws a tile of `tile` at on `canvas`: enlarged, proportions kept, to

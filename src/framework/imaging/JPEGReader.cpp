@@ -42,7 +42,13 @@ std::atomic<JPEGDecodedObserver> decodedObserver{nullptr};
 // destructor (what the EXIF segment is read into, the header read, are here). What the
 // library allocates is counted on it.
 struct Reading : JPEGLibraryMemory {
-    Reading(QIODevice& device, bool (*stop)()) : device(&device), stop(stop) { chunk.resize(kChunk); }
+    // Its chunks no larger than what is left of a device of known size: a TIFF's or PICT's
+    // JPEG streams are read by the thousand, each of a few KB.
+    Reading(QIODevice& device, bool (*stop)()) : device(&device), stop(stop) {
+        const qint64 left = device.isSequential() ? kChunk : device.size() - device.pos();
+        chunk.resize(std::clamp(left, kAfterSkip, kChunk));
+        nextRead = chunk.size();
+    }
     // The library set up to read from the device; the caller has set the jump back first.
     void begin();
 
@@ -59,8 +65,8 @@ struct Reading : JPEGLibraryMemory {
     QIODevice* device = nullptr;
     bool (*stop)() = nullptr;
     QByteArray chunk;
-    qint64 nextRead = kChunk; // what the next fill reads
-    qint64 handed = 0;        // the bytes given to the library so far
+    qint64 nextRead = 0; // what the next fill reads, a chunk at most
+    qint64 handed = 0;   // the bytes given to the library so far
 
     // The marker segments read with the header: the first EXIF segment, for the
     // orientation, and the colour profile's chunks.
@@ -171,7 +177,7 @@ boolean filled(j_decompress_ptr info) {
     Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
     stopIfAsked(r); // a dropped photo's file reads nothing more
     qint64 read = r.device->read(r.chunk.data(), r.nextRead);
-    r.nextRead = kChunk;
+    r.nextRead = r.chunk.size();
     if (read <= 0) {
         // Cut short: the library ends the picture as at its end marker.
         endedAt(r);

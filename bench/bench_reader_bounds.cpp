@@ -13,13 +13,17 @@
 // Each file added alone as the main window adds it (its header, its EXIF, its thumbnail), in
 // a fresh process on 2 cores, the cases alternating: the CPU of the process and the verdict.
 // Then the files whose memory matters, each added through the main window alone in a fresh
-// process on 4 cores: the process's peak. Prints the medians of the rounds; given an
+// process on 4 cores, and seven JPEGs of 64 x 64 whose profiles of 240 bytes claim CLUTs of
+// 497 MB added together: the process's peak. Prints the medians of the rounds; given an
 // argument, runs only the parts whose title holds it.
 #include "AddingChild.h"
+#include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/EmbeddedJPEGs.h"
 #include "metadata/JpegFixtures.h"
 #include "support/CoefficientJpegs.h"
+#include "support/ColourProfiles.h"
 #include "support/EmbeddedJpegFiles.h"
+#include "support/EncodedPicture.h"
 #include "support/LibjpegTools.h"
 #include "support/TiffFixtures.h"
 
@@ -172,6 +176,18 @@ int main(int argc, char** argv) {
             if (!QFile::link(c.path, folder + "/" + QFileInfo(c.path).fileName())) return 1;
             sets.push_back({c.name, folder, {}, {}});
         }
+        // Seven JPEGs of 64 x 64 each carrying a profile of 240 bytes whose CLUT claims 497
+        // MB (lut8, lut16 and lutAtoB in turn), added together.
+        const QString claiming = temp.path() + "/claiming-cluts";
+        QDir().mkpath(claiming);
+        const QByteArray small = encodedPicture(grainyPicture(64, 64), "JPEG");
+        for (int i = 0; i < 7; ++i) {
+            const QByteArray type = QList<QByteArray>{"mft1", "mft2", "mAB "}[i % 3];
+            if (!write(claiming + QString("/clut-%1.jpg").arg(i),
+                       fw::WithJPEGProfile(small, colours::claimingCLUT(type))))
+                return 1;
+        }
+        sets.push_back({"seven JPEGs of profiles claiming CLUTs", claiming, {}, {}});
         for (int round = 0; round <= kRounds; ++round)
             for (size_t i = 0; i < sets.size(); ++i) {
                 Set& set = sets[(i + size_t(round)) % sets.size()];

@@ -16,8 +16,7 @@ public:
     // What the file's header tells, read once for the file as it is.
     const fw::Picture::Probe& ProbeOf(const fw::FolderItem& file);
     // The file decoded at `size` in sRGB, as fw::Picture::OpenInSRGB gives it; nil when it
-    // cannot be. Never drawn into: the web picture is always a new
-    // picture.
+    // cannot be. Never drawn into: the web picture is always a new picture.
     fw::PicturePtr At(const fw::FolderItem& file, const QSize& size);
 
 private:

@@ -27,7 +27,7 @@ const std::array<int, DCTSIZE2> zigzagOf = [] {
     return places;
 }();
 
-// The natural places of the coefficients Ss..Se (Ss at least 1).
+// The natural places of the AC coefficients Ss..Se (Ss at least 1).
 quint64 bandOf(int Ss, int Se) {
     quint64 band = 0;
     for (int k = std::max(Ss, 1); k <= Se; ++k)
@@ -151,6 +151,7 @@ void JPEGArithmeticScan::Begin(const jpeg_decompress_struct& info, qint64 positi
                                 : (info.Ah == 0 ? Routine::ACFirst : Routine::ACRefine);
         Ss_ = info.Ss, Se_ = info.Se, Al_ = info.Al;
     }
+    band_ = bandOf(Ss_, Se_);
     // A file of several scans keeps its coefficients from scan to scan: what a scan writes
     // goes through blocks of this object's own. A file of one scan has the library's blocks
     // cleared before each MCU already.
@@ -228,12 +229,11 @@ qint64 JPEGArithmeticScan::decisions(const jpeg_decompress_struct& info, JBLOCKR
         return decided;
     case Routine::ACFirst:
     case Routine::Sequential: {
-        const quint64 band = routine_ == Routine::ACFirst ? bandOf(Ss_, Se_) : ~quint64(1);
         for (int b = 0; b < info.blocks_in_MCU; ++b) {
             JCOEF* block = decoded[b][0];
             if (routine_ == Routine::Sequential)
                 decided += dcDecisions(block[0], lastDC_[size_t(info.MCU_membership[b])]);
-            const quint64 values = notZero(block, band);
+            const quint64 values = notZero(block, band_);
             decided += acFirstDecisions(block, values, Ss_, Se_);
             if (!intoOwn_ && MCU_data) continue;
             // Into the picture's block as the decoder writes: the DC, then the values not

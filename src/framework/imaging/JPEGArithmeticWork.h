@@ -59,6 +59,7 @@ private:
 
     Routine routine_ = Routine::Sequential;
     int Ss_ = 0, Se_ = 0, Al_ = 0;
+    quint64 band_ = 0;        // the natural places of its AC coefficients Ss..Se
     bool intoOwn_ = false;    // decoded into own_, then written into the picture's blocks
     JDIMENSION MCUs_ = 0;     // MCUs decoded in the scan, to tell its restarts
     bool gaveUp_ = false;     // the decoder decodes nothing until the next restart

@@ -176,19 +176,21 @@ bool reducedIn16Bits(const Picture::Probe& probe, const QSize& target, bool inSR
            RenderedBeforeReducing(probe.profile);
 }
 
-// Whether the picture is a JPEG reduced so: decoded at its full size a row at a time, each
-// row reduced as it comes, none held (reducedRows). Not one to be enlarged, nor one in
-// colour whose profile is grey (which renders grey pictures only, see RenderedInSRGB).
-bool jpegRowsReduced(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
-    if (probe.format != PictureFormat::JPEG || !reducedIn16Bits(probe, target, inSRGB)) return false;
-    if (target.width() > probe.size.width() || target.height() > probe.size.height()) return false;
-    const auto rendering = SixteenBitRendering::Of(probe.profile);
-    return rendering && (!rendering->Grey() || probe.jpeg.components == 1);
+// The rendering of a JPEG reduced so: decoded at its full size a row at a time, each row
+// reduced as it comes, none held (reducedRows); nil for any other. Not one to be enlarged,
+// nor one in colour whose profile is grey (which renders grey pictures only, see
+// RenderedInSRGB).
+std::shared_ptr<const SixteenBitRendering> jpegRowsRendering(const Picture::Probe& probe, const QSize& target,
+                                                             bool inSRGB) {
+    if (probe.format != PictureFormat::JPEG || !reducedIn16Bits(probe, target, inSRGB)) return nullptr;
+    if (target.width() > probe.size.width() || target.height() > probe.size.height()) return nullptr;
+    auto rendering = SixteenBitRendering::Of(probe.profile);
+    return rendering && (!rendering->Grey() || probe.jpeg.components == 1) ? rendering : nullptr;
 }
 
 // What a JPEG's sides are divided by as it decodes to make a picture of `target`.
 int decodedDivisor(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
-    return jpegRowsReduced(probe, target, inSRGB) ? 1 : divisorFor(probe, target);
+    return jpegRowsRendering(probe, target, inSRGB) ? 1 : divisorFor(probe, target);
 }
 
 // What making the rendering of the picture's profile may hold (RenderingBytes): of the
@@ -206,7 +208,7 @@ qint64 renderingCost(const Picture::Probe& probe) {
 qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
     // Reduced row by row: the library's own, a row, the reduction's sums (three rows of
     // three 64-bit sums a reduced pixel) and the reduced picture, with its turned copy.
-    if (jpegRowsReduced(probe, target, inSRGB))
+    if (jpegRowsRendering(probe, target, inSRGB))
         return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
                72 * qint64(target.width()) +
                (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
@@ -257,7 +259,7 @@ QImage decodeRows(Source& source, const Picture::Probe& probe, const QSize& size
 }
 
 // A JPEG at `target` in sRGB, upright, rendered by `rendering` from its rows reduced in 16
-// bits as they are decoded, at its full size (jpegRowsReduced).
+// bits as they are decoded, at its full size (jpegRowsRendering).
 QImage reducedRows(Source& source, const Picture::Probe& probe, const QSize& target,
                    const SixteenBitRendering& rendering) {
     if (!source.file.seek(0)) return {};
@@ -436,10 +438,9 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
     if (!reserved.Granted()) return nullptr;
     try {
         Picture::Decoded decoded(QImage(), probe.profile);
-        if (jpegRowsReduced(probe, target, inSRGB)) {
+        if (const auto rendering = jpegRowsRendering(probe, target, inSRGB)) {
             // Reduced and rendered as it decodes: it comes in sRGB, without its profile.
-            PicturePtr picture =
-                pictureOf(reducedRows(source, probe, target, *SixteenBitRendering::Of(probe.profile)));
+            PicturePtr picture = pictureOf(reducedRows(source, probe, target, *rendering));
             return WorkQueue::Dropped() ? nullptr : picture;
         }
         if (probe.format == PictureFormat::JPEG)

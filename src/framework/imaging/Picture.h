@@ -83,8 +83,9 @@ public:
     // a reduction in its own 8-bit levels would put levels off (a linear profile's or a
     // camera's shadows, see RenderedBeforeReducing) is reduced in 16 bits a sample, then
     // rendered, a JPEG decoded at its full size for it, a row at a time, each row reduced as
-    // it comes; any other is reduced, then rendered. It comes without a profile, but for one it is not
-    // rendered from (a damaged one, a grey one on colours), which it keeps as Open gives it.
+    // it comes; any other is reduced, then rendered. It comes without a profile, but for one
+    // it is not rendered from (a damaged one, a grey one on colours), which it keeps as Open
+    // gives it.
     static PicturePtr OpenInSRGB(const FolderItem& file, const QSize& size, const Probe& probe);
     // What opening the file of `probe` at `size` (whole when empty), in sRGB or not, holds
     // while it decodes, with the making of its profile's rendering; 0 when it is not a

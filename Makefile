@@ -1,6 +1,7 @@
-# make run: set up, build the program alone and start it. make test: set up, build the tests
-# with AddressSanitizer and UndefinedBehaviorSanitizer in their own folder, run them one by one
-# (ctest), then run each test binary whole, in one process.
+# make run: install what the program needs, build it alone (no test, no benchmark) and start
+# it. make test: install what the tests need too, build the tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer in their own folder, run them one by one (ctest), then run each
+# test binary whole, in one process.
 BUILD ?= build
 TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc)
@@ -9,17 +10,21 @@ CMAKE_FLAGS ?=
 # cheaper to compile and link than -g; -O1 is what they are meant to run at.
 TEST_FLAGS = -DVEMARIX_ASAN=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
-.PHONY: all deps configure configure-test build run test bench fuzz clean
+.PHONY: all deps deps-test configure configure-test build run test bench fuzz clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps
 
-configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+deps-test:
+	@bash scripts/install-deps test
 
-configure-test: deps
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+		-DVEMARIX_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
+
+configure-test: deps-test
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 
 # The program and what it links: no test, no benchmark.
@@ -39,7 +44,10 @@ test: configure-test
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 	@bash scripts/run-tests-whole $(TEST_BUILD) $(JOBS)
 
-bench: configure
+# The benchmarks start the tests' servers and read their fixtures: the tests' set-up.
+bench: deps-test
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+		-DVEMARIX_BENCHMARKS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
 
@@ -64,7 +72,7 @@ FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds:$(FUZZ_TIMEOU
 	profile_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/seeds:$(FUZZ_TIMEOUT) \
 	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/jpeg-seeds:$(JPEG_FUZZ_TIMEOUT)
 
-fuzz: deps
+fuzz: deps-test
 	@bash scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DVEMARIX_FUZZ=ON >/dev/null

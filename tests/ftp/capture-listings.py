@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Captures the LIST output of real FTP servers into tests/ftp/listings/.
 
-Run as root with Debian's python3 (python3-pyftpdlib) and vsftpd installed:
+Run as root with Debian's python3 (python3-pyftpdlib), after scripts/install-deps test has
+unpacked vsftpd into build-peers/:
     /usr/bin/python3 tests/ftp/capture-listings.py
 It builds one folder tree with known names, sizes and dates, serves it on 127.0.0.1
 with pyftpdlib and with vsftpd (a generated configuration on a free port), and keeps
-the raw bytes of each LIST (pure-ftpd cannot be installed beside vsftpd: its
+the raw bytes of each LIST (pure-ftpd's
 listing, pureftpd.txt, is written by hand in its style, with an owner and a group
 named like months; dos.txt holds DOS-style lines). The listing tests read those files with a clock fixed at
 the capture day (CAPTURED below): servers write a time instead of a year for dates
@@ -114,11 +115,12 @@ def capture_vsftpd(root):
         "listen=YES", "listen_address=127.0.0.1", "listen_port=%d" % port, "background=NO",
         "anonymous_enable=YES", "no_anon_password=YES", "anon_root=%s" % root, "local_enable=NO",
         "write_enable=NO", "pasv_enable=YES", "seccomp_sandbox=NO", "xferlog_enable=NO",
-        "secure_chroot_dir=/var/run/vsftpd/empty", "ftp_username=ftp", "",
+        "secure_chroot_dir=/var/run/vsftpd/empty", "ftp_username=daemon", "",
     ]))
     conf.close()
     os.makedirs("/var/run/vsftpd/empty", exist_ok=True)
-    server = subprocess.Popen(["/usr/sbin/vsftpd", conf.name])
+    server = subprocess.Popen([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                            "build-peers", "vsftpd", "usr", "sbin", "vsftpd"), conf.name])
     try:
         wait_for(port)
         return {"vsftpd.txt": list_raw(port, "LIST"), "vsftpd-all.txt": list_raw(port, "LIST -a")}

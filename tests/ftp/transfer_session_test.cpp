@@ -329,7 +329,7 @@ TEST_F(Transfers, ALocalTreeUploadsItsVisibleReadablePartAndDownloadsBack) {
 }
 
 TEST_F(Transfers, RecursiveDeleteRemovesATreeAndStopsAtAReadOnlyFolder) {
-    // vsftpd serves as the ftp user: the permissions of the folders hold even for root.
+    // vsftpd serves as daemon: the permissions of the folders hold even for root.
     for (const char* folder :
          {"pub", "pub/gone", "pub/gone/sub", "pub/kept", "pub/kept/open", "pub/kept/ro"}) {
         QDir().mkpath(root + "/" + folder);

@@ -3,8 +3,9 @@
 user shut in that folder. Its sessions run as nobody, so the folders they write to must
 let that user in.
 
-pure-ftpd is never installed (its package conflicts with vsftpd's): scripts/install-deps
-unpacks it into build-peers/pure-ftpd of the source tree, where this launcher runs it.
+pure-ftpd is never installed as a system package (it would be enabled as a service of the
+machine): scripts/install-deps unpacks it into build-peers/pure-ftpd of the source tree,
+where this launcher runs it.
 The user lives in a password database written into --work; its password is hashed with
 SHA-512 crypt, which pure-ftpd checks at once (its own tool's hash takes seconds a login).
 
@@ -84,7 +85,7 @@ def main():
     die_with_parent()
 
     if not os.access(os.path.join(SERVER, "usr", "sbin", "pure-ftpd"), os.X_OK):
-        sys.exit("pure-ftpd is not unpacked in %s: run scripts/install-deps" % SERVER)
+        sys.exit("pure-ftpd is not unpacked in %s: run scripts/install-deps test" % SERVER)
     database = write_users(args.work, os.path.abspath(args.root))
     # No anonymous login, every user in their folder, no name look-ups, no uid refused
     # but root's.

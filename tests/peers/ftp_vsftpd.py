@@ -3,6 +3,11 @@
 the protocol to --log. With --cert and --key it also speaks explicit TLS (AUTH TLS) on
 the control connection, for anonymous users too; the data connections stay plain.
 
+vsftpd is never installed as a system package (it would be enabled as a service of the
+machine): scripts/install-deps unpacks it into build-peers/vsftpd of the source tree, where
+this launcher runs it. Anonymous sessions run as daemon, a user every Debian system has,
+whose home exists (vsftpd enters it before anon_root; nobody's home does not exist).
+
 This launcher holds the listening socket itself (a free port, ready at once) and hands
 every accepted connection to a vsftpd in inetd mode, with a configuration written into
 --work. Prints "READY <port>" once it listens.
@@ -10,12 +15,17 @@ every accepted connection to a vsftpd in inetd mode, with a configuration writte
 import argparse
 import os
 import subprocess
+import sys
 
 from peer_common import die_with_parent, serve_each_connection
+
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build-peers", "vsftpd",
+                      "usr", "sbin", "vsftpd")
 
 CONFIG = """listen=NO
 listen_ipv6=NO
 anonymous_enable=YES
+ftp_username=daemon
 local_enable=NO
 write_enable=NO
 no_anon_password=YES
@@ -36,7 +46,7 @@ hide_ids=NO
 """
 
 # --writable: anonymous users may store, append, create folders, rename and delete. The
-# sessions run as the ftp user, so the folders they write to must let that user in.
+# sessions run as daemon, so the folders they write to must let that user in.
 WRITABLE = """write_enable=YES
 anon_upload_enable=YES
 anon_mkdir_write_enable=YES
@@ -71,6 +81,8 @@ def main():
     args = parser.parse_args()
     die_with_parent()
 
+    if not os.access(SERVER, os.X_OK):
+        sys.exit("vsftpd is not unpacked at %s: run scripts/install-deps test" % SERVER)
     empty = os.path.join(args.work, "empty")
     os.makedirs(empty, exist_ok=True)
     os.chmod(empty, 0o755)
@@ -84,7 +96,7 @@ def main():
         f.write(text)
 
     def start(connection):
-        child = subprocess.Popen(["/usr/sbin/vsftpd", config], stdin=connection, stdout=connection,
+        child = subprocess.Popen([SERVER, config], stdin=connection, stdout=connection,
                                  stderr=subprocess.DEVNULL)
         connection.close()
         return child

@@ -281,34 +281,6 @@ QImage ramp(int width, int height) {
     return image;
 }
 
-// The picture rendered in sRGB by the engine pixel by pixel in full precision: what a
-// colour-managed viewer shows of it at its size. A grey profile's pixel is its green.
-QImage renderedWhole(const QImage& picture, const QByteArray& profile) {
-    const bool grey = profile.mid(16, 4) == "GRAY";
-    QImage in(picture.size(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    for (int y = 0; y < in.height(); ++y)
-        for (int x = 0; x < in.width(); ++x) {
-            const QRgb pixel = picture.pixel(x, y);
-            uchar* at = in.scanLine(y) + (grey ? x : 3 * x);
-            if (grey)
-                at[0] = uchar(qGreen(pixel));
-            else
-                at[0] = uchar(qRed(pixel)), at[1] = uchar(qGreen(pixel)), at[2] = uchar(qBlue(pixel));
-        }
-    QImage out(in.size(), QImage::Format_RGB888);
-    cmsHPROFILE from = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
-    cmsHPROFILE to = cmsCreate_sRGBProfile();
-    cmsHTRANSFORM t = cmsCreateTransform(from, grey ? TYPE_GRAY_8 : TYPE_RGB_8, to, TYPE_RGB_8,
-                                         INTENT_RELATIVE_COLORIMETRIC,
-                                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
-    for (int y = 0; y < in.height(); ++y)
-        cmsDoTransform(t, in.constScanLine(y), out.scanLine(y), cmsUInt32Number(in.width()));
-    cmsDeleteTransform(t);
-    cmsCloseProfile(to);
-    cmsCloseProfile(from);
-    return out;
-}
-
 // A JPEG of the picture stored turned a quarter anticlockwise, with the orientation tag
 // (6) that turns it back upright.
 QByteArray turnedJpeg(const QImage& picture) {
@@ -366,6 +338,85 @@ TEST_F(PhotoColours, TheShadowsOfALinearPhotoComeOutAsTheEngineRendersThemBefore
 
 namespace {
 
+// How far a picture lies from the one wanted, over all its pixels: the mean of each pixel's
+// largest channel difference, and the difference 95 pixels in 100 keep within.
+struct Departure {
+    double mean = 0;
+    int p95 = 0;
+};
+
+Departure departureOf(const QImage& shown, const QImage& wanted) {
+    std::vector<int> d;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            d.push_back(channelDistance(shown.pixel(x, y), wanted.pixel(x, y)));
+    if (d.empty()) return {};
+    std::sort(d.begin(), d.end());
+    double sum = 0;
+    for (const int v : d)
+        sum += v;
+    return {sum / double(d.size()), d[d.size() * 95 / 100]};
+}
+
+} // namespace
+
+// A PNG of one byte a pixel, grey or of a palette, which Qt hands over as such, through a
+// profile whose shadows are steep (a gamma 1.0 grey, a linear ProPhoto), and its untagged
+// twin: reduced, enlarged or at its size, its web photo is the engine's rendering of its
+// pixels, brought to that size.
+TEST_F(PhotoColours, AGreyOrPalettePNGsWebPhotoIsTheEnginesRenderingOfItsPixels) {
+    const QByteArray gray = installedProfile("/usr/share/color/icc/Gray.icc"),
+                     proPhotoLinear = installedProfile("/usr/share/color/argyll/ref/ProPhotoLin.icm");
+    ASSERT_FALSE(gray.isEmpty()) << "icc-profiles-free installs it";
+    ASSERT_FALSE(proPhotoLinear.isEmpty()) << "argyll-ref installs it";
+    QImage greys(300, 200, QImage::Format_Grayscale8), palette(300, 200, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table << qRgb(i, 255 - i, i / 2);
+    palette.setColorTable(table);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            greys.scanLine(y)[x] = palette.scanLine(y)[x] = uchar(x * 255 / 299);
+    const QByteArray greyPng = encodedPicture(greys, "PNG"), palettePng = encodedPicture(palette, "PNG");
+    ASSERT_EQ(QImage::fromData(greyPng).format(), QImage::Format_Grayscale8);
+    ASSERT_EQ(QImage::fromData(palettePng).format(), QImage::Format_Indexed8);
+    const struct {
+        const char* name;
+        QByteArray file, profile;
+    } cases[] = {
+        {"grey.png", pngWithProfile(greyPng, gray), gray},
+        {"grey-untagged.png", greyPng, {}},
+        {"palette.png", pngWithProfile(palettePng, proPhotoLinear), proPhotoLinear},
+        {"palette-untagged.png", palettePng, {}},
+    };
+    for (const auto& c : cases) {
+        const fw::FolderItem file(root.write("photos/" + QString(c.name), c.file).toStdString());
+        const QImage pixels = QImage::fromData(c.file);
+        const QImage rendered = (c.profile.isEmpty() ? pixels : renderedWhole(pixels, c.profile))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const auto expectRendered = [&](const fw::PicturePtr& picture, const QSize& size) {
+            ASSERT_TRUE(picture);
+            ASSERT_EQ(picture->image().size(), size);
+            const Departure d = departureOf(
+                picture->image(), rendered.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            EXPECT_LE(d.mean, 2.0);
+            EXPECT_LE(d.p95, 6);
+        };
+        for (const QSize& size : {QSize(200, 133), QSize(300, 200)}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.width()));
+            options->values["CheckSansModif"] = size.width() != 300;
+            options->texts["ChTail"] = QString::number(size.width());
+            expectRendered(MImageWeb(file, *options, nullptr), size);
+        }
+        // No web photo is larger than its photo; a picture opened larger is enlarged.
+        SCOPED_TRACE(std::string(c.name) + " enlarged");
+        expectRendered(fw::Picture::OpenInSRGB(file, QSize(450, 300), fw::Picture::ProbeFile(file)),
+                       QSize(450, 300));
+    }
+}
+
+namespace {
+
 const QString kRawTherapee = "/usr/share/rawtherapee/iccprofiles/input/";
 
 } // namespace
@@ -373,8 +424,8 @@ const QString kRawTherapee = "/usr/share/rawtherapee/iccprofiles/input/";
 // Cameras' own profiles of matrix and curves, whose white lies beyond the PCS's and whose
 // primaries mix far more than a screen's, render soundly: their web photo, at the photo's
 // own size, is what the engine renders of it at the middles of its patches and of the steps
-// of a ramp. (Five of them were once set aside, judged on their numbers before the
-// rendering clips them.)
+// of a ramp. (Five of them were once set aside, judged on their numbers before
+// the rendering clips them.)
 TEST_F(PhotoColours, ACamerasOwnProfileRendersAsTheEngineRendersIt) {
     options->values["CheckSansModif"] = false; // at its own size
     QList<QRgb> colours = kPatches;

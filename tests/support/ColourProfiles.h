@@ -286,6 +286,34 @@ inline QRgb renderedInSRGB(QRgb colour, const QByteArray& profile) {
     return qRgb(out[0], out[1], out[2]);
 }
 
+// The picture rendered in sRGB by the engine pixel by pixel in full precision: what a
+// colour-managed viewer shows of it at its size. A grey profile's pixel is its green.
+inline QImage renderedWhole(const QImage& picture, const QByteArray& profile) {
+    const bool grey = profile.mid(16, 4) == "GRAY";
+    QImage in(picture.size(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            uchar* at = in.scanLine(y) + (grey ? x : 3 * x);
+            if (grey)
+                at[0] = uchar(qGreen(pixel));
+            else
+                at[0] = uchar(qRed(pixel)), at[1] = uchar(qGreen(pixel)), at[2] = uchar(qBlue(pixel));
+        }
+    QImage out(in.size(), QImage::Format_RGB888);
+    cmsHPROFILE from = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, grey ? TYPE_GRAY_8 : TYPE_RGB_8, to, TYPE_RGB_8,
+                                         INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOOPTIMIZE);
+    for (int y = 0; y < in.height(); ++y)
+        cmsDoTransform(t, in.constScanLine(y), out.scanLine(y), cmsUInt32Number(in.width()));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(to);
+    cmsCloseProfile(from);
+    return out;
+}
+
 // The same for the inks of a CMYK pixel, each its amount (255: the most ink).
 inline QRgb inksInSRGB(const std::array<uchar, 4>& inks, const QByteArray& profile) {
     cmsHPROFILE from = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));

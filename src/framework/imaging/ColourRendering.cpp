@@ -3,6 +3,7 @@
 #include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering_Precise.h"
 #include "framework/imaging/ColourRendering_Soundness.h"
+#include "framework/imaging/PictureRows.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -373,10 +374,12 @@ std::shared_ptr<const Engine> toSRGBFor(const QImage& image, const QByteArray& p
 
 bool GreyPicture(const QImage& image) {
     if (image.isGrayscale()) return true;
+    PictureRows rows(image);
     for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
+        const uchar* line = rows.Row(y);
+        if (!line) return false;
         for (int x = 0; x < image.width(); ++x) {
-            if (image.depth() == 64) {
+            if (rows.Sixteen()) {
                 const QRgba64 p = reinterpret_cast<const QRgba64*>(line)[x];
                 if (p.red() != p.green() || p.green() != p.blue()) return false;
             } else {

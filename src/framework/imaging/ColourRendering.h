@@ -40,8 +40,8 @@ bool RenderedBeforeReducing(const QByteArray& profile);
 // as above.
 QImage RenderedIn(const QImage& image, const QByteArray& profile);
 
-// Whether the picture `image` (of 32 bits a pixel, 16 bits a sample, or grey) is grey: its
-// red, green and blue alike in every pixel, what a grey profile renders.
+// Whether the picture `image`, of any format, is grey: its red, green and blue alike in
+// every pixel, what a grey profile renders.
 bool GreyPicture(const QImage& image);
 
 // Whether pictures in `profile`'s colours may keep it: an RGB profile the colour engine

@@ -10,6 +10,7 @@
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/MemoryBudget.h"
 #include "framework/imaging/PictureReduction.h"
+#include "framework/imaging/PictureRows.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -275,10 +276,6 @@ QImage reducedRows(Source& source, const Picture::Probe& probe, const QSize& tar
     return read.isNull() ? QImage() : Picture::Upright(std::move(out), probe.upright);
 }
 
-bool sixteenBits(QImage::Format format) {
-    return QImage::toPixelFormat(format).bitsPerPixel() == 64 || format == QImage::Format_Grayscale16;
-}
-
 // A picture of a format Qt reads, at `size`, upright; refused when its header now tells
 // another picture than the one charged. The colour profile Qt's reader reports for a
 // format whose profile was not read with its header goes into `profile`; the picture
@@ -299,7 +296,7 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
                          stored == QImage::Format_Indexed8;
     // A picture wanted in sRGB through its profile from more than its reduced 8-bit levels
     // is read whole.
-    const bool precise = inSRGB && !probe.profile.isEmpty() && sixteenBits(stored);
+    const bool precise = inSRGB && !probe.profile.isEmpty() && DeepFormat(stored);
     if (size != probe.size && !palette && !precise && !reducedIn16Bits(probe, size, inSRGB) &&
         reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(turned(probe) ? size.transposed() : size);
@@ -363,22 +360,22 @@ PicturePtr pictureOf(QImage image) {
 // pixels, would lose.
 bool opaquePicture(const QImage& image) {
     if (!image.hasAlphaChannel()) return true;
+    PictureRows rows(image);
     for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
+        const uchar* line = rows.Row(y);
+        if (!line) return false;
         for (int x = 0; x < image.width(); ++x)
-            if (image.depth() == 64 ? !reinterpret_cast<const QRgba64*>(line)[x].isOpaque()
-                                    : qAlpha(reinterpret_cast<const QRgb*>(line)[x]) != 255)
+            if (rows.Sixteen() ? !reinterpret_cast<const QRgba64*>(line)[x].isOpaque()
+                               : qAlpha(reinterpret_cast<const QRgb*>(line)[x]) != 255)
                 return false;
     }
     return true;
 }
 
-// The opaque picture `image` (32 bits a pixel, or 16 bits a sample: Grayscale16 is taken
-// as RGBX64) at `size`, rendered by `rendering` from 16 bits a sample: reduced in them
-// first where it is larger, or rendered first and then brought to `size` otherwise.
+// The opaque picture `image`, of any format (read as PictureRows reads it), at `size`,
+// rendered by `rendering` from 16 bits a sample: reduced in them first where it is larger,
+// or rendered first and then brought to `size` otherwise.
 QImage renderedFrom16Bits(QImage image, const QSize& size, const SixteenBitRendering& rendering) {
-    if (image.format() == QImage::Format_Grayscale16)
-        image = std::move(image).convertToFormat(QImage::Format_RGBX64);
     const bool reduced = size.width() <= image.width() && size.height() <= image.height();
     QImage out(reduced ? size : image.size(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return {};
@@ -386,25 +383,19 @@ QImage renderedFrom16Bits(QImage image, const QSize& size, const SixteenBitRende
     const auto render = [&](int y, const quint16* row) {
         rendering.Render(row, reinterpret_cast<QRgb*>(out.scanLine(y)), out.width());
     };
-    if (reduced) {
-        ReduceIn16Bits(image, size, render);
-        return out;
-    }
+    if (reduced) return ReduceIn16Bits(image, size, render) ? out : QImage();
     // Rendered row by row from the picture's own samples, which an 8-bit one first widens.
+    PictureRows rows(image);
     std::vector<quint16> wide;
-    if (image.depth() != 64) wide.resize(size_t(image.width()) * 4);
+    if (!rows.Sixteen()) wide.resize(size_t(image.width()) * 4);
     for (int y = 0; y < image.height(); ++y) {
-        if (image.depth() == 64) {
-            render(y, reinterpret_cast<const quint16*>(image.constScanLine(y)));
+        const uchar* line = rows.Row(y);
+        if (!line) return {};
+        if (rows.Sixteen()) {
+            render(y, reinterpret_cast<const quint16*>(line));
             continue;
         }
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            for (int c = 0; c < 4; ++c)
-                wide[size_t(4 * x + c)] = quint16(257 * (c == 0   ? qRed(line[x])
-                                                         : c == 1 ? qGreen(line[x])
-                                                         : c == 2 ? qBlue(line[x])
-                                                                  : 255));
+        WidenRow(reinterpret_cast<const QRgb*>(line), wide.data(), image.width());
         render(y, wide.data());
     }
     image = QImage();
@@ -416,7 +407,7 @@ QImage renderedFrom16Bits(QImage image, const QSize& size, const SixteenBitRende
 QImage toSRGBAt(QImage image, const QSize& target, QByteArray& profile) {
     const auto rendering = SixteenBitRendering::Of(profile);
     if (!rendering || (rendering->Grey() && !GreyPicture(image))) return resized(std::move(image), target);
-    const bool deep = sixteenBits(image.format());
+    const bool deep = DeepFormat(image.format());
     if ((deep || (image.size() != target && RenderedBeforeReducing(profile))) && opaquePicture(image)) {
         QImage out = renderedFrom16Bits(std::move(image), target, *rendering);
         if (!out.isNull()) profile.clear();

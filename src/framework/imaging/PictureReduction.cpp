@@ -1,5 +1,7 @@
 #include "framework/imaging/PictureReduction.h"
 
+#include "framework/imaging/PictureRows.h"
+
 #include <QRgba64>
 #include <algorithm>
 
@@ -112,10 +114,15 @@ void Reduction16::Add(const uchar* line) {
     std::fill(next_.begin(), next_.end(), 0);
 }
 
-void ReduceIn16Bits(const QImage& image, const QSize& size, const ReducedRow& row) {
-    Reduction16 reduction(image.size(), size, image.depth() == 64, row);
-    for (int y = 0; y < image.height(); ++y)
-        reduction.Add(image.constScanLine(y));
+bool ReduceIn16Bits(const QImage& image, const QSize& size, const ReducedRow& row) {
+    PictureRows rows(image);
+    Reduction16 reduction(image.size(), size, rows.Sixteen(), row);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = rows.Row(y);
+        if (!line) return false;
+        reduction.Add(line);
+    }
+    return true;
 }
 
 } // namespace fw

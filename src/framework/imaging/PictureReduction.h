@@ -51,8 +51,8 @@ private:
 };
 
 // Hands each row of `image` reduced to `size` to `row` (see Reduction16): `image` is an
-// opaque picture of 32 bits a pixel (QImage::Format_RGB32 or either ARGB32 format) or of 16
-// bits a sample (Format_RGBX64, RGBA64 or its premultiplied form).
-void ReduceIn16Bits(const QImage& image, const QSize& size, const ReducedRow& row);
+// opaque picture of any format, its rows read as PictureRows reads them (a grey or palette
+// picture's converted a band at a time). False when a band could not be made.
+bool ReduceIn16Bits(const QImage& image, const QSize& size, const ReducedRow& row);
 
 } // namespace fw

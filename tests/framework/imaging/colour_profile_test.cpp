@@ -392,3 +392,40 @@ TEST(PictureReduction, AReducedPixelIsTheAverageOfItsAreaIn16Bits) {
     EXPECT_EQ(column[1][0], 1667);
     EXPECT_EQ(column[1][1], 7);
 }
+
+// A picture of any format Qt hands over (grey, palette, 24 bits, another byte order, 16-bit
+// grey, floating point) is reduced as its colours are: as its copy of 32 bits a pixel, or of
+// 16 bits a sample where its samples hold more than 8 bits.
+TEST(PictureReduction, APictureOfAnyFormatIsReducedAsItsColoursAre) {
+    const auto reduce = [](const QImage& image) {
+        std::vector<quint16> out;
+        EXPECT_TRUE(fw::ReduceIn16Bits(
+            image, QSize(5, 4), [&](int, const quint16* row) { out.insert(out.end(), row, row + 4 * 5); }));
+        return out;
+    };
+    QImage picture = patches(kPatches, 6); // 18 x 12
+    picture.setPixel(0, 0, qRgb(1, 2, 3));
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const QImage wide = picture.convertToFormat(QImage::Format_RGBX64);
+    const struct {
+        const char* what;
+        QImage image;
+        bool deep;
+    } cases[] = {
+        {"grey", grey, false},
+        {"a palette", picture.convertToFormat(QImage::Format_Indexed8), false},
+        {"two colours", picture.convertToFormat(QImage::Format_Mono), false},
+        {"24 bits", picture.convertToFormat(QImage::Format_RGB888), false},
+        {"red last", picture.convertToFormat(QImage::Format_RGBA8888), false},
+        {"16-bit grey", grey.convertToFormat(QImage::Format_Grayscale16), true},
+        {"16-bit floating point", wide.convertToFormat(QImage::Format_RGBX16FPx4), true},
+        {"10 bits", wide.convertToFormat(QImage::Format_RGB30), true},
+    };
+    for (const auto& c : cases) {
+        const auto reduced = reduce(c.image);
+        ASSERT_EQ(reduced.size(), size_t(4 * 5 * 4)) << c.what;
+        EXPECT_EQ(reduced,
+                  reduce(c.image.convertToFormat(c.deep ? QImage::Format_RGBX64 : QImage::Format_RGB32)))
+            << c.what;
+    }
+}

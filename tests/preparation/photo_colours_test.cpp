@@ -423,14 +423,18 @@ const QString kRawTherapee = "/usr/share/rawtherapee/iccprofiles/input/";
 
 // Cameras' own profiles of matrix and curves, whose white lies beyond the PCS's and whose
 // primaries mix far more than a screen's, render soundly: their web photo, at the photo's
-// own size, is what the engine renders of it at the middles of its patches and of the steps
-// of a ramp. (Five of them were once set aside, judged on their numbers before
+// own size, is what the engine renders of it at the middles of its patches (saturated ones
+// among them) and of the steps of a ramp. (Five of them were once set aside, judged on their numbers before
 // the rendering clips them.)
 TEST_F(PhotoColours, ACamerasOwnProfileRendersAsTheEngineRendersIt) {
     options->values["CheckSansModif"] = false; // at its own size
     QList<QRgb> colours = kPatches;
     for (const int v : {0, 8, 24, 48, 96, 160, 224, 255})
         colours << qRgb(v, v, v); // a ramp
+    // Saturated colours, which Little CMS's optimised 8-bit transform of some of these
+    // profiles renders far off (green as cyan).
+    colours << qRgb(255, 0, 0) << qRgb(0, 255, 0) << qRgb(0, 0, 255) << qRgb(0, 255, 255) << qRgb(255, 0, 255)
+            << qRgb(255, 255, 0);
     const QImage picture = patches(colours, 24);
     const QByteArray jpeg = encodedPicture(picture, "JPEG");
     for (const char* name :

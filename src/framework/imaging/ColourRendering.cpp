@@ -39,6 +39,9 @@ constexpr cmsUInt32Number kFlags = cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NO
 constexpr cmsUInt32Number kPixels = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
 // A profile that renders every colour within this many levels of itself is sRGB's own.
 constexpr int kSameAsSRGB = 2;
+// The engine's transform of 8-bit pixels serves where it renders within this many levels
+// of the exact rendering.
+constexpr int kAsExact = 2;
 // A profile one of whose levels renders more than this many of sRGB's apart from the next
 // (a linear one's shadows: its level 1 is sRGB's 13; a camera's, 6 to 21) loses them when a
 // picture is reduced in its 8-bit levels before it is rendered: a reduced level lies
@@ -140,7 +143,10 @@ struct RenderingEngine {
     // a camera's matrix beyond the PCS's white up to 50 levels off).
     cmsHTRANSFORM precise = nullptr;
     std::unique_ptr<PreciseTables> tables; // the same, built once where it can be
-    bool grey = false;                     // a grey profile: `greys` renders each level
+    // Pictures of 8 bits a sample are rendered by `transform`, or where it departs from the
+    // exact rendering, widened to 16 bits, by `tables` or `precise`.
+    bool eightBitAsExact = true;
+    bool grey = false; // a grey profile: `greys` renders each level
     std::array<QRgb, 256> greys{};
     bool sameAsSRGB = false; // nothing to render
     bool steep = false;      // reduced in 16 bits before it is rendered (kSteepStep)
@@ -215,6 +221,28 @@ void renderGreys(cmsHTRANSFORM measure, Engine& engine) {
     }
 }
 
+// `width` pixels of 16 bits a sample into sRGB, by the tables where they were built.
+void renderSixteen(const Engine& engine, const quint16* rgbx, QRgb* out, int width) {
+    if (engine.tables)
+        engine.tables->Render(rgbx, out, width);
+    else
+        cmsDoTransform(engine.precise, rgbx, out, cmsUInt32Number(width));
+}
+
+// Whether the engine's transform of 8-bit pixels renders as the exact rendering does, judged
+// once for each profile. Little CMS's optimised transform may not: through a camera's matrix
+// whose white lies beyond the PCS's, green comes out cyan; through a camera's tables, sampled
+// on a grid of its own, saturated colours up to 30 levels off.
+bool eightBitAsExact(const Engine& engine) {
+    const auto render = [&engine](const quint16* rgbx, QRgb* out, int width) {
+        std::vector<QRgb> pixels(size_t(width), 0);
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(x)] = qRgb(rgbx[4 * x] / 257, rgbx[4 * x + 1] / 257, rgbx[4 * x + 2] / 257);
+        cmsDoTransform(engine.transform, pixels.data(), out, cmsUInt32Number(width));
+    };
+    return RendersAsExact(render, engine.precise, true, kAsExact);
+}
+
 // The rendering of `bytes` in that direction; nil when the engine cannot make it.
 std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& bytes) {
     auto engine = std::make_shared<Engine>(RenderingBytes(bytes.size()));
@@ -258,6 +286,7 @@ std::shared_ptr<const Engine> makeEngine(Direction direction, const QByteArray& 
                                                 kIntent, kFlags | cmsFLAGS_NOOPTIMIZE);
         if (!engine->precise) return nullptr;
         engine->tables = PreciseTables::OfMatrixShaper(profile.get(), srgb.get(), engine->precise);
+        engine->eightBitAsExact = eightBitAsExact(*engine);
         return engine;
     case Direction::FromSRGB:
         if (space != cmsSigRgbData) return nullptr;
@@ -333,6 +362,18 @@ bool opaque(const QImage& image) {
     return true;
 }
 
+// 32-bit pixels rendered where they lie from their samples widened to 16 bits, a piece at a
+// time: the rendering of 16-bit samples, where the engine's 8-bit one departs from it.
+void renderWidened(const Engine& engine, QRgb* line, int width) {
+    constexpr int kPiece = 1024;
+    std::vector<quint16> wide(size_t(4 * kPiece));
+    for (int at = 0; at < width; at += kPiece) {
+        const int n = std::min(kPiece, width - at);
+        WidenRow(line + at, wide.data(), n);
+        renderSixteen(engine, wide.data(), line + at, n);
+    }
+}
+
 // The image rendered by the engine where it lies, made a 32-bit image first (in its place
 // where it can be) unless it is one. Its colours are rendered apart from its opacity: the
 // renderings take colours not multiplied by it. False when it cannot be made.
@@ -349,8 +390,10 @@ bool renderInPlace(QImage& out, const Engine& engine) {
         if (engine.grey)
             for (int x = 0; x < width; ++x)
                 line[x] = (engine.greys[qGreen(line[x])] & 0xffffff) | (line[x] & 0xff000000);
-        else
+        else if (engine.eightBitAsExact)
             cmsDoTransform(engine.transform, line, line, cmsUInt32Number(width));
+        else
+            renderWidened(engine, line, width);
     }
     return true;
 }
@@ -433,10 +476,7 @@ bool SixteenBitRendering::Grey() const {
 }
 
 void SixteenBitRendering::Render(const quint16* rgbx, QRgb* out, int width) const {
-    if (engine_->tables)
-        engine_->tables->Render(rgbx, out, width);
-    else
-        cmsDoTransform(engine_->precise, rgbx, out, cmsUInt32Number(width));
+    renderSixteen(*engine_, rgbx, out, width);
 }
 
 void CMYKRendering::Render(const uchar* cmyk, QRgb* out, int width) const {

@@ -16,7 +16,10 @@
 namespace fw {
 
 // The picture `image`, whose pixels are in `profile`'s colours, rendered in sRGB: a new
-// image of the same size and format. A null image when nothing changes: no profile, one the
+// image of the same size and format, each colour within 2 levels of the engine's exact
+// rendering of it (where the engine's transform of 8-bit pixels departs further from it, a
+// camera's profile's, judged once for each profile, the pixels are rendered from their
+// samples widened to 16 bits). A null image when nothing changes: no profile, one the
 // colour engine does not read or that does not describe such pixels (a grey profile on a
 // picture in colour, a printer's inks), one that says nothing sound (see
 // ColourRendering_Soundness.h: it is set aside as a damaged one is), or one that renders as

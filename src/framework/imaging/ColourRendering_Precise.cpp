@@ -35,35 +35,36 @@ bool inverted(const double (&m)[3][3], double (&out)[3][3]) {
     return true;
 }
 
-// Whether the tables render the colours of a grid over the cube, the ramps of each channel
-// and of the greys as `exact` does, within a level.
-bool rendersAsExact(const PreciseTables& tables, cmsHTRANSFORM exact) {
+} // namespace
+
+bool RendersAsExact(const RowRendering& render, cmsHTRANSFORM exact, bool eightBit, int levels) {
     std::vector<quint16> in;
     const auto add = [&in](int r, int g, int b) {
         in.insert(in.end(), {quint16(r), quint16(g), quint16(b), 65535});
     };
-    for (int v = 0; v < 65536; v += 97) {
+    for (int v = 0; v < 65536; v += eightBit ? 257 : 97) {
         add(v, v, v), add(v, 0, 0), add(0, v, 0), add(0, 0, v);
     }
     constexpr int kSteps = 17;
+    const auto level = [eightBit](int step) {
+        return eightBit ? step * 255 / (kSteps - 1) * 257 : step * 65535 / (kSteps - 1);
+    };
     for (int r = 0; r < kSteps; ++r)
         for (int g = 0; g < kSteps; ++g)
             for (int b = 0; b < kSteps; ++b)
-                add(r * 65535 / (kSteps - 1), g * 65535 / (kSteps - 1), b * 65535 / (kSteps - 1));
+                add(level(r), level(g), level(b));
     const int count = int(in.size() / 4);
     std::vector<QRgb> mine(size_t(count), 0), theirs(size_t(count), 0);
-    tables.Render(in.data(), mine.data(), count);
+    render(in.data(), mine.data(), count);
     cmsDoTransform(exact, in.data(), theirs.data(), cmsUInt32Number(count));
     for (int i = 0; i < count; ++i) {
         const QRgb a = mine[size_t(i)], b = theirs[size_t(i)];
-        if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
-            std::abs(qBlue(a) - qBlue(b)) > 1)
+        if (std::abs(qRed(a) - qRed(b)) > levels || std::abs(qGreen(a) - qGreen(b)) > levels ||
+            std::abs(qBlue(a) - qBlue(b)) > levels)
             return false;
     }
     return true;
 }
-
-} // namespace
 
 std::unique_ptr<PreciseTables> PreciseTables::OfGrey(cmsHTRANSFORM exact) {
     auto tables = std::make_unique<PreciseTables>();
@@ -102,7 +103,10 @@ std::unique_ptr<PreciseTables> PreciseTables::OfMatrixShaper(cmsHPROFILE profile
         tables->encoded_[size_t(v)] = quint8(std::lround(
             255 * std::clamp(cmsEvalToneCurveFloat(encode, float(v) / (kLevels - 1)), 0.0f, 1.0f)));
     cmsFreeToneCurve(encode);
-    if (!rendersAsExact(*tables, exact)) return nullptr;
+    const auto render = [&tables](const quint16* rgbx, QRgb* out, int width) {
+        tables->Render(rgbx, out, width);
+    };
+    if (!RendersAsExact(render, exact, false, 1)) return nullptr;
     return tables;
 }
 

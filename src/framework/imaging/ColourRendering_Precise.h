@@ -7,11 +7,22 @@
 // points a side that loses the shadows they are for.
 #include <QColor>
 #include <array>
+#include <functional>
 #include <lcms2.h>
 #include <memory>
 #include <vector>
 
 namespace fw {
+
+// A rendering of `width` pixels of red, green, blue and one unused sample, 16 bits each,
+// into the colours of 32-bit pixels.
+using RowRendering = std::function<void(const quint16* rgbx, QRgb* out, int width)>;
+
+// Whether `render` renders as `exact` does (the same samples into 32-bit pixels, each colour
+// evaluated exactly), within `levels` of each channel, the ramps of red, green, blue and the
+// greys and a grid of 17 levels a side over the cube: of every 8-bit level (each 257 of 16)
+// where `eightBit`, of 16-bit levels between them otherwise.
+bool RendersAsExact(const RowRendering& render, cmsHTRANSFORM exact, bool eightBit, int levels);
 
 class PreciseTables {
 public:

@@ -352,6 +352,37 @@ TEST(ColourRendering, APictureIsReducedIn16BitsBeforeItIsRenderedWhereItsShadows
     }
 }
 
+// Where Little CMS's optimised transform of 8-bit pixels departs from its exact rendering (a
+// camera's matrix beyond the PCS's white turns green cyan, a camera's tables come out up to
+// 30 levels off), a picture is rendered as the exact one renders it.
+TEST(ColourRendering, APictureIsRenderedAsTheEnginesExactRenderingRendersIt) {
+    QImage cube(64, 64, QImage::Format_RGB32); // 16 levels of red, green and blue
+    for (int i = 0; i < 4096; ++i)
+        cube.setPixel(i % 64, i / 64, qRgb(i / 256 * 17, i / 16 % 16 * 17, i % 16 * 17));
+    const QString input = "/usr/share/rawtherapee/iccprofiles/input/";
+    const struct {
+        const char* what;
+        QByteArray profile;
+    } cases[] = {
+        {"a camera's matrix", installedProfile(input + "sd1_merrill_tungsten8130-CROP-WP10.icm")},
+        {"a camera's tables", installedProfile(input + "Canon EOS 40D.icc")},
+        {"Adobe RGB", adobeRGB()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.profile.isEmpty()) << "rawtherapee-data installs it";
+        const QImage rendered =
+            fw::RenderedInSRGB(cube.convertToFormat(QImage::Format_ARGB32_Premultiplied), c.profile);
+        ASSERT_FALSE(rendered.isNull());
+        const QImage wanted = renderedWhole(cube, c.profile);
+        int worst = 0;
+        for (int y = 0; y < cube.height(); ++y)
+            for (int x = 0; x < cube.width(); ++x)
+                worst = std::max(worst, channelDistance(rendered.pixel(x, y), wanted.pixel(x, y)));
+        EXPECT_LE(worst, 2);
+    }
+}
+
 // A reduction keeps what 8 bits would round off: a reduced pixel is the average of the area
 // it covers, in 16 bits a sample.
 TEST(PictureReduction, AReducedPixelIsTheAverageOfItsAreaIn16Bits) {

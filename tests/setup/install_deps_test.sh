@@ -59,7 +59,7 @@ asked_for() { # record package
 
 test_only=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3-pyftpdlib python3-openssl
   libimage-exiftool-perl xvfb graphicsmagick libvips-tools libjpeg-turbo-progs argyll-ref
-  libgs-common rawtherapee-data)
+  libgs-common rawtherapee-data icc-profiles-free)
 servers=(vsftpd pure-ftpd)
 
 run_setup run

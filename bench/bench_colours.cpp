@@ -169,8 +169,9 @@ int main(int argc, char** argv) {
                     median(side.wall), median(side.cpu), median(side.cpu) / untagged);
     }
     std::printf(
-        "load after: %s\n\nCPU ratio: against the untagged photos of the same kind above it; a camera's "
-        "matrix profile and Rec. 2020 at most 1.5\n",
+        "load after: %s\n\nCPU ratio: against the untagged photos of the same kind above it; measured on "
+        "two cores: a steep profile 1.55 to 1.8, a camera's tables 3.7 to 4, Adobe RGB and Rec. 2020 "
+        "1.1 to 1.2\n",
         qPrintable(machineLoad()));
     return 0;
 }

@@ -254,22 +254,28 @@ void WXuFTP::MyFTPSocket_OperationCompleted(const FTPObjectPtr&) {
 // again before anything else is sent.
 void WXuFTP::MyFTPSocket_AbortSuccess() {
     CloseProgress();
-    EndBatch(); // an aborted batch's queue never completes
+    EndBatch(); // the buttons follow the selection again; a stopped batch has ended already
     const bool cut = myAbortCut;
     myAbortCut = false;
     if (cut && SessionReady() && !myPath.isEmpty()) ListAgain();
 }
 
 void WXuFTP::AbortTransfer() {
+    const bool batch = BatchRunning();
     StopBatch();
     if (!MyFTPSocket->LoggedIn()) {
         myLoginRunning = false;
         CloseProgress();
         MyFTPSocket->Disconnect();
-        return;
+    } else {
+        myAbortCut = MyFTPSocket->IsBusy();
+        MyFTPSocket->Abort();
     }
-    myAbortCut = MyFTPSocket->IsBusy();
-    MyFTPSocket->Abort();
+    // Nothing more of the batch goes to the server: it ends here, with its account, whatever
+    // the server still owes for the command cut short (a folder being made, a transfer's
+    // last reply), which the socket drops when it comes. A batch still preparing its photos
+    // ends as its loop stops, at once.
+    if (batch) EndBatch();
 }
 
 // ---- error sheets

@@ -5,7 +5,8 @@
 // transfer button and the bar count the photos whose files are all on the server. After
 // the queue has run, the failures it recorded are shown together; however a batch ends,
 // its last message names the photos that were not sent, those that could not be prepared
-// among them.
+// among them. A batch stopped by "Annuler" gives it as it stops: what the server still
+// answers for its cut command, and the listing that follows, are no batch's.
 #include "core/App.h"
 #include "framework/Implicit.h"
 #include "framework/base/EventLoop.h"
@@ -117,23 +118,29 @@ void WXuFTP::HandQueue() {
 // connection, a time-out or an abort ends it without its completion event.
 void WXuFTP::StartUploads() {
     if (!myBatch || myBatch->preparing) return;
-    // The batch's queue, an abort or what the user started meanwhile runs: its end
-    // (EndBatch) comes back here.
+    // A stopped batch waits for nothing the socket still does: the listing after the abort
+    // and the replies to its cut command belong to no batch.
+    if (myBatch->aborted) {
+        EndBatch();
+        return;
+    }
+    // The batch's queue or what the user started meanwhile runs: its end (EndBatch) comes
+    // back here.
     if (MyFTPSocket->IsBusy()) return;
     const std::shared_ptr<FTPQueue> queue = myBatch->queue;
-    if (!myBatch->aborted && queue->Count() > 0 && SessionReady()) {
+    if (queue->Count() > 0 && SessionReady()) {
         HandQueue();
         return;
     }
-    if (!myBatch->aborted && queue->Count() == 0 && queue->HasStarted() && SessionReady()) {
+    if (queue->Count() == 0 && queue->HasStarted() && SessionReady()) {
         // The last uploads ended while the last photos were prepared: the queue's end,
         // held until now, ends the batch.
         MyFTPSocket_QueueCompleted(queue);
         return;
     }
-    // Nothing was prepared, the batch was cut, or the connection went while the photos
-    // were prepared: the account says so.
-    if (myBatch->aborted || queue->Count() == 0 || !MyFTPSocket->LoggedIn()) EndBatch();
+    // Nothing was prepared, or the connection went while the photos were prepared: the
+    // account says so.
+    if (queue->Count() == 0 || !MyFTPSocket->LoggedIn()) EndBatch();
 }
 
 // "Annuler" stops the batch: the photos still to be prepared are not, and nothing more

@@ -39,8 +39,8 @@ bool FTPPeer::start(const QString& script, const QStringList& args) {
 }
 
 std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& work, const QString& cert,
-                                            const QString& key, const QString& perm,
-                                            int uploadBytesPerSecond) {
+                                            const QString& key, const QString& perm, int uploadBytesPerSecond,
+                                            const QStringList& holds) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/pyftpdlib.log");
     QFile::remove(peer->log_);
@@ -48,6 +48,8 @@ std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& 
     if (!cert.isEmpty()) args << "--cert" << cert << "--key" << key;
     if (!perm.isEmpty()) args << "--perm" << perm;
     if (uploadBytesPerSecond > 0) args << "--read-limit" << QString::number(uploadBytesPerSecond);
+    for (const QString& hold : holds)
+        args << "--hold" << hold;
     if (!peer->start(QStringLiteral("ftp_pyftpdlib.py"), args)) return nullptr;
     return peer;
 }

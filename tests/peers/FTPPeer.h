@@ -13,10 +13,13 @@ public:
 
     // pyftpdlib serving `root` to "user"/"secret" (and anonymous); with a certificate and
     // key it speaks explicit TLS; `perm` replaces the user's permissions (pyftpdlib's letters);
-    // `uploadBytesPerSecond` makes a slow server (plain only).
+    // `uploadBytesPerSecond` makes a slow server (plain only); each "VERB=SECONDS" of `holds`
+    // has the final reply to that verb come that many seconds late, the commands sent meanwhile
+    // answered after it.
     static std::unique_ptr<FTPPeer> Pyftpdlib(const QString& root, const QString& work,
                                               const QString& cert = {}, const QString& key = {},
-                                              const QString& perm = {}, int uploadBytesPerSecond = 0);
+                                              const QString& perm = {}, int uploadBytesPerSecond = 0,
+                                              const QStringList& holds = {});
     // vsftpd serving `root` to anonymous users; `writable` lets them store, append, make
     // folders, rename and delete where the ftp user may write. With a certificate and key
     // it speaks explicit TLS.

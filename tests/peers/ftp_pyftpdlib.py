@@ -9,6 +9,9 @@ wire. With --cert and --key it speaks explicit TLS (AUTH TLS) on the control con
 received appends to that file the seconds from the command that opened its data connection
 (PASV, EPSV or PORT) to the server's final reply to the upload, for the benchmarks. With
 --read-limit it takes the data of uploads at that many bytes a second at most: a slow server.
+With --hold VERB=SECONDS (repeatable) the final reply to each command of that verb comes
+that many seconds late (for a transfer, the reply after its data), as a distant or busy
+server gives it; the commands received meanwhile are answered after it, in their order.
 """
 import argparse
 import logging
@@ -30,6 +33,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--timing")
     parser.add_argument("--read-limit", type=int, default=0)
+    parser.add_argument("--hold", action="append", default=[])
     args = parser.parse_args()
     die_with_parent()
     if not args.cert:
@@ -49,24 +53,53 @@ def main():
         from pyftpdlib.handlers import TLS_FTPHandler
     base = TLS_FTPHandler if args.cert else FTPHandler
     log = open(args.log, "a", buffering=1)
+    holds = {}
+    for hold in args.hold:
+        verb, seconds = hold.split("=")
+        holds[verb.upper()] = float(seconds)
     timing = open(args.timing, "a", buffering=1) if args.timing else None
 
     class Handler(base):
         opened = None
         storing = False
+        verb = None
+        # The commands received while a reply is held, None when none is.
+        waiting = None
 
         def pre_process_command(self, line, cmd, arg):
             log.write(("PASS ****" if cmd == "PASS" else line) + "\n")
+            self.process_in_turn(line, cmd, arg)
+
+        def process_in_turn(self, line, cmd, arg):
+            if self.waiting is not None:
+                self.waiting.append((line, cmd, arg))
+                return
+            self.verb = cmd
             if cmd in ("PASV", "EPSV", "PORT"):
                 self.opened = time.monotonic()
             self.storing = cmd in ("STOR", "APPE")
-            return super().pre_process_command(line, cmd, arg)
+            super().pre_process_command(line, cmd, arg)
 
         def respond(self, resp, *rest, **named):
             if timing and self.storing and self.opened is not None and resp[:1] in "2345":
                 timing.write("%.6f\n" % (time.monotonic() - self.opened))
                 self.opened = None
                 self.storing = False
+            if self.verb in holds and resp[:1] in "2345":
+                seconds = holds[self.verb]
+                self.verb = None
+                self.waiting = []
+
+                def answer():
+                    if getattr(self, "_closed", False):
+                        return
+                    base.respond(self, resp, *rest, **named)
+                    received, self.waiting = self.waiting, None
+                    for command in received:
+                        self.process_in_turn(*command)
+
+                self.ioloop.call_later(seconds, answer, _errback=self.handle_error)
+                return None
             return super().respond(resp, *rest, **named)
 
     Handler.authorizer = authorizer

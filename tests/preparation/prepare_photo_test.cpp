@@ -183,10 +183,11 @@ TEST_F(PreparePhoto, TheOptionsShapeTheWebPhotoAndItsThumbnail) {
     watermark->at = QPoint(5, 5);
     ASSERT_TRUE(send(photo("p.jpg", quadrantPicture(800, 600)), "Vue"));
 
-    // 450 less the frame and shadow: a photo of 418 x 313 in a picture of 450 x 345, turned.
-    EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(345, 450));
+    // 450 less the frame and shadow: a photo of 418 x 314 (313.5 rounded) in a picture of
+    // 450 x 346, turned.
+    EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(346, 450));
     EXPECT_EQ(sizeOnDisk(workFile("TN-Vue.jpg")), QSize(98, 128));
-    EXPECT_EQ(watermark->placedIn, QRect(17, 15, 313, 418))
+    EXPECT_EQ(watermark->placedIn, QRect(17, 15, 314, 418))
         << "placed on the photo inside the frame, after the turn (the shadow now on the left)";
     EXPECT_EQ(watermark->keptCount, 1);
     EXPECT_EQ(watermark->kept, watermark->mark);
@@ -322,6 +323,26 @@ TEST_F(PreparePhoto, AMarkedCopyIsTheFullPhotoUprightWithTheMarkInProportionAndI
             << key.toStdString() << ": the thumbnail of the photo as it was";
     EXPECT_EQ(run("gm", {"identify", "-format", "%Q", copy}), "100");
     EXPECT_EQ(prepared.files.highResolutionSum.md5, fw::MD5HexOfFile(*prepared.files.highResolution));
+
+    {
+        // Turned by a quarter turn, "Largeur Maxi" at 400 names the turned web picture's
+        // width: the photo is 300 x 400 in it again, and its mark on the turned copy 160 x 40.
+        options->values["RadioLargHaut"] = false;
+        options->values["RadioLargeur"] = true;
+        options->values["CheckRotation"] = true;
+        options->texts["ChRot"] = "90";
+        ASSERT_TRUE(ModulePrepPhoto::PreparePhoto(source->NativePath(), "Vue", settings()).ready);
+        EXPECT_EQ(QImage(folder + "/Vue.jpg").size(), QSize(400, 300));
+        const QImage turned(copy);
+        ASSERT_EQ(turned.size(), QSize(1600, 1200));
+        for (const QPoint inside : {QPoint(5 + 2, 5 + 2), QPoint(5 + 155, 5 + 35)})
+            EXPECT_TRUE(isGreen(turned, inside)) << "turned " << inside.x() << "," << inside.y();
+        for (const QPoint outside : {QPoint(5 + 165, 5 + 20), QPoint(5 + 80, 5 + 45)})
+            EXPECT_FALSE(isGreen(turned, outside)) << "turned " << outside.x() << "," << outside.y();
+        options->values["RadioLargHaut"] = true;
+        options->values["RadioLargeur"] = false;
+        options->values["CheckRotation"] = false;
+    }
 
     // Unticked, and for a photo of another format.
     const QString pngPath = root.path() + "/photos/p.png";

@@ -15,6 +15,7 @@
 #include "preparation/PreparationSettings.h"
 #include "support/BatchOfOne.h"
 #include "support/CraftedJpegs.h"
+#include "support/PictureFixtures.h"
 #include "support/Quadrants.h"
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
@@ -362,6 +363,29 @@ TEST_F(PreparePhoto, AMarkedCopyIsTheFullPhotoUprightWithTheMarkInProportionAndI
             root.read(again.files.highResolution->NativePath().mid(root.path().size() + 1));
         EXPECT_EQ(bytes == root.read(c.photo->NativePath().mid(root.path().size() + 1)), !c.onHD) << c.copy;
         EXPECT_EQ(bytes.startsWith("\xff\xd8"), c.onHD || c.photo == source) << c.copy;
+    }
+}
+
+// A transparent PNG goes out as the web photo shows it, on white: the marked copy too,
+// whose JPEG has no transparency (its disc came out black and its band at full strength).
+TEST_F(PreparePhoto, AMarkedCopyOfATransparentPngShowsItOnWhiteAsTheWebPhotoDoes) {
+    const QString path = root.write("photos/clear.png", encodedPicture(transparentDisc(), "PNG"));
+    options->values.insert({{"CheckWatermark", true}, {"CheckWatermarkOnHD", true}});
+    watermark->mark = fw::Picture::New(40, 10);
+    watermark->mark->image().fill(Qt::green);
+    const QString folder = root.path() + "/prepared";
+    ASSERT_TRUE(ModulePrepPhoto::PreparePhoto(path, "Vue", settingsInto(folder)).ready);
+    for (const char* name : {"Vue.jpg", "ORG_Vue.jpg"}) {
+        const QImage file(folder + "/" + name);
+        ASSERT_EQ(file.size(), QSize(400, 300)) << name;
+        const struct {
+            QPoint at;
+            QRgb colour;
+        } places[] = {
+            {{200, 120}, qRgb(255, 255, 255)}, {{200, 247}, kBandOnWhite}, {{30, 60}, qRgb(40, 90, 200)}};
+        for (const auto& p : places)
+            EXPECT_LE(colourDistance(file.pixel(p.at), p.colour), 9)
+                << name << " " << p.at.x() << "," << p.at.y();
     }
 }
 

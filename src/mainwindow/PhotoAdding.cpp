@@ -41,7 +41,8 @@ PhotoAdding::Made PhotoAdding::Make(const fw::FolderItemPtr& photo, const fw::Fo
     GMImageMBS image(size, red);
     image.modifyImage();
     image.setType(6); // true colour
-    image.SetPicture(*picture, 0, 0);
+    // Laid on white, as its web photo and thumbnail show a transparent photo.
+    image.SetPicture(fw::Picture(fw::Picture::OnWhite(picture->masked())), 0, 0);
     image.scale(GMGeometryMBS(kSide, kSide, 0, 0, false, false));
 
     // The grid thumbnail: the photo fitted into 128 by 128, written as PNG bytes into the

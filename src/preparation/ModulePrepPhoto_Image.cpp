@@ -36,15 +36,17 @@ Surround surroundOf(bool thumbnail) {
     return {std::max(PTailleCadre, 0), PTopOmbre ? 2 : 0};
 }
 
-// A quotient made whole: the fraction cut off.
-qint64 whole(qint64 numerator, qint64 denominator) {
+// A quotient made whole: the fraction cut off, or rounded to the nearest whole.
+qint64 cut(qint64 numerator, qint64 denominator) {
     return qint64(double(numerator) / double(denominator));
 }
+qint64 nearest(qint64 numerator, qint64 denominator) {
+    return qint64(std::floor(double(numerator) / double(denominator) + 0.5));
+}
 
-} // namespace
-
-QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
-                   bool thumbnail) {
+// MTaillePhoto's rules, the side the rule does not name made whole by `whole`.
+QSize fitted(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth, bool thumbnail,
+             qint64 (*whole)(qint64, qint64)) {
     const Surround around = surroundOf(thumbnail);
     // 64-bit arithmetic: a typed size or frame width can be any 32-bit number.
     const qint64 limit = (size < 8 ? kCoteMaxi : qint64(size)) - 2 * around.frame - around.shadow;
@@ -72,6 +74,13 @@ QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeig
     return QSize(w <= 0 ? 4 : int(w), h <= 0 ? 4 : int(h));
 }
 
+} // namespace
+
+QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
+                   bool thumbnail) {
+    return fitted(width, height, size, fitLarger, fitHeight, fitWidth, thumbnail, cut);
+}
+
 namespace {
 
 // How a turn slants a picture's sides, as mRotate turns: |cos| and |sin| of its angle.
@@ -97,30 +106,40 @@ QSizeF boxOf(double width, double height, const Slant& a) {
 
 QSize MTaillePhotoTournee(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
                           int degrees) {
-    const QSize plain = MTaillePhoto(width, height, size, fitLarger, fitHeight, fitWidth, false);
-    if (quarterTurn(degrees) || !(fitLarger || fitHeight || fitWidth)) return plain;
+    const int turn = MTourNormal(degrees);
+    if (turn == 0 || !(fitLarger || fitHeight || fitWidth))
+        return MTaillePhoto(width, height, size, fitLarger, fitHeight, fitWidth, false);
+    // A quarter turn keeps the picture's sides or exchanges them: the height of a picture
+    // turned by 90 or 270 degrees is the photo's width. The side the rule does not name is
+    // rounded to the nearest pixel.
+    if (quarterTurn(turn)) {
+        const bool across = turn % 180 != 0;
+        return fitted(width, height, size, fitLarger, across ? fitWidth : fitHeight,
+                      across ? fitHeight : fitWidth, false, nearest);
+    }
     const qint64 limit = size < 8 ? kCoteMaxi : size;
     // The side the rule measures of the picture a photo of that size turns into, its frame
     // and shadow turned with it, in whole pixels as mRotate makes it.
     const auto measured = [&](const QSize& photo) -> qint64 {
         const QSize framed = MTailleCadree(photo, false);
-        const QSize turned = framed.isEmpty() ? QSize() : MTailleTournee(framed, degrees);
+        const QSize turned = framed.isEmpty() ? QSize() : MTailleTournee(framed, turn);
         if (turned.isEmpty()) return LLONG_MAX;
         return fitLarger   ? std::max(turned.width(), turned.height())
                : fitHeight ? turned.height()
                            : turned.width();
     };
-    // A photo that keeps to the limit once turned stays as it is, so that the size of a
-    // photo already reduced so is its own.
-    if (measured(plain) <= limit) return plain;
-    const Slant a = slantOf(degrees);
+    // A photo that keeps to the limit once turned whole keeps its own size, so that the
+    // size of a photo already reduced so is its own.
+    const double w0 = std::max(width, 1), h0 = std::max(height, 1);
+    const QSize own{int(w0), int(h0)};
+    if (measured(own) <= limit) return own;
+    const Slant a = slantOf(turn);
     const Surround around = surroundOf(false);
     const double surround = double(2 * around.frame + around.shadow);
     const auto exact = [&](const QSizeF& box) {
         return fitLarger ? std::max(box.width(), box.height()) : fitHeight ? box.height() : box.width();
     };
     // The frame and shadow turn with the photo: their share of the box does not shrink.
-    const double w0 = std::max(width, 1), h0 = std::max(height, 1);
     const double scale = (double(limit) - exact(boxOf(surround, surround, a))) / exact(boxOf(w0, h0, a));
     const auto side = [&](double full) {
         const qint64 w = qint64(full * scale);

@@ -39,11 +39,13 @@ void MReglagCadre(bool cadre, bool bordure, bool ombre, int tailleCadre);
 QSize MTaillePhoto(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
                    bool thumbnail);
 
-// The same for a web picture that mRotate then turns by `degrees`. A quarter turn (or none)
-// changes nothing. Any other angle puts the picture on its bounding box, larger than the
-// picture: the photo is then reduced further, when it must be, so that the turned picture
-// with its frame and shadow keeps to the limit on the side the rule names (its larger side,
-// its height or its width, as it is published).
+// The same for a web picture that mRotate then turns by `degrees`: the rule names a side of
+// the turned picture (its larger side, its height or its width, as it is published). Where
+// the photo turned whole, with its frame and shadow, would be larger than the limit on that
+// side, it is reduced so that the turned picture comes to the limit exactly; otherwise it
+// keeps its size. No turn is MTaillePhoto's. After a quarter turn the side the rule does
+// not name is rounded to the nearest pixel; any other angle puts the picture on its
+// bounding box, larger than the picture.
 QSize MTaillePhotoTournee(int width, int height, int size, bool fitLarger, bool fitHeight, bool fitWidth,
                           int degrees);
 

@@ -30,8 +30,8 @@ private:
     fw::PicturePtr picture_;
 };
 
-// The size a photo of `full` size takes in its web picture with the options of this moment,
-// the turn that follows kept within the size limit.
+// The size a photo of `full` size takes in its web picture with the options of this moment:
+// the size rule measures the picture as the turn that follows leaves it.
 QSize WebSize(const QSize& full, const OptionControls& options);
 
 // The turn the options ask for (ChRot with CheckRotation on), from 0 to 359 degrees.

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -124,6 +125,12 @@ protected:
     }
     QImage webPhotoOnTheServer(int photo, const QString& prefix = {}) const {
         return QImage(onTheServer(photo, prefix));
+    }
+    // The preview exported into a new file through the save dialog, as the file reads.
+    static QImage exportedTo(Wimage& main, const QString& path) {
+        ModalScript save([&](fw::testing::ModalInfo& info) { info.Choose(path); });
+        main.Do_Export();
+        return QImage(path);
     }
     // Runs the FTP window's batch to its end.
     static bool runBatch(WXuFTP& window) {
@@ -293,12 +300,7 @@ TEST_F(SentSettings, ATypedAngleTurnsTheWholePhotoOnItsBoundingBoxEverywhereItIs
             ASSERT_TRUE(previewMade(*main) && main->PImageResult);
             Seen& s = seen[degrees];
             s.preview = main->PImageResult->image().convertToFormat(QImage::Format_RGB32);
-            const QString exported = root.path() + QString("/export%1.jpg").arg(degrees);
-            {
-                ModalScript save([&](fw::testing::ModalInfo& info) { info.Choose(exported); });
-                main->Do_Export();
-            }
-            s.exported = QImage(exported);
+            s.exported = exportedTo(*main, root.path() + QString("/export%1.jpg").arg(degrees));
             ASSERT_TRUE(runBatch(*window));
             s.web = webPhotoOnTheServer(1);
             s.thumbnail = webPhotoOnTheServer(1, "thumbnail/TN-");
@@ -342,6 +344,93 @@ TEST_F(SentSettings, ATypedAngleTurnsTheWholePhotoOnItsBoundingBoxEverywhereItIs
     }
     EXPECT_EQ(seen[370].web, seen[10].web) << "370 degrees are 10";
     EXPECT_NE(seen[-10].web, seen[10].web) << "-10 turns the other way";
+}
+
+// The size rule names a side of the picture that goes out, whatever the turn: a landscape
+// and a portrait photo at 500 with each rule, turned by 0, 90, 180, 270, 10 and -10 degrees,
+// give a preview, an export and a web photo sent by FTP whose named side (the larger one for
+// "Largeur ou Hauteur Maxi") is 500 and whose other side is in proportion; the thumbnail is
+// that web photo reduced. A quarter turn rounds the other side (666.67 is 667) where no turn
+// cuts it as it always did (666).
+TEST_F(SentSettings, TheSizeAskedForHoldsOnTheSideTheRuleNamesOfThePictureAtEveryTurn) {
+    const QSize photos[] = {{4000, 3000}, {3000, 4000}};
+    for (int i = 0; i < 2; ++i)
+        root.write(QString("photos/p%1.jpg").arg(i + 1),
+                   encodedPicture(lightPhoto(photos[i].width(), photos[i].height()), "JPEG"));
+    enum Rule { Larger, Height, Width };
+    const int turns[] = {0, 90, 180, 270, 10, -10};
+    struct Seen {
+        Rule rule;
+        int degrees;
+        QSize photo, preview, exported, web, thumbnail;
+    };
+    std::vector<Seen> seen;
+    const auto showAndSend = [&] {
+        const auto main = mainWithPhotos(kFtpSite, root.path() + "/photos");
+        ASSERT_TRUE(main);
+        main->ChTail->SetText("500");
+        ASSERT_TRUE(tick(*main, main->CheckRotation));
+        const auto window = transferByFTP(*main);
+        ASSERT_TRUE(window);
+        for (const Rule rule : {Larger, Height, Width})
+            for (const int degrees : turns) {
+                main->TabPanel1->SetValue(Wimage::PageModifications);
+                (rule == Larger   ? main->RadioLargHaut
+                 : rule == Height ? main->RadioHauteur
+                                  : main->RadioLargeur)
+                    ->SetValue(true);
+                main->ChRot->SetText(QString::number(degrees));
+                main->TabPanel1->SetValue(Wimage::PagePreVisu);
+                for (int photo = 1; photo <= 2; ++photo) {
+                    main->LBLIST_CellClick(0, photo - 1, 5, 5);
+                    ASSERT_TRUE(previewMade(*main) && main->PImageResult);
+                    const fw::Picture& preview = *main->PImageResult;
+                    const QString exported = root.path() + QString("/export%1.jpg").arg(seen.size());
+                    seen.push_back({rule, degrees, photos[photo - 1],
+                                    QSize(preview.Width(), preview.Height()),
+                                    exportedTo(*main, exported).size()});
+                }
+                main->BtnSelect->Push();
+                ASSERT_TRUE(runBatch(*window));
+                for (int photo = 1; photo <= 2; ++photo) {
+                    Seen& s = seen[seen.size() - 3 + photo];
+                    s.web = webPhotoOnTheServer(photo).size();
+                    s.thumbnail = webPhotoOnTheServer(photo, "thumbnail/TN-").size();
+                }
+            }
+    };
+    whenTheSiteManagerShows([&] {
+        showAndSend();
+        closeAll(); // also after a failure
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    ASSERT_EQ(seen.size(), 36u);
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(testing::Message() << s.photo.width() << "x" << s.photo.height() << " rule " << s.rule
+                                        << " turned " << s.degrees);
+        // The photo turned whole: its sides exchanged by a quarter turn, its bounding box
+        // for a slanted one.
+        const double radians = s.degrees * M_PI / 180;
+        const double cosA = std::abs(std::cos(radians)), sinA = std::abs(std::sin(radians));
+        const QSizeF turned(s.photo.width() * cosA + s.photo.height() * sinA,
+                            s.photo.width() * sinA + s.photo.height() * cosA);
+        const bool heightNamed = s.rule == Height || (s.rule == Larger && turned.height() > turned.width());
+        const int named = heightNamed ? s.web.height() : s.web.width();
+        const int other = heightNamed ? s.web.width() : s.web.height();
+        const double inProportion =
+            500 * (heightNamed ? turned.width() / turned.height() : turned.height() / turned.width());
+        EXPECT_EQ(named, 500);
+        if (s.degrees == 0)
+            EXPECT_EQ(other, int(inProportion));
+        else if (s.degrees % 90 == 0)
+            EXPECT_EQ(other, qRound(inProportion));
+        else
+            EXPECT_NEAR(other, inProportion, 2);
+        EXPECT_EQ(s.preview, s.web);
+        EXPECT_EQ(s.exported, s.web);
+        EXPECT_EQ(s.thumbnail, s.web.scaled(128, 128, Qt::KeepAspectRatio));
+    }
 }
 
 // Photos of flat patches tagged Adobe RGB and ProPhoto (JPEG), a PNG carrying Adobe RGB in

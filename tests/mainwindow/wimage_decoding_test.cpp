@@ -21,6 +21,7 @@
 #include "support/TiffFixtures.h"
 #include "support/TiffGate.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -228,6 +229,48 @@ TEST_F(DecodingTest, ATwoColourGreenBmpGetsAGreenThumbnail) {
     ASSERT_EQ(thumbnail.size(), QSize(128, 85));
     for (const QPoint at : {QPoint(2, 2), QPoint(64, 42), QPoint(125, 82)})
         EXPECT_EQ(thumbnail.pixel(at), qRgb(0, 170, 0)) << at.x() << "," << at.y();
+}
+
+// A PNG of a blue ground with a transparent disc and a band of red half transparent: the
+// grid shows its thumbnail as its thumbnail file does, on white; the band as red laid on
+// white at half its strength.
+TEST_F(DecodingTest, ATransparentPngShowsInTheGridOnWhiteAsItsThumbnailFileShowsIt) {
+    const QString path = root.write("clear.png", encodedPicture(transparentDisc(), "PNG"));
+    auto w = openWithSender();
+    add(*w, path);
+    ASSERT_EQ(App().PPListeFichiers->Count(), 1);
+    ASSERT_FALSE(webPhotoOf(1).isNull());
+    const QImage file(sent.prepared->files.thumbnail->NativePath());
+    ASSERT_EQ(file.size(), QSize(128, 96));
+
+    // The grid's cell as it is painted; the thumbnail is what is not white above the name.
+    auto* grid = static_cast<QAbstractItemView*>(w->LBLIST->widget());
+    const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+    const QImage painted = grid->viewport()->grab(QRect(cell.topLeft(), QSize(cell.width(), 140))).toImage();
+    QRect drawn;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            if (colourDistance(painted.pixel(x, y), qRgb(255, 255, 255)) > 6) drawn |= QRect(x, y, 1, 1);
+    // A cell narrower than the thumbnail and its margin cuts its first column off.
+    ASSERT_EQ(drawn.height(), file.height());
+    ASSERT_GE(drawn.width(), file.width() - 2);
+    const int cut = drawn.left() == 0 ? file.width() - drawn.width() : 0;
+    const QImage shown = painted.copy(drawn).convertToFormat(QImage::Format_RGB32);
+    qint64 apart = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            apart += colourDistance(shown.pixel(x, y), file.pixel(x + cut, y));
+    EXPECT_LT(double(apart) / (3 * shown.width() * shown.height()), 3) << "levels apart on average";
+    // The disc's middle, the band, the ground.
+    const struct {
+        QPoint at;
+        QRgb colour;
+    } places[] = {{{64, 38}, qRgb(255, 255, 255)}, {{64, 79}, kBandOnWhite}, {{10, 10}, qRgb(40, 90, 200)}};
+    for (const auto& p : places) {
+        EXPECT_LE(colourDistance(shown.pixel(p.at - QPoint(cut, 0)), p.colour), 9)
+            << "grid " << p.at.x() << "," << p.at.y();
+        EXPECT_LE(colourDistance(file.pixel(p.at), p.colour), 9) << "file " << p.at.x() << "," << p.at.y();
+    }
 }
 
 // What the user meets with files named as photos whose bytes are PostScript, PDF or

@@ -304,7 +304,7 @@ TEST_F(PreviewTest, ThePreviewIsTheWebPhotoPixelForPixel) {
     const struct {
         const char* turn;
         QSize shown; // the photo fits in 450 with its frame and shadow, then turns
-    } turns[] = {{"90", {345, 450}}, {"10", {450, 375}}};
+    } turns[] = {{"90", {346, 450}}, {"10", {450, 375}}};
     for (const auto& t : turns) {
         SCOPED_TRACE(t.turn);
         w->ChRot->SetText(t.turn);

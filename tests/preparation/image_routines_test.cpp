@@ -20,10 +20,40 @@ QSize sizeOf(const fw::PicturePtr& p) {
     return p ? QSize(p->Width(), p->Height()) : QSize();
 }
 
+enum Rule { Larger, Height, Width, None };
+
+// A photo of w0 x h0 asked for at `size` on the rule's side, with a frame 15 wide and its
+// shadow or with neither, turned by `degrees`.
+struct TurnedFit {
+    int w0, h0, size;
+    Rule rule;
+    bool frame;
+    int degrees;
+
+    // The size the photo takes in its web picture; from a photo of `photo` size.
+    QSize Photo() const { return PhotoFrom(QSize(w0, h0)); }
+    QSize PhotoFrom(const QSize& photo) const {
+        MReglagCadre(frame, false, frame, 15);
+        return MTaillePhotoTournee(photo.width(), photo.height(), size, rule == Larger, rule == Height,
+                                   rule == Width, degrees);
+    }
+    // The side the rule measures of the web picture a photo of that size turns into.
+    int Measured(const QSize& photo) const {
+        const QSize turned = MTailleTournee(MTailleCadree(photo, false), degrees);
+        return rule == Larger   ? std::max(turned.width(), turned.height())
+               : rule == Height ? turned.height()
+                                : turned.width();
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const TurnedFit& f) {
+    return out << f.w0 << "x" << f.h0 << " at " << f.size << " rule " << f.rule << (f.frame ? " framed" : "")
+               << " turned " << f.degrees;
+}
+
 } // namespace
 
 TEST(ImageRoutines, SizesFollowTheFirstFitRuleAndKeepTheFrameInsideTheLimit) {
-    enum Rule { Larger, Height, Width, None };
     struct Case {
         int w0, h0, size;
         Rule rule;
@@ -154,77 +184,88 @@ TEST(ImageRoutines, ASlantedTurnKeepsTheWholePictureOnItsBoundingBox) {
     PCouleurCadre = QColor(255, 255, 255);
 }
 
+// The size rule names a side of the turned picture. After a quarter turn the photo's
+// width is the picture's height and its height the picture's width; the other side of the
+// picture is rounded, where the unturned photo's is cut (666.67 is 666 there).
+TEST(ImageRoutines, AQuarterTurnPutsTheSideTheRuleNamesAtTheLimit) {
+    const struct {
+        TurnedFit fit;
+        QSize photo;
+    } cases[] = {
+        {{4000, 3000, 500, Height, false, 90}, {500, 375}},
+        {{4000, 3000, 500, Height, false, -90}, {500, 375}},
+        {{3000, 4000, 500, Height, false, 270}, {500, 667}},
+        {{4000, 3000, 500, Width, false, 90}, {667, 500}},
+        {{3000, 4000, 500, Width, false, 450}, {375, 500}},
+        {{4000, 3000, 500, Larger, false, 90}, {500, 375}},
+        {{1000, 3000, 500, Larger, false, 270}, {167, 500}},
+        {{4000, 3000, 500, Height, false, 180}, {667, 500}},
+        {{4000, 3000, 500, Height, false, 0}, {666, 500}},
+        {{4000, 3000, 500, Height, false, 360}, {666, 500}},
+        // The frame (15) and the shadow (2) turn with the photo: 800 - 32 for the photo.
+        {{1600, 1200, 800, Width, true, 90}, {1024, 768}},
+        {{1600, 1200, 800, Larger, true, 270}, {768, 576}},
+        {{400, 300, 500, Height, false, 90}, {400, 300}}, // never enlarged
+        {{4000, 3000, 500, None, false, 90}, {4000, 3000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fit);
+        const QSize photo = c.fit.Photo();
+        EXPECT_EQ(photo, c.photo);
+        EXPECT_EQ(c.fit.PhotoFrom(photo), photo) << "a photo of that size keeps it";
+    }
+    MReglagCadre(false, false, false, 15);
+}
+
 // A slanted turn makes a larger picture: the photo is reduced so that the turned picture,
-// frame and shadow included, comes to the limit exactly on the rule's side; quarter turns,
-// and no rule, leave its size as it was.
+// frame and shadow included, comes to the limit exactly on the rule's side; a photo whose
+// turned picture keeps to the limit, and any photo without a rule, keeps its size.
 TEST(ImageRoutines, ASlantedTurnKeepsTheWebPictureWithinTheSizeLimit) {
-    enum Rule { Larger, Height, Width, None };
-    struct Case {
-        int w0, h0, size;
-        Rule rule;
-        bool frame;
-        int degrees;
-        bool reduced; // further than without the turn
+    const struct {
+        TurnedFit fit;
+        bool reduced;
+    } cases[] = {
+        {{1600, 1200, 800, Larger, false, 10}, true},
+        {{1600, 1200, 800, Larger, true, -10}, true},
+        {{2560, 1600, 800, Larger, false, 10}, true},
+        {{1920, 1280, 800, Larger, false, 10}, true},
+        {{1200, 1600, 800, Larger, true, 45}, true},
+        {{1600, 1200, 800, Height, false, 10}, true},
+        {{1600, 1200, 800, Width, true, 20}, true},
+        {{12000, 8000, 5, Larger, false, 30}, true},
+        {{1600, 1200, 800, None, true, 10}, false},
+        {{500, 300, 800, Larger, false, 10}, false}, // within the limit once turned
+        {{400, 100, 380, Larger, false, 45}, false}, // its larger side shrinks at 45 degrees
+        // Turned whole, wider than the limit, though the photo the unturned rule gives is
+        // narrower once turned (730 wide): the turned picture's width is what the rule names.
+        {{1600, 1200, 800, Width, true, 80}, true},
     };
-    const Case cases[] = {
-        {1600, 1200, 800, Larger, false, 10, true}, {1600, 1200, 800, Larger, true, -10, true},
-        {2560, 1600, 800, Larger, false, 10, true}, {1920, 1280, 800, Larger, false, 10, true},
-        {1200, 1600, 800, Larger, true, 45, true},  {1600, 1200, 800, Height, false, 10, true},
-        {1600, 1200, 800, Width, true, 20, true},   {12000, 8000, 5, Larger, false, 30, true},
-        {1600, 1200, 800, Larger, true, 90, false}, {1600, 1200, 800, None, true, 10, false},
-        {500, 300, 800, Larger, false, 10, false}, // within the limit once turned
-        {1600, 1200, 800, Width, true, 80, false}, // narrower turned than the limit
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w0 << "x" << c.h0 << " at " << c.size << " rule " << c.rule
-                                        << " turned " << c.degrees);
-        MReglagCadre(c.frame, false, c.frame, 15);
-        const bool larger = c.rule == Larger, height = c.rule == Height, width = c.rule == Width;
-        const QSize plain = MTaillePhoto(c.w0, c.h0, c.size, larger, height, width, false);
-        const QSize photo = MTaillePhotoTournee(c.w0, c.h0, c.size, larger, height, width, c.degrees);
-        EXPECT_EQ(
-            MTaillePhotoTournee(photo.width(), photo.height(), c.size, larger, height, width, c.degrees),
-            photo)
-            << "a photo of that size keeps it";
-        const QSize turned = MTailleTournee(MTailleCadree(photo, false), c.degrees);
-        const int limit = c.size < 8 ? kCoteMaxi : c.size;
-        const int measured = larger   ? std::max(turned.width(), turned.height())
-                             : height ? turned.height()
-                                      : turned.width();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fit);
+        const QSize photo = c.fit.Photo();
+        EXPECT_EQ(c.fit.PhotoFrom(photo), photo) << "a photo of that size keeps it";
         if (!c.reduced) {
-            EXPECT_EQ(photo, plain);
+            EXPECT_EQ(photo, QSize(c.fit.w0, c.fit.h0));
             continue;
         }
-        EXPECT_EQ(measured, limit);
-        EXPECT_NEAR(double(photo.width()) / photo.height(), double(c.w0) / c.h0, 0.01);
+        EXPECT_EQ(c.fit.Measured(photo), c.fit.size < 8 ? kCoteMaxi : c.fit.size);
+        EXPECT_NEAR(double(photo.width()) / photo.height(), double(c.fit.w0) / c.fit.h0, 0.01);
     }
     // Whatever the angle, the proportions, the rule and the frame: a photo reduced for its
-    // turn comes to the limit exactly, one that keeps its size keeps to it, and a photo of
-    // that size keeps it.
-    for (const QSize full : {QSize(2560, 1600), QSize(1920, 1280), QSize(1200, 1600), QSize(3000, 3000)})
+    // turn comes to the limit exactly, and a photo of that size keeps it.
+    for (const QSize full :
+         {QSize(2560, 1600), QSize(1920, 1280), QSize(1200, 1600), QSize(3000, 3000), QSize(1600, 300)})
         for (const Rule rule : {Larger, Height, Width})
             for (const bool frame : {false, true})
                 for (int degrees = 1; degrees < 360; degrees += 4) {
                     if (degrees % 90 == 0) continue;
-                    SCOPED_TRACE(testing::Message()
-                                 << full.width() << "x" << full.height() << " rule " << rule
-                                 << (frame ? " framed" : "") << " turned " << degrees);
-                    MReglagCadre(frame, false, frame, 15);
-                    const bool larger = rule == Larger, height = rule == Height, width = rule == Width;
-                    const QSize photo =
-                        MTaillePhotoTournee(full.width(), full.height(), 800, larger, height, width, degrees);
-                    const QSize turned = MTailleTournee(MTailleCadree(photo, false), degrees);
-                    const int measured = larger   ? std::max(turned.width(), turned.height())
-                                         : height ? turned.height()
-                                                  : turned.width();
-                    const QSize plain =
-                        MTaillePhoto(full.width(), full.height(), 800, larger, height, width, false);
-                    if (photo == plain)
-                        ASSERT_LE(measured, 800);
+                    const TurnedFit fit{full.width(), full.height(), 800, rule, frame, degrees};
+                    SCOPED_TRACE(testing::Message() << fit);
+                    const QSize photo = fit.Photo();
+                    if (photo == full)
+                        ASSERT_LE(fit.Measured(photo), 800);
                     else
-                        ASSERT_EQ(measured, 800);
-                    ASSERT_EQ(MTaillePhotoTournee(photo.width(), photo.height(), 800, larger, height, width,
-                                                  degrees),
-                              photo);
+                        ASSERT_EQ(fit.Measured(photo), 800);
+                    ASSERT_EQ(fit.PhotoFrom(photo), photo);
                 }
 }

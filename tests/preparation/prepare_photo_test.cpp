@@ -15,6 +15,7 @@
 #include "preparation/PreparationSettings.h"
 #include "support/BatchOfOne.h"
 #include "support/CraftedJpegs.h"
+#include "support/PictureFixtures.h"
 #include "support/Quadrants.h"
 #include "support/TempRoot.h"
 #include "support/WindowTesting.h"
@@ -183,10 +184,11 @@ TEST_F(PreparePhoto, TheOptionsShapeTheWebPhotoAndItsThumbnail) {
     watermark->at = QPoint(5, 5);
     ASSERT_TRUE(send(photo("p.jpg", quadrantPicture(800, 600)), "Vue"));
 
-    // 450 less the frame and shadow: a photo of 418 x 313 in a picture of 450 x 345, turned.
-    EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(345, 450));
+    // 450 less the frame and shadow: a photo of 418 x 314 (313.5 rounded) in a picture of
+    // 450 x 346, turned.
+    EXPECT_EQ(sizeOnDisk(workFile("Vue.jpg")), QSize(346, 450));
     EXPECT_EQ(sizeOnDisk(workFile("TN-Vue.jpg")), QSize(98, 128));
-    EXPECT_EQ(watermark->placedIn, QRect(17, 15, 313, 418))
+    EXPECT_EQ(watermark->placedIn, QRect(17, 15, 314, 418))
         << "placed on the photo inside the frame, after the turn (the shadow now on the left)";
     EXPECT_EQ(watermark->keptCount, 1);
     EXPECT_EQ(watermark->kept, watermark->mark);
@@ -323,6 +325,26 @@ TEST_F(PreparePhoto, AMarkedCopyIsTheFullPhotoUprightWithTheMarkInProportionAndI
     EXPECT_EQ(run("gm", {"identify", "-format", "%Q", copy}), "100");
     EXPECT_EQ(prepared.files.highResolutionSum.md5, fw::MD5HexOfFile(*prepared.files.highResolution));
 
+    {
+        // Turned by a quarter turn, "Largeur Maxi" at 400 names the turned web picture's
+        // width: the photo is 300 x 400 in it again, and its mark on the turned copy 160 x 40.
+        options->values["RadioLargHaut"] = false;
+        options->values["RadioLargeur"] = true;
+        options->values["CheckRotation"] = true;
+        options->texts["ChRot"] = "90";
+        ASSERT_TRUE(ModulePrepPhoto::PreparePhoto(source->NativePath(), "Vue", settings()).ready);
+        EXPECT_EQ(QImage(folder + "/Vue.jpg").size(), QSize(400, 300));
+        const QImage turned(copy);
+        ASSERT_EQ(turned.size(), QSize(1600, 1200));
+        for (const QPoint inside : {QPoint(5 + 2, 5 + 2), QPoint(5 + 155, 5 + 35)})
+            EXPECT_TRUE(isGreen(turned, inside)) << "turned " << inside.x() << "," << inside.y();
+        for (const QPoint outside : {QPoint(5 + 165, 5 + 20), QPoint(5 + 80, 5 + 45)})
+            EXPECT_FALSE(isGreen(turned, outside)) << "turned " << outside.x() << "," << outside.y();
+        options->values["RadioLargHaut"] = true;
+        options->values["RadioLargeur"] = false;
+        options->values["CheckRotation"] = false;
+    }
+
     // Unticked, and for a photo of another format.
     const QString pngPath = root.path() + "/photos/p.png";
     ASSERT_TRUE(quadrantPicture(64, 48).save(pngPath, "PNG"));
@@ -341,6 +363,29 @@ TEST_F(PreparePhoto, AMarkedCopyIsTheFullPhotoUprightWithTheMarkInProportionAndI
             root.read(again.files.highResolution->NativePath().mid(root.path().size() + 1));
         EXPECT_EQ(bytes == root.read(c.photo->NativePath().mid(root.path().size() + 1)), !c.onHD) << c.copy;
         EXPECT_EQ(bytes.startsWith("\xff\xd8"), c.onHD || c.photo == source) << c.copy;
+    }
+}
+
+// A transparent PNG goes out as the web photo shows it, on white: the marked copy too,
+// whose JPEG has no transparency (its disc came out black and its band at full strength).
+TEST_F(PreparePhoto, AMarkedCopyOfATransparentPngShowsItOnWhiteAsTheWebPhotoDoes) {
+    const QString path = root.write("photos/clear.png", encodedPicture(transparentDisc(), "PNG"));
+    options->values.insert({{"CheckWatermark", true}, {"CheckWatermarkOnHD", true}});
+    watermark->mark = fw::Picture::New(40, 10);
+    watermark->mark->image().fill(Qt::green);
+    const QString folder = root.path() + "/prepared";
+    ASSERT_TRUE(ModulePrepPhoto::PreparePhoto(path, "Vue", settingsInto(folder)).ready);
+    for (const char* name : {"Vue.jpg", "ORG_Vue.jpg"}) {
+        const QImage file(folder + "/" + name);
+        ASSERT_EQ(file.size(), QSize(400, 300)) << name;
+        const struct {
+            QPoint at;
+            QRgb colour;
+        } places[] = {
+            {{200, 120}, qRgb(255, 255, 255)}, {{200, 247}, kBandOnWhite}, {{30, 60}, qRgb(40, 90, 200)}};
+        for (const auto& p : places)
+            EXPECT_LE(colourDistance(file.pixel(p.at), p.colour), 9)
+                << name << " " << p.at.x() << "," << p.at.y();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -44,6 +45,22 @@ inline int pixelsAwayFrom(const QImage& image, const QColor& colour) {
             away += colourDistance(image.pixel(x, y), colour.rgb()) > 150;
     return away;
 }
+
+// A picture of 400 x 300 with transparency: a blue ground, a transparent disc of radius 80
+// about (200, 120), and a band of red at half opacity across rows 225 to 269.
+inline QImage transparentDisc() {
+    QImage picture(400, 300, QImage::Format_ARGB32);
+    picture.fill(QColor(40, 90, 200));
+    QPainter p(&picture);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::transparent);
+    p.drawEllipse(QPoint(200, 120), 80, 80);
+    p.fillRect(0, 225, 400, 45, QColor(200, 30, 30, 128));
+    return picture;
+}
+// Its band laid on white: its red at 128 / 255 over white.
+inline const QRgb kBandOnWhite = qRgb(227, 142, 142);
 
 // Photos of one colour each, named as one another's prepared files are with the thumbnail
 // prefix "TN-": "Vue"'s thumbnail is named as "TN-Vue"'s web photo, its copy as "ORG_Vue"'s.

@@ -568,6 +568,23 @@ QImage Picture::masked() const {
     return out;
 }
 
+QImage Picture::OnWhite(const QImage& image) {
+    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return out;
+    // Premultiplied: what a pixel's opacity leaves shows the white below it.
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = line[x];
+            const int white = 255 - qAlpha(c);
+            line[x] = qRgb(qRed(c) + white, qGreen(c) + white, qBlue(c) + white);
+        }
+    }
+    out.reinterpretAsFormat(QImage::Format_RGB32);
+    return out;
+}
+
 namespace {
 
 // A 32-bit picture with no transparent pixel: the JPEG encoder reads the same colours from
@@ -597,12 +614,14 @@ QByteArray Picture::JPEGBytes(int quality) const {
     QByteArray bytes;
     PhotoBytes buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    // An opaque picture (a photo always is) is encoded as it is: the encoder reads its
-    // colours as those of its copy without alpha, which would take as long to make as the
-    // encoding, and could not be stopped half-way.
+    // An opaque picture (a photo almost always is) is encoded as it is: the encoder reads
+    // its colours as those of its copy without alpha, which would take as long to make as
+    // the encoding, and could not be stopped half-way. A transparent one is laid on white,
+    // as its web photo is: its premultiplied colours without their alpha lay it on black.
     const bool asItIs = opaque(image_);
     if (WorkQueue::Dropped()) return {};
-    QImage image = asItIs ? image_ : image_.convertToFormat(QImage::Format_RGB32);
+    QImage image = asItIs ? image_ : OnWhite(image_);
+    if (image.isNull()) return {};
     // Its colour profile is written below, whole: Qt's writer writes none of its own (a
     // picture's image is given none but by whoever draws it from outside).
     if (image.colorSpace().isValid()) image.setColorSpace(QColorSpace());

@@ -159,9 +159,14 @@ public:
     bool HasMask() const { return mask_ != nullptr; }
     // The picture as it is drawn: its own alpha times the mask's.
     QImage masked() const;
+    // An image laid on white, as a file without transparency shows it: its transparent
+    // parts white, its half-transparent ones mixed with white. An opaque 32-bit image; null
+    // when it cannot be made.
+    static QImage OnWhite(const QImage& image);
 
     // The picture as a JPEG file's bytes, with the framework's quality 0 (worst) to 1024
-    // (best); empty when it cannot be encoded, or on the work queue once the work is dropped.
+    // (best), laid on white where it is transparent; empty when it cannot be encoded, or on
+    // the work queue once the work is dropped.
     QByteArray JPEGBytes(int quality = 768) const;
     // Writes those bytes as a JPEG file, whole or not at all; false when they are empty.
     bool SaveAsJPEG(const FolderItem& file, int quality = 768) const;

@@ -388,7 +388,7 @@ TEST_F(SentSettings, TheSizeAskedForHoldsOnTheSideTheRuleNamesOfThePictureAtEver
                     const QString exported = root.path() + QString("/export%1.jpg").arg(seen.size());
                     seen.push_back({rule, degrees, photos[photo - 1],
                                     QSize(preview.Width(), preview.Height()),
-                                    exportedTo(*main, exported).size()});
+                                    exportedTo(*main, exported).size(), QSize(), QSize()});
                 }
                 main->BtnSelect->Push();
                 ASSERT_TRUE(runBatch(*window));

@@ -237,16 +237,17 @@ Picture::Probe probeOf(Source& source) {
             stored.turned ? QImageIOHandler::TransformationRotate90 : QImageIOHandler::TransformationNone;
         probe.embeddedWork = stored.jpegWork;
         probe.embeddedLibraryBytes = stored.jpegLibraryBytes;
+        probe.work = stored.work + stored.jpegWork;
     }
     probe.fileBytes = source.file.size();
     const QSize upright = turned(probe) ? probe.storedSize.transposed() : probe.storedSize;
     if (upright.isEmpty()) return {};
     probe.size = upright;
     probe.format = source.format;
-    // Beyond the budget even at its smallest, or JPEG data asking more work than a photo does.
+    // Beyond the budget even at its smallest, or asking more work than a photo does.
     const QSize smallest(1, 1);
     probe.tooLarge = costAt(probe, smallest, divisorFor(probe, smallest)) > Picture::MaxBytes ||
-                     probe.jpeg.work > kMaxJPEGWork || probe.embeddedWork > kMaxJPEGWork;
+                     probe.jpeg.work > kMaxJPEGWork || probe.work > kMaxJPEGWork;
     return probe;
 }
 

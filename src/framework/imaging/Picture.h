@@ -44,7 +44,7 @@ public:
         PictureFormat format = PictureFormat::None; // None: not a picture read here
         QSize size;                                 // the size it opens at, upright
         // Its header reads but it cannot be decoded within MaxBytes, or a JPEG's scans (a
-        // TIFF's JPEG strips or tiles) ask more work than kMaxJPEGWork.
+        // TIFF's or a PICT's pixels, with their JPEG data) ask more work than kMaxJPEGWork.
         bool tooLarge = false;
         // A picture that opens (unless its content turns out damaged).
         bool Opens() const { return !size.isEmpty() && !tooLarge; }
@@ -60,6 +60,9 @@ public:
         // for the dearest of them.
         qint64 embeddedWork = 0;
         qint64 embeddedLibraryBytes = 0;
+        // A format of its own decoder: what decoding it asks of a core, its JPEG data
+        // included, in blocks of JPEG work (PictureWork.h).
+        qint64 work = 0;
         // The colour profile its header carries for its pixels (a JPEG's but a CMYK one's,
         // which its reader renders through, a PNG's); the other formats' readers tell
         // theirs as they decode.

@@ -1,7 +1,7 @@
 #pragma once
 // TIFFs written by libtiff in any sample kind (8 or 16 bits, floating point of 16 to 64
-// bits, extra samples), compression and predictor, their pixels a gradient across: each
-// strip alike, so that one is encoded and the file holds copies of it, and a photo of tens
+// bits, extra samples), compression and predictor, their pixels a gradient across or what a
+// test draws: each strip alike, so that one is encoded and the file holds copies of it, and a photo of tens
 // of megapixels is made in a moment.
 #include <QByteArray>
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <tiffio.h>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct SampleTiff {
     int rowsPerStrip = 16;
     int photometric = PHOTOMETRIC_RGB;
     QByteArray profile; // its ICC profile, none where empty
+    // The level of a sample (0 to 1) in the first strip, which every strip repeats: a
+    // gradient across where none is given.
+    std::function<double(int x, int y, int sample)> level;
 };
 
 namespace sample_tiffs {
@@ -100,14 +104,16 @@ inline QByteArray sampleTiff(const SampleTiff& kind) {
     for (int y = 0; y < kind.rowsPerStrip; ++y)
         for (int x = 0; x < kind.size.width(); ++x)
             for (int s = 0; s < kind.samples; ++s)
-                putSample(kind, double(x) / kind.size.width() * (s + 1) / kind.samples,
+                putSample(kind,
+                          kind.level ? kind.level(x, y, s)
+                                     : double(x) / kind.size.width() * (s + 1) / kind.samples,
                           pixels.data() + ((size_t(y) * kind.size.width() + x) * kind.samples + s) * bytes);
     TIFF* tif = TIFFOpen(one.constData(), "w");
     if (!tif) return {};
     bool ok = setFields(tif, kind, kind.rowsPerStrip) &&
               TIFFWriteEncodedStrip(tif, 0, pixels.data(), tmsize_t(pixels.size())) >= 0;
     TIFFClose(tif);
-    tif = ok ? TIFFOpen(one.constData(), "r") : nullptr;
+    tif = ok ? TIFFOpen(one.constData(), "rc") : nullptr; // its strip whole, not cut into rows
     if (!tif) return {};
     std::vector<uchar> raw(size_t(TIFFRawStripSize(tif, 0)));
     ok = TIFFReadRawStrip(tif, 0, raw.data(), tmsize_t(raw.size())) == tmsize_t(raw.size());

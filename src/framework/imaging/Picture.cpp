@@ -311,8 +311,9 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
     return image;
 }
 
-// The picture of a format with its own decoder, whole and upright, with its profile.
-Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe, bool inSRGB) {
+// The picture of a format with its own decoder, upright, with its profile: whole, or at
+// `target` where its decoder reduced it there (rendered from 16 bits a sample).
+Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe, bool inSRGB, const QSize& target) {
     // Charged for the bytes the header was read from.
     if (source.file.size() != probe.fileBytes || source.file.size() > Picture::MaxBytes ||
         !source.file.seek(0))
@@ -330,11 +331,11 @@ Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe, bool inS
         }
         if (WorkQueue::Dropped()) return {};
         bytes.truncate(read);
-        Picture::Decoded decoded = decoderOf(source.format)->decode(bytes, inSRGB);
+        Picture::Decoded decoded = decoderOf(source.format)->decode(bytes, inSRGB, target);
         const QImage& image = decoded.image;
         // Charged for the size its header shows: a picture of another size is not the
         // one its header describes, and its decoding went beyond what it was allowed.
-        if (!image.isNull() && image.size() != probe.size) {
+        if (!image.isNull() && image.size() != probe.size && image.size() != target) {
             qWarning("%s: decoded at %dx%d where its header shows %dx%d; refused",
                      qPrintable(source.file.fileName()), image.width(), image.height(), probe.size.width(),
                      probe.size.height());
@@ -449,7 +450,7 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
         else if (byQt(probe.format))
             decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
         else
-            decoded = decodeOwn(source, probe, inSRGB);
+            decoded = decodeOwn(source, probe, inSRGB, target);
         // Cut short: what it holds is not the photo.
         if (WorkQueue::Dropped() || decoded.image.isNull()) return nullptr;
         QByteArray profile = SoundProfile(decoded.profile);

@@ -6,11 +6,17 @@ namespace fw {
 
 namespace {
 
-// Rates in blocks for each million pixels or bytes of samples (bench_own_decoder_work).
-constexpr qint64 kTIFFPixelRate = 100000;         // each pixel kept, copied out and reduced
-constexpr qint64 kTIFFIntegerByteRate = 50000;    // a byte of samples of 8 or 16 bits
-constexpr qint64 kTIFFFloatByteRate = 200000;     // of floating-point samples, converted
-constexpr qint64 kTIFFFloatPredictorRate = 50000; // the floating-point predictor undone
+// Rates in blocks for each million pixels or bytes of samples, measured on TIFFs of 16
+// megapixels deflated (bench_own_decoder_work): the image library's reading and keeping of
+// each pixel, its copy out and its reduction; what each byte of samples adds as it is
+// inflated and taken in, more for a floating-point sample, converted value by value (RGB of
+// 8 bits: 306,000 blocks a megapixel; of 16 bits 294,000, of 16 with five extra samples
+// 690,000; of half floats 529,000, with their predictor 644,000, of 64-bit floats
+// 1,240,000; half floats with five extra samples and their predictor 1,300,000).
+constexpr qint64 kTIFFPixelRate = 250'000;
+constexpr qint64 kTIFFIntegerByteRate = 25'000;
+constexpr qint64 kTIFFFloatByteRate = 45'000;
+constexpr qint64 kTIFFFloatPredictorRate = 20'000; // the floating-point predictor undone
 
 } // namespace
 

@@ -67,7 +67,7 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
     {
         GMImageMBS image;
         std::optional<PictJPEGTiles> tiles; // the JPEG tiles a PICT draws, charged
-        if (format == fw::PictureFormat::PICT) tiles.emplace(header.size);
+        if (format == fw::PictureFormat::PICT) tiles.emplace(header.pictTiles);
         if (!image.pingBlob(given, name)) return {};
         const QSize found(int(image.size().width()), int(image.size().height()));
         orientation = image.orientation();

@@ -40,7 +40,8 @@ StoredHeader tiffHeader(QIODevice& device) {
 }
 
 // A PICT file's frame, after its 512 first bytes and the picture's length: top, left,
-// bottom, right, signed.
+// bottom, right, signed; then its opcodes walked as the image library walks them (they may
+// refuse the file).
 StoredHeader pictHeader(QIODevice& device) {
     StoredHeader header;
     if (!device.seek(514)) return header;
@@ -49,7 +50,18 @@ StoredHeader pictHeader(QIODevice& device) {
     const auto* f = reinterpret_cast<const uchar*>(frame.constData());
     const int top = qint16(qFromBigEndian<quint16>(f)), left = qint16(qFromBigEndian<quint16>(f + 2));
     const int bottom = qint16(qFromBigEndian<quint16>(f + 4)), right = qint16(qFromBigEndian<quint16>(f + 6));
-    if (right > left && bottom > top) header.size = QSize(right - left, bottom - top);
+    if (right <= left || bottom <= top) return header;
+    const QSize size(right - left, bottom - top);
+    const PICTWalk walk = WalkPICT(device, size, kMaxJPEGWork);
+    if (walk.refused) {
+        qWarning("a PICT drawing %s; refused", walk.refused);
+        return header;
+    }
+    header.size = size;
+    header.jpegWork = walk.jpeg.Work();
+    header.jpegLibraryBytes = walk.jpeg.LibraryBytes();
+    header.work = PICTWork(walk);
+    header.pictTiles = walk.jpegTiles;
     return header;
 }
 

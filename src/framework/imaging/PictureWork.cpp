@@ -18,6 +18,17 @@ constexpr qint64 kTIFFIntegerByteRate = 25'000;
 constexpr qint64 kTIFFFloatByteRate = 45'000;
 constexpr qint64 kTIFFFloatPredictorRate = 20'000; // the floating-point predictor undone
 
+// A PICT's: each million pixels of the canvas filled, of the frame copied out and reduced
+// (a PICT of the image library's writer of 16 megapixels: ), each million pixels of its
+// tiles of pixels unpacked and drawn, each opcode read.
+constexpr qint64 kPICTCanvasRate = 250'000;
+constexpr qint64 kPICTTileRate = 250'000;
+constexpr qint64 kPICTOpcodeWork = 1;
+
+qint64 perMillion(qint64 count, qint64 rate) {
+    return count / 1'000'000 * rate + count % 1'000'000 * rate / 1'000'000;
+}
+
 } // namespace
 
 qint64 TIFFPixelsWork(const TIFFDirectory& directory) {
@@ -29,8 +40,12 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory) {
     if (directory.predictor == PREDICTOR_FLOATINGPOINT) byteRate += kTIFFFloatPredictorRate;
     // The JPEG streams' own decoding is theirs.
     if (directory.compression == COMPRESSION_JPEG) byteRate = 0;
-    return pixels / 1'000'000 * kTIFFPixelRate + pixels % 1'000'000 * kTIFFPixelRate / 1'000'000 +
-           sampleBytes / 1'000'000 * byteRate + sampleBytes % 1'000'000 * byteRate / 1'000'000;
+    return perMillion(pixels, kTIFFPixelRate) + perMillion(sampleBytes, byteRate);
+}
+
+qint64 PICTWork(const PICTWalk& walk) {
+    return perMillion(walk.canvasPixels, kPICTCanvasRate) + perMillion(walk.tilePixels, kPICTTileRate) +
+           walk.opcodes * kPICTOpcodeWork;
 }
 
 } // namespace fw

@@ -4,6 +4,7 @@
 // (kMaxJPEGWork) holds for them all. Each kind's rate is measured against libjpeg's blocks
 // by bench_own_decoder_work, the image library's reading, the copy of its pixels and their
 // reduction included.
+#include "framework/imaging/PICTOpcodes.h"
 #include "framework/imaging/TIFFDirectory.h"
 
 #include <QtGlobal>
@@ -15,5 +16,10 @@ namespace fw {
 // each value converted) by their bytes. JPEG strips and tiles are charged apart, as JPEG
 // files (TIFFJPEGStreams.h), but for their pixels.
 qint64 TIFFPixelsWork(const TIFFDirectory& directory);
+
+// A PICT's drawing, as its opcodes were walked: each opcode read, each pixel of the canvas
+// filled (the frame's, then each clip region's), each pixel of a tile of pixels unpacked
+// and drawn. Its JPEG tiles are charged apart, as JPEG files (EmbeddedJPEGs.h).
+qint64 PICTWork(const PICTWalk& walk);
 
 } // namespace fw

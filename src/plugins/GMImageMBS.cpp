@@ -4,6 +4,7 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/CMYKInks.h"
 #include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/PictureReduction.h"
 #include "plugins/GMPictJPEGTiles.h"
 
@@ -43,11 +44,12 @@ MagickPassFail confirmAccess(const ConfirmAccessMode mode, const char* path, Exc
 }
 
 // The library reports its progress through long reads and turns: work the program dropped
-// (a photo no longer shown) stops there instead of running to its end.
+// (a photo no longer shown) stops there instead of running to its end, and so does a
+// decoding that has passed its ceiling (DecodingCeiling.h).
 // What a read stopped this way made is never used: the caller asks the same question.
 MagickPassFail stopWhenDropped(const char*, const magick_int64_t, const magick_uint64_t, ExceptionInfo*) {
     fw::WorkQueue::Stepped(fw::WorkStep::LibraryProgress);
-    return fw::WorkQueue::Dropped() ? MagickFail : MagickPass;
+    return fw::WorkQueue::Dropped() || fw::DecodingCeiling::Passed() ? MagickFail : MagickPass;
 }
 
 void unregisterOtherFormats() {
@@ -271,11 +273,12 @@ void sixteenBitRow(const quint16* rgb, QRgb* out, int width, const fw::SixteenBi
 }
 
 // Hands `band` each band of `bandRows` rows of a picture of `height` rows, from the top; false
-// once the work that asks for them is dropped, between two bands.
+// once the work that asks for them is dropped, or its decoding has passed its ceiling,
+// between two bands.
 bool eachBand(unsigned height, unsigned bandRows,
               const std::function<void(unsigned top, unsigned rows)>& band) {
     for (unsigned top = 0; top < height; top += bandRows) {
-        if (fw::WorkQueue::Dropped()) return false;
+        if (fw::WorkQueue::Dropped() || fw::DecodingCeiling::Passed()) return false;
         const unsigned rows = std::min(bandRows, height - top);
         fw::WorkQueue::Stepped(fw::WorkStep::LibraryCopied, rows);
         band(top, rows);

@@ -3,6 +3,7 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictJPEGTiles.h"
@@ -83,7 +84,12 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
             qWarning("image library: a %s drawing %s; refused", name, tiles->Refused());
             return {};
         }
-        if (!read) return {};
+        if (!read) {
+            if (fw::DecodingCeiling::Passed())
+                qWarning("image library: a %s whose decoding takes far more than it was charged; refused",
+                         name);
+            return {};
+        }
         if (QSize(int(image.size().width()), int(image.size().height())) != header.size) {
             qWarning("image library: a %s whose header shows %dx%d decodes at another size; refused", name,
                      header.size.width(), header.size.height());
@@ -108,6 +114,10 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
             pixels = image.OpaquePixels(sixteen.get());
     } // the library's image goes first: turning then holds the copy and its turned copy only
     if (fw::WorkQueue::Dropped()) return {};
+    if (pixels.isNull() && fw::DecodingCeiling::Passed()) {
+        qWarning("image library: a %s whose decoding takes far more than it was charged; refused", name);
+        return {};
+    }
     if (pixels.isNull()) {
         qWarning("image library: no memory for the %s's pixels; refused", name);
         return {};

@@ -3,6 +3,7 @@
 // program ending, pictures beyond the bound refused before they take memory, those within
 // it read upright whatever their orientation, and a TIFF's size told as the library
 // decodes it.
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
 #include "metadata/JpegFixtures.h"
 #include "plugins/GMImageMBS.h"
@@ -286,4 +287,23 @@ TEST(PictureDecoders, ATiffIsChargedTheWorkOfItsSamplesByTheirBytes) {
     EXPECT_LE(qRed(picture->image().pixel(0, 10)), 1);
     EXPECT_NEAR(qRed(picture->image().pixel(255, 10)), 32, 2);
     EXPECT_NEAR(qGreen(picture->image().pixel(255, 10)), 64, 2);
+}
+
+// A TIFF whose decoding takes far more than it was charged, as one whose cost a count missed
+// would (charged nothing here), stops as the library reports its progress and is refused.
+TEST(PictureDecoders, ATiffDecodingFarBeyondItsChargeIsRefused) {
+    TempRoot root;
+    SampleTiff kind;
+    kind.size = {3200, 3200}; // some two seconds of a core
+    kind.bits = 16;
+    kind.samples = 8;
+    kind.extraSamples = 5;
+    kind.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    kind.predictor = PREDICTOR_FLOATINGPOINT;
+    const fw::FolderItem file(root.write("floats.tif", sampleTiff(kind)).toStdString());
+    ASSERT_TRUE(fw::Picture::ProbeFile(file).Opens());
+    fw::DecodingCeiling::SetChargedShareForTests(0);
+    const fw::PicturePtr picture = fw::Picture::Open(file, {128, 128});
+    fw::DecodingCeiling::SetChargedShareForTests(1);
+    EXPECT_FALSE(picture);
 }

@@ -3,9 +3,11 @@
 // thumbnail), in a fresh process on 2 cores, the cases alternating, beside a real photo of 100
 // megapixels (12240 x 8160, progressive 4:2:0) whose blocks of work its header tells. Prints,
 // for each kind, the CPU of its adding (medians of the rounds), and that CPU in the photo's
-// blocks: for each million pixels, and for each million bytes of its samples.
+// blocks: for each million pixels, and for each million bytes of its samples; and as much of
+// PICTs, for each million pixels of their canvas and of their pixels.
 #include "AddingChild.h"
 #include "framework/imaging/JPEGReader.h"
+#include "support/LibjpegTools.h"
 #include "support/SampleTiffs.h"
 
 #include <QTemporaryDir>
@@ -36,6 +38,19 @@ SampleTiff kind(int bits, int samples, int format, int predictor, int photometri
                                                                : 3;
     t.extraSamples = samples - colours;
     return t;
+}
+
+// A PICT of version 2 whose frame is kSide x kSide, of `count` clip regions of its size.
+QByteArray clipRegionsPict(int count) {
+    QByteArray b(512, '\0');
+    const auto be16 = [&b](int v) { b.append(char(v >> 8)).append(char(v)); };
+    be16(0), be16(0), be16(0), be16(kSide), be16(kSide);
+    be16(0x0011), be16(0x02FF), be16(0x0C00);
+    b.append(QByteArray(24, '\0'));
+    for (int i = 0; i < count; ++i)
+        be16(0x0001), be16(10), be16(0), be16(0), be16(kSide), be16(kSide);
+    be16(0x00FF);
+    return b;
 }
 
 double adding(const QString& self, const QString& file, const QString& work) {
@@ -85,6 +100,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // PICTs: the image library's writer's (its clip region the frame, then its pixels), and
+    // a frame of ten clip regions of its size, each filling the canvas anew.
+    const QString png = temp.path() + "/grain.png", written = temp.path() + "/written.pict",
+                  clipped = temp.path() + "/clip-regions.pict";
+    if (!grainyPicture(kSide, kSide).save(png) || runTimed("gm", {"convert", png, "PICT:" + written}) < 0 ||
+        !write(clipped, clipRegionsPict(10)))
+        return 1;
+    const int tiffs = int(files.size());
+    files.push_back(written);
+    files.push_back(clipped);
     files.push_back(photo);
     std::vector<std::vector<double>> cpu(files.size());
     for (int round = 0; round <= kRounds; ++round)
@@ -98,13 +123,21 @@ int main(int argc, char** argv) {
     std::printf("the photo: %lld blocks, %.2f s, %.1f ns a block\n", static_cast<long long>(photoWork),
                 median(cpu.back()), perBlock * 1e9);
     std::printf("%-34s %8s %14s %16s\n", "TIFF of 4000 x 4000", "CPU s", "blocks / Mpx", "blocks / MB");
-    for (size_t i = 0; i + 1 < files.size(); ++i) {
+    for (size_t i = 0; i < size_t(tiffs); ++i) {
         const SampleTiff& t = kinds[i].tiff;
         const double megapixels = double(kSide) * kSide / 1e6;
         const double megabytes = megapixels * t.samples * t.bits / 8;
         const double blocks = median(cpu[i]) / perBlock;
         std::printf("%-34s %8.2f %14.0f %16.0f\n", kinds[i].name, median(cpu[i]), blocks / megapixels,
                     blocks / megabytes);
+    }
+    std::printf("%-34s %8s %14s\n", "PICT of 4000 x 4000", "CPU s", "blocks / Mpx");
+    const char* picts[] = {"the library's writer's (32 Mpx of canvas, 16 of pixels)",
+                           "ten clip regions (176 Mpx of canvas)"};
+    for (int i = 0; i < 2; ++i) {
+        const double blocks = median(cpu[size_t(tiffs + i)]) / perBlock;
+        std::printf("%-34s %8.2f %14.0f\n", picts[i], median(cpu[size_t(tiffs + i)]),
+                    blocks / (i == 0 ? 48.0 : 176.0));
     }
     return 0;
 }

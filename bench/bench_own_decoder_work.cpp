@@ -6,6 +6,7 @@
 // blocks: for each million pixels, and for each million bytes of its samples; and as much of
 // PICTs, for each million pixels of their canvas and of their pixels.
 #include "AddingChild.h"
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGReader.h"
 #include "support/LibjpegTools.h"
 #include "support/SampleTiffs.h"
@@ -120,8 +121,9 @@ int main(int argc, char** argv) {
             if (round > 0) cpu[at].push_back(s);
         }
     const double perBlock = median(cpu.back()) / double(photoWork);
-    std::printf("the photo: %lld blocks, %.2f s, %.1f ns a block\n", static_cast<long long>(photoWork),
-                median(cpu.back()), perBlock * 1e9);
+    std::printf("the photo: %lld blocks, %.2f s, %.1f ns a block; the ceiling's block %.1f ns\n",
+                static_cast<long long>(photoWork), median(cpu.back()), perBlock * 1e9,
+                fw::DecodingCeiling::NanosecondsPerWork());
     std::printf("%-34s %8s %14s %16s\n", "TIFF of 4000 x 4000", "CPU s", "blocks / Mpx", "blocks / MB");
     for (size_t i = 0; i < size_t(tiffs); ++i) {
         const SampleTiff& t = kinds[i].tiff;

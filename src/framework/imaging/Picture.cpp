@@ -11,6 +11,7 @@
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/MemoryBudget.h"
 #include "framework/imaging/PictureReduction.h"
+#include "framework/imaging/PictureWork.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -238,10 +239,10 @@ qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRG
         return probe.jpeg.work + probe.fileBytes / kJPEGBytesPerWork +
                pixels / (probe.jpeg.components == 4 ? kJPEGInkPixelsPerWork : kJPEGPixelsPerWork);
     // Read by the image library: its pixels, its samples or its drawing, and the JPEG data
-    // inside, as measured (PictureWork.h).
+    // inside, as measured against a photo's blocks (PictureWork.h).
     case PictureFormat::TIFF:
     case PictureFormat::PICT:
-        return probe.work;
+        return probe.work * kCeilingBlocksPerPhotoBlock;
 
     // The other formats, until their readings are measured: a block of work for each 4
     // pixels and each 4 bytes of the file, far more than any costs.

@@ -35,7 +35,7 @@ StoredHeader tiffHeader(QIODevice& device) {
     header.turned = directory->orientation >= 5;
     header.jpegWork = directory->jpeg.Work();
     header.jpegLibraryBytes = directory->jpeg.LibraryBytes();
-    header.work = TIFFPixelsWork(*directory);
+    header.work = TIFFPixelsWork(*directory, device.size());
     return header;
 }
 

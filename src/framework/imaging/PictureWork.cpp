@@ -6,23 +6,28 @@ namespace fw {
 
 namespace {
 
-// Rates in blocks for each million pixels or bytes of samples, measured on TIFFs of 16
-// megapixels deflated (bench_own_decoder_work): the image library's reading and keeping of
-// each pixel, its copy out and its reduction; what each byte of samples adds as it is
-// inflated and taken in, more for a floating-point sample, converted value by value (RGB of
-// 8 bits: 306,000 blocks a megapixel; of 16 bits 294,000, of 16 with five extra samples
-// 690,000; of half floats 529,000, with their predictor 644,000, of 64-bit floats
-// 1,240,000; half floats with five extra samples and their predictor 1,300,000).
-constexpr qint64 kTIFFPixelRate = 250'000;
-constexpr qint64 kTIFFIntegerByteRate = 25'000;
-constexpr qint64 kTIFFFloatByteRate = 45'000;
-constexpr qint64 kTIFFFloatPredictorRate = 20'000; // the floating-point predictor undone
+// Rates in blocks for each million pixels or bytes, measured on TIFFs of 16 megapixels
+// (bench_own_decoder_work, the most of two runs, one beside a loaded machine): the image
+// library's reading and keeping of each pixel, its copy out and its reduction; what each
+// byte of samples adds as it is inflated and taken in, more for a floating-point sample,
+// converted value by value; what each byte of the file adds as it is read, copied for the
+// library and read from that copy (RGB of 8 bits: 446,000 blocks a megapixel deflated,
+// 799,000 uncompressed; of 16 bits 582,000, of 16 with five extra samples 743,000; of half
+// floats 788,000, with their predictor 796,000; of 64-bit floats 1,300,000; half floats
+// with five extra samples and their predictor 1,302,000).
+constexpr qint64 kTIFFPixelRate = 400'000;
+constexpr qint64 kTIFFIntegerByteRate = 30'000;
+constexpr qint64 kTIFFFloatByteRate = 50'000;
+constexpr qint64 kTIFFFloatPredictorRate = 15'000; // the floating-point predictor undone
+constexpr qint64 kTIFFFileByteRate = 100'000;
 
-// A PICT's: each million pixels of the canvas filled, of the frame copied out and reduced
-// (a PICT of the image library's writer of 16 megapixels: ), each million pixels of its
-// tiles of pixels unpacked and drawn, each opcode read.
-constexpr qint64 kPICTCanvasRate = 250'000;
-constexpr qint64 kPICTTileRate = 250'000;
+// A PICT's: each million pixels of the canvas filled (ten clip regions of a frame of 16
+// megapixels: 31,000 blocks a megapixel of canvas), the frame's copied out and reduced with
+// them; each million pixels of its pictures of pixels unpacked and drawn (the image
+// library's writer's PICT of 16 megapixels: 556,000 blocks a megapixel of its canvas, twice
+// the frame, and of its pixels together, 1,700,000 a megapixel of pixels); each opcode.
+constexpr qint64 kPICTCanvasRate = 50'000;
+constexpr qint64 kPICTTileRate = 1'700'000;
 constexpr qint64 kPICTOpcodeWork = 1;
 
 qint64 perMillion(qint64 count, qint64 rate) {
@@ -31,7 +36,7 @@ qint64 perMillion(qint64 count, qint64 rate) {
 
 } // namespace
 
-qint64 TIFFPixelsWork(const TIFFDirectory& directory) {
+qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes) {
     const qint64 pixels = qint64(directory.size.width()) * directory.size.height();
     const qint64 sampleBits = qint64(directory.bitsPerSample) * directory.samplesPerPixel;
     const qint64 sampleBytes = pixels / 8 * sampleBits + pixels % 8 * sampleBits / 8;
@@ -40,7 +45,8 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory) {
     if (directory.predictor == PREDICTOR_FLOATINGPOINT) byteRate += kTIFFFloatPredictorRate;
     // The JPEG streams' own decoding is theirs.
     if (directory.compression == COMPRESSION_JPEG) byteRate = 0;
-    return perMillion(pixels, kTIFFPixelRate) + perMillion(sampleBytes, byteRate);
+    return perMillion(pixels, kTIFFPixelRate) + perMillion(sampleBytes, byteRate) +
+           perMillion(fileBytes, kTIFFFileByteRate);
 }
 
 qint64 PICTWork(const PICTWalk& walk) {

@@ -116,6 +116,9 @@ bool addLibraryReadFiles(const QString& files, std::vector<Case>& cases) {
         kind.bits = 16;
         kind.predictor = PREDICTOR_HORIZONTAL;
         kind.profile = profile;
+        // A flat grey: a few hundred KB, as a file within the memory budget beside its
+        // profile's rendering must be.
+        kind.level = [](int, int, int) { return 0.5; };
         return sampleTiff(kind);
     };
     SampleTiff floats;

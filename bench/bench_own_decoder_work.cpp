@@ -9,6 +9,7 @@
 #include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGReader.h"
 #include "support/LibjpegTools.h"
+#include "support/PictFiles.h"
 #include "support/SampleTiffs.h"
 
 #include <QTemporaryDir>
@@ -41,17 +42,9 @@ SampleTiff kind(int bits, int samples, int format, int predictor, int photometri
     return t;
 }
 
-// A PICT of version 2 whose frame is kSide x kSide, of `count` clip regions of its size.
+// A PICT whose frame is kSide x kSide, of `count` clip regions of its size.
 QByteArray clipRegionsPict(int count) {
-    QByteArray b(512, '\0');
-    const auto be16 = [&b](int v) { b.append(char(v >> 8)).append(char(v)); };
-    be16(0), be16(0), be16(0), be16(kSide), be16(kSide);
-    be16(0x0011), be16(0x02FF), be16(0x0C00);
-    b.append(QByteArray(24, '\0'));
-    for (int i = 0; i < count; ++i)
-        be16(0x0001), be16(10), be16(0), be16(0), be16(kSide), be16(kSide);
-    be16(0x00FF);
-    return b;
+    return pictOf({kSide, kSide}, pictClipRegion({kSide, kSide}).repeated(count));
 }
 
 double adding(const QString& self, const QString& file, const QString& work) {

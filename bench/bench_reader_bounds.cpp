@@ -26,6 +26,7 @@
 #include "support/EmbeddedJpegFiles.h"
 #include "support/EncodedPicture.h"
 #include "support/LibjpegTools.h"
+#include "support/PictFiles.h"
 #include "support/SampleTiffs.h"
 #include "support/TiffFixtures.h"
 
@@ -128,18 +129,10 @@ bool addLibraryReadFiles(const QString& files, std::vector<Case>& cases) {
     floats.extraSamples = 5;
     floats.sampleFormat = SAMPLEFORMAT_IEEEFP;
     floats.predictor = PREDICTOR_FLOATINGPOINT;
-    QByteArray clips(512, '\0');
-    const auto be16 = [&clips](int v) { clips.append(char(v >> 8)).append(char(v)); };
-    const auto clip = [&be16](int width, int height) {
-        be16(0x0001), be16(10), be16(0), be16(0), be16(height), be16(width);
-    };
-    be16(0), be16(0), be16(0), be16(1), be16(1); // its length, its frame
-    be16(0x0011), be16(0x02FF), be16(0x0C00);
-    clips.append(QByteArray(24, '\0'));
+    QByteArray regions;
     for (int i = 0; i < 100; ++i)
-        clip(i % 2 ? 8699 : 8700, 8700);
-    clip(1, 1);
-    be16(0x00FF);
+        regions += pictClipRegion({i % 2 ? 8699 : 8700, 8700});
+    const QByteArray clips = pictOf({1, 1}, regions + pictClipRegion({1, 1}));
     const QByteArray canon =
         colours::installedProfile("/usr/share/rawtherapee/iccprofiles/input/Canon EOS 40D.icc");
     if (canon.isEmpty()) return false;

@@ -7,6 +7,7 @@
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
 #include "support/EncodedPicture.h"
+#include "support/PictFiles.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
@@ -15,29 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A PICT of version 2 whose frame is `frame`: its header opcode, then `opcodes` as given
-// (each opcode's word and its data), then the end.
-QByteArray pictOf(QSize frame, const QByteArray& opcodes) {
-    QByteArray b(512, '\0');
-    const auto be16 = [&b](int v) { b.append(char(v >> 8)).append(char(v)); };
-    be16(0), be16(0), be16(0), be16(frame.height()), be16(frame.width());
-    b.append(QByteArray("\x00\x11\x02\xFF\x0C\x00", 6)).append(QByteArray(24, '\0'));
-    b += opcodes;
-    if (b.size() % 2) b.append('\0');
-    return b + QByteArray("\x00\xFF", 2);
-}
-
-QByteArray word(int v) {
-    return QByteArray(1, char(v >> 8)) + char(v);
-}
-QByteArray longWord(quint32 v) {
-    return word(int(v >> 16)) + word(int(v & 0xFFFF));
-}
-// A clip region of a rectangle of that size at the corner.
-QByteArray clipRegion(QSize size) {
-    return word(0x0001) + word(10) + word(0) + word(0) + word(size.height()) + word(size.width());
-}
 
 fw::PICTWalk walkOf(const QByteArray& pict) {
     QBuffer buffer;
@@ -66,23 +44,23 @@ TEST(PictOpcodes, EveryOpcodeTheWalkStepsOverTheLibraryStepsOverAlike) {
     opcodes.push_back({0x0C00, {}});
     for (int opcode : {0x0100, 0x0200, 0x0C01, 0x7F00, 0x7F7F, 0x8000, 0x80FF})
         opcodes.push_back({opcode, {}});
-    opcodes.push_back({0x0001, word(20) + QByteArray(8, '\0') + ends.left(10)}); // a region
-    opcodes.push_back({0x00A1, word(100) + word(10) + ends.left(10)});           // a long comment
+    opcodes.push_back({0x0001, pictWord(20) + QByteArray(8, '\0') + ends.left(10)}); // a region
+    opcodes.push_back({0x00A1, pictWord(100) + pictWord(10) + ends.left(10)});       // a long comment
     int walked = 0;
     for (auto [opcode, data] : opcodes) {
         SCOPED_TRACE(QString::number(opcode, 16).toStdString());
         if (data.isEmpty()) {
             // A fixed length: the walk's, found by what it accepts.
             int length = -1;
-            for (int n = 0; n <= 260 && length < 0; ++n)
-                if (!walkOf(pictOf({16, 16}, word(opcode) + ends.left(n) + clipRegion({8, 8}))).refused &&
-                    walkOf(pictOf({16, 16}, word(opcode) + ends.left(n) + clipRegion({8, 8}))).canvasPixels ==
-                        16 * 16 + 8 * 8)
-                    length = n;
+            for (int n = 0; n <= 260 && length < 0; ++n) {
+                const fw::PICTWalk walk =
+                    walkOf(pictOf({16, 16}, pictWord(opcode) + ends.left(n) + pictClipRegion({8, 8})));
+                if (!walk.refused && walk.canvasPixels == 16 * 16 + 8 * 8) length = n;
+            }
             if (length < 0) continue; // refused by the walk, whatever its data
             data = ends.left(length);
         }
-        const QByteArray pict = pictOf({16, 16}, word(opcode) + data + clipRegion({8, 8}));
+        const QByteArray pict = pictOf({16, 16}, pictWord(opcode) + data + pictClipRegion({8, 8}));
         const fw::PICTWalk walk = walkOf(pict);
         ASSERT_FALSE(walk.refused) << walk.refused;
         EXPECT_EQ(walk.canvasPixels, 16 * 16 + 8 * 8);
@@ -100,7 +78,7 @@ TEST(PictOpcodes, OpcodesTheWalkCannotTellAlikeRefuseTheFile) {
     for (int opcode : {0x0012, 0x0024, 0x0028, 0x002C, 0x002E, 0x0070, 0x0080, 0x0092, 0x00A2, 0x00D0, 0x00FE,
                        0x0180, 0x7FFF, 0x8201, 0x9000}) {
         SCOPED_TRACE(QString::number(opcode, 16).toStdString());
-        EXPECT_TRUE(walkOf(pictOf({16, 16}, word(opcode) + word(10) + QByteArray(8, '\0'))).refused);
+        EXPECT_TRUE(walkOf(pictOf({16, 16}, pictWord(opcode) + pictWord(10) + QByteArray(8, '\0'))).refused);
     }
 }
 
@@ -148,22 +126,22 @@ TEST(PictOpcodes, AClipRegionOrPixelsBeyondTheFrameRefuseTheFile) {
         QByteArray opcodes;
         bool opens;
     } cases[] = {
-        {"the frame's", {64, 64}, clipRegion({64, 64}), true},
+        {"the frame's", {64, 64}, pictClipRegion({64, 64}), true},
         {"a hundred beyond a frame of 1 x 1, then back to it",
          {1, 1},
          [] {
              QByteArray regions;
              for (int i = 0; i < 100; ++i)
-                 regions += clipRegion(i % 2 ? QSize(699, 700) : QSize(700, 700));
-             return regions + clipRegion({1, 1});
+                 regions += pictClipRegion(i % 2 ? QSize(699, 700) : QSize(700, 700));
+             return regions + pictClipRegion({1, 1});
          }(),
          false},
-        {"a wider one", {64, 64}, clipRegion({65, 64}), false},
-        {"a taller one", {64, 64}, clipRegion({64, 65}), false},
+        {"a wider one", {64, 64}, pictClipRegion({65, 64}), false},
+        {"a taller one", {64, 64}, pictClipRegion({64, 65}), false},
         {"a bitmap wider than the frame",
          {64, 64},
-         word(0x0098) + word(4) + word(0) + word(0) + word(64) + word(65) + QByteArray(18, '\0') +
-             QByteArray(4 * 64, '\0'),
+         pictWord(0x0098) + pictWord(4) + pictWord(0) + pictWord(0) + pictWord(64) + pictWord(65) +
+             QByteArray(18, '\0') + QByteArray(4 * 64, '\0'),
          false},
     };
     for (const auto& c : cases) {

@@ -17,7 +17,7 @@
 #include <optional>
 
 // One file added as the main window adds it (its header, its EXIF, its thumbnail), on
-// `cores` cores (all where 0). Prints "<verdict> <CPU s>" where `say`.
+// `cores` cores (all where 0). Prints "<verdict> <CPU s> <peak MB>" where `say`.
 inline int addOne(int argc, char** argv, const QString& file, const QString& workFolder, bool say,
                   int cores = 0) {
     if (cores > 0 && !runOnCores(cores)) return 1;
@@ -33,7 +33,7 @@ inline int addOne(int argc, char** argv, const QString& file, const QString& wor
                           : made.probe.tooLarge ? "too-large"
                           : made.thumbnail      ? "shown"
                                                 : "none";
-    if (say) std::printf("%s %.4f\n", verdict, cpu);
+    if (say) std::printf("%s %.4f %.0f\n", verdict, cpu, peakResidentMB());
     return 0;
 }
 

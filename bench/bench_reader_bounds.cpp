@@ -9,7 +9,8 @@
 // - a real JPEG TIFF of 8000 x 8000 (the image library's writer: one strip, YCbCr 2 x 2,
 //   its tables apart), and the same whose stream is recoded by arithmetic and cut short;
 // - as many JPEG tiles of 16 x 16 as a TIFF's charge allows, and of 8 x 1 as a PICT's frame
-//   takes: what opening a stream costs beyond its blocks.
+//   takes: what opening a stream costs beyond its blocks;
+// - the TIFFs and the PICT of addLibraryReadFiles.
 // Each file added alone as the main window adds it (its header, its EXIF, its thumbnail), in
 // a fresh process on 2 cores, the cases alternating: the CPU of the process and the verdict.
 // Then the files whose memory matters, each added through the main window alone in a fresh
@@ -25,6 +26,8 @@
 #include "support/EmbeddedJpegFiles.h"
 #include "support/EncodedPicture.h"
 #include "support/LibjpegTools.h"
+#include "support/PictFiles.h"
+#include "support/SampleTiffs.h"
 #include "support/TiffFixtures.h"
 
 #include <QTemporaryDir>
@@ -91,6 +94,69 @@ struct Case {
     QString verdict;
 };
 
+// The TIFFs and the PICT whose bounds are what the image library itself reads:
+// - grey TIFFs of 2000 x 2000 whose Compression is written as two SHORTs [7, 7] (one for
+//   each sample, as libtiff reads it), or as a LONG8, and whose one strip is a JPEG coded by
+//   arithmetic of 90 (or 4) AC first scans whose values vanish in their shift, padded by
+//   40 KB so that the library finds enough data (118 KB and 44 KB);
+// - a TIFF of 8600 x 8600 deflated, of half floats, 8 a pixel (5 extra), their
+//   floating-point predictor, 16 rows a strip;
+// - RGB TIFFs of 16 bits of 8600 x 8600 deflated, their predictor 2, tagged with an lutAtoB
+//   profile of 17 points, and with rawtherapee's Canon EOS 40D.icc;
+// - a PICT of version 2 whose frame is 1 x 1, with 100 clip region opcodes of 8700 x 8700
+//   and 8699 x 8700 in turn, then one back to 1 x 1 (its peak measured too).
+// False when one cannot be made.
+bool addLibraryReadFiles(const QString& files, std::vector<Case>& cases) {
+    const auto stripTiff = [](int scans) {
+        QByteArray strip = vanishingShiftJpeg(2000, 2000, false, scans) + QByteArray(40 * 1024, '\0');
+        return jpegStripTiff({2000, 2000}, 2000, {strip});
+    };
+    const auto deep = [](const QByteArray& profile) {
+        SampleTiff kind;
+        kind.size = {8600, 8600};
+        kind.bits = 16;
+        kind.predictor = PREDICTOR_HORIZONTAL;
+        kind.profile = profile;
+        // A flat grey: a few hundred KB, as a file within the memory budget beside its
+        // profile's rendering must be.
+        kind.level = [](int, int, int) { return 0.5; };
+        return sampleTiff(kind);
+    };
+    SampleTiff floats;
+    floats.size = {8600, 8600};
+    floats.bits = 16;
+    floats.samples = 8;
+    floats.extraSamples = 5;
+    floats.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    floats.predictor = PREDICTOR_FLOATINGPOINT;
+    QByteArray regions;
+    for (int i = 0; i < 100; ++i)
+        regions += pictClipRegion({i % 2 ? 8699 : 8700, 8700});
+    const QByteArray clips = pictOf({1, 1}, regions + pictClipRegion({1, 1}));
+    const QByteArray canon =
+        colours::installedProfile("/usr/share/rawtherapee/iccprofiles/input/Canon EOS 40D.icc");
+    if (canon.isEmpty()) return false;
+    const std::pair<const char*, QByteArray> made[] = {
+        {"tiff-compression-7-7.tif",
+         withCompressionEntry(stripTiff(90), kTiffShort, 2, QByteArray("\x07\0\x07\0", 4))},
+        {"tiff-compression-long8.tif",
+         withCompressionEntry(stripTiff(4), kTiffLong8, 1, QByteArray("\x07\0\0\0\0\0\0\0", 8))},
+        {"tiff-half-floats-8-samples-8600.tif", sampleTiff(floats)},
+        {"tiff-16-bit-lutAtoB-8600.tif", deep(colours::linearTable(17))},
+        {"tiff-16-bit-canon-40d-8600.tif", deep(canon)},
+        {"pict-clip-regions-1x1.pict", clips},
+    };
+    for (const auto& [name, bytes] : made) {
+        const QString path = files + "/" + name;
+        if (bytes.isEmpty() || !write(path, bytes)) {
+            std::fprintf(stderr, "%s could not be written\n", name);
+            return false;
+        }
+        cases.push_back({name, path, QString(name).startsWith("pict")});
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +208,7 @@ int main(int argc, char** argv) {
         cases.push_back(
             {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif")});
     }
+    if (!addLibraryReadFiles(files, cases)) return 1;
     cases.push_back({"jpeg-tiff-8000.tif", path("jpeg-tiff-8000.tif")});
     cases.push_back({"jpeg-tiff-8000-arithmetic-cut.tif", path("jpeg-tiff-8000-arithmetic-cut.tif")});
     cases.push_back({"the photo of 100 megapixels", path("photo100.jpg"), true});

@@ -4,12 +4,15 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/CMYKInks.h"
 #include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/DecodingCeiling.h"
+#include "framework/imaging/PictureReduction.h"
 #include "plugins/GMPictJPEGTiles.h"
 
 #include <Magick++.h>
 #include <QImage>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <omp.h>
 #include <optional>
@@ -41,11 +44,12 @@ MagickPassFail confirmAccess(const ConfirmAccessMode mode, const char* path, Exc
 }
 
 // The library reports its progress through long reads and turns: work the program dropped
-// (a photo no longer shown) stops there instead of running to its end.
+// (a photo no longer shown) stops there instead of running to its end, and so does a
+// decoding that has passed its ceiling (DecodingCeiling.h).
 // What a read stopped this way made is never used: the caller asks the same question.
 MagickPassFail stopWhenDropped(const char*, const magick_int64_t, const magick_uint64_t, ExceptionInfo*) {
     fw::WorkQueue::Stepped(fw::WorkStep::LibraryProgress);
-    return fw::WorkQueue::Dropped() ? MagickFail : MagickPass;
+    return fw::WorkQueue::Dropped() || fw::DecodingCeiling::Passed() ? MagickFail : MagickPass;
 }
 
 void unregisterOtherFormats() {
@@ -268,6 +272,20 @@ void sixteenBitRow(const quint16* rgb, QRgb* out, int width, const fw::SixteenBi
     sixteen->Render(rgbx.data(), out, width);
 }
 
+// Hands `band` each band of `bandRows` rows of a picture of `height` rows, from the top; false
+// once the work that asks for them is dropped, or its decoding has passed its ceiling,
+// between two bands.
+bool eachBand(unsigned height, unsigned bandRows,
+              const std::function<void(unsigned top, unsigned rows)>& band) {
+    for (unsigned top = 0; top < height; top += bandRows) {
+        if (fw::WorkQueue::Dropped() || fw::DecodingCeiling::Passed()) return false;
+        const unsigned rows = std::min(bandRows, height - top);
+        fw::WorkQueue::Stepped(fw::WorkStep::LibraryCopied, rows);
+        band(top, rows);
+    }
+    return true;
+}
+
 } // namespace
 
 QImage GMImageMBS::OpaquePixels(const fw::SixteenBitRendering* sixteen) const {
@@ -295,19 +313,13 @@ QImage GMImageMBS::OpaquePixels(const fw::SixteenBitRendering* sixteen) const {
         if (pixels.isNull()) return;
         if (inks || wide) band.resize(size_t(width) * std::min(bandRows, height) * bandPixelBytes);
         if (wide && sixteen) rgbx.resize(size_t(width) * 4);
-        for (unsigned top = 0; top < height; top += bandRows) {
-            if (fw::WorkQueue::Dropped()) {
-                pixels = QImage();
-                return;
-            }
-            const unsigned rows = std::min(bandRows, height - top);
-            fw::WorkQueue::Stepped(fw::WorkStep::LibraryCopied, rows);
+        const bool whole = eachBand(height, bandRows, [&](unsigned top, unsigned rows) {
             if (inks) {
                 d->image.write(0, int(top), width, rows, "CMYK", Magick::CharPixel, band.data());
                 for (unsigned y = 0; y < rows; ++y)
                     inks->Render(band.data() + size_t(y) * width * 4,
                                  reinterpret_cast<QRgb*>(pixels.scanLine(int(top + y))), int(width));
-                continue;
+                return;
             }
             // 16 bits a sample: rounded, where the library's own 8 bits would cut each down.
             if (wide) {
@@ -316,7 +328,7 @@ QImage GMImageMBS::OpaquePixels(const fw::SixteenBitRendering* sixteen) const {
                     sixteenBitRow(reinterpret_cast<const quint16*>(band.data()) + size_t(y) * width * 3,
                                   reinterpret_cast<QRgb*>(pixels.scanLine(int(top + y))), int(width), sixteen,
                                   rgbx);
-                continue;
+                return;
             }
             // Rows of a 32-bit image are whole words apart: a band is one block. The image's
             // own alpha is left out: a PICT pixel's fourth byte, which QuickDraw leaves
@@ -327,7 +339,34 @@ QImage GMImageMBS::OpaquePixels(const fw::SixteenBitRendering* sixteen) const {
                 for (unsigned x = 0; x < width; ++x)
                     line[x] |= 0xFF000000u;
             }
-        }
+        });
+        if (!whole) pixels = QImage();
+    });
+    return pixels;
+}
+
+QImage GMImageMBS::ReducedPixels(const QSize& size, const fw::SixteenBitRendering& sixteen) const {
+    const unsigned width = d->image.columns(), height = d->image.rows();
+    // Bands of a megabyte at most of 16-bit red, green, blue and alpha, which the reduction
+    // takes as it takes a 64-bit picture's rows (it reads no alpha).
+    constexpr size_t kBandBytes = 1 << 20;
+    const unsigned bandRows =
+        unsigned(std::clamp<size_t>(kBandBytes / (std::max<size_t>(width, 1) * 8), 1, 64));
+    QImage pixels;
+    guarded([&] {
+        pixels = QImage(size, QImage::Format_RGB32);
+        if (pixels.isNull()) return;
+        pixels.fill(Qt::black); // opaque: the rendering writes the colours only
+        fw::Reduction16 reduction(QSize(int(width), int(height)), size, true, [&](int y, const quint16* row) {
+            sixteen.Render(row, reinterpret_cast<QRgb*>(pixels.scanLine(y)), size.width());
+        });
+        std::vector<quint16> band(size_t(width) * 4 * std::min(bandRows, height));
+        const bool whole = eachBand(height, bandRows, [&](unsigned top, unsigned rows) {
+            d->image.write(0, int(top), width, rows, "RGBA", Magick::ShortPixel, band.data());
+            for (unsigned y = 0; y < rows; ++y)
+                reduction.Add(reinterpret_cast<const uchar*>(band.data() + size_t(y) * width * 4));
+        });
+        if (!whole) pixels = QImage();
     });
     return pixels;
 }

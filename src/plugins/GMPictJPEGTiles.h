@@ -5,21 +5,20 @@
 // the frame's. The library reads no other JPEG: the program reads its JPEG photos itself.
 #include <QSize>
 #include <memory>
+#include <vector>
 
 // Makes the library's JPEG reader the program's. Called once, as the library is made ready.
 void RegisterPictJPEGReader();
 
-// While it lives, the JPEG tiles the library reads on this thread are those of a PICT whose
-// header tells `frame`: drawn on the frame itself, the pixels they are drawn at together
-// at most the frame's (as a real PICT's tiles cover it once; the library enlarges a tile
-// smaller than the frame on both sides to fit it), what their decoding asks within
-// kMaxJPEGWork. The PICT's charge then holds one tile's decoding beside its own pixels. A
-// tile refused (coded by arithmetic, of no JPEG the reader reads, beyond those bounds,
-// failed or stopped) refuses the whole PICT, which then names why. Outside its life the
-// library reads no JPEG at all.
+// While it lives, the JPEG tiles the library reads on this thread are those the walk of a
+// PICT's opcodes found (PICTOpcodes.h), in their order, each the size of its stream there
+// and charged again as it was then. A tile refused (coded by arithmetic, of no JPEG the
+// reader reads, another than the walk found, beyond what the walk allowed, failed or
+// stopped) refuses the whole PICT, which then names why. Outside its life the library
+// reads no JPEG at all.
 class PictJPEGTiles {
 public:
-    explicit PictJPEGTiles(QSize frame);
+    explicit PictJPEGTiles(std::vector<QSize> walked);
     ~PictJPEGTiles();
     PictJPEGTiles(const PictJPEGTiles&) = delete;
     PictJPEGTiles& operator=(const PictJPEGTiles&) = delete;

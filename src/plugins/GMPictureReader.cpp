@@ -3,6 +3,7 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictJPEGTiles.h"
@@ -33,7 +34,8 @@ QImageIOHandler::Transformations turnOf(int orientation) {
 
 } // namespace
 
-fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format, bool inSRGB) {
+fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat format, bool inSRGB,
+                                     const QSize& size) {
     if (fw::PictureFormatOf(bytes.left(fw::kPictureSignatureBytes)) != format) return {};
     QByteArray given = bytes;
     const char* name = nullptr;
@@ -66,7 +68,7 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
     {
         GMImageMBS image;
         std::optional<PictJPEGTiles> tiles; // the JPEG tiles a PICT draws, charged
-        if (format == fw::PictureFormat::PICT) tiles.emplace(header.size);
+        if (format == fw::PictureFormat::PICT) tiles.emplace(header.pictTiles);
         if (!image.pingBlob(given, name)) return {};
         const QSize found(int(image.size().width()), int(image.size().height()));
         orientation = image.orientation();
@@ -82,7 +84,17 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
             qWarning("image library: a %s drawing %s; refused", name, tiles->Refused());
             return {};
         }
-        if (!read) return {};
+        if (!read) {
+            if (fw::DecodingCeiling::Passed())
+                qWarning("image library: a %s whose decoding takes far more than it was charged; refused",
+                         name);
+            return {};
+        }
+        if (QSize(int(image.size().width()), int(image.size().height())) != header.size) {
+            qWarning("image library: a %s whose header shows %dx%d decodes at another size; refused", name,
+                     header.size.width(), header.size.height());
+            return {};
+        }
         given = QByteArray(); // the library's copy is not needed any more either
         // A CMYK picture's inks come out in sRGB, and so does a deep picture wanted in sRGB
         // where its profile renders it: the profile has served.
@@ -92,9 +104,20 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
             sixteen = fw::SixteenBitRendering::Of(fw::SoundProfile(profile));
         if (sixteen && sixteen->Grey() && !image.grey()) sixteen = nullptr;
         if (sixteen) profile.clear();
-        pixels = image.OpaquePixels(sixteen.get());
+        // Wanted smaller: reduced before it is rendered, as it is stored (its sides swapped
+        // where it is turned upright after).
+        const QSize stored = header.turned ? size.transposed() : size;
+        if (sixteen && !size.isEmpty() && stored != header.size && stored.width() <= header.size.width() &&
+            stored.height() <= header.size.height())
+            pixels = image.ReducedPixels(stored, *sixteen);
+        else
+            pixels = image.OpaquePixels(sixteen.get());
     } // the library's image goes first: turning then holds the copy and its turned copy only
     if (fw::WorkQueue::Dropped()) return {};
+    if (pixels.isNull() && fw::DecodingCeiling::Passed()) {
+        qWarning("image library: a %s whose decoding takes far more than it was charged; refused", name);
+        return {};
+    }
     if (pixels.isNull()) {
         qWarning("image library: no memory for the %s's pixels; refused", name);
         return {};
@@ -106,13 +129,13 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
 
 void InstallPictureDecoders() {
     fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
-                            {[](const QByteArray& bytes, bool inSRGB) {
-                                 return GMDecodePicture(bytes, fw::PictureFormat::TIFF, inSRGB);
+                            {[](const QByteArray& bytes, bool inSRGB, const QSize& size) {
+                                 return GMDecodePicture(bytes, fw::PictureFormat::TIFF, inSRGB, size);
                              },
                              GMImageMBS::kBytesPerPixel});
     fw::Picture::SetDecoder(fw::PictureFormat::PICT,
-                            {[](const QByteArray& bytes, bool inSRGB) {
-                                 return GMDecodePicture(bytes, fw::PictureFormat::PICT, inSRGB);
+                            {[](const QByteArray& bytes, bool inSRGB, const QSize& size) {
+                                 return GMDecodePicture(bytes, fw::PictureFormat::PICT, inSRGB, size);
                              },
                              kPictBytesPerPixel});
 }

@@ -90,6 +90,42 @@ TEST(EmbeddedJpegs, ATiffsJpegStripIsChargedAsAJpegFile) {
     }
 }
 
+// The strip is charged whatever form the Compression entry takes that libtiff, and so the
+// image library, reads as JPEG.
+TEST(EmbeddedJpegs, AJpegStripIsChargedWhateverFormItsCompressionTakes) {
+    TempRoot root;
+    const QByteArray twoShorts("\x07\0\x07\0", 4), long8("\x07\0\0\0\0\0\0\0", 8);
+    const struct {
+        const char* what;
+        quint16 type;
+        quint32 count;
+        QByteArray values;
+    } forms[] = {
+        {"a SHORT", kTiffShort, 1, QByteArray("\x07\0", 2)},
+        {"a SHORT for each of two samples", kTiffShort, 2, twoShorts},
+        {"a LONG8", kTiffLong8, 1, long8},
+    };
+    const struct {
+        const char* what;
+        QByteArray strip;
+        Opens verdict;
+    } strips[] = {
+        {"coded by arithmetic", paddedScans(vanishingShiftJpeg(2000, 2000, false, 4), 1024), Opens::Refused},
+        {"beyond the work a photo asks", craftedJpeg({8000, 8000, JpegSampling::Grey, true, false, 47}),
+         Opens::TooLarge},
+    };
+    for (const auto& form : forms)
+        for (const auto& strip : strips) {
+            SCOPED_TRACE(std::string(form.what) + ", " + strip.what);
+            const QSize size = strip.verdict == Opens::Refused ? QSize(2000, 2000) : QSize(8000, 8000);
+            const QByteArray tiff = withCompressionEntry(jpegStripTiff(size, size.height(), {strip.strip}),
+                                                         form.type, form.count, form.values);
+            const Opens verdict = verdictOf(fw::FolderItem(
+                root.write(QString("%1 %2.tif").arg(form.what, strip.what), tiff).toStdString()));
+            EXPECT_EQ(verdict, strip.verdict) << nameOf(verdict);
+        }
+}
+
 // Strips laid over each other would be decoded again for each: a file of a few KB could
 // hold a core as long as one of many MB.
 TEST(EmbeddedJpegs, StripsLaidOverEachOtherAreNotDecoded) {

@@ -3,6 +3,7 @@
 // program ending, pictures beyond the bound refused before they take memory, those within
 // it read upright whatever their orientation, and a TIFF's size told as the library
 // decodes it.
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
 #include "metadata/JpegFixtures.h"
 #include "plugins/GMImageMBS.h"
@@ -10,10 +11,12 @@
 #include "support/ColourProfiles.h"
 #include "support/HostileFiles.h"
 #include "support/PictureFixtures.h"
+#include "support/SampleTiffs.h"
 #include "support/TempRoot.h"
 #include "support/TiffFixtures.h"
 
 #include <QtEndian>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <thread>
@@ -205,4 +208,102 @@ TEST(PictureDecoders, ATiffOpensWithTheProfileOfItsTag34675) {
     ASSERT_TRUE(withProfile && without);
     EXPECT_EQ(withProfile->ColourProfile(), adobe);
     EXPECT_TRUE(without->ColourProfile().isEmpty());
+}
+
+// A 16-bit TIFF wanted smaller in sRGB is reduced in its own 16-bit levels before only the
+// reduced pixels are rendered, as a 16-bit PNG is, whatever its profile: black and white
+// pixels of linear levels in turn reduce to a linear half, sRGB's 188 (rendered first, they
+// would average sRGB's 0 and 255 to 128).
+TEST(PictureDecoders, ASixteenBitTiffWantedSmallerIsReducedBeforeItIsRendered) {
+    TempRoot root;
+    const struct {
+        const char* what;
+        QByteArray profile;
+    } cases[] = {
+        {"curves and colourants", colours::linearRGB()},
+        {"a table of 17 points", colours::linearTable(17)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.profile.isEmpty());
+        SampleTiff kind;
+        kind.size = {64, 64};
+        kind.bits = 16;
+        kind.predictor = PREDICTOR_HORIZONTAL;
+        kind.profile = c.profile;
+        kind.level = [](int x, int y, int) { return (x + y) % 2 ? 1.0 : 0.0; };
+        const fw::FolderItem file(root.write(QString("%1.tif").arg(c.what), sampleTiff(kind)).toStdString());
+        const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
+        const fw::PicturePtr reduced = fw::Picture::OpenInSRGB(file, {32, 32}, probe);
+        const fw::PicturePtr whole = fw::Picture::OpenInSRGB(file, {64, 64}, probe);
+        ASSERT_TRUE(reduced && whole);
+        ASSERT_EQ(reduced->image().size(), QSize(32, 32));
+        EXPECT_TRUE(reduced->ColourProfile().isEmpty());
+        for (const QPoint at : {QPoint(0, 0), QPoint(17, 5), QPoint(31, 31)}) {
+            const QRgb pixel = reduced->image().pixel(at);
+            EXPECT_NEAR(qRed(pixel), 188, 3);
+            EXPECT_NEAR(qGreen(pixel), 188, 3);
+            EXPECT_NEAR(qBlue(pixel), 188, 3);
+        }
+        EXPECT_EQ(whole->image().pixel(0, 0), qRgb(0, 0, 0));
+        EXPECT_EQ(whole->image().pixel(1, 0), qRgb(255, 255, 255));
+    }
+}
+
+// A TIFF's work is charged by the bytes of its samples, not by its pixels alone: half floats
+// with five extra samples and their predictor ask three times what RGB of 16 bits asks of
+// as many pixels, which opens where they are too large; smaller, they open.
+TEST(PictureDecoders, ATiffIsChargedTheWorkOfItsSamplesByTheirBytes) {
+    TempRoot root;
+    const int side = int(std::sqrt(double(fw::kMaxJPEGWork) / 0.8)) / 16 * 16;
+    const auto kindOf = [](int side, int bits, int samples, int format, int predictor) {
+        SampleTiff kind;
+        kind.size = {side, side};
+        kind.bits = bits;
+        kind.samples = samples;
+        kind.extraSamples = samples - 3;
+        kind.sampleFormat = format;
+        kind.predictor = predictor;
+        return kind;
+    };
+    const SampleTiff floats = kindOf(side, 16, 8, SAMPLEFORMAT_IEEEFP, PREDICTOR_FLOATINGPOINT);
+    const SampleTiff integers = kindOf(side, 16, 3, SAMPLEFORMAT_UINT, PREDICTOR_HORIZONTAL);
+    const fw::Picture::Probe large =
+        fw::Picture::ProbeFile(fw::FolderItem(root.write("floats.tif", sampleTiff(floats)).toStdString()));
+    const fw::Picture::Probe deep = fw::Picture::ProbeFile(
+        fw::FolderItem(root.write("integers.tif", sampleTiff(integers)).toStdString()));
+    EXPECT_EQ(large.size, QSize(side, side));
+    EXPECT_TRUE(large.tooLarge);
+    EXPECT_EQ(deep.size, QSize(side, side));
+    EXPECT_FALSE(deep.tooLarge);
+    const fw::FolderItem small(
+        root.write("small.tif", sampleTiff(kindOf(256, 16, 8, SAMPLEFORMAT_IEEEFP, PREDICTOR_FLOATINGPOINT)))
+            .toStdString());
+    const fw::PicturePtr picture = fw::Picture::Open(small);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->image().size(), QSize(256, 256));
+    // Its gradient across: red from 0 to an eighth, green to a quarter, as the library reads
+    // half floats.
+    EXPECT_LE(qRed(picture->image().pixel(0, 10)), 1);
+    EXPECT_NEAR(qRed(picture->image().pixel(255, 10)), 32, 2);
+    EXPECT_NEAR(qGreen(picture->image().pixel(255, 10)), 64, 2);
+}
+
+// A TIFF whose decoding takes far more than it was charged, as one whose cost a count missed
+// would (charged nothing here), stops as the library reports its progress and is refused.
+TEST(PictureDecoders, ATiffDecodingFarBeyondItsChargeIsRefused) {
+    TempRoot root;
+    SampleTiff kind;
+    kind.size = {3200, 3200}; // some two seconds of a core
+    kind.bits = 16;
+    kind.samples = 8;
+    kind.extraSamples = 5;
+    kind.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    kind.predictor = PREDICTOR_FLOATINGPOINT;
+    const fw::FolderItem file(root.write("floats.tif", sampleTiff(kind)).toStdString());
+    ASSERT_TRUE(fw::Picture::ProbeFile(file).Opens());
+    fw::DecodingCeiling::SetChargedShareForTests(0);
+    const fw::PicturePtr picture = fw::Picture::Open(file, {128, 128});
+    fw::DecodingCeiling::SetChargedShareForTests(1);
+    EXPECT_FALSE(picture);
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <lcms2.h>
 #include <vector>
 #include <zlib.h>
@@ -196,43 +197,88 @@ inline QByteArray chainedElements(quint32 count) {
     return p;
 }
 
+// A profile of `space`, of `inputs` colours, whose A2B0 tag is a table to Lab of `points`
+// grid points along each: at each point the Lab of the RGB colour `rgbOf` makes of its levels
+// (0 to 1) in the colours of `source`, encoded by `encode`. Of ICC `version`: below 4 a lut16,
+// from 4 an lutAtoB, its table between curves where `curves` (each level as it is).
+inline QByteArray labTable(double version, cmsProfileClassSignature deviceClass, cmsColorSpaceSignature space,
+                           int inputs, int points, cmsHPROFILE source,
+                           std::function<void(const double* levels, double* rgb)> rgbOf,
+                           void (*encode)(cmsUInt16Number*, const cmsCIELab*), bool curves = false) {
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, version);
+    cmsSetDeviceClass(profile, deviceClass);
+    cmsSetColorSpace(profile, space);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    struct Cargo {
+        cmsHTRANSFORM toLab;
+        int inputs;
+        std::function<void(const double*, double*)> rgbOf;
+        void (*encode)(cmsUInt16Number*, const cmsCIELab*);
+    } cargo{cmsCreateTransform(source, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0),
+            inputs, std::move(rgbOf), encode};
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, cmsUInt32Number(inputs), 3);
+    cmsStage* grid =
+        cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(points), cmsUInt32Number(inputs), 3, nullptr);
+    cmsStageSampleCLut16bit(
+        grid,
+        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* data) -> cmsInt32Number {
+            const Cargo& c = *static_cast<const Cargo*>(data);
+            double levels[4], rgb[3];
+            for (int i = 0; i < c.inputs; ++i)
+                levels[i] = in[i] / 65535.0;
+            c.rgbOf(levels, rgb);
+            cmsCIELab value;
+            cmsDoTransform(c.toLab, rgb, &value, 1);
+            c.encode(out, &value);
+            return 1;
+        },
+        &cargo, 0);
+    cmsPipelineInsertStage(pipeline, cmsAT_BEGIN, grid);
+    if (curves) {
+        cmsPipelineInsertStage(pipeline, cmsAT_BEGIN,
+                               cmsStageAllocToneCurves(nullptr, cmsUInt32Number(inputs), nullptr));
+        cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    }
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(cargo.toLab);
+    cmsCloseProfile(lab);
+    return bytesOf(profile);
+}
+
 // A printer's CMYK profile whose cyan ink is a deep teal and whose black is a warm brown:
 // far from the naive reading of the inks. Of ICC version 2 its table is written as a lut16,
 // of version 4 as an lutAtoB; of `points` grid points along each ink (9: 39 KB; 25: a
 // printer's table of 2.3 MB).
 inline QByteArray cmyk(double version = 2.1, int points = 9) {
-    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(profile, version);
-    cmsSetDeviceClass(profile, cmsSigOutputClass);
-    cmsSetColorSpace(profile, cmsSigCmykData);
-    cmsSetPCS(profile, cmsSigLabData);
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab =
-        cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(points), 4, 3, nullptr);
-    cmsStageSampleCLut16bit(
-        grid,
-        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
-            const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
-            const double rgb[3] = {(1 - c) * (1 - 0.3 * m) * (1 - k * 0.85),
-                                   (1 - 0.6 * c) * (1 - m) * (1 - k * 0.9) * (1 - 0.1 * y),
-                                   (1 - 0.4 * c) * (1 - 0.2 * m) * (1 - y) * (1 - k)};
-            cmsCIELab value;
-            cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), rgb, &value, 1);
-            cmsFloat2LabEncodedV2(out, &value);
-            return 1;
+    const QByteArray bytes = labTable(
+        version, cmsSigOutputClass, cmsSigCmykData, 4, points, srgb,
+        [](const double* inks, double* rgb) {
+            const double c = inks[0], m = inks[1], y = inks[2], k = inks[3];
+            rgb[0] = (1 - c) * (1 - 0.3 * m) * (1 - k * 0.85);
+            rgb[1] = (1 - 0.6 * c) * (1 - m) * (1 - k * 0.9) * (1 - 0.1 * y);
+            rgb[2] = (1 - 0.4 * c) * (1 - 0.2 * m) * (1 - y) * (1 - k);
         },
-        toLab, 0);
-    cmsPipelineInsertStage(pipeline, cmsAT_BEGIN, grid);
-    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
-    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipelineFree(pipeline);
-    cmsDeleteTransform(toLab);
-    cmsCloseProfile(lab);
+        cmsFloat2LabEncodedV2);
     cmsCloseProfile(srgb);
-    return bytesOf(profile);
+    return bytes;
+}
+
+// An ICC v4 RGB profile of linear levels on sRGB's primaries (linearRGB's colours) told by
+// a table alone: its A2B0 an lutAtoB of `points` grid points along each colour, to Lab.
+inline QByteArray linearTable(int points = 17) {
+    const QByteArray linearBytes = linearRGB();
+    cmsHPROFILE linear = cmsOpenProfileFromMem(linearBytes.constData(), cmsUInt32Number(linearBytes.size()));
+    const QByteArray bytes = labTable(
+        4.3, cmsSigDisplayClass, cmsSigRgbData, 3, points, linear,
+        [](const double* levels, double* rgb) { std::copy(levels, levels + 3, rgb); }, cmsFloat2LabEncoded,
+        true);
+    cmsCloseProfile(linear);
+    return bytes;
 }
 
 // A profile of 240 bytes whose A2B0 tag, of that type (a lut8 "mft1", a lut16 "mft2" or an

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QSize>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,30 @@ inline QByteArray jpegTileTiff(QSize size, int side, const std::vector<QByteArra
     return jpegPiecesTiff(size, {{322, kTiffLong, 1, quint32(side)}, {323, kTiffLong, 1, quint32(side)}}, 324,
                           325, tiles, tables);
 }
+
+// The TIFF (little-endian, of one directory) with its Compression entry written anew as
+// `type` and `count`, its values `values`: in the entry where they fit, after the file
+// otherwise. libtiff reads JPEG's 7 given once for each sample, as two SHORTs [7, 7], or as
+// a LONG8, an eight-byte number, as it reads a plain SHORT.
+inline QByteArray withCompressionEntry(QByteArray tiff, quint16 type, quint32 count,
+                                       const QByteArray& values) {
+    const quint32 directory = qFromLittleEndian<quint32>(tiff.constData() + 4);
+    const int entries = qFromLittleEndian<quint16>(tiff.constData() + directory);
+    for (int i = 0; i < entries; ++i) {
+        char* entry = tiff.data() + directory + 2 + 12 * i;
+        if (qFromLittleEndian<quint16>(entry) != 259) continue;
+        qToLittleEndian<quint16>(type, entry + 2);
+        qToLittleEndian<quint32>(count, entry + 4);
+        if (values.size() <= 4) {
+            std::memcpy(entry + 8, values.leftJustified(4, '\0').constData(), 4);
+        } else {
+            qToLittleEndian<quint32>(quint32(tiff.size()), entry + 8);
+            tiff += values;
+        }
+    }
+    return tiff;
+}
+constexpr quint16 kTiffLong8 = 16;
 
 // A PICT (version 2) whose frame is `frame` and which draws each of `tiles`, a JPEG stream,
 // by a compressed QuickTime opcode at the frame's corner, then ends; where `clip` is given,

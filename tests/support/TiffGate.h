@@ -18,9 +18,9 @@ public:
         static TiffGate* gate = [] {
             auto* g = new TiffGate; // never destroyed: a decoding may end after the tests
             fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
-                                    {[g](const QByteArray& bytes, bool inSRGB) {
+                                    {[g](const QByteArray& bytes, bool inSRGB, const QSize& size) {
                                          g->pass();
-                                         return GMDecodePicture(bytes, fw::PictureFormat::TIFF, inSRGB);
+                                         return GMDecodePicture(bytes, fw::PictureFormat::TIFF, inSRGB, size);
                                      },
                                      GMImageMBS::kBytesPerPixel});
             return g;

@@ -6,11 +6,13 @@
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Graphics.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/MemoryBudget.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
+#include "framework/imaging/PictureWork.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -54,11 +56,12 @@ const Picture::Decoder* decoderOf(PictureFormat format) {
 }
 
 // A photo file read on the work queue: once its work is dropped, reading fails, so that a
-// decoder that reads as it goes gives up what nobody waits for any more.
+// decoder that reads as it goes gives up what nobody waits for any more; and so once its
+// decoding has passed its ceiling (DecodingCeiling).
 class PhotoFile : public QFile {
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        if (WorkQueue::Dropped()) return -1;
+        if (WorkQueue::Dropped() || DecodingCeiling::Passed()) return -1;
         const qint64 read = QFile::readData(data, maxSize);
         if (read > 0) WorkQueue::Stepped(WorkStep::FileRead, read);
         return read;
@@ -216,6 +219,45 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
     return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
 }
 
+// What decoding a JPEG to make a picture of `target` asks of a core beyond the work its
+// scans ask, in blocks of work (JPEGWork.h), as bench_decoding_ceiling measures it: the
+// pixels made at the size it decodes at (the IDCT of their blocks, their colours and their
+// row handed on; a CMYK file's inks rendered through its profile, four times dearer), and
+// the bytes of its data, which decoding by Huffman reads one bit at least for each
+// coefficient of.
+constexpr qint64 kJPEGPixelsPerWork = 4;
+constexpr qint64 kJPEGInkPixelsPerWork = 1;
+constexpr qint64 kJPEGBytesPerWork = 16;
+
+// What decoding the file to make a picture of `target` asks of a core, in blocks of JPEG
+// work (JPEGWork.h): what the ceiling put on its decoding is reckoned from
+// (DecodingCeiling). Each format's reading is converted to that unit as measured.
+qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    const QSize decoded = reducedBy(probe.storedSize, decodedDivisor(probe, target, inSRGB));
+    const qint64 pixels = qint64(decoded.width()) * decoded.height();
+    switch (probe.format) {
+    case PictureFormat::JPEG:
+        return probe.jpeg.work + probe.fileBytes / kJPEGBytesPerWork +
+               pixels / (probe.jpeg.components == 4 ? kJPEGInkPixelsPerWork : kJPEGPixelsPerWork);
+    // Read by the image library: its pixels, its samples or its drawing, and the JPEG data
+    // inside, as measured against a photo's blocks (PictureWork.h).
+    case PictureFormat::TIFF:
+    case PictureFormat::PICT:
+        return probe.work * kCeilingBlocksPerPhotoBlock;
+
+    // The other formats, until their readings are measured: a block of work for each 4
+    // pixels and each 4 bytes of the file, far more than any costs.
+    case PictureFormat::PNG:
+        return (pixels + probe.fileBytes) / 4;
+
+    case PictureFormat::GIF:
+        return (pixels + probe.fileBytes) / 4;
+
+    default:
+        return (pixels + probe.fileBytes) / 4;
+    }
+}
+
 // What the source's header tells, read once.
 Picture::Probe probeOf(Source& source) {
     Picture::Probe probe;
@@ -238,16 +280,17 @@ Picture::Probe probeOf(Source& source) {
             stored.turned ? QImageIOHandler::TransformationRotate90 : QImageIOHandler::TransformationNone;
         probe.embeddedWork = stored.jpegWork;
         probe.embeddedLibraryBytes = stored.jpegLibraryBytes;
+        probe.work = stored.work + stored.jpegWork;
     }
     probe.fileBytes = source.file.size();
     const QSize upright = turned(probe) ? probe.storedSize.transposed() : probe.storedSize;
     if (upright.isEmpty()) return {};
     probe.size = upright;
     probe.format = source.format;
-    // Beyond the budget even at its smallest, or JPEG data asking more work than a photo does.
+    // Beyond the budget even at its smallest, or asking more work than a photo does.
     const QSize smallest(1, 1);
     probe.tooLarge = costAt(probe, smallest, divisorFor(probe, smallest)) > Picture::MaxBytes ||
-                     probe.jpeg.work > kMaxJPEGWork || probe.embeddedWork > kMaxJPEGWork;
+                     probe.jpeg.work > kMaxJPEGWork || probe.work > kMaxJPEGWork;
     return probe;
 }
 
@@ -307,8 +350,9 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
     return image;
 }
 
-// The picture of a format with its own decoder, whole and upright, with its profile.
-Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe, bool inSRGB) {
+// The picture of a format with its own decoder, upright, with its profile: whole, or at
+// `target` where its decoder reduced it there (rendered from 16 bits a sample).
+Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe, bool inSRGB, const QSize& target) {
     // Charged for the bytes the header was read from.
     if (source.file.size() != probe.fileBytes || source.file.size() > Picture::MaxBytes ||
         !source.file.seek(0))
@@ -326,11 +370,11 @@ Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe, bool inS
         }
         if (WorkQueue::Dropped()) return {};
         bytes.truncate(read);
-        Picture::Decoded decoded = decoderOf(source.format)->decode(bytes, inSRGB);
+        Picture::Decoded decoded = decoderOf(source.format)->decode(bytes, inSRGB, target);
         const QImage& image = decoded.image;
         // Charged for the size its header shows: a picture of another size is not the
         // one its header describes, and its decoding went beyond what it was allowed.
-        if (!image.isNull() && image.size() != probe.size) {
+        if (!image.isNull() && image.size() != probe.size && image.size() != target) {
             qWarning("%s: decoded at %dx%d where its header shows %dx%d; refused",
                      qPrintable(source.file.fileName()), image.width(), image.height(), probe.size.width(),
                      probe.size.height());
@@ -429,17 +473,22 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
     if (!reserved.Granted()) return nullptr;
     try {
         Picture::Decoded decoded(QImage(), probe.profile);
-        if (const auto rendering = jpegRowsRendering(probe, target, inSRGB)) {
-            // Reduced and rendered as it decodes: it comes in sRGB, without its profile.
-            PicturePtr picture = pictureOf(reducedRows(source, probe, target, *rendering));
-            return WorkQueue::Dropped() ? nullptr : picture;
+        {
+            // Its reader stops, and the file is refused, once its decoding has taken far
+            // more than was charged for it.
+            const DecodingCeiling ceiling(decodingWork(probe, target, inSRGB));
+            if (const auto rendering = jpegRowsRendering(probe, target, inSRGB)) {
+                // Reduced and rendered as it decodes: it comes in sRGB, without its profile.
+                PicturePtr picture = pictureOf(reducedRows(source, probe, target, *rendering));
+                return WorkQueue::Dropped() ? nullptr : picture;
+            }
+            if (probe.format == PictureFormat::JPEG)
+                decoded.image = decodeRows(source, probe, target, inSRGB);
+            else if (byQt(probe.format))
+                decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
+            else
+                decoded = decodeOwn(source, probe, inSRGB, target);
         }
-        if (probe.format == PictureFormat::JPEG)
-            decoded.image = decodeRows(source, probe, target, inSRGB);
-        else if (byQt(probe.format))
-            decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
-        else
-            decoded = decodeOwn(source, probe, inSRGB);
         // Cut short: what it holds is not the photo.
         if (WorkQueue::Dropped() || decoded.image.isNull()) return nullptr;
         QByteArray profile = SoundProfile(decoded.profile);

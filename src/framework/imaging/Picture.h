@@ -44,7 +44,7 @@ public:
         PictureFormat format = PictureFormat::None; // None: not a picture read here
         QSize size;                                 // the size it opens at, upright
         // Its header reads but it cannot be decoded within MaxBytes, or a JPEG's scans (a
-        // TIFF's JPEG strips or tiles) ask more work than kMaxJPEGWork.
+        // TIFF's or a PICT's pixels, with their JPEG data) ask more work than kMaxJPEGWork.
         bool tooLarge = false;
         // A picture that opens (unless its content turns out damaged).
         bool Opens() const { return !size.isEmpty() && !tooLarge; }
@@ -60,6 +60,9 @@ public:
         // for the dearest of them.
         qint64 embeddedWork = 0;
         qint64 embeddedLibraryBytes = 0;
+        // A format of its own decoder: what decoding it asks of a core, its JPEG data
+        // included, in blocks of JPEG work (PictureWork.h).
+        qint64 work = 0;
         // The colour profile its header carries for its pixels (a JPEG's but a CMYK one's,
         // which its reader renders through, a PNG's); the other formats' readers tell
         // theirs as they decode.
@@ -100,10 +103,12 @@ public:
     static bool TooLarge(const FolderItem& file);
 
     // The reader of a format Qt does not read here (TIFF, PICT): given the file's bytes,
-    // which start with the format's signature, and whether the picture is wanted in sRGB
-    // (see OpenInSRGB: then a picture of 16 bits a sample rendered from them, where its
-    // profile renders), the image upright and opaque, or a null image, with the colour
-    // profile its pixels are in (none: sRGB); it must throw nothing.
+    // which start with the format's signature, whether the picture is wanted in sRGB (see
+    // OpenInSRGB: then a picture of 16 bits a sample rendered from them, where its profile
+    // renders) and the size it is wanted at, upright, the image upright and opaque, or a
+    // null image, with the colour profile its pixels are in (none: sRGB); it must throw
+    // nothing. A picture rendered from 16 bits a sample comes reduced to that size where it
+    // is smaller, in 16 bits, only its reduced pixels rendered; any other comes whole.
     // A picture of another size than the file's header shows is refused. `bytesPerPixel`
     // is what its decoding holds per pixel at the most, its result and the turning upright
     // included. Set at start, before any picture is opened.
@@ -114,7 +119,7 @@ public:
         QByteArray profile;
     };
     struct Decoder {
-        std::function<Decoded(const QByteArray& bytes, bool inSRGB)> decode;
+        std::function<Decoded(const QByteArray& bytes, bool inSRGB, const QSize& size)> decode;
         int bytesPerPixel = 8;
     };
     static void SetDecoder(PictureFormat format, Decoder decoder);

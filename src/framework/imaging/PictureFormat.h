@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QSize>
 #include <QString>
+#include <vector>
 
 namespace fw {
 
@@ -36,16 +37,22 @@ QString PictureExtension(const FolderItem& file);
 // What the header of a TIFF or PICT file tells, read from its opened device without
 // decoding anything, as the image library reads it: the size as stored and whether its
 // orientation tag stands it on its side (the picture opens with its sides swapped). Of a
-// TIFF, its first directory only, whatever directories follow it. An empty size when the
-// header is not whole or not sound, or when a TIFF's JPEG strips or tiles are refused
-// (TIFFJPEGStreams.h).
+// TIFF, its first directory only, as libtiff reads it (TIFFDirectory.h), whatever
+// directories follow it; of a PICT, its opcodes walked (PICTOpcodes.h). An empty size when
+// the header is not whole or not sound, when a TIFF's JPEG strips or tiles are refused
+// (TIFFJPEGStreams.h), or when a PICT's opcodes are.
 struct StoredHeader {
     QSize size;
     bool turned = false;
-    // A TIFF compressed as JPEG: what decoding its strips or tiles asks (JPEGWork.h), counted
-    // up to just beyond kMaxJPEGWork, and what libjpeg holds for the dearest of them.
+    // A TIFF compressed as JPEG, or a PICT of JPEG tiles: what decoding its streams asks (JPEGWork.h),
+    // counted up to just beyond kMaxJPEGWork, and what libjpeg holds for the dearest of them.
     qint64 jpegWork = 0;
     qint64 jpegLibraryBytes = 0;
+    // What decoding its pixels asks of a core beyond that, in the same blocks of JPEG work
+    // (PictureWork.h).
+    qint64 work = 0;
+    // A PICT's JPEG tiles in the order it draws them: each stream's size (PICTOpcodes.h).
+    std::vector<QSize> pictTiles;
 };
 StoredHeader ReadStoredHeader(QIODevice& device, PictureFormat format);
 

@@ -123,7 +123,7 @@ TEST(PictureDecoding, AFormatQtDoesNotReadGoesToItsOwnDecoderWithTheSizeFromItsH
     const FolderItem file(root.write("art.jpg", pictHead(30, 20)).toStdString()); // named as a JPEG
     EXPECT_TRUE(Picture::SizeOf(file).isEmpty()) << "no decoder of the format yet";
     QList<int> asked;
-    Picture::SetDecoder(PictureFormat::PICT, {[&](const QByteArray& bytes, bool) {
+    Picture::SetDecoder(PictureFormat::PICT, {[&](const QByteArray& bytes, bool, const QSize&) {
                                                   asked << int(bytes.size());
                                                   QImage image(30, 20, QImage::Format_RGB32);
                                                   image.fill(Qt::green);

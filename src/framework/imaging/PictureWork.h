@@ -1,0 +1,33 @@
+#pragma once
+// What decoding a picture of a format with its own decoder (TIFF, PICT) asks of a core, in
+// blocks of JPEG work (JPEGWork.h), the unit every reader's charge is told in: one bound
+// (kMaxJPEGWork) holds for them all. Each kind's rate is measured against libjpeg's blocks
+// by bench_own_decoder_work, the image library's reading, the copy of its pixels and their
+// reduction included.
+#include "framework/imaging/PICTOpcodes.h"
+#include "framework/imaging/TIFFDirectory.h"
+
+#include <QtGlobal>
+
+namespace fw {
+
+// The blocks the rates below are told in are a photo's: what adding a real photo of 100
+// megapixels takes of a core for each block of its scans (some 190 ns here), its decoding,
+// the making of its pixels and its thumbnail included; the ceiling put on a decoding
+// (DecodingCeiling.h) counts blocks of its own, those of a small photo decoded at 1/8, of
+// which 2.2 go in one of a photo's unloaded, 3 beside a loaded machine
+// (bench_own_decoder_work). What the ceiling is given is the charge times this.
+constexpr qint64 kCeilingBlocksPerPhotoBlock = 3;
+
+// A TIFF's pixels: each pixel the image library keeps, each byte of its samples as they
+// decode, the extra samples and the floating-point ones (their predictor undone, each value
+// converted) by their bytes, and each byte of its file of `fileBytes`. JPEG strips and
+// tiles are charged apart, as JPEG files (TIFFJPEGStreams.h), but for their pixels.
+qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes);
+
+// A PICT's drawing, as its opcodes were walked: each opcode read, each pixel of the canvas
+// filled (the frame's, then each clip region's), each pixel of a tile of pixels unpacked
+// and drawn. Its JPEG tiles are charged apart, as JPEG files (EmbeddedJPEGs.h).
+qint64 PICTWork(const PICTWalk& walk);
+
+} // namespace fw

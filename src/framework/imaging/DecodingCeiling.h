@@ -22,6 +22,10 @@ public:
     // ceiling began is beyond a few times what its work predicts on this machine. Once
     // true it stays true until the ceiling goes. False where no ceiling is set.
     static bool Passed();
+    // The decoding on this thread was charged `work` more as it went than when its ceiling
+    // was set (a count of what it decodes, as a JPEG coded by arithmetic is counted): its
+    // ceiling rises with it. Nothing where no ceiling is set.
+    static void Charged(qint64 work);
 
     // What a block of work takes of a core on this machine, in nanoseconds: measured once a
     // run, on the first ceiling, by decoding a small photo made here, as the program decodes
@@ -47,6 +51,7 @@ private:
     DecodingCeiling* outer_ = nullptr; // the ceiling it was set within, on this thread
     qint64 startNs_ = 0;               // the thread's CPU time as it began
     qint64 limitNs_ = 0;               // what it may spend
+    double share_ = 1;                 // of its work (SetChargedShareForTests)
     bool passed_ = false;
 };
 

@@ -81,6 +81,9 @@ struct Reading : JPEGLibraryMemory {
 
     // What the decoding asks, charged as it goes.
     qint64 work = 0; // what the scans begun ask, with the making of the pixels
+    // What its ceiling of CPU was set for (DecodingCeiling): the header's charge, then the
+    // work charged, where that is more.
+    qint64 ceilingWork = 0;
     // A file coded by arithmetic: the scan being decoded, counted MCU by MCU, and the
     // library's own start of a scan and decoding of an MCU, which the counting wraps.
     JPEGArithmeticScan arithmetic;
@@ -427,6 +430,11 @@ namespace {
 // Refuses the file once what its decoding has asked goes beyond what is allowed.
 void charge(Reading& r, qint64 work) {
     r.work += work;
+    // A file coded by arithmetic may ask more as it decodes than its header told.
+    if (r.work > r.ceilingWork) {
+        DecodingCeiling::Charged(r.work - r.ceilingWork);
+        r.ceilingWork = r.work;
+    }
     if (r.info.input_scan_number > kMaxJPEGScans) refuse(r, "more than %d scans", kMaxJPEGScans);
     if (r.work > kMaxJPEGWork)
         refuse(r, "its decoding asks more than %lld blocks of work", static_cast<long long>(kMaxJPEGWork));
@@ -468,6 +476,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     if (charged.scans > kMaxJPEGScans) refuse(*r, "more than %d scans", kMaxJPEGScans);
     if (info.arith_code && !kJPEGArithmeticCounted)
         refuse(*r, "coded by arithmetic, whose decoding this build of libjpeg cannot count");
+    r->ceilingWork = charged.work;
     // Whatever it allocates beyond the charge fails, rather than grow.
     r->SetCap(JPEGLibraryBytes(charged, divisor));
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;

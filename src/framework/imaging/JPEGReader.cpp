@@ -297,7 +297,8 @@ void progressed(j_common_ptr info) {
 
 // What the scan whose header the library has just read asks.
 qint64 scanWork(const jpeg_decompress_struct& info) {
-    return JPEGScanWork(info, info.comps_in_scan, info.cur_comp_info, info.restart_interval);
+    return JPEGScanWork(info, info.comps_in_scan, info.cur_comp_info, {info.Ss, info.Se, info.Ah},
+                        info.restart_interval);
 }
 
 // Refuses the file once what its decoding has asked goes beyond what is allowed.

@@ -81,7 +81,7 @@ constexpr int kMaxJPEGScans = 200;
 // by arithmetic whose values vanish in their shift, each block decoded from no data. A
 // file asking more is too large to be opened, as one beyond the memory budget; one whose
 // decoding takes more is refused as it decodes.
-constexpr qint64 kMaxJPEGWork = 48'000'000;
+constexpr qint64 kMaxJPEGWork = 40'000'000;
 
 // The picture in `device` from its current position as stored (not turned by its
 // orientation tag), its sides divided by `divisor` (1, 2, 4 or 8) as libjpeg reduces while

@@ -1,7 +1,8 @@
 # make run: install what the program needs, build it alone (no test, no benchmark) and start
 # it. make test: install what the tests need too, build the tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in their own folder, run them one by one (ctest), then run each
-# test binary whole, in one process.
+# test binary whole, in one process, and check the counting of arithmetic decoding against
+# the library's own count where its source can be had.
 BUILD ?= build
 TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc)
@@ -43,6 +44,7 @@ test: configure-test
 	@cmake --build $(TEST_BUILD) -j $(JOBS) --target test_binaries
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 	@bash scripts/run-tests-whole $(TEST_BUILD) $(JOBS)
+	@bash scripts/check-arithmetic-count $(TEST_BUILD)
 
 # The benchmarks start the tests' servers and read their fixtures: the tests' set-up.
 bench: deps-test

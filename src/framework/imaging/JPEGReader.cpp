@@ -36,6 +36,7 @@ constexpr qint64 kAfterSkip = 512;
 enum Jump { Failed = 1, Stopped = 2 };
 
 std::atomic<JPEGDecodedObserver> decodedObserver{nullptr};
+std::atomic<JPEGScanCountedObserver> scanCountedObserver{nullptr};
 
 // Everything one reading holds, in one place the library's callbacks reach through
 // `client_data`, and on the heap: after a jump back into the reading function nothing it
@@ -87,7 +88,8 @@ struct Reading : JPEGLibraryMemory {
     // A file coded by arithmetic: the scan being decoded, counted MCU by MCU, and the
     // library's own start of a scan and decoding of an MCU, which the counting wraps.
     JPEGArithmeticScan arithmetic;
-    qint64 decisions = 0; // those of the scans before
+    bool arithmeticBegun = false; // a scan coded by arithmetic has begun its decoding
+    qint64 decisions = 0;         // those of the scans before
     void (*startScan)(j_decompress_ptr) = nullptr;
     boolean (*decodeMCU)(j_decompress_ptr, JBLOCKROW*) = nullptr;
 
@@ -309,6 +311,12 @@ qint64 position(const Reading& r) {
     return r.handed - qint64(r.info.src->bytes_in_buffer);
 }
 
+// The scan coded by arithmetic whose decoding has begun, if any, ends: its count is told.
+void arithmeticScanEnded(const Reading& r) {
+    if (const JPEGScanCountedObserver observer = scanCountedObserver; observer && r.arithmeticBegun)
+        observer(r.arithmetic.Decisions());
+}
+
 #if VEMARIX_JPEG_ARITHMETIC_COUNTED
 // An MCU of a scan coded by arithmetic, decoded by the library and counted.
 boolean arithmeticMCUDecoded(j_decompress_ptr info, JBLOCKROW* MCU_data) {
@@ -321,6 +329,8 @@ boolean arithmeticMCUDecoded(j_decompress_ptr info, JBLOCKROW* MCU_data) {
 
 // The library has begun decoding a scan coded by arithmetic: its decoding is counted.
 void arithmeticScanBegun(Reading& r) {
+    arithmeticScanEnded(r);
+    r.arithmeticBegun = true;
     r.decisions += r.arithmetic.Decisions();
     r.decodeMCU = r.info.entropy->decode_mcu;
     r.info.entropy->decode_mcu = arithmeticMCUDecoded;
@@ -426,6 +436,10 @@ void SetJPEGDecodedObserver(JPEGDecodedObserver observer) {
     decodedObserver = observer;
 }
 
+void SetJPEGScanCountedObserver(JPEGScanCountedObserver observer) {
+    scanCountedObserver = observer;
+}
+
 namespace {
 
 // Refuses the file once what its decoding has asked goes beyond what is allowed.
@@ -466,6 +480,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
                 const JPEGRows& sink) {
     const auto r = std::make_unique<Reading>(device, stop);
     if (const int jumped = setjmp(r->back)) {
+        arithmeticScanEnded(*r);
         jpeg_destroy_decompress(&r->info);
         if (jumped == Failed) qWarning("JPEG: %s", r->message);
         return {};
@@ -496,6 +511,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     r->image = QImage(int(info.output_width), sink ? 1 : int(info.output_height),
                       QImage::Format_ARGB32_Premultiplied);
     if (r->image.isNull()) {
+        arithmeticScanEnded(*r);
         jpeg_destroy_decompress(&info);
         return {};
     }
@@ -515,6 +531,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
         const int y = int(info.output_scanline), at = sink ? 0 : y;
         JSAMPROW row = cmyk ? r->cmykRow.data() : reinterpret_cast<JSAMPROW>(r->image.scanLine(at));
         if (jpeg_read_scanlines(&info, &row, 1) != 1) { // never, as the source never waits
+            arithmeticScanEnded(*r);
             jpeg_destroy_decompress(&info);
             return {};
         }
@@ -529,6 +546,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
         else
             std::memcpy(r->image.scanLine(y), r->image.constScanLine(int(rows) - 1),
                         size_t(r->image.bytesPerLine()));
+    arithmeticScanEnded(*r);
     if (const JPEGDecodedObserver observer = decodedObserver)
         observer({&info, r->work, r->decisions + (info.arith_code ? r->arithmetic.Decisions() : 0)});
     // Not finished: what follows the picture's rows is not read.

@@ -117,4 +117,11 @@ struct JPEGDecoded {
 using JPEGDecodedObserver = void (*)(const JPEGDecoded& decoded);
 void SetJPEGDecodedObserver(JPEGDecodedObserver observer);
 
+// For the check of the counting against the library's own count: called on the decoding
+// thread as each scan coded by arithmetic ends its decoding, however the reading ends
+// (shown, stopped, refused or failed), with the decisions its decoder was counted to take
+// in it. Nil for none.
+using JPEGScanCountedObserver = void (*)(qint64 decisions);
+void SetJPEGScanCountedObserver(JPEGScanCountedObserver observer);
+
 } // namespace fw

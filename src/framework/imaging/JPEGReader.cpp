@@ -215,7 +215,8 @@ void skipped(j_decompress_ptr info, long count) {
     count -= long(source.bytes_in_buffer);
     source.bytes_in_buffer = 0; // the next byte is read after the skip
     Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
-    if (!r.device->isSequential() && r.device->seek(r.device->pos() + count)) { // beyond the end: read as cut
+    // Beyond the end: read as cut.
+    if (!r.device->isSequential() && r.device->seek(std::min(r.device->pos() + count, r.device->size()))) {
         r.nextRead = kAfterSkip;
         return;
     }

@@ -33,9 +33,12 @@ public:
     static double NanosecondsPerWork();
     // How far beyond its prediction a decoding may go: the CPU its work predicts times
     // kFewTimes, with kSpareWork more for what a decoding costs whatever its size (setting
-    // up the library, making the rendering of a colour profile). Real photos take at most
-    // about half of their ceiling, on a loaded machine too (bench_decoding_ceiling).
-    static constexpr qint64 kFewTimes = 6;
+    // up the library, making the rendering of a colour profile). A large progressive photo,
+    // whose coefficients do not stay in the processor's caches, takes some 2 to 4 times
+    // the small photo's CPU for its work, the more on a machine whose other cores are busy:
+    // real photos take at most about half of their ceiling, on a loaded machine too
+    // (bench_decoding_ceiling).
+    static constexpr qint64 kFewTimes = 8;
     static constexpr qint64 kSpareWork = 2'000'000;
 
     // For tests: a ceiling begun from now on is given `share` of its work (1 by default, the

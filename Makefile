@@ -1,7 +1,8 @@
 # make run: install what the program needs, build it alone (no test, no benchmark) and start
 # it. make test: install what the tests need too, build the tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in their own folder, run them one by one (ctest), then run each
-# test binary whole, in one process.
+# test binary whole, in one process, and check the counting of arithmetic decoding against
+# the library's own count where its source can be had.
 BUILD ?= build
 TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc)
@@ -43,6 +44,7 @@ test: configure-test
 	@cmake --build $(TEST_BUILD) -j $(JOBS) --target test_binaries
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 	@bash scripts/run-tests-whole $(TEST_BUILD) $(JOBS)
+	@bash scripts/check-arithmetic-count $(TEST_BUILD)
 
 # The benchmarks start the tests' servers and read their fixtures: the tests' set-up.
 bench: deps-test
@@ -56,8 +58,10 @@ bench: deps-test
 # FUZZ_SECONDS; a finding stops it with the crashing input saved beside it. An input that
 # holds a target longer than FUZZ_TIMEOUT seconds is a finding: a hang. The JPEG target
 # decodes any file the program would open, up to the most work a photo may ask, and itself
-# aborts on a decoding longer than its charge allows: its timeout (JPEG_FUZZ_TIMEOUT) is
-# beyond what that bound allows, for a decoding that never ends.
+# aborts on a decoding that asks more work than it was charged, its scans coded by
+# arithmetic held against the counting libjpeg of scripts/counting-libjpeg, which the
+# targets load where it can be had: its timeout (JPEG_FUZZ_TIMEOUT) is beyond what that
+# bound allows, for a decoding that never ends.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TIMEOUT ?= 5
@@ -78,11 +82,13 @@ fuzz: deps-test
 		-DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DVEMARIX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach f,$(FUZZERS),$(word 1,$(subst :, ,$(f))))
 	@mkdir -p $(FUZZ_BUILD)/findings
-	@set -e; for f in $(FUZZERS); do \
+	@set -e; counting="$$(bash scripts/counting-libjpeg)"; \
+	[ -n "$$counting" ] || echo "make fuzz: no counting libjpeg: the JPEG target checks no scan's decisions"; \
+	for f in $(FUZZERS); do \
 		name=$${f%%:*}; rest=$${f#*:}; dir=$${rest%%:*}; rest=$${rest#*:}; seeds=$${rest%%:*}; \
 		timeout=$${rest#*:}; \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-		$(FUZZ_BUILD)/$$dir/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=$$timeout -malloc_limit_mb=64 \
+		LD_LIBRARY_PATH="$$counting" $(FUZZ_BUILD)/$$dir/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=$$timeout -malloc_limit_mb=64 \
 			-artifact_prefix=$(FUZZ_BUILD)/findings/$$name- $(FUZZ_BUILD)/corpus/$$name $$seeds; \
 	done
 

@@ -10,7 +10,11 @@
 //   its tables apart), and the same whose stream is recoded by arithmetic and cut short;
 // - as many JPEG tiles of 16 x 16 as a TIFF's charge allows, and of 8 x 1 as a PICT's frame
 //   takes: what opening a stream costs beyond its blocks;
-// - the TIFFs and the PICT of addLibraryReadFiles.
+// - the TIFFs and the PICT of addLibraryReadFiles;
+// - JPEGs whose work was charged short: 638 bytes of a grey 8000 x 8000 coded by arithmetic
+//   (its DC scan, its AC scan 1..63 at Al = 1, then the refinement of 1..63 41 times), and a
+//   grey 65500 x 46000 of empty blocks tagged with a profile of gamma 1.0, which its steep
+//   shadows would decode at its full size to reduce in 16 bits.
 // Each file added alone as the main window adds it (its header, its EXIF, its thumbnail), in
 // a fresh process on 2 cores, the cases alternating: the CPU of the process and the verdict.
 // Then the files whose memory matters, each added through the main window alone in a fresh
@@ -23,6 +27,7 @@
 #include "metadata/JpegFixtures.h"
 #include "support/CoefficientJpegs.h"
 #include "support/ColourProfiles.h"
+#include "support/CraftedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
 #include "support/EncodedPicture.h"
 #include "support/LibjpegTools.h"
@@ -155,6 +160,15 @@ bool addLibraryReadFiles(const QString& files, std::vector<Case>& cases) {
         cases.push_back({name, path, QString(name).startsWith("pict")});
     }
     return true;
+// The JPEGs whose work was charged short, each made as a plain writer of its bytes makes it.
+std::vector<std::pair<const char*, QByteArray>> jpegWorkFiles() {
+    return {
+        {"jpeg-refined-41-times-8000.jpg", refinedOverJpeg(8000, 8000, 41)},
+        {"jpeg-gamma-1-65500x46000.jpg",
+         colours::jpegWithProfile(
+             craftedJpeg({65500, 46000, JpegSampling::Grey, false, false, 1, false, true}),
+             colours::grey(1.0))},
+    };
 }
 
 } // namespace
@@ -209,6 +223,10 @@ int main(int argc, char** argv) {
             {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif")});
     }
     if (!addLibraryReadFiles(files, cases)) return 1;
+    for (const auto& [name, bytes] : jpegWorkFiles()) {
+        if (!write(path(name), bytes)) return 1;
+        cases.push_back({name, path(name)});
+    }
     cases.push_back({"jpeg-tiff-8000.tif", path("jpeg-tiff-8000.tif")});
     cases.push_back({"jpeg-tiff-8000-arithmetic-cut.tif", path("jpeg-tiff-8000-arithmetic-cut.tif")});
     cases.push_back({"the photo of 100 megapixels", path("photo100.jpg"), true});

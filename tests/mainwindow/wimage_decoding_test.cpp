@@ -12,6 +12,7 @@
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "support/BatchOfOne.h"
 #include "support/CoefficientJpegs.h"
+#include "support/ColourProfiles.h"
 #include "support/CraftedJpegs.h"
 #include "support/DamagedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
@@ -571,8 +572,8 @@ TEST_F(DecodingTest, FilesOfCostlyJpegDataOrMetadataAreRefusedByNameOrShown) {
 // would (charged nothing here), is refused by name once its decoding passes its ceiling of
 // CPU; charged as it is, the same file is shown.
 TEST_F(DecodingTest, AFileDecodingFarBeyondItsChargeIsRefusedByName) {
-    // 40 progressive scans of 8000 x 8000, each coding a flat grey: about a second of a core.
-    const QByteArray scans = craftedJpeg({8000, 8000, JpegSampling::Grey, true, false, 40, false, true});
+    // 30 progressive scans of 8000 x 8000, each coding a flat grey: over half a second of a core.
+    const QByteArray scans = craftedJpeg({8000, 8000, JpegSampling::Grey, true, false, 30, false, true});
     root.write("charged/charged.jpg", scans);
     root.write("uncharged/uncharged.jpg", scans);
     auto w = openWithSender();
@@ -586,6 +587,22 @@ TEST_F(DecodingTest, AFileDecodingFarBeyondItsChargeIsRefusedByName) {
     EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
                                     "ajoutés :\nuncharged.jpg"});
     EXPECT_EQ(App().PPListeFichiers->Count(), 1);
+}
+
+// A grey JPEG whose profile's shadows are steep (gamma 1.0) is decoded at its full size to
+// be reduced in 16 bits, and charged its pixels for it: at 24000 x 24000 (9 million blocks,
+// 576 million pixels) beyond the work a photo may ask, it is refused by name; the same
+// without its profile, decoded reduced, is shown.
+TEST_F(DecodingTest, AJpegDecodedAtItsFullSizeToBeReducedIsChargedItsPixels) {
+    const QByteArray flat = craftedJpeg({24000, 24000, JpegSampling::Grey, false, false, 1, false, true});
+    root.write("steep/a-steep.jpg", colours::jpegWithProfile(flat, colours::grey(1.0)));
+    root.write("steep/b-flat.jpg", flat);
+    auto w = openWithSender();
+    add(*w, root.path() + "/steep");
+    EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
+                                    "ajoutés :\na-steep.jpg"});
+    ASSERT_EQ(App().PPListeFichiers->Count(), 1);
+    EXPECT_EQ(imageOf(App().PPListeFichiers->GetNode(1)->NodeMinia).size(), QSize(128, 128));
 }
 
 // Photos carrying megabytes of marker segments (XMP, ICC profiles, comments) as editors

@@ -117,3 +117,24 @@ inline QByteArray vanishingShiftJpeg(int width, int height, bool dc, int scans) 
         file += shifted(dc ? dcScan : acScan);
     return file + "\xFF\xD9";
 }
+
+// A progressive grey file coded by arithmetic of `width` x `height` whose blocks are all
+// empty: its DC scan, its AC scan 1..63 begun at half its precision (Al = 1), then the
+// refinement of 1..63 (Ah = 1, Al = 0) `refinements` times over, as libjpeg's encoder codes
+// the first, the others copies of it (the library warns of them, and decodes them). Each
+// refinement's decoder looks at every coefficient of each block for the last one not zero
+// before deciding anything. 8000 x 8000 refined 41 times: 638 bytes.
+inline QByteArray refinedOverJpeg(int width, int height, int refinements) {
+    const std::vector<jpeg_scan_info> script = {
+        {1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 1}, {1, {0}, 1, 63, 1, 0}};
+    const QByteArray coded = coefficientJpeg(
+        width, height, true, [](int, int, JCOEF*) {}, script);
+    qsizetype refinement = coded.indexOf("\xFF\xDA");
+    for (int s = 0; s < 2; ++s)
+        refinement = coded.indexOf("\xFF\xDA", refinement + 2);
+    const qsizetype end = coded.lastIndexOf("\xFF\xD9");
+    QByteArray file = coded.left(end);
+    for (int r = 1; r < refinements; ++r)
+        file += coded.mid(refinement, end - refinement);
+    return file + "\xFF\xD9";
+}

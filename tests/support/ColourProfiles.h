@@ -309,6 +309,56 @@ inline QByteArray claimingCLUT(const QByteArray& type) {
     return p + tag;
 }
 
+// An RGB profile of its header and one A2B0 tag, an lutAtoB of 3 inputs and `outputs`
+// outputs: its B curves empty curv tags, its CLUT of `points` grid points along each input
+// and entries of `precision` bytes (as many as the table takes, none at a precision beyond 2),
+// its A curves curv tags of `curveEntries` entries. At 255 points, 15 outputs and a
+// precision of 0: 412 bytes claiming a table of 255^3 x 15 entries.
+inline QByteArray lutAtoB(int points, int outputs, int precision, quint32 curveEntries) {
+    const auto be32 = [](QByteArray& b, quint32 v) {
+        char bytes[4];
+        qToBigEndian(v, bytes);
+        b.append(bytes, 4);
+    };
+    const auto curves = [&be32](int count, quint32 entries) {
+        QByteArray c;
+        for (int i = 0; i < count; ++i) {
+            c.append("curv").append(4, '\0');
+            be32(c, entries);
+            for (quint32 e = 0; e < entries; ++e)
+                c.append(char(e * 65535 / std::max(entries - 1, 1u) >> 8))
+                    .append(char(e * 65535 / std::max(entries - 1, 1u)));
+            c.append((4 - c.size() % 4) % 4, '\0');
+        }
+        return c;
+    };
+    const QByteArray bCurves = curves(outputs, 0);
+    QByteArray clut(20, '\0');
+    for (int i = 0; i < 3; ++i)
+        clut[i] = char(points);
+    clut[16] = char(precision);
+    if (precision == 1 || precision == 2)
+        clut.append(QByteArray(points * points * points * outputs * precision, char(0x40)));
+    clut.append((4 - clut.size() % 4) % 4, '\0');
+    QByteArray tag("mAB ");
+    tag.append(4, '\0').append(char(3)).append(char(outputs)).append(2, '\0');
+    be32(tag, 32);
+    be32(tag, 0);
+    be32(tag, 0);
+    be32(tag, quint32(32 + bCurves.size()));
+    be32(tag, quint32(32 + bCurves.size() + clut.size()));
+    tag += bCurves + clut + curves(3, curveEntries);
+    QByteArray p = adobeRGB().left(128);
+    p.replace(16, 4, "RGB ").replace(20, 4, "XYZ ");
+    be32(p, 1);
+    p.append("A2B0", 4);
+    be32(p, 144);
+    be32(p, quint32(tag.size()));
+    p += tag;
+    qToBigEndian<quint32>(quint32(p.size()), p.data());
+    return p;
+}
+
 // The bytes of a profile file that a Debian package installs (see scripts/install-deps),
 // empty when it is not there.
 inline QByteArray installedProfile(const QString& path) {

@@ -105,8 +105,10 @@ QByteArray iccpProfile(const QByteArray& data) {
     return SoundProfile(profile);
 }
 
+// A device's seek beyond its end fails (a buffer's with a warning): what lies there is read
+// as missing.
 QByteArray pngProfileFrom(QIODevice& device) {
-    if (!device.seek(8)) return {};
+    if ((!device.isSequential() && device.size() < 8) || !device.seek(8)) return {};
     for (int i = 0; i < kMaxPNGChunks; ++i) {
         const QByteArray head = device.read(8);
         if (head.size() < 8) return {};
@@ -114,7 +116,8 @@ QByteArray pngProfileFrom(QIODevice& device) {
         const QByteArray type = head.mid(4, 4);
         if (type == "IDAT" || type == "IEND" || length > 0x7fffffff) return {};
         if (type != "iCCP") {
-            if (!device.seek(device.pos() + length + 4)) return {};
+            const qint64 next = device.pos() + length + 4; // beyond the end: nothing follows
+            if ((!device.isSequential() && next > device.size()) || !device.seek(next)) return {};
             continue;
         }
         if (length > kMaxICCPBytes) return {};

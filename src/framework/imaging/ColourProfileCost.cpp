@@ -48,18 +48,58 @@ bool holdsLutTables(const QByteArray& profile, qint64 at, qint64 size, bool sixt
            header + (inputs * inEntries + outputs * outEntries) * entry + clut <= size;
 }
 
-// Whether an lutAtoB or lutBtoA tag of `size` bytes at `at` holds the CLUT its header
-// claims. Its header: type, reserved, inputs, outputs, padding, then the offsets of its B
-// curves, matrix, M curves, CLUT and A curves; the CLUT: 16 bytes of grid points (one for
-// each input), its entries' bytes (1 or 2), padding, the entries.
-bool holdsCLUT(const QByteArray& profile, qint64 at, qint64 size) {
+// Whether the `count` curves from `offset` of a tag of `size` bytes at `at` are held in
+// it, none of more than kMaxCurveEntries entries: each a curv (type, reserved, count,
+// entries of 2 bytes) or a para (type, reserved, function, reserved, its 1 to 7
+// parameters of 4 bytes), the next one at the next multiple of 4, as the engine reads them.
+bool holdsCurves(const QByteArray& profile, qint64 at, qint64 size, qint64 offset, int count) {
+    static constexpr int kParameters[] = {1, 3, 4, 5, 7}; // of each function type
+    for (int i = 0; i < count; ++i) {
+        if (offset < 0 || offset > size - 12) return false;
+        const QByteArrayView type(profile.constData() + at + offset, 4);
+        qint64 bytes = 0;
+        if (type == "curv") {
+            const quint32 entries = word32(profile, at + offset + 8);
+            if (entries > quint32(kMaxCurveEntries)) return false;
+            bytes = 12 + 2 * qint64(entries);
+        } else if (type == "para") {
+            const int function = word16(profile, at + offset + 8);
+            if (function >= int(std::size(kParameters))) return false;
+            bytes = 12 + 4 * kParameters[function];
+        } else {
+            return false; // no curve the engine reads
+        }
+        if (bytes > size - offset) return false;
+        offset += (bytes + 3) / 4 * 4;
+    }
+    return true;
+}
+
+// Whether an lutAtoB or lutBtoA tag of `size` bytes at `at` holds the curves and the CLUT
+// its header claims. Its header: type, reserved, inputs, outputs, padding, then the offsets
+// of its B curves, matrix, M curves, CLUT and A curves (0 for none); B and M curves for each
+// output of an lutAtoB, A curves for each input, the other way round in an lutBtoA; the
+// CLUT: 16 bytes of grid points (one for each input), its entries' bytes (1 or 2: the engine
+// reads no other), padding, the entries.
+bool holdsCLUT(const QByteArray& profile, qint64 at, qint64 size, bool aToB) {
     if (size < 32) return false;
     const auto* bytes = reinterpret_cast<const quint8*>(profile.constData()) + at;
     const int inputs = bytes[8], outputs = bytes[9];
+    if (inputs > kMaxTableInputs || outputs > kMaxTableInputs) return false;
+    const int bCurves = aToB ? outputs : inputs, aCurves = aToB ? inputs : outputs;
+    const struct {
+        qint64 offsetAt;
+        int count;
+    } curves[] = {{12, bCurves}, {20, bCurves}, {28, aCurves}}; // B, M and A curves
+    for (const auto& c : curves)
+        if (const qint64 offset = word32(profile, at + c.offsetAt);
+            offset != 0 && !holdsCurves(profile, at, size, offset, c.count))
+            return false;
     const qint64 offset = word32(profile, at + 24);
     if (offset == 0) return true; // no CLUT
-    if (inputs > kMaxTableInputs || offset > size - 20) return false;
+    if (offset > size - 20) return false;
     const int entry = bytes[offset + 16];
+    if (entry != 1 && entry != 2) return false;
     return tableBytes(bytes + offset, inputs, outputs, entry) <= std::min(kMaxTableBytes, size - offset - 20);
 }
 
@@ -71,7 +111,7 @@ bool affordableData(const QByteArray& profile, qint64 at, qint64 size) {
     // curv: type, reserved, count, entries. The engine reads the count whatever the size.
     if (type == "curv") return size >= 12 && word32(profile, at + 8) <= quint32(kMaxCurveEntries);
     if (type == "mft1" || type == "mft2") return holdsLutTables(profile, at, size, type == "mft2");
-    if (type == "mAB " || type == "mBA ") return holdsCLUT(profile, at, size);
+    if (type == "mAB " || type == "mBA ") return holdsCLUT(profile, at, size, type == "mAB ");
     return true;
 }
 

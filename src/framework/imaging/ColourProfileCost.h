@@ -22,9 +22,10 @@ constexpr int kMaxTableInputs = 15;
 constexpr qint64 kMaxTableBytes = 4 * 1024 * 1024;
 
 // Whether the engine may be given `profile`, a profile whose header and tag table are sound
-// (see SoundProfile): no more than kMaxProfileTags tags, no curve or lut16 table beyond
-// kMaxCurveEntries, every CLUT (of a lut8, lut16, lutAtoB or lutBtoA tag) held whole in
-// its tag's own bytes and within kMaxTableBytes (the engine allocates the table its header
+// (see SoundProfile): no more than kMaxProfileTags tags, no curve (a curv tag, or one of an
+// lutAtoB's or lutBtoA's) or lut16 table beyond kMaxCurveEntries, every CLUT (of a lut8,
+// lut16, lutAtoB or lutBtoA tag) of entries of 1 or 2 bytes, held whole in its tag's own
+// bytes and within kMaxTableBytes (the engine allocates the table its header
 // claims before it reads it: 3 inputs, 15 outputs and 255 grid points claim 497 MB in a
 // profile of 240 bytes), and none of the floating-point tables (D2Bx, B2Dx) nor any tag of
 // multi-process elements, which chain any number of steps, each inserted into the engine's

@@ -78,7 +78,13 @@ std::unique_ptr<PreciseTables> PreciseTables::OfGrey(cmsHTRANSFORM exact) {
 
 std::unique_ptr<PreciseTables> PreciseTables::OfMatrixShaper(cmsHPROFILE profile, cmsHPROFILE srgb,
                                                              cmsHTRANSFORM exact) {
-    if (!cmsIsMatrixShaper(profile) || !cmsIsMatrixShaper(srgb)) return nullptr;
+    // Of a profile that carries a table besides its matrix and curves, the engine renders
+    // through the table (A2B1 for a relative colorimetric rendering, else A2B0, which the
+    // engine takes for any intent whose table is missing): tables built from the matrix
+    // would render as it does at the points they are checked at only.
+    if (!cmsIsMatrixShaper(profile) || cmsIsCLUT(profile, INTENT_RELATIVE_COLORIMETRIC, LCMS_USED_AS_INPUT) ||
+        cmsIsCLUT(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT) || !cmsIsMatrixShaper(srgb))
+        return nullptr;
     double from[3][3], to[3][3], back[3][3];
     if (!colourantsOf(profile, from) || !colourantsOf(srgb, to) || !inverted(to, back)) return nullptr;
     auto tables = std::make_unique<PreciseTables>();

@@ -30,7 +30,8 @@ public:
     // the first the grey, into 32-bit pixels).
     static std::unique_ptr<PreciseTables> OfGrey(cmsHTRANSFORM exact);
     // An RGB profile of matrix and curves, `profile` (into `srgb`, both open in the engine),
-    // as tables; nil when it is no such profile, or when the tables do not render its
+    // as tables; nil when it is no such profile or carries a table the engine renders it
+    // through instead (A2B0), or when the tables do not render its
     // colours as `exact` (red, green, blue and one unused, 16 bits each, into 32-bit pixels)
     // does, within a level (black-point compensation that moves its black, say).
     static std::unique_ptr<PreciseTables> OfMatrixShaper(cmsHPROFILE profile, cmsHPROFILE srgb,

@@ -141,11 +141,19 @@ double DecodingCeiling::NanosecondsPerWork() {
     return rate;
 }
 
-DecodingCeiling::DecodingCeiling(qint64 work) : outer_(current) {
-    const double share = chargedShare;
-    const double predicted =
-        double(kFewTimes) * double(std::max<qint64>(work, 0)) * share + double(kSpareWork);
-    limitNs_ = qint64(std::min(predicted * NanosecondsPerWork(), 1e18));
+namespace {
+
+// What `work` more allows a decoding to spend, given `share` of it.
+double allowedNs(qint64 work, double share) {
+    return double(DecodingCeiling::kFewTimes) * double(std::max<qint64>(work, 0)) * share *
+           DecodingCeiling::NanosecondsPerWork();
+}
+
+} // namespace
+
+DecodingCeiling::DecodingCeiling(qint64 work) : outer_(current), share_(chargedShare) {
+    const double allowed = allowedNs(work, share_) + double(kSpareWork) * NanosecondsPerWork();
+    limitNs_ = qint64(std::min(allowed, 1e18));
     startNs_ = threadCpuNs(); // after the measuring, which the first ceiling waits for
     current = this;
 }
@@ -162,6 +170,12 @@ bool DecodingCeiling::Passed() {
     for (DecodingCeiling* ceiling = current; ceiling; ceiling = ceiling->outer_)
         if (ceiling->passed_ || now - ceiling->startNs_ > ceiling->limitNs_) return current->passed_ = true;
     return false;
+}
+
+void DecodingCeiling::Charged(qint64 work) {
+    if (current)
+        current->limitNs_ =
+            qint64(std::min(double(current->limitNs_) + allowedNs(work, current->share_), 1e18));
 }
 
 void DecodingCeiling::SetChargedShareForTests(double share) {

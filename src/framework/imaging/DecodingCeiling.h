@@ -22,6 +22,10 @@ public:
     // ceiling began is beyond a few times what its work predicts on this machine. Once
     // true it stays true until the ceiling goes. False where no ceiling is set.
     static bool Passed();
+    // The decoding on this thread was charged `work` more as it went than when its ceiling
+    // was set (a count of what it decodes, as a JPEG coded by arithmetic is counted): its
+    // ceiling rises with it. Nothing where no ceiling is set.
+    static void Charged(qint64 work);
 
     // What a block of work takes of a core on this machine, in nanoseconds: measured once a
     // run, on the first ceiling, by decoding a small photo made here, as the program decodes
@@ -29,9 +33,12 @@ public:
     static double NanosecondsPerWork();
     // How far beyond its prediction a decoding may go: the CPU its work predicts times
     // kFewTimes, with kSpareWork more for what a decoding costs whatever its size (setting
-    // up the library, making the rendering of a colour profile). Real photos take at most
-    // about half of their ceiling, on a loaded machine too (bench_decoding_ceiling).
-    static constexpr qint64 kFewTimes = 6;
+    // up the library, making the rendering of a colour profile). A large progressive photo,
+    // whose coefficients do not stay in the processor's caches, takes some 2 to 4 times
+    // the small photo's CPU for its work, the more on a machine whose other cores are busy:
+    // real photos take at most about half of their ceiling, on a loaded machine too
+    // (bench_decoding_ceiling).
+    static constexpr qint64 kFewTimes = 8;
     static constexpr qint64 kSpareWork = 2'000'000;
 
     // For tests: a ceiling begun from now on is given `share` of its work (1 by default, the
@@ -47,6 +54,7 @@ private:
     DecodingCeiling* outer_ = nullptr; // the ceiling it was set within, on this thread
     qint64 startNs_ = 0;               // the thread's CPU time as it began
     qint64 limitNs_ = 0;               // what it may spend
+    double share_ = 1;                 // of its work (SetChargedShareForTests)
     bool passed_ = false;
 };
 

@@ -17,7 +17,7 @@ public:
     // reader moving to it and placing its pixels. Measured on the smallest streams
     // (bench_reader_bounds): a TIFF's tile of 16 x 16 or a PICT's of 8 x 1 holds a core some
     // 30 µs, the time of some 550 blocks at their cheapest; a file of as many streams as
-    // this charge allows (some 48,000) takes about half as long to add as a photo of 100
+    // this charge allows (some 40,000) takes less than half as long to add as a photo of 100
     // megapixels.
     static constexpr qint64 kStreamWork = 1000;
 

@@ -116,13 +116,15 @@ qint64 acFirstDecisions(const JCOEF* block, quint64 values, int Ss, int Se) {
 
 // jdarith.c's decode_mcu_AC_refine (T.81 G.1.3.3), over the block `before` the scan and
 // `after`, in the places k of zigzag order. EOBx is the previous stage's last coefficient
-// not zero in 1..Se. From k = Ss the decoder goes over the band: each coefficient not zero
-// before takes its correction bit, each one zero whether it becomes non-zero, and each that
-// does its sign; a run begins at Ss and after each coefficient not zero, and where it begins
-// past EOBx it begins with an EOB decision, true once no coefficient past it becomes non-zero.
-// So it goes over Ss..end, end being the last coefficient not zero before or made so, with
-// an EOB decision at each start of a run past EOBx: at Ss, after EOBx, after each coefficient
-// made non-zero past EOBx, short of Se.
+// not zero in 1..Se, which the decoder first looks for from Se down, a coefficient at a
+// time, before any decision: each one it looks at counts as a decision (Se of them where the
+// previous stages left the block empty). From k = Ss the decoder goes over the band: each
+// coefficient not zero before takes its correction bit, each one zero whether it becomes
+// non-zero, and each that does its sign; a run begins at Ss and after each coefficient not
+// zero, and where it begins past EOBx it begins with an EOB decision, true once no
+// coefficient past it becomes non-zero. So it goes over Ss..end, end being the last
+// coefficient not zero before or made so, with an EOB decision at each start of a run past
+// EOBx: at Ss, after EOBx, after each coefficient made non-zero past EOBx, short of Se.
 qint64 acRefineDecisions(const JCOEF* before, const JCOEF* after, int Ss, int Se) {
     const quint64 upToSe = Se == DCTSIZE2 - 1 ? ~quint64(0) : (quint64(1) << (Se + 1)) - 1;
     const quint64 AC = ~quint64(1);
@@ -135,7 +137,8 @@ qint64 acRefineDecisions(const JCOEF* before, const JCOEF* after, int Ss, int Se
     const quint64 pastEOBxShortOfSe = (upToSe >> 1) & ~((quint64(2) << EOBx) - 1);
     const qint64 EOBs = (Ss > EOBx ? 1 : 0) + (Ss <= EOBx && EOBx < Se ? 1 : 0) +
                         std::popcount(madeNotZero & pastEOBxShortOfSe);
-    return (end - Ss + 1) + std::popcount(madeNotZero) + EOBs;
+    const qint64 lookedAt = EOBx > 0 ? Se - EOBx + 1 : Se;
+    return lookedAt + (end - Ss + 1) + std::popcount(madeNotZero) + EOBs;
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 // its own terms: the DC difference of each block (Figure F.19), the EOB and zero-or-not
 // decisions of the AC band Ss..Se up to its last coefficient not zero (F.20), each value's
 // sign, magnitude category and bits (F.21 to F.24), and a refinement scan's correction bits
-// and newly non-zero coefficients. A first scan's values are counted before the shift by Al
+// and newly non-zero coefficients, with each coefficient the decoder looks at as it looks
+// for the block's last one not zero before it decides anything. A first scan's values are counted before the shift by Al
 // that stores them, which may leave nothing of them: the library decodes such a scan with
 // Al = 0 into blocks of this object's own, and its values, shifted as the library shifts
 // them, are then written into the picture's blocks.

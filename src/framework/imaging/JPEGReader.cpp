@@ -36,6 +36,7 @@ constexpr qint64 kAfterSkip = 512;
 enum Jump { Failed = 1, Stopped = 2 };
 
 std::atomic<JPEGDecodedObserver> decodedObserver{nullptr};
+std::atomic<JPEGScanCountedObserver> scanCountedObserver{nullptr};
 
 // Everything one reading holds, in one place the library's callbacks reach through
 // `client_data`, and on the heap: after a jump back into the reading function nothing it
@@ -81,10 +82,14 @@ struct Reading : JPEGLibraryMemory {
 
     // What the decoding asks, charged as it goes.
     qint64 work = 0; // what the scans begun ask, with the making of the pixels
+    // What its ceiling of CPU was set for (DecodingCeiling): the header's charge, then the
+    // work charged, where that is more.
+    qint64 ceilingWork = 0;
     // A file coded by arithmetic: the scan being decoded, counted MCU by MCU, and the
     // library's own start of a scan and decoding of an MCU, which the counting wraps.
     JPEGArithmeticScan arithmetic;
-    qint64 decisions = 0; // those of the scans before
+    bool arithmeticBegun = false; // a scan coded by arithmetic has begun its decoding
+    qint64 decisions = 0;         // those of the scans before
     void (*startScan)(j_decompress_ptr) = nullptr;
     boolean (*decodeMCU)(j_decompress_ptr, JBLOCKROW*) = nullptr;
 
@@ -210,7 +215,8 @@ void skipped(j_decompress_ptr info, long count) {
     count -= long(source.bytes_in_buffer);
     source.bytes_in_buffer = 0; // the next byte is read after the skip
     Reading& r = readingOf(reinterpret_cast<j_common_ptr>(info));
-    if (!r.device->isSequential() && r.device->seek(r.device->pos() + count)) { // beyond the end: read as cut
+    // Beyond the end: read as cut.
+    if (!r.device->isSequential() && r.device->seek(std::min(r.device->pos() + count, r.device->size()))) {
         r.nextRead = kAfterSkip;
         return;
     }
@@ -294,7 +300,8 @@ void progressed(j_common_ptr info) {
 
 // What the scan whose header the library has just read asks.
 qint64 scanWork(const jpeg_decompress_struct& info) {
-    return JPEGScanWork(info, info.comps_in_scan, info.cur_comp_info, info.restart_interval);
+    return JPEGScanWork(info, info.comps_in_scan, info.cur_comp_info, {info.Ss, info.Se, info.Ah},
+                        info.restart_interval);
 }
 
 // Refuses the file once what its decoding has asked goes beyond what is allowed.
@@ -303,6 +310,12 @@ void charge(Reading& r, qint64 work);
 // How far into what it was given the library has read.
 qint64 position(const Reading& r) {
     return r.handed - qint64(r.info.src->bytes_in_buffer);
+}
+
+// The scan coded by arithmetic whose decoding has begun, if any, ends: its count is told.
+void arithmeticScanEnded(const Reading& r) {
+    if (const JPEGScanCountedObserver observer = scanCountedObserver; observer && r.arithmeticBegun)
+        observer(r.arithmetic.Decisions());
 }
 
 #if VEMARIX_JPEG_ARITHMETIC_COUNTED
@@ -317,6 +330,8 @@ boolean arithmeticMCUDecoded(j_decompress_ptr info, JBLOCKROW* MCU_data) {
 
 // The library has begun decoding a scan coded by arithmetic: its decoding is counted.
 void arithmeticScanBegun(Reading& r) {
+    arithmeticScanEnded(r);
+    r.arithmeticBegun = true;
     r.decisions += r.arithmetic.Decisions();
     r.decodeMCU = r.info.entropy->decode_mcu;
     r.info.entropy->decode_mcu = arithmeticMCUDecoded;
@@ -422,11 +437,20 @@ void SetJPEGDecodedObserver(JPEGDecodedObserver observer) {
     decodedObserver = observer;
 }
 
+void SetJPEGScanCountedObserver(JPEGScanCountedObserver observer) {
+    scanCountedObserver = observer;
+}
+
 namespace {
 
 // Refuses the file once what its decoding has asked goes beyond what is allowed.
 void charge(Reading& r, qint64 work) {
     r.work += work;
+    // A file coded by arithmetic may ask more as it decodes than its header told.
+    if (r.work > r.ceilingWork) {
+        DecodingCeiling::Charged(r.work - r.ceilingWork);
+        r.ceilingWork = r.work;
+    }
     if (r.info.input_scan_number > kMaxJPEGScans) refuse(r, "more than %d scans", kMaxJPEGScans);
     if (r.work > kMaxJPEGWork)
         refuse(r, "its decoding asks more than %lld blocks of work", static_cast<long long>(kMaxJPEGWork));
@@ -457,6 +481,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
                 const JPEGRows& sink) {
     const auto r = std::make_unique<Reading>(device, stop);
     if (const int jumped = setjmp(r->back)) {
+        arithmeticScanEnded(*r);
         jpeg_destroy_decompress(&r->info);
         if (jumped == Failed) qWarning("JPEG: %s", r->message);
         return {};
@@ -468,6 +493,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     if (charged.scans > kMaxJPEGScans) refuse(*r, "more than %d scans", kMaxJPEGScans);
     if (info.arith_code && !kJPEGArithmeticCounted)
         refuse(*r, "coded by arithmetic, whose decoding this build of libjpeg cannot count");
+    r->ceilingWork = charged.work;
     // Whatever it allocates beyond the charge fails, rather than grow.
     r->SetCap(JPEGLibraryBytes(charged, divisor));
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -486,6 +512,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     r->image = QImage(int(info.output_width), sink ? 1 : int(info.output_height),
                       QImage::Format_ARGB32_Premultiplied);
     if (r->image.isNull()) {
+        arithmeticScanEnded(*r);
         jpeg_destroy_decompress(&info);
         return {};
     }
@@ -505,6 +532,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
         const int y = int(info.output_scanline), at = sink ? 0 : y;
         JSAMPROW row = cmyk ? r->cmykRow.data() : reinterpret_cast<JSAMPROW>(r->image.scanLine(at));
         if (jpeg_read_scanlines(&info, &row, 1) != 1) { // never, as the source never waits
+            arithmeticScanEnded(*r);
             jpeg_destroy_decompress(&info);
             return {};
         }
@@ -519,6 +547,7 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
         else
             std::memcpy(r->image.scanLine(y), r->image.constScanLine(int(rows) - 1),
                         size_t(r->image.bytesPerLine()));
+    arithmeticScanEnded(*r);
     if (const JPEGDecodedObserver observer = decodedObserver)
         observer({&info, r->work, r->decisions + (info.arith_code ? r->arithmetic.Decisions() : 0)});
     // Not finished: what follows the picture's rows is not read.

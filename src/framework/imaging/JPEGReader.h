@@ -73,15 +73,19 @@ constexpr int kMaxJPEGScans = 200;
 // its decoder takes, many from few bytes, so a file of a few hundred bytes could hold a
 // core as long as a huge photo. A camera's photo of 200 megapixels in one scan asks 4.7
 // million (4:2:0) to 9.4 million (4:4:4); a progressive photo of 100 megapixels in
-// libjpeg's scans 15 million (4:2:0) to 27 million (4:4:4), in a script of 35 scans
-// refining every coefficient 38 million (4:2:0); a grainy photo of 24 megapixels coded by
-// arithmetic 13 million (4:2:0, progressive) to 16 million (4:4:4 in one scan). At this
-// many a file of a few KB holds a core at most about 1.3 times as long as adding a
-// progressive photo of 100 megapixels takes (bench_jpeg_work): scans of 8000 x 8000 coded
-// by arithmetic whose values vanish in their shift, each block decoded from no data. A
-// file asking more is too large to be opened, as one beyond the memory budget; one whose
-// decoding takes more is refused as it decodes.
-constexpr qint64 kMaxJPEGWork = 48'000'000;
+// libjpeg's scans 19 million (4:2:0) to 33 million (4:4:4), in a script of 35 scans
+// refining every coefficient three times 45 million (4:2:0: such a photo opens up to some
+// 89 megapixels); a grainy photo of 24 megapixels coded by arithmetic 14 million (4:2:0,
+// progressive) to 16 million (4:4:4 in one scan), its decoding 18 to 19 million. At this
+// many the dearest files of a few KB (scans of 8000 x 8000 coded by arithmetic whose
+// values vanish in their shift, each block decoded from no data, and data trained on noise
+// then cut) hold a core 0.8 to 1.0 times as long as adding a progressive photo of 100
+// megapixels takes, measured on a machine whose every core was busy (bench_reader_bounds,
+// bench_jpeg_work); on an idle machine, where the photo's adding, bound by memory, goes
+// faster, 1.76 to 1.95 times was measured at 48 million, some 1.5 to 1.7 times at this
+// many. A file asking more is too large to be opened, as one beyond the memory budget; one
+// whose decoding takes more is refused as it decodes.
+constexpr qint64 kMaxJPEGWork = 40'000'000;
 
 // The picture in `device` from its current position as stored (not turned by its
 // orientation tag), its sides divided by `divisor` (1, 2, 4 or 8) as libjpeg reduces while
@@ -116,5 +120,12 @@ struct JPEGDecoded {
 };
 using JPEGDecodedObserver = void (*)(const JPEGDecoded& decoded);
 void SetJPEGDecodedObserver(JPEGDecodedObserver observer);
+
+// For the check of the counting against the library's own count: called on the decoding
+// thread as each scan coded by arithmetic ends its decoding, however the reading ends
+// (shown, stopped, refused or failed), with the decisions its decoder was counted to take
+// in it. Nil for none.
+using JPEGScanCountedObserver = void (*)(qint64 decisions);
+void SetJPEGScanCountedObserver(JPEGScanCountedObserver observer);
 
 } // namespace fw

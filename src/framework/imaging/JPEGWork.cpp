@@ -13,6 +13,11 @@ namespace {
 // looks for it, and warns) and starts its decoder again.
 constexpr qint64 kRestartWork = 4;
 
+// The coefficients of a refinement's band a block of work goes over, twice what they cost:
+// grey files of 8000 x 8000 refined 41 times over 1..63 and over 1..1 take some 0.4 to 0.6
+// ns more a coefficient, arithmetic and Huffman alike, where a block of work takes 80 to 100.
+constexpr qint64 kRefinedCoefficientsPerWork = 64;
+
 // The codes of the markers the walk tells apart.
 enum Marker { Frame = 0xC0, Start = 0xD8, End = 0xD9, Scan = 0xDA, Interval = 0xDD };
 
@@ -59,7 +64,7 @@ struct SourceBytes {
 } // namespace
 
 qint64 JPEGScanWork(const jpeg_decompress_struct& info, int count, jpeg_component_info* const* components,
-                    unsigned restartInterval) {
+                    const JPEGScanBand& band, unsigned restartInterval) {
     if (count <= 0) return 0; // an empty scan, which the library passes over
     qint64 groups = 0, blocks = 0;
     if (count == 1) {
@@ -75,7 +80,11 @@ qint64 JPEGScanWork(const jpeg_decompress_struct& info, int count, jpeg_componen
         blocks = groups * perGroup;
     }
     const qint64 restarts = restartInterval > 0 ? (groups - 1) / restartInterval : 0;
-    return blocks + restarts * kRestartWork;
+    const bool refinesAC = info.progressive_mode && band.Ss > 0 && band.Ah > 0;
+    // A band the library refuses (Se beyond the block, or before Ss) is charged none.
+    const int coefficients = std::max(0, std::min(band.Se, DCTSIZE2 - 1) - band.Ss + 1);
+    const qint64 refined = refinesAC ? blocks * coefficients / kRefinedCoefficientsPerWork : 0;
+    return blocks + refined + restarts * kRestartWork;
 }
 
 qint64 JPEGArithmeticDataWork(qint64 blocks, qint64 dataBytes) {
@@ -95,7 +104,7 @@ JPEGScans WalkJPEGScans(j_decompress_ptr info, qint64 bound, int maxScans) {
     JPEGScans scans;
     unsigned restartInterval = info->restart_interval;
     // The scan whose data is being gone through: its blocks, where its data began.
-    qint64 blocks = JPEGScanWork(*info, info->comps_in_scan, info->cur_comp_info, 0);
+    qint64 blocks = JPEGScanWork(*info, info->comps_in_scan, info->cur_comp_info, {}, 0);
     qint64 dataFrom = 0;
     bool inData = true;
     // The scan's data ends at the first marker that is no part of it (read, 2 bytes).
@@ -134,12 +143,15 @@ JPEGScans WalkJPEGScans(j_decompress_ptr info, qint64 bound, int maxScans) {
                     if (info->comp_info[c].component_id == id) components[i] = &info->comp_info[c];
                 if (!components[i]) return scans; // a component the frame lacks: refused
             }
-            in.next(), in.next(); // its band of coefficients
-            if (in.next() < 0) return scans;
+            JPEGScanBand band;
+            band.Ss = in.next(), band.Se = in.next();
+            const int approximation = in.next();
+            if (approximation < 0) return scans;
+            band.Ah = approximation >> 4;
             ++scans.count;
-            scans.work += JPEGScanWork(*info, count, components, restartInterval);
+            scans.work += JPEGScanWork(*info, count, components, band, restartInterval);
             if (scans.work > bound) return scans;
-            blocks = JPEGScanWork(*info, count, components, 0);
+            blocks = JPEGScanWork(*info, count, components, {}, 0);
             dataFrom = in.read;
             inData = true;
         } else if (code == Interval && length == 4) {

@@ -17,13 +17,23 @@ constexpr bool IsJPEGRestartMarker(int code) {
     return code >= JPEG_RST0 && code <= JPEG_RST0 + 7;
 }
 
+// The coefficients Ss..Se of each block a scan codes, and the bit Ah of a refinement (0 for
+// a first scan), as its header tells them.
+struct JPEGScanBand {
+    int Ss = 0, Se = DCTSIZE2 - 1, Ah = 0;
+};
+
 // The work of one scan before its data, in blocks: each block of its components once, as
 // the library goes over them (a scan of several components in whole groups of blocks), and
-// each restart as much as a few blocks. Huffman coding reads a bit at least for each
+// each restart as much as a few blocks. A scan refining the AC coefficients of a progressive
+// file goes over its band in every block whatever its data, before any of it is decoded
+// (where no coefficient is to be refined, arithmetic decoding looks for the last one not zero
+// from Se down, Huffman decoding goes over the band to add each correction bit): each block
+// is charged its band's coefficients besides. Huffman coding reads a bit at least for each
 // coefficient it decodes, so what its data costs beyond is paid by the file's own length.
 // `components` are the scan's.
 qint64 JPEGScanWork(const jpeg_decompress_struct& info, int count, jpeg_component_info* const* components,
-                    unsigned restartInterval);
+                    const JPEGScanBand& band, unsigned restartInterval);
 // What decoding the data of a scan coded by arithmetic is expected to ask beyond going over
 // its `blocks`, from its length: a decision for each block at least (its DC, or an EOB), and
 // the decisions real photos' data takes for each byte, with the byte's own reading.

@@ -208,6 +208,17 @@ qint64 renderingCost(const Picture::Probe& probe) {
     return RenderingBytes(std::min(probe.fileBytes, kMaxProfileBytes));
 }
 
+// What a 16-bit grey picture rendered in sRGB from its 16 bits (renderedFrom16Bits) holds
+// beyond its reading's charge: it is widened into 16-bit RGB, 8 bytes a pixel, and at its
+// full size rendered from that into 4 more, 12 a pixel where its reading is charged 6 (its
+// 2 bytes and their 32-bit copy); reduced, its copy is the reduced one, 10 a pixel.
+qint64 greyWidening(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    if (!inSRGB || probe.profile.isEmpty() || probe.qtFormat != QImage::Format_Grayscale16 ||
+        target != probe.size)
+        return 0;
+    return 6 * qint64(probe.storedSize.width()) * probe.storedSize.height();
+}
+
 // What decoding the file holds to make a picture of `target`.
 qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
     // Reduced row by row: the library's own, a row, the reduction's sums (three rows of
@@ -216,7 +227,8 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
         return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
                72 * qint64(target.width()) +
                (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
-    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
+    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe) +
+           greyWidening(probe, target, inSRGB);
 }
 
 // What decoding a JPEG to make a picture of `target` asks of a core beyond the work its
@@ -228,6 +240,24 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
 constexpr qint64 kJPEGPixelsPerWork = 4;
 constexpr qint64 kJPEGInkPixelsPerWork = 1;
 constexpr qint64 kJPEGBytesPerWork = 16;
+// And what a row asks whatever its width: each row made (the library's call, the row handed
+// on, the ceiling asked) and each row of groups of blocks each scan reads (a picture of 16
+// x 65000 goes over 8,000 of them in each scan).
+constexpr qint64 kJPEGRowWork = 16;
+
+// The pixels of a JPEG decoded at its full size and reduced in 16 bits as they come
+// (jpegRowsRendering) that ask a block of work, as bench_decoding_ceiling measures them: some
+// 4 to 6 ns a pixel, where a block of work takes 80 to 100.
+constexpr qint64 kJPEGReducedIn16BitsPixelsPerWork = 16;
+
+// What decoding a JPEG to make a picture of `target` is charged, in blocks of work, against
+// kMaxJPEGWork: what its scans ask (JPEGHeader::work) and, where it is decoded at its full
+// size to be reduced in 16 bits, its pixels.
+qint64 jpegWork(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    if (!jpegRowsRendering(probe, target, inSRGB)) return probe.jpeg.work;
+    return probe.jpeg.work +
+           qint64(probe.storedSize.width()) * probe.storedSize.height() / kJPEGReducedIn16BitsPixelsPerWork;
+}
 
 // What decoding the file to make a picture of `target` asks of a core, in blocks of JPEG
 // work (JPEGWork.h): what the ceiling put on its decoding is reckoned from
@@ -236,9 +266,16 @@ qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRG
     const QSize decoded = reducedBy(probe.storedSize, decodedDivisor(probe, target, inSRGB));
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
     switch (probe.format) {
-    case PictureFormat::JPEG:
-        return probe.jpeg.work + probe.fileBytes / kJPEGBytesPerWork +
-               pixels / (probe.jpeg.components == 4 ? kJPEGInkPixelsPerWork : kJPEGPixelsPerWork);
+    case PictureFormat::JPEG: {
+        int groupHeight = 8;
+        for (int c = 0; c < probe.jpeg.components; ++c)
+            groupHeight = std::max(groupHeight, 8 * probe.jpeg.sampling[size_t(c)].v);
+        const qint64 rows = decoded.height() + qint64(probe.storedSize.height() + groupHeight - 1) /
+                                                   groupHeight * probe.jpeg.scans;
+        return jpegWork(probe, target, inSRGB) + probe.fileBytes / kJPEGBytesPerWork +
+               pixels / (probe.jpeg.components == 4 ? kJPEGInkPixelsPerWork : kJPEGPixelsPerWork) +
+               rows * kJPEGRowWork;
+    }
     // Read by the image library: its pixels, its samples or its drawing, and the JPEG data
     // inside, as measured against a photo's blocks (PictureWork.h).
     case PictureFormat::TIFF:
@@ -467,6 +504,11 @@ QImage toSRGBAt(QImage image, const QSize& target, QByteArray& profile) {
 PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& size, bool inSRGB) {
     if (!probe.Opens() || source.format != probe.format) return nullptr;
     const QSize target = size.isEmpty() ? probe.size : size;
+    if (probe.format == PictureFormat::JPEG && jpegWork(probe, target, inSRGB) > kMaxJPEGWork) {
+        qWarning("%s: its decoding at its full size asks more than %lld blocks of work; refused",
+                 qPrintable(source.file.fileName()), static_cast<long long>(kMaxJPEGWork));
+        return nullptr;
+    }
     const qint64 cost = decodingCost(probe, target, inSRGB);
     if (cost > Picture::MaxBytes) return nullptr;
     const MemoryReservation reserved(cost);

@@ -86,7 +86,8 @@ public:
     // a reduction in its own 8-bit levels would put levels off (a linear profile's or a
     // camera's shadows, see RenderedBeforeReducing) is reduced in 16 bits a sample, then
     // rendered, a JPEG decoded at its full size for it, a row at a time, each row reduced as
-    // it comes; any other is reduced, then rendered. It comes without a profile, but for one
+    // it comes (charged its full size's pixels with its work: beyond kMaxJPEGWork it is not
+    // opened); any other is reduced, then rendered. It comes without a profile, but for one
     // it is not rendered from (a damaged one, a grey one on colours), which it keeps as Open
     // gives it.
     static PicturePtr OpenInSRGB(const FolderItem& file, const QSize& size, const Probe& probe);

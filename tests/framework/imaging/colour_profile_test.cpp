@@ -4,6 +4,7 @@
 // numbers; a CMYK JPEG's inks go through its profile; a picture written as JPEG carries its
 // profile.
 #include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
@@ -225,6 +226,93 @@ TEST(ColourProfile, AProfileDearerToRenderThanAnyPhotosIsNone) {
         const QByteArray file = jpegWithProfile(plainJpegOf(patches(kPatches, 16)), c.profile, 2);
         EXPECT_EQ(headerOf(file).profile, c.kept ? c.profile : QByteArray());
     }
+}
+
+// An lutAtoB's CLUT has entries of 1 or 2 bytes, which the engine reads, and its curves
+// are bounded as a curv tag is.
+TEST(ColourProfile, AnLutAtoBsTableAndCurvesAreBoundedAsTheEngineReadsThem) {
+    const struct {
+        const char* what;
+        QByteArray profile;
+        bool affordable;
+    } cases[] = {
+        {"255 points along 3 inputs for 15 outputs at a precision of 0", lutAtoB(255, 15, 0, 0), false},
+        {"a table of 1-byte entries", lutAtoB(9, 3, 1, 0), true},
+        {"a table of 2-byte entries", lutAtoB(9, 3, 2, 0), true},
+        {"a table of 3-byte entries", lutAtoB(2, 3, 3, 0), false},
+        {"curves of 16,384 entries", lutAtoB(2, 3, 2, 16384), true},
+        {"curves of 16,385 entries", lutAtoB(2, 3, 2, 16385), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fw::AffordableProfile(c.profile), c.affordable);
+    }
+}
+
+// An RGB profile of matrix and curves that carries an A2B0 table as well is rendered from
+// 16-bit samples through the table, as the engine renders it: here a table that agrees with
+// the matrix and curves everywhere the tables built from them are checked, but around one
+// point inside the cube, where it renders another colour.
+TEST(ColourRendering, AProfilesTableRendersItRatherThanItsMatrixAndCurves) {
+    // The curves of gamma 2.2, then a grid of 33 points along each channel of linear light
+    // into XYZ by the profile's colourants, node (19, 25, 30) pushed towards green.
+    const auto made = [](bool tabled) {
+        const cmsCIExyY white = {0.3127, 0.3290, 1};
+        const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+        cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+        if (tabled) {
+            const cmsCIEXYZ* colourants[3] = {
+                static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigRedColorantTag)),
+                static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigGreenColorantTag)),
+                static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigBlueColorantTag))};
+            cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 3);
+            cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, curves));
+            cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 33, 3, 3, nullptr);
+            cmsStageSampleCLut16bit(
+                grid,
+                [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
+                    const auto* xyz = static_cast<const cmsCIEXYZ* const*>(cargo);
+                    const auto at = [](int node) {
+                        return cmsUInt16Number(std::lround(node * 65535.0 / 32));
+                    };
+                    double l[3] = {in[0] / 65535.0, in[1] / 65535.0, in[2] / 65535.0};
+                    if (in[0] == at(19) && in[1] == at(25) && in[2] == at(30))
+                        l[0] = 0.05, l[1] = 0.9, l[2] = 0.05;
+                    const cmsCIEXYZ value = {xyz[0]->X * l[0] + xyz[1]->X * l[1] + xyz[2]->X * l[2],
+                                             xyz[0]->Y * l[0] + xyz[1]->Y * l[1] + xyz[2]->Y * l[2],
+                                             xyz[0]->Z * l[0] + xyz[1]->Z * l[1] + xyz[2]->Z * l[2]};
+                    cmsFloat2XYZEncoded(out, &value);
+                    return 1;
+                },
+                colourants, 0);
+            cmsPipelineInsertStage(pipeline, cmsAT_END, grid);
+            cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+            cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+            cmsPipelineFree(pipeline);
+        }
+        cmsFreeToneCurve(gamma);
+        return bytesOf(profile);
+    };
+    const QByteArray tabled = made(true), plain = made(false);
+    ASSERT_EQ(fw::SoundProfile(tabled), tabled);
+    // The colour at that node, before the curves.
+    QImage node(1, 1, QImage::Format_RGBX64);
+    auto* samples = reinterpret_cast<quint16*>(node.scanLine(0));
+    const int nodes[3] = {19, 25, 30};
+    for (int c = 0; c < 3; ++c)
+        samples[c] = quint16(std::lround(65535 * std::pow(nodes[c] / 32.0, 1 / 2.2)));
+    samples[3] = 65535;
+    const auto rendering = fw::SixteenBitRendering::Of(tabled);
+    ASSERT_TRUE(rendering);
+    QRgb shown = 0;
+    rendering->Render(samples, &shown, 1);
+    const QRgb engine = renderedInSRGB16(node, tabled).pixel(0, 0);
+    EXPECT_LE(channelDistance(qRgb(qRed(shown), qGreen(shown), qBlue(shown)), engine), 1)
+        << std::hex << shown << " " << engine;
+    EXPECT_GT(channelDistance(engine, renderedInSRGB16(node, plain).pixel(0, 0)), 20)
+        << "the table renders another colour there than the matrix and curves";
 }
 
 TEST(ColourRendering, PixelsInAnRGBProfileAreRenderedInSRGBAsTheEngineRendersThem) {

@@ -1,5 +1,5 @@
 // The CPU ceiling put on a decoding: passed once its thread has spent what its charge allows,
-// on that thread only, for as long as it stands.
+// raised with what it is charged as it goes, on that thread only, for as long as it stands.
 #include "framework/imaging/DecodingCeiling.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +53,9 @@ TEST(DecodingCeiling, IsPassedOnceItsThreadHasSpentWhatItsChargeAllows) {
         EXPECT_TRUE(fw::DecodingCeiling::Passed()) << "stays passed";
     }
     EXPECT_FALSE(fw::DecodingCeiling::Passed()) << "once it has gone";
-    // Given its charge, the same work stays under it.
-    const fw::DecodingCeiling ceiling(1'000'000'000);
+    // Given its charge as it goes, the same work stays under it.
+    const fw::DecodingCeiling ceiling(0);
+    fw::DecodingCeiling::Charged(fw::DecodingCeiling::kSpareWork);
     workUntilPassed(threadCpuNs(), qint64(2 * spare));
     EXPECT_FALSE(fw::DecodingCeiling::Passed());
 }

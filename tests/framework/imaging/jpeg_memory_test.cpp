@@ -53,7 +53,7 @@ TEST(JpegMemory, AFileOfSeveralScansIsChargedForTheWholePictureItsDecoderHolds) 
         {"progressive 4:2:0, odd sides", {9999, 6001, S::YCbCr420}, 1250LL * 752 + 2 * 625 * 376, false},
         {"progressive 4:4:4", {16000, 16000, S::YCbCr444}, 3 * 2000LL * 2000, true},
         {"progressive CMYK", {24000, 24000, S::CMYK}, 4 * 3000LL * 3000, true},
-        {"progressive 4:2:0 of 45000", {45000, 45000, S::YCbCr420}, 5626LL * 5626 + 2 * 2813LL * 2813, true},
+        {"progressive 4:2:0 of 30000", {30000, 30000, S::YCbCr420}, 3750LL * 3750 + 2 * 1875LL * 1875, true},
         {"sequential, a scan for each colour",
          {20000, 20000, S::YCbCr420, false, true, 3},
          2500LL * 2500 + 2 * 1250 * 1250,

@@ -40,18 +40,21 @@ TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
         CraftedJpeg jpeg;
         qint64 work;
     } cases[] = {
-        {"progressive grey, 10 scans", {640, 480, S::Grey, true, false, 10}, 10 * kGrey + kGrey},
+        // Its four refinements of a coefficient each go over it: a 64th of a block more a block.
+        {"progressive grey, 10 scans",
+         {640, 480, S::Grey, true, false, 10},
+         10 * kGrey + kGrey + 4 * kGrey / 64},
         // Its first scan the groups of 2 x 2 luma blocks and a block of each colour; then
         // two scans of a colour.
         {"progressive 4:2:0, 3 scans",
          {1600, 1200, S::YCbCr420, true, false, 3},
-         100 * 75 * 6 + 2 * 100 * 75 + (200 * 150 + 2 * 100 * 75)},
+         100 * 75 * 6 + 2 * 100 * 75 + 100 * 75 / 64 + (200 * 150 + 2 * 100 * 75)},
         // Coded by arithmetic, each scan a decision a block more, whatever its data, fourteen
         // decisions a block of work; each byte of data eight decisions, and twelve more for
         // its reading.
         {"progressive arithmetic grey, 3 scans of a coefficient each",
          {640, 480, S::Grey, true, false, 3, false, false, true},
-         3 * kGrey + kGrey + 3 * (kGrey / 14)},
+         3 * kGrey + kGrey + kGrey / 64 + 3 * (kGrey / 14)},
         {"sequential arithmetic grey",
          {640, 480, S::Grey, false, false, 1, false, false, true},
          kGrey + kGrey / 14},
@@ -62,9 +65,10 @@ TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
          {640, 480, S::Grey, false, false, 1, false, false, false, 1},
          kGrey + (kGrey - 1) * 4},
         {"sequential 4:4:4, a scan for each colour", {640, 480, S::YCbCr444, false, true, 3}, 6 * kGrey},
-        // 8000 x 8000: a million blocks a scan.
-        {"at the most allowed", {8000, 8000, S::Grey, true, false, 47}, kMaxJPEGWork},
-        {"beyond", {8000, 8000, S::Grey, true, false, 48}, kMaxJPEGWork + 1'000'000},
+        // 8000 x 8000: a million blocks a scan, as many for making the pixels, and every
+        // other scan refines a coefficient.
+        {"within what is allowed", {8000, 8000, S::Grey, true, false, 38}, 39'000'000 + 18 * 15'625},
+        {"beyond", {8000, 8000, S::Grey, true, false, 39}, 40'000'000 + 19 * 15'625},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,11 +86,27 @@ TEST(JpegWork, EachScanIsChargedItsBlocksFromItsHeader) {
     const Picture::Probe probe =
         Picture::ProbeFile(FolderItem(root.write("commented.jpg", commented).toStdString()));
     EXPECT_EQ(probe.jpeg.scans, 3);
-    EXPECT_EQ(probe.jpeg.work, 4 * kGrey);
+    EXPECT_EQ(probe.jpeg.work, 4 * kGrey + kGrey / 64);
+    // A refinement goes over its band in every block: a grey 640 x 480 whose AC coefficients
+    // 1..63 are begun at half their precision and refined (jpegtran's script, Huffman) is
+    // charged 63/64 of its blocks more for the refinement; the file of 638 bytes coded by
+    // arithmetic refining the 63 coefficients of its 8000 x 8000 blocks 41 times is too
+    // large at once.
+    const QString grey = root.write("grey.pgm", pgmOf(QSize(640, 480), [](int x, int y) { return x ^ y; })),
+                  script = root.write("refined.scans", "0: 0 0 0 0;\n0: 1 63 0 1;\n0: 1 63 1 0;\n");
+    ASSERT_TRUE(runEach(root.path(), {cjpegLine(grey, {}, root.path() + "/grey.jpg"),
+                                      {"jpegtran", "-scans", script, "-outfile", root.path() + "/refined.jpg",
+                                       root.path() + "/grey.jpg"}}));
+    EXPECT_EQ(Picture::ProbeFile(FolderItem((root.path() + "/refined.jpg").toStdString())).jpeg.work,
+              4 * kGrey + kGrey * 63 / 64);
+    const Picture::Probe refinedOver = Picture::ProbeFile(
+        FolderItem(root.write("refined-over.jpg", refinedOverJpeg(8000, 8000, 41)).toStdString()));
+    EXPECT_EQ(refinedOver.fileBytes, 638);
+    EXPECT_TRUE(refinedOver.tooLarge) << refinedOver.jpeg.work;
 }
 
-// The decoding holds to the bound whatever was probed, as it goes: a file probed with 46
-// scans and written again with 48, and files coded by arithmetic whose first scans' values
+// The decoding holds to the bound whatever was probed, as it goes: a file probed with 37
+// scans and written again with 39, and files coded by arithmetic whose first scans' values
 // vanish in the shift by Al that stores them (the picture is flat, each block's decoding
 // takes some 2,079 decisions, or 32 for a DC), are refused once their decoding goes beyond
 // the bound: one AC scan of 8000 x 8000 (its header's 3 million blocks, the decoding's 170
@@ -98,8 +118,8 @@ TEST(JpegWork, TheDecodingIsRefusedOnceItGoesBeyondTheBound) {
         const char* name;
         QByteArray probed, decoded;
     } cases[] = {
-        {"scans grown", craftedJpeg({8000, 8000, S::Grey, true, false, 46}),
-         craftedJpeg({8000, 8000, S::Grey, true, false, 48})},
+        {"scans grown", craftedJpeg({8000, 8000, S::Grey, true, false, 37}),
+         craftedJpeg({8000, 8000, S::Grey, true, false, 39})},
         {"an AC scan whose values vanish in its shift", vanishingShiftJpeg(8000, 8000, false, 1), {}},
         {"31 DC scans whose values vanish in their shift", vanishingShiftJpeg(8000, 8000, true, 31), {}},
     };
@@ -148,13 +168,17 @@ TEST(JpegWork, EachDecisionOfArithmeticDecodingIsCounted) {
         {"the last AC, of -32768", {{63, JCOEF(-32768)}}, sequential, 1 + (1 + 63 + 31)},
         // The first scans' values halved: 6 as 3, 3 as 1, -32768 as 16384 (29 decisions).
         {"shifted", {{0, 6}, {1, 3}, {63, JCOEF(-32768)}}, shifted, (1 + 5) + (1 + 1 + 2) + (1 + 62 + 29)},
-        // Refined: each DC's next bit a decision; in the AC band, up to the last value before
-        // (the 63rd), a correction bit for each value, a decision for each zero, a sign for
-        // the one made not zero (natural place 2, the sixth; 1 is 0 at half its precision).
+        // Refined: each DC's next bit a decision; in the AC band, the last value before looked
+        // for from the 63rd (found there), then up to it a correction bit for each value, a
+        // decision for each zero, a sign for the one made not zero (natural place 2, the
+        // sixth; 1 is 0 at half its precision).
         {"refined",
          {{0, 7}, {1, 2}, {2, 1}, {63, 2}},
          refined,
-         (1 + 5) + ((1 + 1 + 2) + (1 + 62 + 2)) + 1 + (63 + 1)},
+         (1 + 5) + ((1 + 1 + 2) + (1 + 62 + 2)) + 1 + (1 + 63 + 1)},
+        // A block the first scans left empty: its last value looked for at each of the 63
+        // coefficients, then the EOB at 1.
+        {"refined, empty before", {{0, 7}}, refined, (1 + 5) + 1 + 1 + (63 + 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

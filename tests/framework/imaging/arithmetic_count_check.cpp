@@ -1,13 +1,16 @@
 // Whether the reader counts every decision libjpeg's arithmetic decoder takes, against the
-// decoder's own count: run by scripts/check-arithmetic-count with a libjpeg built to count
-// the calls of its arith_decode (the symbol jdarith_decisions). Decodes, whole and at 1/8,
-// photos coded by arithmetic as cjpeg and jpegtran write them (grainy and smooth, 4:2:0 and
-// 4:4:4, one scan, a scan for each colour, progressive, restart markers), the same damaged
-// in every way DamagedJpegs.h damages a file, and crafted files: first scans whose values
-// vanish in their shift by Al, data trained on coefficients of 4095 then ended in a larger
-// frame, one coefficient a block at the last place. Prints each file whose count differs
-// (more: where the decoder gives up on a code, the reader charges the most the block may
-// have taken); fails where the reader counted fewer decisions than the library took.
+// decoder's own count, scan by scan: run by scripts/check-arithmetic-count with a libjpeg
+// built to count its decisions (the symbol jdarith_decisions: each call of jdarith.c's
+// arith_decode, and each coefficient decode_mcu_AC_refine looks at for a block's last one not
+// zero). Decodes, whole and at 1/8, photos coded by arithmetic as cjpeg and jpegtran write
+// them (grainy and smooth, 4:2:0 and 4:4:4, one scan, a scan for each colour, progressive,
+// restart markers), the same damaged in every way DamagedJpegs.h damages a file, and crafted
+// files: first scans whose values vanish in their shift by Al, data trained on coefficients
+// of 4095 then ended in a larger frame, one coefficient a block at the last place, empty
+// blocks refined over and over; each file whatever the reading's end (shown, or refused at
+// the bound). Prints each scan whose count differs (more: where the decoder gives up on a
+// code, the reader charges the most the block may have taken); fails where the reader
+// counted fewer decisions than the library took in any scan.
 #include "framework/imaging/JPEGReader.h"
 #include "support/CoefficientJpegs.h"
 #include "support/DamagedJpegs.h"
@@ -22,19 +25,43 @@
 
 namespace {
 
-fw::JPEGDecoded decoded;
-
-void noteDecoded(const fw::JPEGDecoded& d) {
-    decoded = d;
-}
-
 void unsaid(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 struct Tally {
-    int files = 0, exact = 0, over = 0, under = 0;
+    int scans = 0, exact = 0, over = 0, under = 0;
 };
 
-// The file decoded at 1/`divisor`, its count held against the library's.
+// What the decoding under way has been compared with so far.
+struct Decoding {
+    const unsigned long long* library = nullptr;
+    unsigned long long told = 0; // the library's count as the last scan ended
+    QString name;
+    int divisor = 1;
+    int scan = 0;
+    Tally* tally = nullptr;
+};
+Decoding current;
+
+// A scan of `current` has ended, the reader having counted `counted`; held against what the
+// library took since the last one ended.
+void compare(qint64 counted) {
+    const long long taken = static_cast<long long>(*current.library - current.told);
+    current.told = *current.library;
+    ++current.scan;
+    Tally& tally = *current.tally;
+    ++tally.scans;
+    if (counted == taken) {
+        ++tally.exact;
+        return;
+    }
+    (counted < taken ? tally.under : tally.over)++;
+    std::printf("%s %-60s at 1/%d, scan %d: counted %lld, the library took %lld\n",
+                counted < taken ? "FEWER" : "more ", qPrintable(current.name), current.divisor, current.scan,
+                static_cast<long long>(counted), taken);
+}
+
+// The file decoded at 1/`divisor`, however its reading ends, each scan's count held against
+// the library's.
 void check(const QString& name, const QByteArray& jpeg, int divisor, const unsigned long long* library,
            Tally& tally) {
     QByteArray bytes = jpeg;
@@ -42,20 +69,10 @@ void check(const QString& name, const QByteArray& jpeg, int divisor, const unsig
     device.open(QIODevice::ReadOnly);
     const fw::JPEGHeader header = fw::ReadJPEGHeader(device);
     if (header.size.isEmpty() || !header.arithmetic || !device.seek(0)) return;
-    decoded = {};
-    const unsigned long long before = *library;
-    const bool shown = !fw::ReadJPEG(device, divisor, header, nullptr).isNull();
-    const long long taken = static_cast<long long>(*library - before);
-    if (!shown) return; // refused at the bound, or failed: nothing to hold the count against
-    ++tally.files;
-    const long long counted = decoded.decisions;
-    if (counted == taken) {
-        ++tally.exact;
-        return;
-    }
-    (counted < taken ? tally.under : tally.over)++;
-    std::printf("%s %-60s at 1/%d: counted %lld, the library took %lld\n",
-                counted < taken ? "FEWER" : "more ", qPrintable(name), divisor, counted, taken);
+    current = {library, *library, name, divisor, 0, &tally};
+    (void)fw::ReadJPEG(device, divisor, header, nullptr);
+    // Decisions the library took after the last scan the reader told of: a scan it did not.
+    if (*library != current.told) compare(0);
 }
 
 QByteArray bytesOf(const QString& path) {
@@ -75,7 +92,7 @@ int main() {
         std::fprintf(stderr, "this build does not decode JPEGs coded by arithmetic\n");
         return 2;
     }
-    fw::SetJPEGDecodedObserver(noteDecoded);
+    fw::SetJPEGScanCountedObserver(compare);
     qInstallMessageHandler(unsaid);
     QTemporaryDir temp;
     const QString folder = temp.path();
@@ -132,11 +149,13 @@ int main() {
         {"trained on 4095, framed at 2048", framedAt(dearestCoefficientsJpeg(false), 2048, 2048)},
         {"trained on 4095, progressive, framed at 2048", framedAt(dearestCoefficientsJpeg(true), 2048, 2048)},
         {"the last coefficient", lastCoefficientJpeg(2000, 2000)},
+        {"empty blocks refined 41 times", refinedOverJpeg(1000, 1000, 41)},
+        {"empty blocks of 8000 x 8000 refined 41 times, beyond the bound", refinedOverJpeg(8000, 8000, 41)},
     };
     for (const auto& c : crafted)
         for (const int divisor : {1, 8})
             check(c.name, c.jpeg, divisor, library, tally);
-    std::printf("%d decodings: %d counted exactly, %d more, %d fewer\n", tally.files, tally.exact, tally.over,
+    std::printf("%d scans: %d counted exactly, %d more, %d fewer\n", tally.scans, tally.exact, tally.over,
                 tally.under);
     return tally.under == 0 ? 0 : 1;
 }

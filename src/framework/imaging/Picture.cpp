@@ -6,9 +6,11 @@
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/GIFReader.h"
 #include "framework/imaging/Graphics.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/MemoryBudget.h"
+#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureReduction.h"
 
 #include <QBuffer>
@@ -81,10 +83,12 @@ protected:
 // A file opened through its own bytes, whatever its name's encoding, with its format told
 // by its first bytes: a JPEG for our own reader, which reads its header (the EXIF
 // orientation included) with libjpeg and its pixels row by row, stopping between rows once
-// nobody waits for them; a format Qt reads here for Qt's reader of exactly that format (Qt
-// never guesses another from the content), which turns the picture upright by its
-// orientation tag and is allowed the pictures a photo program meets, which Qt's default
-// limit would refuse above 32 megapixels; the others for their own decoder.
+// nobody waits for them; a PNG or a GIF for our reader over libpng or giflib, which stops
+// likewise; a format
+// Qt reads here for Qt's reader of exactly that format (Qt never guesses another from the
+// content), which turns the picture upright by its orientation tag and is allowed the
+// pictures a photo program meets, which Qt's default limit would refuse above 32
+// megapixels; the others for their own decoder.
 struct Source {
     PhotoFile file;
     PictureFormat format = PictureFormat::None;
@@ -93,6 +97,11 @@ struct Source {
 
 bool byQt(PictureFormat format) {
     return format != PictureFormat::JPEG && QtReaderOf(format) != nullptr;
+}
+
+// A format read by a reader of this library over the format's own library, as it goes.
+bool byOwnReader(PictureFormat format) {
+    return format == PictureFormat::JPEG || format == PictureFormat::PNG || format == PictureFormat::GIF;
 }
 
 std::unique_ptr<Source> sourceOf(const FolderItem& file) {
@@ -107,9 +116,9 @@ std::unique_ptr<Source> sourceOf(const FolderItem& file) {
         source->reader.setDecideFormatFromContent(false);
         source->reader.setDevice(&source->file);
         source->reader.setAutoTransform(true);
-    } else if (source->format == PictureFormat::JPEG) {
-        // Read in the reader's own chunks straight from the file: the marker segments it
-        // seeks over are not read into a buffer first.
+    } else if (byOwnReader(source->format)) {
+        // Read in the reader's own chunks straight from the file: the marker segments a
+        // JPEG's reader seeks over are not read into a buffer first.
         source->file.close();
         if (!file.Open(source->file, QIODevice::ReadOnly | QIODevice::Unbuffered)) return nullptr;
     } else if (!decoderOf(source->format)) {
@@ -162,6 +171,10 @@ qint64 costAt(const Picture::Probe& probe, const QSize& target, int divisor) {
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
     if (probe.format == PictureFormat::JPEG)
         return pixels * qtBytesPerPixel(probe, decoded != target) + JPEGLibraryBytes(probe.jpeg, divisor);
+    if (probe.format == PictureFormat::PNG)
+        return pixels * qtBytesPerPixel(probe, decoded != target) + PNGLibraryBytes(probe.png);
+    if (probe.format == PictureFormat::GIF)
+        return pixels * qtBytesPerPixel(probe, decoded != target) + GIFLibraryBytes(probe.gif);
     if (byQt(probe.format)) return pixels * qtBytesPerPixel(probe, decoded != target);
     // The file's bytes read whole, a copy the decoder may make and the library's own, and
     // what libjpeg holds for a JPEG stream inside.
@@ -223,9 +236,16 @@ Picture::Probe probeOf(Source& source) {
         probe.storedSize = probe.jpeg.size;
         probe.upright = TransformationOf(probe.jpeg.orientation);
         if (probe.jpeg.components != 4) probe.profile = probe.jpeg.profile;
+    } else if (source.format == PictureFormat::PNG) {
+        probe.png = ReadPNGHeader(source.file);
+        probe.storedSize = probe.png.size;
+        probe.qtFormat = probe.png.format;
+        probe.profile = probe.png.profile;
+    } else if (source.format == PictureFormat::GIF) {
+        probe.gif = ReadGIFHeader(source.file);
+        probe.storedSize = probe.gif.size;
+        probe.qtFormat = probe.gif.format;
     } else if (byQt(source.format)) {
-        // Read before Qt's reader reads the file, which it leaves where it found it.
-        if (source.format == PictureFormat::PNG) probe.profile = PNGProfile(source.file);
         probe.storedSize = source.reader.size();
         probe.qtFormat = source.reader.imageFormat();
         probe.upright = source.reader.transformation();
@@ -279,6 +299,14 @@ bool sixteenBits(QImage::Format format) {
     return QImage::toPixelFormat(format).bitsPerPixel() == 64 || format == QImage::Format_Grayscale16;
 }
 
+// A PNG or a GIF whole, within what its header was charged for (neither carries an
+// orientation Qt's readers took).
+QImage decodePNGOrGIF(Source& source, const Picture::Probe& probe) {
+    if (!source.file.seek(0)) return {};
+    if (probe.format == PictureFormat::PNG) return ReadPNG(source.file, probe.png, &WorkQueue::Dropped);
+    return ReadGIF(source.file, probe.gif, &WorkQueue::Dropped);
+}
+
 // A picture of a format Qt reads, at `size`, upright; refused when its header now tells
 // another picture than the one charged. The colour profile Qt's reader reports for a
 // format whose profile was not read with its header goes into `profile`; the picture
@@ -304,8 +332,7 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
         reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(turned(probe) ? size.transposed() : size);
     QImage image = reader.read();
-    if (probe.format != PictureFormat::PNG && image.colorSpace().isValid())
-        profile = image.colorSpace().iccProfile();
+    if (image.colorSpace().isValid()) profile = image.colorSpace().iccProfile();
     image.setColorSpace(QColorSpace());
     return image;
 }
@@ -445,6 +472,8 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
         }
         if (probe.format == PictureFormat::JPEG)
             decoded.image = decodeRows(source, probe, target, inSRGB);
+        else if (probe.format == PictureFormat::PNG || probe.format == PictureFormat::GIF)
+            decoded.image = decodePNGOrGIF(source, probe);
         else if (byQt(probe.format))
             decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
         else

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "PreviewWait.h"
 
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGReader.h"
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
@@ -521,6 +522,27 @@ TEST_F(DecodingTest, FilesOfCostlyJpegDataOrMetadataAreRefusedByNameOrShown) {
         EXPECT_EQ(imageOf(photo->NodeMinia).size(), QSize(128, 128));
         EXPECT_EQ(previewOf(*w, i).size(), QSize(64, 64));
     }
+}
+
+// A file whose decoding takes far more than it was charged, as one whose cost a count missed
+// would (charged nothing here), is refused by name once its decoding passes its ceiling of
+// CPU; charged as it is, the same file is shown.
+TEST_F(DecodingTest, AFileDecodingFarBeyondItsChargeIsRefusedByName) {
+    // 40 progressive scans of 8000 x 8000, each coding a flat grey: about a second of a core.
+    const QByteArray scans = craftedJpeg({8000, 8000, JpegSampling::Grey, true, false, 40, false, true});
+    root.write("charged/charged.jpg", scans);
+    root.write("uncharged/uncharged.jpg", scans);
+    auto w = openWithSender();
+    add(*w, root.path() + "/charged");
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(App().PPListeFichiers->Count(), 1);
+    EXPECT_EQ(imageOf(App().PPListeFichiers->GetNode(1)->NodeMinia).size(), QSize(128, 128));
+    fw::DecodingCeiling::SetChargedShareForTests(0);
+    add(*w, root.path() + "/uncharged");
+    fw::DecodingCeiling::SetChargedShareForTests(1);
+    EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
+                                    "ajoutés :\nuncharged.jpg"});
+    EXPECT_EQ(App().PPListeFichiers->Count(), 1);
 }
 
 // Photos carrying megabytes of marker segments (XMP, ICC profiles, comments) as editors

@@ -4,6 +4,7 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/CMYKInks.h"
 #include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGArithmeticWork.h"
 #if VEMARIX_JPEG_ARITHMETIC_COUNTED
 #include "framework/imaging/JPEGLibraryInternals.h"
@@ -105,10 +106,6 @@ Reading& readingOf(j_common_ptr info) {
     return *static_cast<Reading*>(static_cast<JPEGLibraryMemory*>(info->client_data));
 }
 
-void stopIfAsked(Reading& r) {
-    if (r.stop && r.stop()) std::longjmp(r.back, Stopped);
-}
-
 // Ends the reading: the file is refused, for the reason given as by printf.
 [[noreturn]] __attribute__((format(printf, 2, 3))) void refuse(Reading& r, const char* format, ...) {
     constexpr char kRefused[] = "; refused";
@@ -118,6 +115,13 @@ void stopIfAsked(Reading& r) {
     va_end(arguments);
     std::strcat(r.message, kRefused);
     std::longjmp(r.back, Failed);
+}
+
+// Stops once nobody waits for the picture any more; refuses the file once its decoding has
+// taken far more than it was charged (DecodingCeiling).
+void stopIfAsked(Reading& r) {
+    if (r.stop && r.stop()) std::longjmp(r.back, Stopped);
+    if (DecodingCeiling::Passed()) refuse(r, "its decoding takes far more than it was charged");
 }
 
 [[noreturn]] void failed(j_common_ptr info) {

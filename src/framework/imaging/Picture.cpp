@@ -6,6 +6,7 @@
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/GIFReader.h"
 #include "framework/imaging/Graphics.h"
 #include "framework/imaging/JPEGReader.h"
@@ -55,11 +56,12 @@ const Picture::Decoder* decoderOf(PictureFormat format) {
 }
 
 // A photo file read on the work queue: once its work is dropped, reading fails, so that a
-// decoder that reads as it goes gives up what nobody waits for any more.
+// decoder that reads as it goes gives up what nobody waits for any more; and so once its
+// decoding has passed its ceiling (DecodingCeiling).
 class PhotoFile : public QFile {
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        if (WorkQueue::Dropped()) return -1;
+        if (WorkQueue::Dropped() || DecodingCeiling::Passed()) return -1;
         const qint64 read = QFile::readData(data, maxSize);
         if (read > 0) WorkQueue::Stepped(WorkStep::FileRead, read);
         return read;
@@ -226,6 +228,46 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
                72 * qint64(target.width()) +
                (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
     return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
+}
+
+// What decoding a JPEG to make a picture of `target` asks of a core beyond the work its
+// scans ask, in blocks of work (JPEGWork.h), as bench_decoding_ceiling measures it: the
+// pixels made at the size it decodes at (the IDCT of their blocks, their colours and their
+// row handed on; a CMYK file's inks rendered through its profile, four times dearer), and
+// the bytes of its data, which decoding by Huffman reads one bit at least for each
+// coefficient of.
+constexpr qint64 kJPEGPixelsPerWork = 4;
+constexpr qint64 kJPEGInkPixelsPerWork = 1;
+constexpr qint64 kJPEGBytesPerWork = 16;
+
+// What decoding the file to make a picture of `target` asks of a core, in blocks of JPEG
+// work (JPEGWork.h): what the ceiling put on its decoding is reckoned from
+// (DecodingCeiling). Each format's reading is converted to that unit as measured.
+qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    const QSize decoded = reducedBy(probe.storedSize, decodedDivisor(probe, target, inSRGB));
+    const qint64 pixels = qint64(decoded.width()) * decoded.height();
+    switch (probe.format) {
+    case PictureFormat::JPEG:
+        return probe.jpeg.work + probe.fileBytes / kJPEGBytesPerWork +
+               pixels / (probe.jpeg.components == 4 ? kJPEGInkPixelsPerWork : kJPEGPixelsPerWork);
+    // The other formats, until their readings are measured: a block of work for each 4
+    // pixels and each 4 bytes of the file, far more than any costs, with what libjpeg's
+    // data inside asks.
+    case PictureFormat::TIFF:
+        return (pixels + probe.fileBytes) / 4 + probe.embeddedWork;
+
+    case PictureFormat::PICT:
+        return (pixels + probe.fileBytes) / 4 + probe.embeddedWork;
+
+    case PictureFormat::PNG:
+        return (pixels + probe.fileBytes) / 4;
+
+    case PictureFormat::GIF:
+        return (pixels + probe.fileBytes) / 4;
+
+    default:
+        return (pixels + probe.fileBytes) / 4;
+    }
 }
 
 // What the source's header tells, read once.
@@ -465,19 +507,24 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
     if (!reserved.Granted()) return nullptr;
     try {
         Picture::Decoded decoded(QImage(), probe.profile);
-        if (const auto rendering = jpegRowsRendering(probe, target, inSRGB)) {
-            // Reduced and rendered as it decodes: it comes in sRGB, without its profile.
-            PicturePtr picture = pictureOf(reducedRows(source, probe, target, *rendering));
-            return WorkQueue::Dropped() ? nullptr : picture;
+        {
+            // Its reader stops, and the file is refused, once its decoding has taken far
+            // more than was charged for it.
+            const DecodingCeiling ceiling(decodingWork(probe, target, inSRGB));
+            if (const auto rendering = jpegRowsRendering(probe, target, inSRGB)) {
+                // Reduced and rendered as it decodes: it comes in sRGB, without its profile.
+                PicturePtr picture = pictureOf(reducedRows(source, probe, target, *rendering));
+                return WorkQueue::Dropped() ? nullptr : picture;
+            }
+            if (probe.format == PictureFormat::JPEG)
+                decoded.image = decodeRows(source, probe, target, inSRGB);
+            else if (probe.format == PictureFormat::PNG || probe.format == PictureFormat::GIF)
+                decoded.image = decodePNGOrGIF(source, probe);
+            else if (byQt(probe.format))
+                decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
+            else
+                decoded = decodeOwn(source, probe, inSRGB);
         }
-        if (probe.format == PictureFormat::JPEG)
-            decoded.image = decodeRows(source, probe, target, inSRGB);
-        else if (probe.format == PictureFormat::PNG || probe.format == PictureFormat::GIF)
-            decoded.image = decodePNGOrGIF(source, probe);
-        else if (byQt(probe.format))
-            decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
-        else
-            decoded = decodeOwn(source, probe, inSRGB);
         // Cut short: what it holds is not the photo.
         if (WorkQueue::Dropped() || decoded.image.isNull()) return nullptr;
         QByteArray profile = SoundProfile(decoded.profile);

@@ -1,0 +1,53 @@
+#pragma once
+// A ceiling for what no count foresaw: each reader is charged the work its file asks, counted
+// from what the file tells before it is decoded, but a count may miss a path of a library's
+// decoding. The decoding of a file then stops once its thread has spent a few times the CPU
+// its charge predicts on this machine, and the file is refused; the libraries' callbacks ask,
+// where they ask whether the work was dropped.
+#include <QtGlobal>
+
+namespace fw {
+
+class DecodingCeiling {
+public:
+    // Puts a ceiling on the decoding that runs on this thread until this object goes:
+    // `work` is what the decoding was charged, in blocks of JPEG work (JPEGWork.h), the
+    // unit every reader's charge is expressed in for the ceiling.
+    explicit DecodingCeiling(qint64 work);
+    ~DecodingCeiling();
+    DecodingCeiling(const DecodingCeiling&) = delete;
+    DecodingCeiling& operator=(const DecodingCeiling&) = delete;
+
+    // True on a thread whose decoding has passed its ceiling: its CPU time since the
+    // ceiling began is beyond a few times what its work predicts on this machine. Once
+    // true it stays true until the ceiling goes. False where no ceiling is set.
+    static bool Passed();
+
+    // What a block of work takes of a core on this machine, in nanoseconds: measured once a
+    // run, on the first ceiling, by decoding a small photo made here, as the program decodes
+    // a photo it adds (at 1/8 of its size).
+    static double NanosecondsPerWork();
+    // How far beyond its prediction a decoding may go: the CPU its work predicts times
+    // kFewTimes, with kSpareWork more for what a decoding costs whatever its size (setting
+    // up the library, making the rendering of a colour profile). Real photos take at most
+    // about half of their ceiling, on a loaded machine too (bench_decoding_ceiling).
+    static constexpr qint64 kFewTimes = 6;
+    static constexpr qint64 kSpareWork = 2'000'000;
+
+    // For tests: a ceiling begun from now on is given `share` of its work (1 by default, the
+    // spare work kept), as though its file were charged less than its decoding asks, which
+    // is how a count that missed a path shows.
+    static void SetChargedShareForTests(double share);
+    // For benchmarks: called on the decoding's thread as each ceiling goes, with the CPU its
+    // decoding spent and the most it was allowed, in nanoseconds. Nil for none.
+    using Observer = void (*)(qint64 spentNs, qint64 limitNs);
+    static void SetObserver(Observer observer);
+
+private:
+    DecodingCeiling* outer_ = nullptr; // the ceiling it was set within, on this thread
+    qint64 startNs_ = 0;               // the thread's CPU time as it began
+    qint64 limitNs_ = 0;               // what it may spend
+    bool passed_ = false;
+};
+
+} // namespace fw

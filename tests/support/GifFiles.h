@@ -190,3 +190,18 @@ inline QByteArray screenGif(const QSize& screen) {
     codes.End();
     return gif + codes.Data() + ";";
 }
+
+// A GIF of a 1 x 1 frame whose codes, of the smallest size 2, are clear codes until the file
+// holds `bytes`, then its one pixel: each clear code empties a decoder's table of 4,096
+// codes.
+inline QByteArray clearCodesGif(qint64 bytes) {
+    QByteArray gif("GIF89a\1\0\1\0\x81\0\0", 13);
+    gif.append(QByteArray("\0\0\0\xff\xff\xff\xff\0\0\0\0\xff", 12));
+    gif.append(",\0\0\0\0\1\0\1\0\0", 10);
+    GifCodes codes(2);
+    while (gif.size() + codes.Size() / 255 * 256 + codes.Size() % 255 + 6 < bytes)
+        codes.Clear();
+    codes.Put(1);
+    codes.End();
+    return gif + codes.Data() + ";";
+}

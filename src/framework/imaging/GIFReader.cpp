@@ -1,5 +1,7 @@
 #include "framework/imaging/GIFReader.h"
 
+#include "framework/imaging/DecodingCeiling.h"
+
 #include <QIODevice>
 #include <algorithm>
 #include <array>
@@ -20,8 +22,8 @@ constexpr qint64 kGIFPiece = 64 * 1024;
 // at about 30 KB.
 constexpr qint64 kGIFLibraryState = 64 * 1024;
 
-// The file's bytes, handed to giflib as it asks for them; none once `stop` says so, which
-// giflib takes as the file's end.
+// The file's bytes, handed to giflib as it asks for them; none once `stop` says so or the
+// decoding has passed its ceiling (DecodingCeiling), which giflib takes as the file's end.
 struct GIFInput {
     QIODevice& device;
     bool (*stop)() = nullptr;
@@ -32,7 +34,7 @@ struct GIFInput {
 
 int gifGive(GifFileType* gif, GifByteType* bytes, int wanted) {
     GIFInput& input = *static_cast<GIFInput*>(gif->UserData);
-    if (input.stopped || (input.stop && input.stop())) {
+    if (input.stopped || (input.stop && input.stop()) || DecodingCeiling::Passed()) {
         input.stopped = true;
         return 0;
     }
@@ -166,12 +168,15 @@ QImage ReadGIF(QIODevice& device, const GIFHeader& charged, bool (*stop)()) {
     // Where no colour is transparent, an interlaced frame's lines are copied down over the
     // rows its later passes fill, as Qt's reader showed them coming.
     const bool copyDown = charged.interlaced && transparent < 0;
+    // Work nobody waits for any more, or whose decoding took far more than it was charged.
+    const auto stopped = [&] { return input.stopped || (stop && stop()) || DecodingCeiling::Passed(); };
     int pass = 0, row = 0, shownRows = 0;
     for (int i = 0; i < frame.height() && shownRows < shown.height(); ++i) {
-        if ((stop && stop()) || input.stopped) return {};
-        if (DGifGetLine(gif.get(), line.data(), frame.width()) == GIF_ERROR) {
-            if (input.stopped) return {};
-            break; // damaged or cut short: the lines decoded show
+        if (stopped() || DGifGetLine(gif.get(), line.data(), frame.width()) == GIF_ERROR) {
+            if (!stopped()) break; // damaged or cut short: the lines decoded show
+            if (DecodingCeiling::Passed())
+                qWarning("GIF: its decoding takes far more than it was charged; refused");
+            return {};
         }
         int y = i, copies = 0;
         if (charged.interlaced) {

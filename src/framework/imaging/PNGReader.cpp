@@ -1,6 +1,7 @@
 #include "framework/imaging/PNGReader.h"
 
 #include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/DecodingCeiling.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -43,6 +44,7 @@ struct PNGReading {
     QImage image;
     int lastPass = 0, lastRow = 0; // the row whose arrival makes the picture whole
     bool whole = false;
+    bool passed = false; // its decoding took far more than it was charged
 };
 
 PNGReading& pngReadingOf(png_structp png) {
@@ -235,6 +237,10 @@ void pngHeaderRead(png_structp png, png_infop info) {
 void pngRowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
     PNGReading& reading = pngReadingOf(png);
     if (reading.stop && reading.stop()) png_error(png, "stopped");
+    if (DecodingCeiling::Passed()) {
+        reading.passed = true;
+        png_error(png, "passed its ceiling");
+    }
     if (!row || y >= png_uint_32(reading.image.height())) return;
     png_progressive_combine_row(png, reading.image.scanLine(int(y)), row);
     // Whole: libpng is given no more, so that nothing after the last row is inflated.
@@ -319,6 +325,8 @@ QImage ReadPNG(QIODevice& device, const PNGHeader& charged, bool (*stop)()) {
     reading.cap = PNGLibraryBytes(charged);
     pngRead(device, reading);
     pngEnded(reading);
+    if (reading.passed || (!reading.whole && DecodingCeiling::Passed()))
+        qWarning("PNG: its decoding takes far more than it was charged; refused");
     return reading.whole ? std::move(reading.image) : QImage();
 }
 

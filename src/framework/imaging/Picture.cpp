@@ -219,6 +219,16 @@ qint64 renderingCost(const Picture::Probe& probe) {
     return RenderingBytes(std::min(probe.fileBytes, kMaxProfileBytes));
 }
 
+// What a 16-bit grey picture rendered in sRGB from its 16 bits holds beyond what costAt
+// charges it (its 2 bytes a pixel and their copy's 4, its reduced copy's 4 where it is
+// reduced): it is widened to 16-bit colour (8 bytes), beside which its rendering is made (4
+// at the most), its own 2 given back before: 12 bytes a pixel at the most (measured).
+qint64 widenedGreyCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    if (!inSRGB || probe.profile.isEmpty() || probe.qtFormat != QImage::Format_Grayscale16) return 0;
+    const qint64 pixels = qint64(probe.storedSize.width()) * probe.storedSize.height();
+    return pixels * (12 - (target == probe.size ? 6 : 10));
+}
+
 // What decoding the file holds to make a picture of `target`.
 qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
     // Reduced row by row: the library's own, a row, the reduction's sums (three rows of
@@ -227,7 +237,8 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
         return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
                72 * qint64(target.width()) +
                (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
-    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
+    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) +
+           widenedGreyCost(probe, target, inSRGB) + renderingCost(probe);
 }
 
 // What decoding a JPEG to make a picture of `target` asks of a core beyond the work its
@@ -239,6 +250,15 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
 constexpr qint64 kJPEGPixelsPerWork = 4;
 constexpr qint64 kJPEGInkPixelsPerWork = 1;
 constexpr qint64 kJPEGBytesPerWork = 16;
+
+// What reading a PNG or a GIF asks of a core, in blocks of work, as bench_png_gif_work
+// measures it: the bytes of a PNG's image and of its file, the pixels of a GIF's frame and
+// screen and the bytes of its file; a real file's reading takes about half of what it is
+// charged at the most.
+constexpr qint64 kPNGImageBytesPerWork = 4;
+constexpr qint64 kPNGFileBytesPerWork = 2;
+constexpr qint64 kGIFPixelsPerWork = 2;
+constexpr qint64 kGIFFileBytesPerWork = 8;
 
 // What decoding the file to make a picture of `target` asks of a core, in blocks of JPEG
 // work (JPEGWork.h): what the ceiling put on its decoding is reckoned from
@@ -259,11 +279,21 @@ qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRG
     case PictureFormat::PICT:
         return (pixels + probe.fileBytes) / 4 + probe.embeddedWork;
 
+    // libpng inflating the file's data and making the image's rows: a block of work's CPU
+    // makes 9 to 10 bytes of a flat picture's rows, and of a grainy photo's reads 2.5 to 4
+    // bytes of data besides, whatever its kind (bench_png_gif_work).
     case PictureFormat::PNG:
-        return (pixels + probe.fileBytes) / 4;
+        return pixels * ((QImage::toPixelFormat(probe.qtFormat).bitsPerPixel() + 7) / 8) /
+                   kPNGImageBytesPerWork +
+               probe.fileBytes / kPNGFileBytesPerWork;
 
+    // giflib decoding the frame's lines, down to the screen's last row, and the screen made
+    // of them: a block of work's CPU makes 2.6 of a flat picture's pixels (each decoded in
+    // the frame, then made in the screen), 1.6 to 2.1 of a photo's with its codes besides
+    // (bench_png_gif_work).
     case PictureFormat::GIF:
-        return (pixels + probe.fileBytes) / 4;
+        return (GIFDecodedPixels(probe.gif) + pixels) / kGIFPixelsPerWork +
+               probe.fileBytes / kGIFFileBytesPerWork;
 
     default:
         return (pixels + probe.fileBytes) / 4;

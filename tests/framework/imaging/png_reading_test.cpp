@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -219,4 +220,28 @@ TEST(PNGReading, SixteenBitColourWithATransparentColourKeepsItsSamples) {
                 ASSERT_EQ(pixel, expected) << x << ", " << y;
             }
     }
+}
+
+// Every way a PNG's or a GIF's reading ends but by showing it whole (a header failing, a
+// decoding stopped, cut short or refused) leaves nothing held: what libpng and giflib
+// allocated, a colour profile of 40 KB read with a PNG's header. LeakSanitizer looks at a
+// program of its own that does just that.
+TEST(PNGReading, EveryWayOutOfAPngOrGifReadingLeavesNothingHeld) {
+#if defined(__SANITIZE_ADDRESS__)
+    QProcess check;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=1");
+    environment.insert("LSAN_OPTIONS",
+                       "suppressions=" VEMARIX_SOURCE_DIR "/scripts/sanitizer-suppressions/lsan.supp");
+    check.setProcessEnvironment(environment);
+    check.start(PNG_GIF_DECODING_ENDS, {});
+    ASSERT_TRUE(check.waitForFinished(120000));
+    const QString output =
+        QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
+    EXPECT_EQ(output.count("ended as it should"), 8) << output.toStdString();
+    EXPECT_FALSE(output.contains("LeakSanitizer")) << output.toStdString();
+    EXPECT_EQ(check.exitCode(), 0) << output.toStdString();
+#else
+    GTEST_SKIP() << "needs a build with -fsanitize=address (gcc)";
+#endif
 }

@@ -551,14 +551,16 @@ TEST_F(DecodingTest, AFileDecodingFarBeyondItsChargeIsRefusedByName) {
 // once beside real transparent ones: text chunks inflating to 320 MB, image data going on
 // for 400 MB of zeros past the one row, codes each standing for 4,091 pixels past the one
 // pixel of a frame, are shown; a screen of 16000 x 16000 around one pixel is listed as too
-// large; clear codes of 4 MB before a frame's one pixel, each emptying giflib's table, are
-// refused by name once their decoding passes its ceiling.
+// large, as is a screen of 1 x 20000 a frame of 20000 x 20000 overhangs, which would be
+// decoded whole; clear codes of 4 MB before a frame's one pixel, each emptying giflib's
+// table, are refused by name once their decoding passes its ceiling.
 TEST_F(DecodingTest, PngsAndGifsOfCostlyBytesAreShownListedAsTooLargeOrRefused) {
     root.write("costly/a-text.png", pngOfTextChunks(40, 7'990'000));
     root.write("costly/b-zeros.png", pngOfTrailingZeros(400LL << 20));
     root.write("costly/c-codes.gif", kwkwkGif(64 * 1024));
     root.write("costly/d-screen.gif", screenGif({16000, 16000}));
     root.write("costly/e-clear-codes.gif", clearCodesGif(4 << 20));
+    root.write("costly/h-overhanging.gif", screenGif({1, 20000}, {20000, 20000}, true));
     QImage transparent = quadrantPicture(64, 48).convertToFormat(QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
     const QString png = root.write("source.png", encodedPicture(transparent, "PNG"));
@@ -568,14 +570,14 @@ TEST_F(DecodingTest, PngsAndGifsOfCostlyBytesAreShownListedAsTooLargeOrRefused) 
     add(*w, root.path() + "/costly");
     EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
                                     "ajoutés :\ne-clear-codes.gif"});
-    ASSERT_EQ(App().PPListeFichiers->Count(), 6);
-    for (int i = 1; i <= 6; ++i) {
+    ASSERT_EQ(App().PPListeFichiers->Count(), 7);
+    for (int i = 1; i <= 7; ++i) {
         const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(i);
         SCOPED_TRACE(photo->name.toStdString());
         w->ListeIndexSelect = i;
         w->TabPanel1->SetValue(Wimage::PageInfos);
         w->MRedess();
-        const bool tooLarge = photo->name == "d-screen.gif";
+        const bool tooLarge = photo->name == "d-screen.gif" || photo->name == "h-overhanging.gif";
         EXPECT_EQ(w->LibSizePhoto->Text().endsWith("(trop grande pour être ouverte)"), tooLarge)
             << w->LibSizePhoto->Text().toStdString();
         EXPECT_EQ(imageOf(photo->NodeMinia).isNull(), tooLarge);

@@ -176,14 +176,17 @@ inline QByteArray kwkwkGif(qint64 bytes) {
 }
 
 // A GIF of 41 bytes: a logical screen of that size around a frame of one pixel at its
-// corner, 4 global colours.
-inline QByteArray screenGif(const QSize& screen) {
+// corner, 4 global colours; or around a frame of `frame`'s size, of which it codes a pixel.
+inline QByteArray screenGif(const QSize& screen, const QSize& frame = {1, 1}, bool interlaced = false) {
     QByteArray gif("GIF89a");
     appendLittle16(gif, screen.width());
     appendLittle16(gif, screen.height());
     gif.append("\x81\0\0", 3);
     gif.append(QByteArray("\0\0\0\xff\xff\xff\xff\0\0\0\0\xff", 12));
-    gif.append(",\0\0\0\0\1\0\1\0\0", 10);
+    gif.append(",\0\0\0\0", 5);
+    appendLittle16(gif, frame.width());
+    appendLittle16(gif, frame.height());
+    gif.append(interlaced ? '\x40' : '\0');
     GifCodes codes(2);
     codes.Clear();
     codes.Put(2);

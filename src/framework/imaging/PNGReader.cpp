@@ -23,8 +23,12 @@ constexpr png_uint_32 kMaxPNGSide = 1'000'000;
 // The ancillary chunks libpng may keep (text, suggested palettes, unknown kinds): none is
 // asked for, all are ignored; this bounds any it would keep all the same.
 constexpr png_uint_32 kMaxPNGKeptChunks = 16;
-// The bytes given to libpng at a time, read from the file as it goes.
+// The bytes given to libpng at a time, read from the file as it goes: a piece, until the
+// rows come twice as many each time, to the largest. libpng copies what it gathered of a
+// chunk each time it is given more: given a chunk of 8 MB 64 KB at a time, it would copy
+// 512 MB.
 constexpr qint64 kPNGPiece = 64 * 1024;
+constexpr qint64 kPNGLargestPiece = 1024 * 1024;
 // libpng's state and zlib's (its window of 32 KB), the palette and its transparency,
 // measured at 45 to 50 KB, with slack.
 constexpr qint64 kPNGLibraryState = 128 * 1024;
@@ -43,6 +47,7 @@ struct PNGReading {
     bool profileDamaged = false; // libpng pngWarned of that chunk (its checksum fails)
     QImage image;
     int lastPass = 0, lastRow = 0; // the row whose arrival makes the picture whole
+    bool rowsCame = false;
     bool whole = false;
     bool passed = false; // its decoding took far more than it was charged
 };
@@ -82,10 +87,12 @@ void pngRelease(png_structp png, png_voidp memory) {
 
 // libpng names the chunk a warning is about first: a warning about the iCCP chunk (its
 // checksum failing) comes before the chunk is handed on, which then is not taken, as libpng
-// leaves out a known chunk whose checksum fails.
+// leaves out a known chunk whose checksum fails. A chunk longer than kMaxPNGChunkBytes,
+// which libpng would gather whole before skipping it, refuses the file.
 void pngWarned(png_structp png, png_const_charp message) {
     if (std::strncmp(message, "iCCP:", 5) == 0)
         static_cast<PNGReading*>(png_get_error_ptr(png))->profileDamaged = true;
+    if (std::strstr(message, "chunk data is too large")) png_error(png, message);
 }
 
 int pngChunkRead(png_structp png, png_unknown_chunkp chunk) {
@@ -241,6 +248,7 @@ void pngRowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
         reading.passed = true;
         png_error(png, "passed its ceiling");
     }
+    reading.rowsCame = true;
     if (!row || y >= png_uint_32(reading.image.height())) return;
     png_progressive_combine_row(png, reading.image.scanLine(int(y)), row);
     // Whole: libpng is given no more, so that nothing after the last row is inflated.
@@ -254,8 +262,9 @@ void pngRowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
 // the header or the picture whole) or the bytes end.
 void pngGive(png_structp png, png_infop info, QIODevice& device, unsigned char* piece) {
     if (setjmp(png_jmpbuf(png))) return;
-    for (;;) {
-        const qint64 read = device.read(reinterpret_cast<char*>(piece), kPNGPiece);
+    for (qint64 size = kPNGPiece;;
+         size = pngReadingOf(png).rowsCame ? kPNGPiece : std::min(2 * size, kPNGLargestPiece)) {
+        const qint64 read = device.read(reinterpret_cast<char*>(piece), size);
         if (read <= 0) return;
         pngReadingOf(png).given += read;
         png_process_data(png, info, piece, size_t(read));
@@ -277,7 +286,7 @@ void pngRead(QIODevice& device, PNGReading& reading) {
         png_infop info;
         ~Owned() { png_destroy_read_struct(&png, &info, nullptr); }
     } owned{png, info};
-    std::unique_ptr<unsigned char[]> piece(new unsigned char[kPNGPiece]);
+    std::unique_ptr<unsigned char[]> piece(new unsigned char[kPNGLargestPiece]);
     if (setjmp(png_jmpbuf(png))) return; // a setting refused
     png_set_user_limits(png, kMaxPNGSide, kMaxPNGSide);
     png_set_chunk_malloc_max(png, kMaxPNGChunkBytes);
@@ -305,7 +314,7 @@ void pngEnded(const PNGReading& reading) {
 PNGHeader ReadPNGHeader(QIODevice& device) {
     PNGReading reading;
     reading.headerOnly = true;
-    reading.cap = kPNGLibraryState + 2 * kMaxPNGChunkBytes + kPNGPiece;
+    reading.cap = kPNGLibraryState + 2 * (kMaxPNGChunkBytes + kPNGLargestPiece);
     pngRead(device, reading);
     pngEnded(reading);
     return reading.headerRead ? reading.header : PNGHeader();
@@ -315,7 +324,7 @@ qint64 PNGLibraryBytes(const PNGHeader& header) {
     // Its rows at the most 8 bytes a pixel, with its slack; the chunk it gathers copied
     // into a larger one as it grows.
     const qint64 row = 8 * qint64(header.size.width()) + 64;
-    return kPNGLibraryState + 2 * row + 2 * (kMaxPNGChunkBytes + kPNGPiece);
+    return kPNGLibraryState + 2 * row + 2 * (kMaxPNGChunkBytes + kPNGLargestPiece) + kPNGLargestPiece;
 }
 
 QImage ReadPNG(QIODevice& device, const PNGHeader& charged, bool (*stop)()) {

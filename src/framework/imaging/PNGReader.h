@@ -13,9 +13,10 @@ class QIODevice;
 
 namespace fw {
 
-// The most bytes libpng takes for a chunk other than the image data, as it comes or
-// inflated: a longer one refuses the file, as Qt's reader refused it (libpng's own
-// default). A colour profile of kMaxProfileBytes deflated fits in it.
+// The most bytes a chunk other than the image data may take (libpng's own default): libpng
+// gathers such a chunk whole, even to skip it, so a longer one refuses the file, where Qt's
+// reader skipped it a few KB at a time (a chunk of 200 MB took it 12 seconds). A colour
+// profile of kMaxProfileBytes deflated fits in it.
 constexpr qint64 kMaxPNGChunkBytes = 8'000'000;
 
 // What a PNG's header tells, read by libpng from the device's current position up to its

@@ -175,8 +175,12 @@ qint64 costAt(const Picture::Probe& probe, const QSize& target, int divisor) {
         return pixels * qtBytesPerPixel(probe, decoded != target) + JPEGLibraryBytes(probe.jpeg, divisor);
     if (probe.format == PictureFormat::PNG)
         return pixels * qtBytesPerPixel(probe, decoded != target) + PNGLibraryBytes(probe.png);
+    // A GIF's frame overhanging its screen is decoded across its whole width: charged as a
+    // picture of the pixels it decodes where they are more, so that no frame decodes more
+    // than a picture that opens holds.
     if (probe.format == PictureFormat::GIF)
-        return pixels * qtBytesPerPixel(probe, decoded != target) + GIFLibraryBytes(probe.gif);
+        return std::max(pixels, GIFDecodedPixels(probe.gif)) * qtBytesPerPixel(probe, decoded != target) +
+               GIFLibraryBytes(probe.gif);
     if (byQt(probe.format)) return pixels * qtBytesPerPixel(probe, decoded != target);
     // The file's bytes read whole, a copy the decoder may make and the library's own, and
     // what libjpeg holds for a JPEG stream inside.

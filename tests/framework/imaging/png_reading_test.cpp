@@ -245,3 +245,22 @@ TEST(PNGReading, EveryWayOutOfAPngOrGifReadingLeavesNothingHeld) {
     GTEST_SKIP() << "needs a build with -fsanitize=address (gcc)";
 #endif
 }
+
+// A chunk beside the image data is skipped up to libpng's 8,000,000 bytes, whatever it
+// holds (an editor's XMP text of 7.9 MB), libpng holding it once as it gathers it; a longer
+// one refuses the file, which Qt's reader read a few KB at a time to skip it.
+TEST(PNGReading, AChunkUpToLibpngsBoundIsSkippedAndALongerOneRefusesTheFile) {
+    TempRoot root;
+    const QByteArray photo = encodedPicture(detailedPicture(60, 40), "PNG");
+    for (const qsizetype bytes : {7'900'000, 8'100'000}) {
+        SCOPED_TRACE(bytes);
+        QByteArray text("XML:com.adobe.xmp\0\0\0\0\0", 22);
+        text.append(QByteArray(bytes - text.size(), 'x'));
+        const fw::FolderItem file(
+            root.write("xmp.png", photo.left(33) + pngChunk("iTXt", text) + photo.mid(33)).toStdString());
+        const ReadEnds ends;
+        EXPECT_EQ(fw::Picture::Open(file) != nullptr, bytes < fw::kMaxPNGChunkBytes);
+        for (const fw::PNGReadEnd& end : ReadEnds::ends)
+            EXPECT_LE(end.libraryPeak, 2 * fw::kMaxPNGChunkBytes + (1 << 20));
+    }
+}

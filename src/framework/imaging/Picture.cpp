@@ -223,16 +223,6 @@ qint64 renderingCost(const Picture::Probe& probe) {
     return RenderingBytes(std::min(probe.fileBytes, kMaxProfileBytes));
 }
 
-// What a 16-bit grey picture rendered in sRGB from its 16 bits holds beyond what costAt
-// charges it (its 2 bytes a pixel and their copy's 4, its reduced copy's 4 where it is
-// reduced): it is widened to 16-bit colour (8 bytes), beside which its rendering is made (4
-// at the most), its own 2 given back before: 12 bytes a pixel at the most (measured).
-qint64 widenedGreyCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
-    if (!inSRGB || probe.profile.isEmpty() || probe.qtFormat != QImage::Format_Grayscale16) return 0;
-    const qint64 pixels = qint64(probe.storedSize.width()) * probe.storedSize.height();
-    return pixels * (12 - (target == probe.size ? 6 : 10));
-}
-
 // What decoding the file holds to make a picture of `target`.
 qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
     // Reduced row by row: the library's own, a row, the reduction's sums (three rows of
@@ -241,8 +231,7 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
         return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
                72 * qint64(target.width()) +
                (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
-    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) +
-           widenedGreyCost(probe, target, inSRGB) + renderingCost(probe);
+    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
 }
 
 // What decoding a JPEG to make a picture of `target` asks of a core beyond the work its

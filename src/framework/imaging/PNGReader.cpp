@@ -38,6 +38,7 @@ struct PNGReading {
     bool headerOnly = false;
     const PNGHeader* charged = nullptr;
     bool (*stop)() = nullptr;
+    const PNGRows* rows = nullptr;      // where the rows go rather than into the image
     qint64 held = 0, cap = 0, peak = 0; // libpng's memory
     qint64 given = 0;                   // the file's bytes given to libpng
 
@@ -234,7 +235,8 @@ void pngHeaderRead(png_structp png, png_infop info) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     pngSetLastRow(reading, int(width), int(height), header.interlaced);
-    reading.image = QImage(header.size, header.format);
+    if (reading.rows && header.interlaced) png_error(png, "rows asked of an interlaced picture");
+    reading.image = QImage(reading.rows ? QSize(header.size.width(), 1) : header.size, header.format);
     if (reading.image.isNull() || png_get_rowbytes(png, info) > size_t(reading.image.bytesPerLine()))
         png_error(png, "no image");
     if (header.format == QImage::Format_Mono || header.format == QImage::Format_Indexed8)
@@ -249,8 +251,11 @@ void pngRowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
         png_error(png, "passed its ceiling");
     }
     reading.rowsCame = true;
-    if (!row || y >= png_uint_32(reading.image.height())) return;
-    png_progressive_combine_row(png, reading.image.scanLine(int(y)), row);
+    if (!row || y >= png_uint_32(reading.charged->size.height())) return;
+    if (reading.rows)
+        (*reading.rows)(int(y), row);
+    else
+        png_progressive_combine_row(png, reading.image.scanLine(int(y)), row);
     // Whole: libpng is given no more, so that nothing after the last row is inflated.
     if (pass == reading.lastPass && int(y) == reading.lastRow) {
         reading.whole = true;
@@ -327,10 +332,11 @@ qint64 PNGLibraryBytes(const PNGHeader& header) {
     return kPNGLibraryState + 2 * row + 2 * (kMaxPNGChunkBytes + kPNGLargestPiece) + kPNGLargestPiece;
 }
 
-QImage ReadPNG(QIODevice& device, const PNGHeader& charged, bool (*stop)()) {
+QImage ReadPNG(QIODevice& device, const PNGHeader& charged, bool (*stop)(), const PNGRows& rows) {
     PNGReading reading;
     reading.charged = &charged;
     reading.stop = stop;
+    reading.rows = rows ? &rows : nullptr;
     reading.cap = PNGLibraryBytes(charged);
     pngRead(device, reading);
     pngEnded(reading);

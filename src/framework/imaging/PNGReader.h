@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <functional>
 
 class QIODevice;
 
@@ -49,7 +50,11 @@ qint64 PNGLibraryBytes(const PNGHeader& header);
 // of the last row), when their header is not `charged`, when libpng would hold more than
 // PNGLibraryBytes, or when `stop` says so between rows. Whatever follows the last row (the
 // rest of the image data, later chunks, the file's end) is not read.
-QImage ReadPNG(QIODevice& device, const PNGHeader& charged, bool (*stop)());
+// Given `rows`, a picture stored in rows (not interlaced) hands them to it as they are made,
+// from the top, in the header's format, none of them held beyond it: the image returned, on
+// success, is of one row.
+using PNGRows = std::function<void(int y, const uchar* row)>;
+QImage ReadPNG(QIODevice& device, const PNGHeader& charged, bool (*stop)(), const PNGRows& rows = {});
 
 // For tests: called on the reading's thread as each reading of a PNG ends (its header's or
 // its picture's), with the most libpng held at once and the file's bytes it was given. Nil

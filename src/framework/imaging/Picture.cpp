@@ -207,6 +207,19 @@ std::shared_ptr<const SixteenBitRendering> jpegRowsRendering(const Picture::Prob
     return rendering && (!rendering->Grey() || probe.jpeg.components == 1) ? rendering : nullptr;
 }
 
+// Whether a PNG wanted smaller is reduced as it decodes, a row at a time in 16 bits a
+// sample, none held (pngReducedRows): one stored in rows (not interlaced) whose pixels are
+// opaque by their format (colour of 8 or 16 bits without transparency), where the whole
+// picture would be reduced in 8 bits anyway (not rendered from its 16 bits, nor before it is
+// reduced, see toSRGBAt).
+bool pngRowsReduced(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    if (probe.format != PictureFormat::PNG || probe.png.interlaced || target == probe.size) return false;
+    if (target.width() > probe.size.width() || target.height() > probe.size.height()) return false;
+    if (probe.qtFormat != QImage::Format_RGB32 && probe.qtFormat != QImage::Format_RGBX64) return false;
+    return !inSRGB || probe.profile.isEmpty() ||
+           (probe.qtFormat == QImage::Format_RGB32 && !RenderedBeforeReducing(probe.profile));
+}
+
 // What a JPEG's sides are divided by as it decodes to make a picture of `target`.
 int decodedDivisor(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
     return jpegRowsRendering(probe, target, inSRGB) ? 1 : divisorFor(probe, target);
@@ -242,6 +255,11 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
         return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
                72 * qint64(target.width()) +
                (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
+    // A PNG reduced row by row: libpng's own, a row, the reduction's sums, and the reduced
+    // picture with a copy of it.
+    if (pngRowsReduced(probe, target, inSRGB))
+        return PNGLibraryBytes(probe.png) + 8 * qint64(probe.size.width()) + 72 * qint64(target.width()) +
+               8 * qint64(target.width()) * target.height() + renderingCost(probe);
     return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe) +
            greyWidening(probe, target, inSRGB);
 }
@@ -374,6 +392,24 @@ QImage reducedRows(Source& source, const Picture::Probe& probe, const QSize& tar
 
 bool sixteenBits(QImage::Format format) {
     return QImage::toPixelFormat(format).bitsPerPixel() == 64 || format == QImage::Format_Grayscale16;
+}
+
+// A PNG at `target`, reduced as it decodes (pngRowsReduced): each row reduced as it comes in
+// 16 bits a sample, none held, the reduced picture rounded to 8 bits.
+QImage pngReducedRows(Source& source, const Picture::Probe& probe, const QSize& target) {
+    if (!source.file.seek(0)) return {};
+    QImage out(target, QImage::Format_RGB32);
+    if (out.isNull()) return {};
+    const auto eight = [](quint16 sample) { return (int(sample) + 128) / 257; };
+    Reduction16 reduction(probe.size, target, probe.qtFormat == QImage::Format_RGBX64,
+                          [&](int y, const quint16* row) {
+                              auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+                              for (int x = 0; x < target.width(); ++x, row += 4)
+                                  line[x] = qRgb(eight(row[0]), eight(row[1]), eight(row[2]));
+                          });
+    const QImage read = ReadPNG(source.file, probe.png, &WorkQueue::Dropped,
+                                [&](int, const uchar* row) { reduction.Add(row); });
+    return read.isNull() ? QImage() : out;
 }
 
 // A PNG or a GIF whole, within what its header was charged for (neither carries an
@@ -553,6 +589,8 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
             }
             if (probe.format == PictureFormat::JPEG)
                 decoded.image = decodeRows(source, probe, target, inSRGB);
+            else if (pngRowsReduced(probe, target, inSRGB))
+                decoded.image = pngReducedRows(source, probe, target);
             else if (probe.format == PictureFormat::PNG || probe.format == PictureFormat::GIF)
                 decoded.image = decodePNGOrGIF(source, probe);
             else if (byQt(probe.format))

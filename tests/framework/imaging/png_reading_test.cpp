@@ -264,3 +264,35 @@ TEST(PNGReading, AChunkUpToLibpngsBoundIsSkippedAndALongerOneRefusesTheFile) {
             EXPECT_LE(end.libraryPeak, 2 * fw::kMaxPNGChunkBytes + (1 << 20));
     }
 }
+
+// A PNG wanted smaller, stored in rows, is reduced as it decodes to the picture its whole
+// reduces to (within a level of rounding), 8 or 16 bits; an interlaced one is decoded whole.
+TEST(PNGReading, APngWantedSmallerIsReducedAsItDecodesAsItsWholePictureReduces) {
+    TempRoot root;
+    const QImage picture = detailedPicture(160, 120);
+    const struct {
+        const char* name;
+        QByteArray png;
+    } cases[] = {
+        {"eight.png", encodedPicture(picture, "PNG")},
+        {"sixteen.png", encodedPicture(picture.convertToFormat(QImage::Format_RGBX64), "PNG")},
+        {"interlaced.png", pngOfKind({160, 120}, {PNG_COLOR_TYPE_RGB, 8, false, true})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::FolderItem file(root.write(c.name, c.png).toStdString());
+        const fw::PicturePtr whole = fw::Picture::Open(file), reduced = fw::Picture::Open(file, {30, 20});
+        ASSERT_TRUE(whole && reduced);
+        const QImage expected =
+            whole->image().scaled(30, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        ASSERT_EQ(reduced->image().size(), expected.size());
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const QRgb a = reduced->image().pixel(x, y), b = expected.pixel(x, y);
+                ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b)),
+                          3)
+                    << x << ", " << y;
+            }
+    }
+}

@@ -208,16 +208,19 @@ std::shared_ptr<const SixteenBitRendering> jpegRowsRendering(const Picture::Prob
 }
 
 // Whether a PNG wanted smaller is reduced as it decodes, a row at a time in 16 bits a
-// sample, none held (pngReducedRows): one stored in rows (not interlaced) whose pixels are
-// opaque by their format (colour of 8 or 16 bits without transparency), where the whole
-// picture would be reduced in 8 bits anyway (not rendered from its 16 bits, nor before it is
+// sample, none held (pngReducedRows): one stored in rows (not interlaced) of colour of 8 or
+// 16 bits without transparency, or of 8 bits with an alpha channel (decoded whole again
+// where it turns out transparent: most such photos are opaque), where the whole picture
+// would be reduced in 8 bits anyway (not rendered from its 16 bits, nor before it is
 // reduced, see toSRGBAt).
 bool pngRowsReduced(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
     if (probe.format != PictureFormat::PNG || probe.png.interlaced || target == probe.size) return false;
     if (target.width() > probe.size.width() || target.height() > probe.size.height()) return false;
-    if (probe.qtFormat != QImage::Format_RGB32 && probe.qtFormat != QImage::Format_RGBX64) return false;
+    if (probe.qtFormat != QImage::Format_RGB32 && probe.qtFormat != QImage::Format_ARGB32 &&
+        probe.qtFormat != QImage::Format_RGBX64)
+        return false;
     return !inSRGB || probe.profile.isEmpty() ||
-           (probe.qtFormat == QImage::Format_RGB32 && !RenderedBeforeReducing(probe.profile));
+           (probe.qtFormat != QImage::Format_RGBX64 && !RenderedBeforeReducing(probe.profile));
 }
 
 // What a JPEG's sides are divided by as it decodes to make a picture of `target`.
@@ -256,8 +259,9 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
                72 * qint64(target.width()) +
                (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
     // A PNG reduced row by row: libpng's own, a row, the reduction's sums, and the reduced
-    // picture with a copy of it.
-    if (pngRowsReduced(probe, target, inSRGB))
+    // picture with a copy of it (but for one with an alpha channel, which may be decoded
+    // whole again).
+    if (pngRowsReduced(probe, target, inSRGB) && probe.qtFormat != QImage::Format_ARGB32)
         return PNGLibraryBytes(probe.png) + 8 * qint64(probe.size.width()) + 72 * qint64(target.width()) +
                8 * qint64(target.width()) * target.height() + renderingCost(probe);
     return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe) +
@@ -395,7 +399,8 @@ bool sixteenBits(QImage::Format format) {
 }
 
 // A PNG at `target`, reduced as it decodes (pngRowsReduced): each row reduced as it comes in
-// 16 bits a sample, none held, the reduced picture rounded to 8 bits.
+// 16 bits a sample, none held, the reduced picture rounded to 8 bits. Null where a pixel
+// turns out transparent, which a reduction of opaque pixels would lose.
 QImage pngReducedRows(Source& source, const Picture::Probe& probe, const QSize& target) {
     if (!source.file.seek(0)) return {};
     QImage out(target, QImage::Format_RGB32);
@@ -407,9 +412,14 @@ QImage pngReducedRows(Source& source, const Picture::Probe& probe, const QSize& 
                               for (int x = 0; x < target.width(); ++x, row += 4)
                                   line[x] = qRgb(eight(row[0]), eight(row[1]), eight(row[2]));
                           });
-    const QImage read = ReadPNG(source.file, probe.png, &WorkQueue::Dropped,
-                                [&](int, const uchar* row) { reduction.Add(row); });
-    return read.isNull() ? QImage() : out;
+    const bool alpha = probe.qtFormat == QImage::Format_ARGB32;
+    bool transparent = false;
+    const QImage read = ReadPNG(source.file, probe.png, &WorkQueue::Dropped, [&](int, const uchar* row) {
+        for (int x = 0; alpha && !transparent && x < probe.size.width(); ++x)
+            transparent = qAlpha(reinterpret_cast<const QRgb*>(row)[x]) != 255;
+        if (!transparent) reduction.Add(row);
+    });
+    return read.isNull() || transparent ? QImage() : out;
 }
 
 // A PNG or a GIF whole, within what its header was charged for (neither carries an
@@ -589,11 +599,13 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
             }
             if (probe.format == PictureFormat::JPEG)
                 decoded.image = decodeRows(source, probe, target, inSRGB);
-            else if (pngRowsReduced(probe, target, inSRGB))
-                decoded.image = pngReducedRows(source, probe, target);
-            else if (probe.format == PictureFormat::PNG || probe.format == PictureFormat::GIF)
-                decoded.image = decodePNGOrGIF(source, probe);
-            else if (byQt(probe.format))
+            else if (probe.format == PictureFormat::PNG || probe.format == PictureFormat::GIF) {
+                // One that turned out transparent as it was reduced is decoded whole.
+                if (pngRowsReduced(probe, target, inSRGB))
+                    decoded.image = pngReducedRows(source, probe, target);
+                if (decoded.image.isNull() && !WorkQueue::Dropped() && !DecodingCeiling::Passed())
+                    decoded.image = decodePNGOrGIF(source, probe);
+            } else if (byQt(probe.format))
                 decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
             else
                 decoded = decodeOwn(source, probe, inSRGB);

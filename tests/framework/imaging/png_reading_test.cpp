@@ -266,10 +266,14 @@ TEST(PNGReading, AChunkUpToLibpngsBoundIsSkippedAndALongerOneRefusesTheFile) {
 }
 
 // A PNG wanted smaller, stored in rows, is reduced as it decodes to the picture its whole
-// reduces to (within a level of rounding), 8 or 16 bits; an interlaced one is decoded whole.
+// reduces to (within a level of rounding), 8 or 16 bits, with an alpha channel opaque; one
+// with pixels of its alpha channel transparent, or interlaced, is decoded whole.
 TEST(PNGReading, APngWantedSmallerIsReducedAsItDecodesAsItsWholePictureReduces) {
     TempRoot root;
     const QImage picture = detailedPicture(160, 120);
+    QImage transparent = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < 160; ++x)
+        transparent.setPixel(x, 100, qRgba(10, 20, 30, 40));
     const struct {
         const char* name;
         QByteArray png;
@@ -277,6 +281,8 @@ TEST(PNGReading, APngWantedSmallerIsReducedAsItDecodesAsItsWholePictureReduces) 
         {"eight.png", encodedPicture(picture, "PNG")},
         {"sixteen.png", encodedPicture(picture.convertToFormat(QImage::Format_RGBX64), "PNG")},
         {"interlaced.png", pngOfKind({160, 120}, {PNG_COLOR_TYPE_RGB, 8, false, true})},
+        {"opaque-alpha.png", encodedPicture(picture.convertToFormat(QImage::Format_ARGB32), "PNG")},
+        {"transparent.png", encodedPicture(transparent, "PNG")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +296,7 @@ TEST(PNGReading, APngWantedSmallerIsReducedAsItDecodesAsItsWholePictureReduces) 
             for (int x = 0; x < 30; ++x) {
                 const QRgb a = reduced->image().pixel(x, y), b = expected.pixel(x, y);
                 ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                              std::abs(qBlue(a) - qBlue(b)),
+                              std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b)),
                           3)
                     << x << ", " << y;
             }

@@ -45,7 +45,7 @@ struct PNGReading {
     PNGHeader header;
     bool headerRead = false;
     bool profileTaken = false;   // the first iCCP chunk came (sound or not)
-    bool profileDamaged = false; // libpng pngWarned of that chunk (its checksum fails)
+    bool profileDamaged = false; // libpng warned of that chunk (its checksum fails)
     QImage image;
     int lastPass = 0, lastRow = 0; // the row whose arrival makes the picture whole
     bool rowsCame = false;
@@ -296,8 +296,9 @@ void pngRead(QIODevice& device, PNGReading& reading) {
     png_set_user_limits(png, kMaxPNGSide, kMaxPNGSide);
     png_set_chunk_malloc_max(png, kMaxPNGChunkBytes);
     png_set_chunk_cache_max(png, kMaxPNGKeptChunks);
-    // Every chunk but the picture's own ignored, unread beyond its checksum: no text is
-    // inflated. The profile is handed on as it stands, with the header.
+    // Every chunk but the picture's own ignored, none inflated or kept: as the decoding
+    // reads them, skipped beyond their checksum; as the header is read, handed on as they
+    // stand, of which the profile is taken.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     if (reading.headerOnly) {
         static const png_byte iccp[] = "iCCP";
@@ -327,7 +328,7 @@ PNGHeader ReadPNGHeader(QIODevice& device) {
 
 qint64 PNGLibraryBytes(const PNGHeader& header) {
     // Its rows at the most 8 bytes a pixel, with its slack; the chunk it gathers copied
-    // into a larger one as it grows.
+    // into a larger one as it grows; the piece it is given.
     const qint64 row = 8 * qint64(header.size.width()) + 64;
     return kPNGLibraryState + 2 * row + 2 * (kMaxPNGChunkBytes + kPNGLargestPiece) + kPNGLargestPiece;
 }

@@ -41,7 +41,7 @@ PNGHeader ReadPNGHeader(QIODevice& device);
 
 // What libpng holds while it reads a file of `header`: its state and zlib's, its two rows
 // and the chunk it gathers before it takes it (one of kMaxPNGChunkBytes at the most, as it
-// grows).
+// grows); and the piece of the file the reading gives it.
 qint64 PNGLibraryBytes(const PNGHeader& header);
 
 // The picture in `device` from its current position, in the header's format, its

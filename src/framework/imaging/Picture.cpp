@@ -86,11 +86,10 @@ protected:
 // by its first bytes: a JPEG for our own reader, which reads its header (the EXIF
 // orientation included) with libjpeg and its pixels row by row, stopping between rows once
 // nobody waits for them; a PNG or a GIF for our reader over libpng or giflib, which stops
-// likewise; a format
-// Qt reads here for Qt's reader of exactly that format (Qt never guesses another from the
-// content), which turns the picture upright by its orientation tag and is allowed the
-// pictures a photo program meets, which Qt's default limit would refuse above 32
-// megapixels; the others for their own decoder.
+// likewise; a format Qt reads here for Qt's reader of exactly that format (Qt never guesses
+// another from the content), which turns the picture upright by its orientation tag and is
+// allowed the pictures a photo program meets, which Qt's default limit would refuse above
+// 32 megapixels; the others for their own decoder.
 struct Source {
     PhotoFile file;
     PictureFormat format = PictureFormat::None;

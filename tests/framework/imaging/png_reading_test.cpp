@@ -5,6 +5,7 @@
 #include "framework/imaging/PNGReader.h"
 #include "framework/imaging/Picture.h"
 #include "support/EncodedPicture.h"
+#include "support/LeakCheck.h"
 #include "support/PictureFixtures.h"
 #include "support/PngFiles.h"
 #include "support/TempRoot.h"
@@ -12,7 +13,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -228,19 +228,11 @@ TEST(PNGReading, SixteenBitColourWithATransparentColourKeepsItsSamples) {
 // program of its own that does just that.
 TEST(PNGReading, EveryWayOutOfAPngOrGifReadingLeavesNothingHeld) {
 #if defined(__SANITIZE_ADDRESS__)
-    QProcess check;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ASAN_OPTIONS", "detect_leaks=1");
-    environment.insert("LSAN_OPTIONS",
-                       "suppressions=" VEMARIX_SOURCE_DIR "/scripts/sanitizer-suppressions/lsan.supp");
-    check.setProcessEnvironment(environment);
-    check.start(PNG_GIF_DECODING_ENDS, {});
-    ASSERT_TRUE(check.waitForFinished(120000));
-    const QString output =
-        QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
-    EXPECT_EQ(output.count("ended as it should"), 8) << output.toStdString();
-    EXPECT_FALSE(output.contains("LeakSanitizer")) << output.toStdString();
-    EXPECT_EQ(check.exitCode(), 0) << output.toStdString();
+    const LeakCheck check = runUnderLeakSanitizer(PNG_GIF_DECODING_ENDS);
+    ASSERT_TRUE(check.finished);
+    EXPECT_EQ(check.output.count("ended as it should"), 8) << check.output.toStdString();
+    EXPECT_FALSE(check.output.contains("LeakSanitizer")) << check.output.toStdString();
+    EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
 #else
     GTEST_SKIP() << "needs a build with -fsanitize=address (gcc)";
 #endif

@@ -14,7 +14,8 @@
 // - JPEGs whose work was charged short: 638 bytes of a grey 8000 x 8000 coded by arithmetic
 //   (its DC scan, its AC scan 1..63 at Al = 1, then the refinement of 1..63 41 times), and a
 //   grey 65500 x 46000 of empty blocks tagged with a profile of gamma 1.0, which its steep
-//   shadows would decode at its full size to reduce in 16 bits.
+//   shadows would decode at its full size to reduce in 16 bits;
+// - the PNGs and GIFs of addPngAndGifFiles.
 // Each file added alone as the main window adds it (its header, its EXIF, its thumbnail), in
 // a fresh process on 2 cores, the cases alternating: the CPU of the process and the verdict.
 // Then the files whose memory matters, each added through the main window alone in a fresh
@@ -30,9 +31,11 @@
 #include "support/CraftedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
 #include "support/EncodedPicture.h"
+#include "support/GifFiles.h"
 #include "support/LibjpegTools.h"
 #include "support/PictFiles.h"
 #include "support/SampleTiffs.h"
+#include "support/PngFiles.h"
 #include "support/TiffFixtures.h"
 
 #include <QTemporaryDir>
@@ -173,6 +176,40 @@ std::vector<std::pair<const char*, QByteArray>> jpegWorkFiles() {
 
 } // namespace
 
+namespace {
+
+// The PNGs and GIFs whose few bytes hide their cost, made into `files` as their bytes are
+// described, added to `cases`:
+// - a GIF of 1 MB: a 1 x 1 frame whose codes, of the smallest size 2, are after the clear
+//   code and its one pixel each the one being defined (KwKwK), so that the table grows to
+//   strings of 4,091 pixels, then code 4095 repeated to 1 MB;
+// - a GIF of 41 bytes: a logical screen of 16000 x 16000 around a 1 x 1 frame (its peak
+//   measured too);
+// - a PNG of 468 KB: 1 x 1, then 60 zTXt chunks each inflating to 7,990,000 bytes (its peak
+//   measured too);
+// - a PNG of 2.9 MB: 1 x 1, its image data one deflate stream carrying 3 GB of zeros after
+//   the row's 2 bytes.
+// False when one cannot be written.
+bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
+    const std::tuple<const char*, QByteArray, bool> made[] = {
+        {"gif-kwkwk-codes-1mb.gif", kwkwkGif(1 << 20), false},
+        {"gif-screen-16000-41-bytes.gif", screenGif({16000, 16000}), true},
+        {"png-60-ztxt-chunks.png", pngOfTextChunks(60, 7'990'000), true},
+        {"png-3-gb-of-zeros.png", pngOfTrailingZeros(3'000'000'000), false},
+    };
+    for (const auto& [name, bytes, peak] : made) {
+        const QString path = files + "/" + name;
+        if (!write(path, bytes)) {
+            std::fprintf(stderr, "%s could not be written\n", name);
+            return false;
+        }
+        cases.push_back({name, path, peak});
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (const std::optional<int> child = childRun(argc, argv)) return *child;
     if (argc == 6 && std::strcmp(argv[1], "--make") == 0) {
@@ -202,6 +239,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the photo and the real TIFF could not be made\n");
         return 1;
     }
+    if (!addPngAndGifFiles(files, cases)) return 1;
     const QByteArray vanishing = vanishingShiftJpeg(8000, 8000, false, 4);
     const std::pair<const char*, QByteArray> made[] = {
         {"tiff-arithmetic-strip-8000.tif",

@@ -16,10 +16,12 @@
 #include "support/CraftedJpegs.h"
 #include "support/DamagedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
+#include "support/GifFiles.h"
 #include "support/HostileFiles.h"
 #include "support/JpegSegments.h"
 #include "support/LibjpegTools.h"
 #include "support/PictureFixtures.h"
+#include "support/PngFiles.h"
 #include "support/TiffFixtures.h"
 #include "support/TiffGate.h"
 
@@ -603,6 +605,48 @@ TEST_F(DecodingTest, AJpegDecodedAtItsFullSizeToBeReducedIsChargedItsPixels) {
                                     "ajoutés :\na-steep.jpg"});
     ASSERT_EQ(App().PPListeFichiers->Count(), 1);
     EXPECT_EQ(imageOf(App().PPListeFichiers->GetNode(1)->NodeMinia).size(), QSize(128, 128));
+}
+
+// PNGs and GIFs whose few bytes would hold a core or memory far beyond a photo's, added at
+// once beside real transparent ones: text chunks inflating to 320 MB, image data going on
+// for 400 MB of zeros past the one row, codes each standing for 4,091 pixels past the one
+// pixel of a frame, are shown; a screen of 16000 x 16000 around one pixel is listed as too
+// large, as is a screen of 1 x 20000 a frame of 20000 x 20000 overhangs, which would be
+// decoded whole; clear codes of 4 MB before a frame's one pixel, each emptying giflib's
+// table, are refused by name once their decoding passes its ceiling.
+TEST_F(DecodingTest, PngsAndGifsOfCostlyBytesAreShownListedAsTooLargeOrRefused) {
+    root.write("costly/a-text.png", pngOfTextChunks(40, 7'990'000));
+    root.write("costly/b-zeros.png", pngOfTrailingZeros(400LL << 20));
+    root.write("costly/c-codes.gif", kwkwkGif(64 * 1024));
+    root.write("costly/d-screen.gif", screenGif({16000, 16000}));
+    root.write("costly/e-clear-codes.gif", clearCodesGif(4 << 20));
+    root.write("costly/h-overhanging.gif", screenGif({1, 20000}, {20000, 20000}, true));
+    QImage transparent = quadrantPicture(64, 48).convertToFormat(QImage::Format_ARGB32);
+    transparent.fill(Qt::transparent);
+    const QString png = root.write("source.png", encodedPicture(transparent, "PNG"));
+    ASSERT_EQ(QProcess::execute("gm", {"convert", png, root.path() + "/costly/f-transparent.png"}), 0);
+    ASSERT_EQ(QProcess::execute("gm", {"convert", png, root.path() + "/costly/g-transparent.gif"}), 0);
+    auto w = openWithSender();
+    add(*w, root.path() + "/costly");
+    EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
+                                    "ajoutés :\ne-clear-codes.gif"});
+    ASSERT_EQ(App().PPListeFichiers->Count(), 7);
+    for (int i = 1; i <= 7; ++i) {
+        const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(i);
+        SCOPED_TRACE(photo->name.toStdString());
+        w->ListeIndexSelect = i;
+        w->TabPanel1->SetValue(Wimage::PageInfos);
+        w->MRedess();
+        const bool tooLarge = photo->name == "d-screen.gif" || photo->name == "h-overhanging.gif";
+        EXPECT_EQ(w->LibSizePhoto->Text().endsWith("(trop grande pour être ouverte)"), tooLarge)
+            << w->LibSizePhoto->Text().toStdString();
+        EXPECT_EQ(imageOf(photo->NodeMinia).isNull(), tooLarge);
+    }
+    EXPECT_EQ(previewOf(*w, 1).pixel(0, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(previewOf(*w, 2).pixel(0, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(previewOf(*w, 3).pixel(0, 0), qRgb(0, 0, 0));
+    for (const int i : {5, 6})
+        EXPECT_EQ(previewOf(*w, i).size(), QSize(64, 48));
 }
 
 // Photos carrying megabytes of marker segments (XMP, ICC profiles, comments) as editors

@@ -6,6 +6,7 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/Picture.h"
 #include "support/DroppedWork.h"
+#include "support/GifFiles.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 #include "support/TiffFixtures.h"
@@ -15,6 +16,17 @@
 using fw::WorkStep;
 
 namespace {
+
+// A GIF of 256 colours whose indices run across and down, about 10 bits a pixel.
+QByteArray detailedGif(int width, int height) {
+    GifPicture picture{{width, height}, {}, 0, -1, {QRect(0, 0, width, height), {}}};
+    for (int i = 0; i < 256; ++i)
+        picture.colours << qRgb(i, 255 - i, i / 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.frame.indices.push_back(uchar((x + 3 * y) % 256));
+    return gifOf(picture);
+}
 
 // Runs `work` whole, then dropped at a third of its steps of `stage`; what the drop left
 // to do is counted.
@@ -45,7 +57,8 @@ TEST(DroppedPictures, APhotoNobodyWaitsForAnyMoreStopsWhicheverLibraryReadsIt) {
         // The image library, turned as stored: as it reads, and as its pixels are copied.
         {"photo.tif", quadrantTiff(QSize(1500, 1000), 8), WorkStep::LibraryProgress},
         {"photo.tif", quadrantTiff(QSize(1500, 1000), 8), WorkStep::LibraryCopied},
-        {"photo.png", encodedPicture(detailed, "PNG"), WorkStep::FileRead}, // Qt, as it reads
+        {"photo.png", encodedPicture(detailed, "PNG"), WorkStep::FileRead}, // libpng, as it reads
+        {"photo.gif", detailedGif(1500, 1000), WorkStep::FileRead},         // giflib, as it reads
         {"photo.jpg", encodedPicture(detailed, "JPEG"), WorkStep::JPEGRow}, // libjpeg, row by row
     };
     for (const auto& photo : photos) {

@@ -5,6 +5,7 @@
 // engine's own rendering of a colour through a profile: what a colour-managed viewer shows.
 // Link PkgConfig::lcms2 and zlib (the framework's base links both).
 #include "support/EncodedPicture.h"
+#include "support/PngFiles.h"
 #include "support/TiffFixtures.h"
 
 #include <QBuffer>
@@ -510,18 +511,6 @@ inline QImage renderedInSRGB16(const QImage& picture, const QByteArray& profile)
     cmsCloseProfile(to);
     if (from) cmsCloseProfile(from);
     return out;
-}
-
-// A PNG chunk of that type and data, its checksum right.
-inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
-    char be[4];
-    qToBigEndian(quint32(data.size()), be);
-    QByteArray chunk(be, 4);
-    chunk += type + data;
-    const QByteArray summed = type + data;
-    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(summed.constData()), uInt(summed.size()))),
-                 be);
-    return chunk + QByteArray(be, 4);
 }
 
 // The data of an iCCP chunk: a name, the method and the profile deflated.

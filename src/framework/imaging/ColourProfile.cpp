@@ -2,7 +2,6 @@
 
 #include "framework/imaging/ColourProfileCost.h"
 
-#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <zlib.h>
@@ -78,14 +77,13 @@ QByteArray ICCChunks::Profile() const {
 
 namespace {
 
-// A PNG's chunks before its pixels: a few dozen in a real file.
-constexpr int kMaxPNGChunks = 4096;
 // The profile's name (1 to 79 bytes), its end and the compression method come first.
 constexpr qint64 kMaxICCPBytes = kMaxProfileBytes + 81;
 
-// The profile in an iCCP chunk's data: a name, its terminating zero, the method (0,
-// deflate) and the compressed profile, inflated no further than kMaxProfileBytes.
-QByteArray iccpProfile(const QByteArray& data) {
+} // namespace
+
+QByteArray ICCPProfile(const QByteArray& data) {
+    if (data.size() > kMaxICCPBytes) return {};
     const qsizetype end = data.indexOf('\0');
     if (end < 1 || end > 79 || end + 2 > data.size() || data[end + 1] != 0) return {};
     z_stream stream{};
@@ -103,43 +101,6 @@ QByteArray iccpProfile(const QByteArray& data) {
     profile.truncate(made);
     profile.squeeze();
     return SoundProfile(profile);
-}
-
-// A device's seek beyond its end fails (a buffer's with a warning): what lies there is read
-// as missing.
-QByteArray pngProfileFrom(QIODevice& device) {
-    if ((!device.isSequential() && device.size() < 8) || !device.seek(8)) return {};
-    for (int i = 0; i < kMaxPNGChunks; ++i) {
-        const QByteArray head = device.read(8);
-        if (head.size() < 8) return {};
-        const qint64 length = big32(head, 0);
-        const QByteArray type = head.mid(4, 4);
-        if (type == "IDAT" || type == "IEND" || length > 0x7fffffff) return {};
-        if (type != "iCCP") {
-            const qint64 next = device.pos() + length + 4; // beyond the end: nothing follows
-            if ((!device.isSequential() && next > device.size()) || !device.seek(next)) return {};
-            continue;
-        }
-        if (length > kMaxICCPBytes) return {};
-        const QByteArray data = device.read(length);
-        const QByteArray crc = device.read(4);
-        if (data.size() < length || crc.size() < 4) return {};
-        // As the PNG library takes an ancillary chunk: one whose checksum fails is left out.
-        uLong sum = crc32(0L, reinterpret_cast<const Bytef*>(type.constData()), 4);
-        sum = crc32(sum, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
-        if (sum != big32(crc, 0)) return {};
-        return iccpProfile(data);
-    }
-    return {};
-}
-
-} // namespace
-
-QByteArray PNGProfile(QIODevice& device) {
-    const qint64 at = device.pos();
-    QByteArray profile = pngProfileFrom(device);
-    device.seek(at);
-    return profile;
 }
 
 QByteArray WithJPEGProfile(const QByteArray& jpeg, const QByteArray& profile) {

@@ -9,8 +9,6 @@
 #include <QList>
 #include <utility>
 
-class QIODevice;
-
 namespace fw {
 
 // The most bytes a profile may take. A camera's or a screen's takes a few hundred bytes to a
@@ -46,11 +44,10 @@ private:
     bool broken_ = false;
 };
 
-// The profile of a PNG's iCCP chunk, read from the device's start (which must be a PNG's)
-// up to its first IDAT chunk, its compressed bytes checked by their checksum and inflated
-// no further than kMaxProfileBytes; empty when there is none or it is not sound. The
-// device's position is left as it was.
-QByteArray PNGProfile(QIODevice& device);
+// The profile a PNG's iCCP chunk holds, given the chunk's data: its name, its end, the
+// compression method (0, deflate) and the profile deflated, inflated no further than
+// kMaxProfileBytes; empty when it is not sound.
+QByteArray ICCPProfile(const QByteArray& data);
 
 // A JPEG file's bytes with `profile` written in, in chunks of APP2 segments, after its
 // JFIF segment (after its start when it has none); the bytes as they are when the profile

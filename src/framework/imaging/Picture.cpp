@@ -7,9 +7,11 @@
 #include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/DecodingCeiling.h"
+#include "framework/imaging/GIFReader.h"
 #include "framework/imaging/Graphics.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/MemoryBudget.h"
+#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/PictureWork.h"
@@ -85,10 +87,11 @@ protected:
 // A file opened through its own bytes, whatever its name's encoding, with its format told
 // by its first bytes: a JPEG for our own reader, which reads its header (the EXIF
 // orientation included) with libjpeg and its pixels row by row, stopping between rows once
-// nobody waits for them; a format Qt reads here for Qt's reader of exactly that format (Qt
-// never guesses another from the content), which turns the picture upright by its
-// orientation tag and is allowed the pictures a photo program meets, which Qt's default
-// limit would refuse above 32 megapixels; the others for their own decoder.
+// nobody waits for them; a PNG or a GIF for our reader over libpng or giflib, which stops
+// likewise; a format Qt reads here for Qt's reader of exactly that format (Qt never guesses
+// another from the content), which turns the picture upright by its orientation tag and is
+// allowed the pictures a photo program meets, which Qt's default limit would refuse above
+// 32 megapixels; the others for their own decoder.
 struct Source {
     PhotoFile file;
     PictureFormat format = PictureFormat::None;
@@ -97,6 +100,11 @@ struct Source {
 
 bool byQt(PictureFormat format) {
     return format != PictureFormat::JPEG && QtReaderOf(format) != nullptr;
+}
+
+// A format read by a reader of this library over the format's own library, as it goes.
+bool byOwnReader(PictureFormat format) {
+    return format == PictureFormat::JPEG || format == PictureFormat::PNG || format == PictureFormat::GIF;
 }
 
 std::unique_ptr<Source> sourceOf(const FolderItem& file) {
@@ -111,9 +119,9 @@ std::unique_ptr<Source> sourceOf(const FolderItem& file) {
         source->reader.setDecideFormatFromContent(false);
         source->reader.setDevice(&source->file);
         source->reader.setAutoTransform(true);
-    } else if (source->format == PictureFormat::JPEG) {
-        // Read in the reader's own chunks straight from the file: the marker segments it
-        // seeks over are not read into a buffer first.
+    } else if (byOwnReader(source->format)) {
+        // Read in the reader's own chunks straight from the file: the marker segments a
+        // JPEG's reader seeks over are not read into a buffer first.
         source->file.close();
         if (!file.Open(source->file, QIODevice::ReadOnly | QIODevice::Unbuffered)) return nullptr;
     } else if (!decoderOf(source->format)) {
@@ -166,6 +174,14 @@ qint64 costAt(const Picture::Probe& probe, const QSize& target, int divisor) {
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
     if (probe.format == PictureFormat::JPEG)
         return pixels * qtBytesPerPixel(probe, decoded != target) + JPEGLibraryBytes(probe.jpeg, divisor);
+    if (probe.format == PictureFormat::PNG)
+        return pixels * qtBytesPerPixel(probe, decoded != target) + PNGLibraryBytes(probe.png);
+    // A GIF's frame overhanging its screen is decoded across its whole width: charged as a
+    // picture of the pixels it decodes where they are more, so that no frame decodes more
+    // than a picture that opens holds.
+    if (probe.format == PictureFormat::GIF)
+        return std::max(pixels, GIFDecodedPixels(probe.gif)) * qtBytesPerPixel(probe, decoded != target) +
+               GIFLibraryBytes(probe.gif);
     if (byQt(probe.format)) return pixels * qtBytesPerPixel(probe, decoded != target);
     // The file's bytes read whole, a copy the decoder may make and the library's own, and
     // what libjpeg holds for a JPEG stream inside.
@@ -190,6 +206,22 @@ std::shared_ptr<const SixteenBitRendering> jpegRowsRendering(const Picture::Prob
     if (target.width() > probe.size.width() || target.height() > probe.size.height()) return nullptr;
     auto rendering = SixteenBitRendering::Of(probe.profile);
     return rendering && (!rendering->Grey() || probe.jpeg.components == 1) ? rendering : nullptr;
+}
+
+// Whether a PNG wanted smaller is reduced as it decodes, a row at a time in 16 bits a
+// sample, none held (pngReducedRows): one stored in rows (not interlaced) of colour of 8 or
+// 16 bits without transparency, or of 8 bits with an alpha channel (decoded whole again
+// where it turns out transparent: most such photos are opaque), where the whole picture
+// would be reduced in 8 bits anyway (not rendered from its 16 bits, nor before it is
+// reduced, see toSRGBAt).
+bool pngRowsReduced(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    if (probe.format != PictureFormat::PNG || probe.png.interlaced || target == probe.size) return false;
+    if (target.width() > probe.size.width() || target.height() > probe.size.height()) return false;
+    if (probe.qtFormat != QImage::Format_RGB32 && probe.qtFormat != QImage::Format_ARGB32 &&
+        probe.qtFormat != QImage::Format_RGBX64)
+        return false;
+    return !inSRGB || probe.profile.isEmpty() ||
+           (probe.qtFormat != QImage::Format_RGBX64 && !RenderedBeforeReducing(probe.profile));
 }
 
 // What a JPEG's sides are divided by as it decodes to make a picture of `target`.
@@ -227,6 +259,12 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
         return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
                72 * qint64(target.width()) +
                (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
+    // A PNG reduced row by row: libpng's own, a row, the reduction's sums, and the reduced
+    // picture with a copy of it (but for one with an alpha channel, which may be decoded
+    // whole again).
+    if (pngRowsReduced(probe, target, inSRGB) && probe.qtFormat != QImage::Format_ARGB32)
+        return PNGLibraryBytes(probe.png) + 8 * qint64(probe.size.width()) + 72 * qint64(target.width()) +
+               8 * qint64(target.width()) * target.height() + renderingCost(probe);
     return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe) +
            greyWidening(probe, target, inSRGB);
 }
@@ -259,6 +297,15 @@ qint64 jpegWork(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
            qint64(probe.storedSize.width()) * probe.storedSize.height() / kJPEGReducedIn16BitsPixelsPerWork;
 }
 
+// What reading a PNG or a GIF asks of a core, in blocks of work, as bench_png_gif_work
+// measures it: the bytes of a PNG's image and of its file, the pixels of a GIF's frame and
+// screen and the bytes of its file; a real file's reading takes about half of what it is
+// charged at the most.
+constexpr qint64 kPNGImageBytesPerWork = 4;
+constexpr qint64 kPNGFileBytesPerWork = 2;
+constexpr qint64 kGIFPixelsPerWork = 2;
+constexpr qint64 kGIFFileBytesPerWork = 8;
+
 // What decoding the file to make a picture of `target` asks of a core, in blocks of JPEG
 // work (JPEGWork.h): what the ceiling put on its decoding is reckoned from
 // (DecodingCeiling). Each format's reading is converted to that unit as measured.
@@ -282,13 +329,21 @@ qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRG
     case PictureFormat::PICT:
         return probe.work * kCeilingBlocksPerPhotoBlock;
 
-    // The other formats, until their readings are measured: a block of work for each 4
-    // pixels and each 4 bytes of the file, far more than any costs.
+    // libpng inflating the file's data and making the image's rows: a block of work's CPU
+    // makes 9 to 10 bytes of a flat picture's rows, and of a grainy photo's reads 2.5 to 4
+    // bytes of data besides, whatever its kind (bench_png_gif_work).
     case PictureFormat::PNG:
-        return (pixels + probe.fileBytes) / 4;
+        return pixels * ((QImage::toPixelFormat(probe.qtFormat).bitsPerPixel() + 7) / 8) /
+                   kPNGImageBytesPerWork +
+               probe.fileBytes / kPNGFileBytesPerWork;
 
+    // giflib decoding the frame's lines, down to the screen's last row, and the screen made
+    // of them: a block of work's CPU makes 2.6 of a flat picture's pixels (each decoded in
+    // the frame, then made in the screen), 1.6 to 2.1 of a photo's with its codes besides
+    // (bench_png_gif_work).
     case PictureFormat::GIF:
-        return (pixels + probe.fileBytes) / 4;
+        return (GIFDecodedPixels(probe.gif) + pixels) / kGIFPixelsPerWork +
+               probe.fileBytes / kGIFFileBytesPerWork;
 
     default:
         return (pixels + probe.fileBytes) / 4;
@@ -303,9 +358,16 @@ Picture::Probe probeOf(Source& source) {
         probe.storedSize = probe.jpeg.size;
         probe.upright = TransformationOf(probe.jpeg.orientation);
         if (probe.jpeg.components != 4) probe.profile = probe.jpeg.profile;
+    } else if (source.format == PictureFormat::PNG) {
+        probe.png = ReadPNGHeader(source.file);
+        probe.storedSize = probe.png.size;
+        probe.qtFormat = probe.png.format;
+        probe.profile = probe.png.profile;
+    } else if (source.format == PictureFormat::GIF) {
+        probe.gif = ReadGIFHeader(source.file);
+        probe.storedSize = probe.gif.size;
+        probe.qtFormat = probe.gif.format;
     } else if (byQt(source.format)) {
-        // Read before Qt's reader reads the file, which it leaves where it found it.
-        if (source.format == PictureFormat::PNG) probe.profile = PNGProfile(source.file);
         probe.storedSize = source.reader.size();
         probe.qtFormat = source.reader.imageFormat();
         probe.upright = source.reader.transformation();
@@ -356,6 +418,38 @@ QImage reducedRows(Source& source, const Picture::Probe& probe, const QSize& tar
     return read.isNull() ? QImage() : Picture::Upright(std::move(out), probe.upright);
 }
 
+// A PNG at `target`, reduced as it decodes (pngRowsReduced): each row reduced as it comes in
+// 16 bits a sample, none held, the reduced picture rounded to 8 bits. Null where a pixel
+// turns out transparent, which a reduction of opaque pixels would lose.
+QImage pngReducedRows(Source& source, const Picture::Probe& probe, const QSize& target) {
+    if (!source.file.seek(0)) return {};
+    QImage out(target, QImage::Format_RGB32);
+    if (out.isNull()) return {};
+    const auto eight = [](quint16 sample) { return (int(sample) + 128) / 257; };
+    Reduction16 reduction(probe.size, target, probe.qtFormat == QImage::Format_RGBX64,
+                          [&](int y, const quint16* row) {
+                              auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+                              for (int x = 0; x < target.width(); ++x, row += 4)
+                                  line[x] = qRgb(eight(row[0]), eight(row[1]), eight(row[2]));
+                          });
+    const bool alpha = probe.qtFormat == QImage::Format_ARGB32;
+    bool transparent = false;
+    const QImage read = ReadPNG(source.file, probe.png, &WorkQueue::Dropped, [&](int, const uchar* row) {
+        for (int x = 0; alpha && !transparent && x < probe.size.width(); ++x)
+            transparent = qAlpha(reinterpret_cast<const QRgb*>(row)[x]) != 255;
+        if (!transparent) reduction.Add(row);
+    });
+    return read.isNull() || transparent ? QImage() : out;
+}
+
+// A PNG or a GIF whole, within what its header was charged for (neither carries an
+// orientation Qt's readers took).
+QImage decodePNGOrGIF(Source& source, const Picture::Probe& probe) {
+    if (!source.file.seek(0)) return {};
+    if (probe.format == PictureFormat::PNG) return ReadPNG(source.file, probe.png, &WorkQueue::Dropped);
+    return ReadGIF(source.file, probe.gif, &WorkQueue::Dropped);
+}
+
 // A picture of a format Qt reads, at `size`, upright; refused when its header now tells
 // another picture than the one charged. The colour profile Qt's reader reports for a
 // format whose profile was not read with its header goes into `profile`; the picture
@@ -381,8 +475,7 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
         reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(turned(probe) ? size.transposed() : size);
     QImage image = reader.read();
-    if (probe.format != PictureFormat::PNG && image.colorSpace().isValid())
-        profile = image.colorSpace().iccProfile();
+    if (image.colorSpace().isValid()) profile = image.colorSpace().iccProfile();
     image.setColorSpace(QColorSpace());
     return image;
 }
@@ -526,7 +619,13 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
             }
             if (probe.format == PictureFormat::JPEG)
                 decoded.image = decodeRows(source, probe, target, inSRGB);
-            else if (byQt(probe.format))
+            else if (probe.format == PictureFormat::PNG || probe.format == PictureFormat::GIF) {
+                // One that turned out transparent as it was reduced is decoded whole.
+                if (pngRowsReduced(probe, target, inSRGB))
+                    decoded.image = pngReducedRows(source, probe, target);
+                if (decoded.image.isNull() && !WorkQueue::Dropped() && !DecodingCeiling::Passed())
+                    decoded.image = decodePNGOrGIF(source, probe);
+            } else if (byQt(probe.format))
                 decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
             else
                 decoded = decodeOwn(source, probe, inSRGB, target);

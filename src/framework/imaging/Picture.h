@@ -1,8 +1,10 @@
 #pragma once
 // Off-screen pictures: 32-bit with alpha, new ones opaque white.
 #include "framework/base/FolderItem.h"
+#include "framework/imaging/GIFReader.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/MemoryBudget.h"
+#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureFormat.h"
 
 #include <QDateTime>
@@ -52,8 +54,11 @@ public:
         QSize storedSize; // before it is turned upright
         // How it is turned upright (a format of its own decoder comes upright from it).
         QImageIOHandler::Transformations upright = QImageIOHandler::TransformationNone;
-        QImage::Format qtFormat = QImage::Format_Invalid; // what Qt's reader of it makes
+        // What its reader makes (a PNG's or a GIF's reader as Qt's reader made it).
+        QImage::Format qtFormat = QImage::Format_Invalid;
         JPEGHeader jpeg;                                  // a JPEG's, as libjpeg reads it
+        PNGHeader png;                                    // a PNG's, as libpng reads it
+        GIFHeader gif;                                    // a GIF's, as giflib reads it
         qint64 fileBytes = 0;                             // the file's length
         // A format of its own decoder whose header tells of JPEG streams inside (a TIFF's
         // strips or tiles): what decoding them asks (JPEGWork.h) and what libjpeg holds

@@ -97,8 +97,8 @@ struct FormatNames {
     const char* qtReader;
 };
 const FormatNames kFormatNames[] = {
-    {PictureFormat::JPEG, "jpg", "jpeg"},  {PictureFormat::PNG, "png", "png"},
-    {PictureFormat::GIF, "gif", "gif"},    {PictureFormat::BMP, "bmp", "bmp"},
+    {PictureFormat::JPEG, "jpg", "jpeg"},  {PictureFormat::PNG, "png", nullptr},
+    {PictureFormat::GIF, "gif", nullptr},  {PictureFormat::BMP, "bmp", "bmp"},
     {PictureFormat::TIFF, "tif", nullptr}, {PictureFormat::PICT, "pict", nullptr},
 };
 

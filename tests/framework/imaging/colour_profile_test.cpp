@@ -7,6 +7,7 @@
 #include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/Picture.h"
 #include "framework/imaging/PictureReduction.h"
 #include "support/CMYKPhotos.h"
@@ -38,7 +39,7 @@ QByteArray pngProfileOf(const QByteArray& png) {
     QBuffer buffer;
     buffer.setData(png);
     buffer.open(QIODevice::ReadOnly);
-    return fw::PNGProfile(buffer);
+    return fw::ReadPNGHeader(buffer).profile;
 }
 
 // The profile's tag data overwritten: its header and tag table sound, what they point to

@@ -4,12 +4,11 @@
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
 #include "support/CraftedJpegs.h"
+#include "support/LeakCheck.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
 #include <QBuffer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 using namespace fw;
@@ -147,21 +146,14 @@ TEST(JpegMemory, EveryWayOutOfAReadingLeavesNothingHeld) {
 #if !JPEG_TESTS_UNDER_ADDRESS_SANITIZER
     GTEST_SKIP() << "needs a build with -fsanitize=address";
 #else
-    QProcess check;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ASAN_OPTIONS", "detect_leaks=1");
-    environment.insert("LSAN_OPTIONS",
-                       "suppressions=" VEMARIX_SOURCE_DIR "/scripts/sanitizer-suppressions/lsan.supp");
-    check.setProcessEnvironment(environment);
-    check.start(JPEG_DECODING_ENDS, {});
-    ASSERT_TRUE(check.waitForFinished(120000));
-    const QString output =
-        QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
+    const LeakCheck check = runUnderLeakSanitizer(JPEG_DECODING_ENDS);
+    ASSERT_TRUE(check.finished);
+    const QString& output = check.output;
     for (const char* ending :
          {"its header failing", "stopped after the header", "stopped in the EXIF segment",
           "failing in a later scan", "refused for its scans", "refused as it decodes"})
         EXPECT_TRUE(output.contains(QString(ending) + ": ended, nothing shown")) << output.toStdString();
     EXPECT_FALSE(output.contains("LeakSanitizer")) << output.toStdString();
-    EXPECT_EQ(check.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(check.exitCode, 0) << output.toStdString();
 #endif
 }

@@ -5,6 +5,7 @@
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/PNGReader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QBuffer png;
         png.setData(bytes);
         png.open(QIODevice::ReadOnly);
-        (void)fw::PNGProfile(png).size();
+        (void)fw::ReadPNGHeader(png).profile.size();
     }
     const QByteArray profile = fw::SoundProfile(bytes);
     if (profile.isEmpty()) return 0;

@@ -77,6 +77,8 @@ void unregisterOtherFormats() {
 void initializeOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Done on the first picture's thread, which a decoding's ceiling leaves out.
+        const fw::DecodingCeiling::Aside aside;
         Magick::InitializeMagick(nullptr);
         SetMagickResourceLimit(PixelsResource, fw::Picture::MaxBytes / GMImageMBS::kBytesPerPixel);
         SetMagickResourceLimit(WidthResource, 65535);

@@ -3,6 +3,7 @@
 #include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering_Precise.h"
 #include "framework/imaging/ColourRendering_Soundness.h"
+#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/PictureRows.h"
 
 #include <QtEndian>
@@ -331,7 +332,11 @@ public:
         // Made outside the lock: another profile's rendering need not wait for this one. A
         // thread asking for this one meanwhile waits for it, no longer than the making takes,
         // which the profile's cost bounds (see AffordableProfile): a fraction of a second.
-        std::call_once(kept->made, [&] { kept->engine = makeEngine(direction, profile); });
+        // A decoding's ceiling leaves it out: the profile's cost bounds it, whatever the picture.
+        std::call_once(kept->made, [&] {
+            const DecodingCeiling::Aside aside;
+            kept->engine = makeEngine(direction, profile);
+        });
         return kept->engine;
     }
 

@@ -17,6 +17,8 @@ namespace fw {
 namespace {
 
 thread_local DecodingCeiling* current = nullptr;
+// The Asides standing on the thread.
+thread_local int asides = 0;
 
 std::atomic<double> chargedShare{1.0};
 std::atomic<DecodingCeiling::Observer> observer{nullptr};
@@ -165,11 +167,25 @@ DecodingCeiling::~DecodingCeiling() {
 
 bool DecodingCeiling::Passed() {
     if (!current) return false;
+    if (asides > 0) return current->passed_;
     const qint64 now = threadCpuNs();
     // A ceiling set within another is under both.
     for (DecodingCeiling* ceiling = current; ceiling; ceiling = ceiling->outer_)
         if (ceiling->passed_ || now - ceiling->startNs_ > ceiling->limitNs_) return current->passed_ = true;
     return false;
+}
+
+// The outermost one's start counts; within it nothing is judged.
+DecodingCeiling::Aside::Aside() {
+    startNs_ = asides++ == 0 && current ? threadCpuNs() : -1;
+}
+
+DecodingCeiling::Aside::~Aside() {
+    --asides;
+    if (!current || startNs_ < 0) return;
+    const qint64 spent = threadCpuNs() - startNs_;
+    for (DecodingCeiling* ceiling = current; ceiling; ceiling = ceiling->outer_)
+        ceiling->startNs_ += spent;
 }
 
 void DecodingCeiling::Charged(qint64 work) {

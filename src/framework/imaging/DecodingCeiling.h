@@ -27,6 +27,21 @@ public:
     // ceiling rises with it. Nothing where no ceiling is set.
     static void Charged(qint64 work);
 
+    // Work done on the thread while one of these stands is not the decoding's: each ceiling
+    // set on the thread leaves out the CPU it takes. For what is bounded on its own, once
+    // for the process or for a profile whatever the picture (the image library's set-up,
+    // the making of a profile's rendering, which a thread may make for every other).
+    class Aside {
+    public:
+        Aside();
+        ~Aside();
+        Aside(const Aside&) = delete;
+        Aside& operator=(const Aside&) = delete;
+
+    private:
+        qint64 startNs_ = 0;
+    };
+
     // What a block of work takes of a core on this machine, in nanoseconds: measured once a
     // run, on the first ceiling, by decoding a small photo made here, as the program decodes
     // a photo it adds (at 1/8 of its size).

@@ -240,17 +240,6 @@ qint64 renderingCost(const Picture::Probe& probe) {
     return RenderingBytes(std::min(probe.fileBytes, kMaxProfileBytes));
 }
 
-// What a 16-bit grey picture rendered in sRGB from its 16 bits (renderedFrom16Bits) holds
-// beyond its reading's charge: it is widened into 16-bit RGB, 8 bytes a pixel, and at its
-// full size rendered from that into 4 more, 12 a pixel where its reading is charged 6 (its
-// 2 bytes and their 32-bit copy); reduced, its copy is the reduced one, 10 a pixel.
-qint64 greyWidening(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
-    if (!inSRGB || probe.profile.isEmpty() || probe.qtFormat != QImage::Format_Grayscale16 ||
-        target != probe.size)
-        return 0;
-    return 6 * qint64(probe.storedSize.width()) * probe.storedSize.height();
-}
-
 // What decoding the file holds to make a picture of `target`.
 qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
     // Reduced row by row: the library's own, a row, the reduction's sums (three rows of
@@ -265,8 +254,7 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
     if (pngRowsReduced(probe, target, inSRGB) && probe.qtFormat != QImage::Format_ARGB32)
         return PNGLibraryBytes(probe.png) + 8 * qint64(probe.size.width()) + 72 * qint64(target.width()) +
                8 * qint64(target.width()) * target.height() + renderingCost(probe);
-    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe) +
-           greyWidening(probe, target, inSRGB);
+    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
 }
 
 // What decoding a JPEG to make a picture of `target` asks of a core beyond the work its

@@ -59,3 +59,21 @@ TEST(DecodingCeiling, IsPassedOnceItsThreadHasSpentWhatItsChargeAllows) {
     workUntilPassed(threadCpuNs(), qint64(2 * spare));
     EXPECT_FALSE(fw::DecodingCeiling::Passed());
 }
+
+// What is done aside (the image library's set-up, a profile's rendering made) is no
+// decoding's: however long it takes, the ceiling is judged on the rest, and not within it.
+TEST(DecodingCeiling, LeavesOutWhatIsDoneAside) {
+    const double spare = fw::DecodingCeiling::NanosecondsPerWork() * fw::DecodingCeiling::kSpareWork;
+    const ChargedNothing nothing;
+    const fw::DecodingCeiling ceiling(1'000'000'000);
+    {
+        const fw::DecodingCeiling::Aside aside;
+        const fw::DecodingCeiling::Aside within;
+        workUntilPassed(threadCpuNs(), qint64(2 * spare));
+        EXPECT_FALSE(fw::DecodingCeiling::Passed());
+    }
+    EXPECT_FALSE(fw::DecodingCeiling::Passed());
+    const qint64 spent = workUntilPassed(threadCpuNs(), qint64(100 * spare));
+    EXPECT_TRUE(fw::DecodingCeiling::Passed());
+    EXPECT_LT(spent, qint64(1.5 * spare));
+}

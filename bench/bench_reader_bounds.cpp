@@ -163,6 +163,8 @@ bool addLibraryReadFiles(const QString& files, std::vector<Case>& cases) {
         cases.push_back({name, path, QString(name).startsWith("pict")});
     }
     return true;
+}
+
 // The JPEGs whose work was charged short, each made as a plain writer of its bytes makes it.
 std::vector<std::pair<const char*, QByteArray>> jpegWorkFiles() {
     return {
@@ -173,10 +175,6 @@ std::vector<std::pair<const char*, QByteArray>> jpegWorkFiles() {
              colours::grey(1.0))},
     };
 }
-
-} // namespace
-
-namespace {
 
 // The PNGs and GIFs whose few bytes hide their cost, made into `files` as their bytes are
 // described, added to `cases`:

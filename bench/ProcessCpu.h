@@ -95,8 +95,19 @@ inline bool runOnCores(int cores) {
     return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
-// The most resident memory this process has held so far, in MB.
+// The most resident memory this process has held so far, in MB: the kernel's high-water
+// mark of its own address space (VmHWM). Not getrusage's ru_maxrss, which Linux carries
+// across execve: a child started by a benchmark holding its files would be told the
+// parent's size at the fork as its own peak.
 inline double peakResidentMB() {
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kilobytes = -1;
+        while (kilobytes < 0 && std::fgets(line, sizeof line, status))
+            std::sscanf(line, "VmHWM: %ld kB", &kilobytes);
+        std::fclose(status);
+        if (kilobytes >= 0) return kilobytes / 1024.0;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;

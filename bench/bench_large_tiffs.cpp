@@ -7,6 +7,7 @@
 //   ones small): each listed at its real size, or refused by name.
 // The files are made here, the four quadrants deflated, a few kilobytes each.
 #include "MainWindowChild.h"
+#include "ProcessCpu.h"
 #include "TimedProcess.h"
 #include "framework/base/Testing.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 
@@ -85,10 +85,8 @@ int addFolder(int argc, char** argv, const QString& folder, const char* dataHome
     }
     const double wall = clock.nsecsElapsed() / 1e6;
     w->Close();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("%d %d %d %d %d %d %.0f %.0f\n", listed, refused, thumbnails, previewed, sentUpright,
-                wholeSize, wall, usage.ru_maxrss / 1024.0);
+                wholeSize, wall, peakResidentMB());
     return 0;
 }
 

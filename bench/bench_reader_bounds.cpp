@@ -110,7 +110,8 @@ struct Case {
 // - a TIFF of 8600 x 8600 deflated, of half floats, 8 a pixel (5 extra), their
 //   floating-point predictor, 16 rows a strip;
 // - RGB TIFFs of 16 bits of 8600 x 8600 deflated, their predictor 2, tagged with an lutAtoB
-//   profile of 17 points, and with rawtherapee's Canon EOS 40D.icc;
+//   profile of 17 points, and with rawtherapee's Canon EOS 40D.icc; the same of 6000 x 6000,
+//   which open;
 // - a PICT of version 2 whose frame is 1 x 1, with 100 clip region opcodes of 8700 x 8700
 //   and 8699 x 8700 in turn, then one back to 1 x 1 (its peak measured too).
 // False when one cannot be made.
@@ -119,9 +120,9 @@ bool addLibraryReadFiles(const QString& files, std::vector<Case>& cases) {
         QByteArray strip = vanishingShiftJpeg(2000, 2000, false, scans) + QByteArray(40 * 1024, '\0');
         return jpegStripTiff({2000, 2000}, 2000, {strip});
     };
-    const auto deep = [](const QByteArray& profile) {
+    const auto deep = [](const QByteArray& profile, int side) {
         SampleTiff kind;
-        kind.size = {8600, 8600};
+        kind.size = {side, side};
         kind.bits = 16;
         kind.predictor = PREDICTOR_HORIZONTAL;
         kind.profile = profile;
@@ -150,8 +151,11 @@ bool addLibraryReadFiles(const QString& files, std::vector<Case>& cases) {
         {"tiff-compression-long8.tif",
          withCompressionEntry(stripTiff(4), kTiffLong8, 1, QByteArray("\x07\0\0\0\0\0\0\0", 8))},
         {"tiff-half-floats-8-samples-8600.tif", sampleTiff(floats)},
-        {"tiff-16-bit-lutAtoB-8600.tif", deep(colours::linearTable(17))},
-        {"tiff-16-bit-canon-40d-8600.tif", deep(canon)},
+        {"tiff-16-bit-lutAtoB-8600.tif", deep(colours::linearTable(17), 8600)},
+        {"tiff-16-bit-canon-40d-8600.tif", deep(canon, 8600)},
+        // Of a size that opens: the road reduced in 16 bits before the rendering, measured.
+        {"tiff-16-bit-lutAtoB-6000.tif", deep(colours::linearTable(17), 6000)},
+        {"tiff-16-bit-canon-40d-6000.tif", deep(canon, 6000)},
         {"pict-clip-regions-1x1.pict", clips},
     };
     for (const auto& [name, bytes] : made) {

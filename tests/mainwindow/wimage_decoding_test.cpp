@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "PreviewWait.h"
 
+#include "framework/base/ThreadSanitizer.h"
 #include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGReader.h"
 #include "mainwindow/ClChampImage.h"
@@ -615,11 +616,17 @@ TEST_F(DecodingTest, AJpegDecodedAtItsFullSizeToBeReducedIsChargedItsPixels) {
 // decoded whole; clear codes of 4 MB before a frame's one pixel, each emptying giflib's
 // table, are refused by name once their decoding passes its ceiling.
 TEST_F(DecodingTest, PngsAndGifsOfCostlyBytesAreShownListedAsTooLargeOrRefused) {
+    // Built with ThreadSanitizer, the machine's rate the ceiling measures on its small
+    // photo goes through the sanitizer's interceptors of libjpeg's calls into the C library
+    // (430 to 720 ns a block, 140 with AddressSanitizer), while giflib's own loop over the
+    // clear codes runs at full speed: the ceiling then lies about where this file's whole
+    // decoding ends (4.5 s of a core), and that build leaves it out.
+    constexpr bool kClearCodesJudged = !VEMARIX_THREAD_SANITIZER;
     root.write("costly/a-text.png", pngOfTextChunks(40, 7'990'000));
     root.write("costly/b-zeros.png", pngOfTrailingZeros(400LL << 20));
     root.write("costly/c-codes.gif", kwkwkGif(64 * 1024));
     root.write("costly/d-screen.gif", screenGif({16000, 16000}));
-    root.write("costly/e-clear-codes.gif", clearCodesGif(4 << 20));
+    if (kClearCodesJudged) root.write("costly/e-clear-codes.gif", clearCodesGif(4 << 20));
     root.write("costly/h-overhanging.gif", screenGif({1, 20000}, {20000, 20000}, true));
     QImage transparent = quadrantPicture(64, 48).convertToFormat(QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
@@ -628,8 +635,10 @@ TEST_F(DecodingTest, PngsAndGifsOfCostlyBytesAreShownListedAsTooLargeOrRefused) 
     ASSERT_EQ(QProcess::execute("gm", {"convert", png, root.path() + "/costly/g-transparent.gif"}), 0);
     auto w = openWithSender();
     add(*w, root.path() + "/costly");
-    EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
-                                    "ajoutés :\ne-clear-codes.gif"});
+    EXPECT_EQ(messages, kClearCodesJudged
+                            ? QStringList{"Ces fichiers ne peuvent pas être lus comme des images "
+                                          "et ne sont pas ajoutés :\ne-clear-codes.gif"}
+                            : QStringList{});
     ASSERT_EQ(App().PPListeFichiers->Count(), 7);
     for (int i = 1; i <= 7; ++i) {
         const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(i);

@@ -6,6 +6,7 @@
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/PictureReduction.h"
+#include "framework/imaging/PictureRows.h"
 #include "plugins/GMPictJPEGTiles.h"
 
 #include <Magick++.h>
@@ -261,9 +262,9 @@ namespace {
 void sixteenBitRow(const quint16* rgb, QRgb* out, int width, const fw::SixteenBitRendering* sixteen,
                    std::vector<quint16>& rgbx) {
     if (!sixteen) {
-        const auto level = [](quint16 v) { return (int(v) + 128) / 257; };
         for (int x = 0; x < width; ++x)
-            out[x] = qRgb(level(rgb[3 * x]), level(rgb[3 * x + 1]), level(rgb[3 * x + 2]));
+            out[x] = qRgb(fw::EightBitLevel(rgb[3 * x]), fw::EightBitLevel(rgb[3 * x + 1]),
+                          fw::EightBitLevel(rgb[3 * x + 2]));
         return;
     }
     for (int x = 0; x < width; ++x) {

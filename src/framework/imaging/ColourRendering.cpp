@@ -213,9 +213,8 @@ void renderGreys(cmsHTRANSFORM measure, Engine& engine) {
     cmsDoTransform(measure, in.data(), out.data(), 256);
     engine.grey = true;
     engine.sameAsSRGB = true;
-    const auto level = [](cmsUInt16Number sample) { return (int(sample) + 128) / 257; };
     for (size_t v = 0; v < 256; ++v) {
-        const int r = level(out[v][0]), g = level(out[v][1]), b = level(out[v][2]);
+        const int r = EightBitLevel(out[v][0]), g = EightBitLevel(out[v][1]), b = EightBitLevel(out[v][2]);
         engine.greys[v] = qRgb(r, g, b);
         engine.sameAsSRGB = engine.sameAsSRGB && std::abs(r - int(v)) <= kSameAsSRGB &&
                             std::abs(g - int(v)) <= kSameAsSRGB && std::abs(b - int(v)) <= kSameAsSRGB;

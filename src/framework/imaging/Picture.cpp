@@ -413,12 +413,12 @@ QImage pngReducedRows(Source& source, const Picture::Probe& probe, const QSize& 
     if (!source.file.seek(0)) return {};
     QImage out(target, QImage::Format_RGB32);
     if (out.isNull()) return {};
-    const auto eight = [](quint16 sample) { return (int(sample) + 128) / 257; };
     Reduction16 reduction(probe.size, target, probe.qtFormat == QImage::Format_RGBX64,
                           [&](int y, const quint16* row) {
                               auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
                               for (int x = 0; x < target.width(); ++x, row += 4)
-                                  line[x] = qRgb(eight(row[0]), eight(row[1]), eight(row[2]));
+                                  line[x] = qRgb(EightBitLevel(row[0]), EightBitLevel(row[1]),
+                                                 EightBitLevel(row[2]));
                           });
     const bool alpha = probe.qtFormat == QImage::Format_ARGB32;
     bool transparent = false;

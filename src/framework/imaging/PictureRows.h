@@ -36,4 +36,9 @@ private:
 // (red, green, blue and one unused sample, 65535): a level of 8 bits stands for 257 of 16.
 void WidenRow(const QRgb* row, quint16* rgbx, int width);
 
+// A sample of 16 bits rounded to the nearest of 8.
+inline int EightBitLevel(quint16 sample) {
+    return (int(sample) + 128) / 257;
+}
+
 } // namespace fw

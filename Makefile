@@ -74,7 +74,9 @@ FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds:$(FUZZ_TIMEOU
 	listing_fuzzer:tests/ftp:tests/ftp/listings:$(FUZZ_TIMEOUT) \
 	path_fuzzer:tests/ftp:tests/ftp/listings:$(FUZZ_TIMEOUT) \
 	profile_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/seeds:$(FUZZ_TIMEOUT) \
-	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/jpeg-seeds:$(JPEG_FUZZ_TIMEOUT)
+	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/jpeg-seeds:$(JPEG_FUZZ_TIMEOUT) \
+	tiff_directory_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/tiff-seeds:$(FUZZ_TIMEOUT) \
+	tiff_pixels_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/tiff-seeds:$(FUZZ_TIMEOUT)
 
 fuzz: deps-test
 	@bash scripts/install-deps fuzz

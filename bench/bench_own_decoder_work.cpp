@@ -1,17 +1,22 @@
-// What decoding a TIFF of each sample kind costs a core against libjpeg's blocks, the rates
+// What decoding a TIFF of each kind costs a core against libjpeg's blocks, the rates
 // PictureWork.cpp charges: each file added alone as the main window adds it (its header, its
 // thumbnail), in a fresh process on 2 cores, the cases alternating, beside a real photo of 100
-// megapixels (12240 x 8160, progressive 4:2:0) whose blocks of work its header tells. Prints,
-// for each kind, the CPU of its adding (medians of the rounds), and that CPU in the photo's
-// blocks: for each million pixels, and for each million bytes of its samples; and as much of
-// PICTs, for each million pixels of their canvas and of their pixels.
+// megapixels (12240 x 8160, progressive 4:2:0) whose blocks of work its header tells. Read by
+// libtiff as its rows come: each encoding a raw converter or an editor writes, of a grainy
+// picture (its coded bytes near its samples'); read by the image library: each sample kind
+// (floating point). Prints, for each kind, the CPU of its adding (medians of the rounds), that
+// CPU in the photo's blocks for each million pixels and each million bytes of its samples
+// decoded, and beside it what the program charges it, with the share of that charge it took;
+// and as much of PICTs, for each million pixels of their canvas and of their pixels.
 #include "AddingChild.h"
 #include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGReader.h"
+#include "support/EncodedTiffs.h"
 #include "support/LibjpegTools.h"
 #include "support/PictFiles.h"
 #include "support/SampleTiffs.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -22,11 +27,11 @@ constexpr int kSide = 4000;
 
 struct Kind {
     const char* name;
-    SampleTiff tiff;
+    QByteArray file;
 };
 
-SampleTiff kind(int bits, int samples, int format, int predictor, int photometric = PHOTOMETRIC_RGB,
-                int compression = COMPRESSION_ADOBE_DEFLATE) {
+// The image library's kinds: the sample kinds it reads (floating point), a strip alike each.
+QByteArray libraryKind(int bits, int samples, int format, int predictor, int photometric = PHOTOMETRIC_RGB) {
     SampleTiff t;
     t.size = {kSide, kSide};
     t.bits = bits;
@@ -34,12 +39,71 @@ SampleTiff kind(int bits, int samples, int format, int predictor, int photometri
     t.sampleFormat = format;
     t.predictor = predictor;
     t.photometric = photometric;
-    t.compression = compression;
-    const int colours = photometric == PHOTOMETRIC_MINISBLACK  ? 1
-                        : photometric == PHOTOMETRIC_SEPARATED ? 4
-                                                               : 3;
-    t.extraSamples = samples - colours;
-    return t;
+    t.extraSamples = samples - (photometric == PHOTOMETRIC_MINISBLACK ? 1 : 3);
+    return sampleTiff(t);
+}
+
+// A grainy picture of 16 bits a sample: its 8-bit levels, each sample's low bits grain too.
+QImage deepGrain(int side) {
+    QImage image = grainyPicture(side, side).convertToFormat(QImage::Format_RGBX64);
+    QRandomGenerator random(16);
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgba64*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const auto grain = [&](quint16 v) { return quint16(std::min<quint32>(65535, v + random.bounded(256))); };
+            line[x] = QRgba64::fromRgba64(grain(line[x].red()), grain(line[x].green()), grain(line[x].blue()), 65535);
+        }
+    }
+    return image;
+}
+
+TiffEncoding encodingOf(const char* name, int bits, int photometric, int compression, int predictor = PREDICTOR_NONE) {
+    TiffEncoding e{name};
+    e.bits = bits, e.photometric = photometric, e.compression = compression, e.predictor = predictor;
+    e.jpegQuality = 92;
+    return e;
+}
+
+// The kinds libtiff reads as their rows come, of a grainy picture.
+std::vector<Kind> libtiffKinds() {
+    const QImage grain = grainyPicture(kSide, kSide), deep = deepGrain(kSide);
+    const int none = COMPRESSION_NONE, lzw = COMPRESSION_LZW, deflate = COMPRESSION_ADOBE_DEFLATE,
+              packbits = COMPRESSION_PACKBITS, jpeg = COMPRESSION_JPEG, horizontal = PREDICTOR_HORIZONTAL;
+    std::vector<TiffEncoding> encodings = {
+        encodingOf("RGB 8 uncompressed", 8, PHOTOMETRIC_RGB, none),
+        encodingOf("RGB 8 LZW, predictor", 8, PHOTOMETRIC_RGB, lzw, horizontal),
+        encodingOf("RGB 8 Deflate, predictor", 8, PHOTOMETRIC_RGB, deflate, horizontal),
+        encodingOf("RGB 8 PackBits", 8, PHOTOMETRIC_RGB, packbits),
+        encodingOf("RGB 16 uncompressed", 16, PHOTOMETRIC_RGB, none),
+        encodingOf("RGB 16 LZW, predictor", 16, PHOTOMETRIC_RGB, lzw, horizontal),
+        encodingOf("RGB 16 Deflate, predictor", 16, PHOTOMETRIC_RGB, deflate, horizontal),
+        encodingOf("grey 8 Deflate", 8, PHOTOMETRIC_MINISBLACK, deflate),
+        encodingOf("CMYK 8 LZW", 8, PHOTOMETRIC_SEPARATED, lzw),
+        encodingOf("palette 8 LZW", 8, PHOTOMETRIC_PALETTE, lzw),
+        encodingOf("RGB 8 Deflate, tiles of 256", 8, PHOTOMETRIC_RGB, deflate, horizontal),
+        encodingOf("RGB 8 Deflate, in planes", 8, PHOTOMETRIC_RGB, deflate, horizontal),
+        encodingOf("YCbCr 2 x 2 Deflate", 8, PHOTOMETRIC_YCBCR, deflate),
+        encodingOf("JPEG YCbCr strips", 8, PHOTOMETRIC_YCBCR, jpeg),
+        encodingOf("YCbCr 2 x 2 Deflate, tiles (RGBA)", 8, PHOTOMETRIC_YCBCR, deflate),
+    };
+    std::vector<Kind> kinds;
+    for (TiffEncoding& e : encodings) {
+        const QString name(e.name);
+        if (name.contains("tiles")) e.tile = {256, 256};
+        if (name.contains("planes")) e.planar = PLANARCONFIG_SEPARATE;
+        if (name.contains("2 x 2")) e.subsampling = {2, 2};
+        kinds.push_back({e.name, encodedTiff(e.bits == 16 ? deep : grain, e)});
+    }
+    // LogLuv, which libtiff's conversion to RGBA reads, from floats of 0 to 1.
+    SampleTiff logLuv;
+    logLuv.size = {kSide, kSide};
+    logLuv.bits = 32;
+    logLuv.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    logLuv.photometric = PHOTOMETRIC_LOGLUV;
+    logLuv.compression = COMPRESSION_SGILOG;
+    logLuv.level = [](int x, int y, int s) { return double((x * 7 + y * 13 + s * 101) % 997) / 997; };
+    kinds.push_back({"LogLuv (RGBA)", sampleTiff(logLuv)});
+    return kinds;
 }
 
 // A PICT whose frame is kSide x kSide, of `count` clip regions of its size.
@@ -67,32 +131,28 @@ int main(int argc, char** argv) {
     QFile photoFile(photo);
     if (!photoFile.open(QIODevice::ReadOnly)) return 1;
     const qint64 photoWork = fw::ReadJPEGHeader(photoFile).work;
-    const int u = SAMPLEFORMAT_UINT, f = SAMPLEFORMAT_IEEEFP;
-    const int none = PREDICTOR_NONE, horizontal = PREDICTOR_HORIZONTAL, floating = PREDICTOR_FLOATINGPOINT;
-    const Kind kinds[] = {
-        {"grey 8", kind(8, 1, u, none, PHOTOMETRIC_MINISBLACK)},
-        {"grey 16", kind(16, 1, u, horizontal, PHOTOMETRIC_MINISBLACK)},
-        {"RGB 8 uncompressed", kind(8, 3, u, none, PHOTOMETRIC_RGB, COMPRESSION_NONE)},
-        {"RGB 8", kind(8, 3, u, horizontal)},
-        {"RGBA 8", kind(8, 4, u, horizontal)},
-        {"CMYK 8", kind(8, 4, u, none, PHOTOMETRIC_SEPARATED)},
-        {"RGB 16", kind(16, 3, u, horizontal)},
-        {"RGB 16 + 5 extra", kind(16, 8, u, horizontal)},
-        {"RGB half float", kind(16, 3, f, none)},
-        {"RGB half float, predictor", kind(16, 3, f, floating)},
-        {"RGB float 24, predictor", kind(24, 3, f, floating)},
-        {"RGB float 32, predictor", kind(32, 3, f, floating)},
-        {"RGB float 64", kind(64, 3, f, none)},
-        {"half float + 5 extra, predictor", kind(16, 8, f, floating)},
-        {"grey float 32", kind(32, 1, f, none, PHOTOMETRIC_MINISBLACK)},
+    const int f = SAMPLEFORMAT_IEEEFP;
+    const int none = PREDICTOR_NONE, floating = PREDICTOR_FLOATINGPOINT;
+    std::vector<Kind> kinds = libtiffKinds();
+    const Kind library[] = {
+        {"RGB half float (library)", libraryKind(16, 3, f, none)},
+        {"RGB half float, predictor (library)", libraryKind(16, 3, f, floating)},
+        {"RGB float 24, predictor (library)", libraryKind(24, 3, f, floating)},
+        {"RGB float 32, predictor (library)", libraryKind(32, 3, f, floating)},
+        {"RGB float 64 (library)", libraryKind(64, 3, f, none)},
+        {"half float + 5 extra, predictor (library)", libraryKind(16, 8, f, floating)},
+        {"grey float 32 (library)", libraryKind(32, 1, f, none, PHOTOMETRIC_MINISBLACK)},
     };
+    kinds.insert(kinds.end(), std::begin(library), std::end(library));
     std::vector<QString> files;
+    std::vector<fw::Picture::Probe> probes;
     for (const Kind& k : kinds) {
         files.push_back(temp.path() + "/" + QString(k.name).replace(' ', '-').replace(',', "") + ".tif");
-        if (!write(files.back(), sampleTiff(k.tiff))) {
+        if (k.file.isEmpty() || !write(files.back(), k.file)) {
             std::fprintf(stderr, "%s could not be made\n", k.name);
             return 1;
         }
+        probes.push_back(fw::Picture::ProbeFile(fw::FolderItem(files.back().toStdString())));
     }
     // PICTs: the image library's writer's (its clip region the frame, then its pixels), and
     // a frame of ten clip regions of its size, each filling the canvas anew.
@@ -117,14 +177,15 @@ int main(int argc, char** argv) {
     std::printf("the photo: %lld blocks, %.2f s, %.1f ns a block; the ceiling's block %.1f ns\n",
                 static_cast<long long>(photoWork), median(cpu.back()), perBlock * 1e9,
                 fw::DecodingCeiling::NanosecondsPerWork());
-    std::printf("%-34s %8s %14s %16s\n", "TIFF of 4000 x 4000", "CPU s", "blocks / Mpx", "blocks / MB");
+    std::printf("%-42s %7s %12s %12s %10s %9s\n", "TIFF of 4000 x 4000", "CPU s", "blocks / Mpx", "blocks / MB",
+                "charged", "of it");
     for (size_t i = 0; i < size_t(tiffs); ++i) {
-        const SampleTiff& t = kinds[i].tiff;
+        const fw::TIFFDirectory& d = probes[i].tiff;
         const double megapixels = double(kSide) * kSide / 1e6;
-        const double megabytes = megapixels * t.samples * t.bits / 8;
+        const double megabytes = double(d.strips.decodedBytes) / 1e6;
         const double blocks = median(cpu[i]) / perBlock;
-        std::printf("%-34s %8.2f %14.0f %16.0f\n", kinds[i].name, median(cpu[i]), blocks / megapixels,
-                    blocks / megabytes);
+        std::printf("%-42s %7.2f %12.0f %12.0f %10lld %8.0f%%\n", kinds[i].name, median(cpu[i]), blocks / megapixels,
+                    blocks / megabytes, static_cast<long long>(probes[i].work), 100 * blocks / double(probes[i].work));
     }
     std::printf("%-34s %8s %14s\n", "PICT of 4000 x 4000", "CPU s", "blocks / Mpx");
     const char* picts[] = {"the library's writer's (32 Mpx of canvas, 16 of pixels)",

@@ -15,7 +15,8 @@
 //   (its DC scan, its AC scan 1..63 at Al = 1, then the refinement of 1..63 41 times), and a
 //   grey 65500 x 46000 of empty blocks tagged with a profile of gamma 1.0, which its steep
 //   shadows would decode at its full size to reduce in 16 bits;
-// - the PNGs and GIFs of addPngAndGifFiles.
+// - the PNGs and GIFs of addPngAndGifFiles;
+// - the TIFFs of addTiffStripFiles.
 // Each file added alone as the main window adds it (its header, its EXIF, its thumbnail), in
 // a fresh process on 2 cores, the cases alternating: the CPU of the process and the verdict.
 // Then the files whose memory matters, each added through the main window alone in a fresh
@@ -131,13 +132,7 @@ bool addLibraryReadFiles(const QString& files, std::vector<Case>& cases) {
         kind.level = [](int, int, int) { return 0.5; };
         return sampleTiff(kind);
     };
-    SampleTiff floats;
-    floats.size = {8600, 8600};
-    floats.bits = 16;
-    floats.samples = 8;
-    floats.extraSamples = 5;
-    floats.sampleFormat = SAMPLEFORMAT_IEEEFP;
-    floats.predictor = PREDICTOR_FLOATINGPOINT;
+    const SampleTiff floats = halfFloatsWithExtras({8600, 8600});
     QByteArray regions;
     for (int i = 0; i < 100; ++i)
         regions += pictClipRegion({i % 2 ? 8699 : 8700, 8700});
@@ -180,6 +175,22 @@ std::vector<std::pair<const char*, QByteArray>> jpegWorkFiles() {
     };
 }
 
+// Writes each file of `made` (its name, its bytes, whether its peak is measured) into `files`
+// and adds it to `cases`; false when one cannot be written.
+template <size_t N>
+bool writeMade(const QString& files, const std::tuple<const char*, QByteArray, bool> (&made)[N],
+               std::vector<Case>& cases) {
+    for (const auto& [name, bytes, peak] : made) {
+        const QString path = files + "/" + name;
+        if (!write(path, bytes)) {
+            std::fprintf(stderr, "%s could not be written\n", name);
+            return false;
+        }
+        cases.push_back({name, path, peak});
+    }
+    return true;
+}
+
 // The PNGs and GIFs whose few bytes hide their cost, made into `files` as their bytes are
 // described, added to `cases`:
 // - a GIF of 1 MB: a 1 x 1 frame whose codes, of the smallest size 2, are after the clear
@@ -199,15 +210,29 @@ bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
         {"png-60-ztxt-chunks.png", pngOfTextChunks(60, 7'990'000), true},
         {"png-3-gb-of-zeros.png", pngOfTrailingZeros(3'000'000'000), false},
     };
-    for (const auto& [name, bytes, peak] : made) {
-        const QString path = files + "/" + name;
-        if (!write(path, bytes)) {
-            std::fprintf(stderr, "%s could not be written\n", name);
-            return false;
-        }
-        cases.push_back({name, path, peak});
-    }
-    return true;
+    return writeMade(files, made, cases);
+}
+
+// The TIFFs whose strips libtiff reads as they come, made into `files`, added to `cases`:
+// - grey TIFFs of 8000 x 9000 and 8000 x 5000, deflated one row a strip (1.07 and 1.04 MB),
+//   every strip naming one stream of 1 MB of empty Deflate blocks, then the row;
+// - a flat YCbCr TIFF of 8000 x 8000, its chroma subsampled 2 x 2, deflated 16 rows a strip,
+//   every strip naming one stream (4.4 KB; its peak measured too);
+// - headers of a few hundred bytes claiming 1e9 x 1e9 pixels of 32-bit floats, of 16 and of
+//   8 bits, or 2^31-1 x 1 of 64-bit floats.
+// False when one cannot be written.
+bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
+    const quint32 billion = 1'000'000'000;
+    const std::tuple<const char*, QByteArray, bool> made[] = {
+        {"tiff-9000-strips-1-mb-empty-blocks.tif", paddedStreamTiff({8000, 9000}, kTiffDeflate, 1'000'000), false},
+        {"tiff-5000-strips-1-mb-empty-blocks.tif", paddedStreamTiff({8000, 5000}, kTiffDeflate, 1'000'000), false},
+        {"tiff-ycbcr-8000-flat.tif", flatYCbCrTiff({8000, 8000}), true},
+        {"tiff-claiming-1e9-floats.tif", claimingTiff(billion, billion, 3, 32, SAMPLEFORMAT_IEEEFP, 3), false},
+        {"tiff-claiming-1e9-16-bits.tif", claimingTiff(billion, billion, 3, 16, SAMPLEFORMAT_UINT, 2), false},
+        {"tiff-claiming-1e9-8-bits.tif", claimingTiff(billion, billion, 1, 8, SAMPLEFORMAT_UINT, 2), false},
+        {"tiff-claiming-2^31-doubles.tif", claimingTiff(0x7FFFFFFF, 1, 3, 64, SAMPLEFORMAT_IEEEFP, 1), false},
+    };
+    return writeMade(files, made, cases);
 }
 
 } // namespace
@@ -262,7 +287,7 @@ int main(int argc, char** argv) {
         cases.push_back(
             {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif")});
     }
-    if (!addLibraryReadFiles(files, cases)) return 1;
+    if (!addLibraryReadFiles(files, cases) || !addTiffStripFiles(files, cases)) return 1;
     for (const auto& [name, bytes] : jpegWorkFiles()) {
         if (!write(path(name), bytes)) return 1;
         cases.push_back({name, path(name)});

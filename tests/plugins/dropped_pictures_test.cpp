@@ -8,6 +8,7 @@
 #include "support/DroppedWork.h"
 #include "support/GifFiles.h"
 #include "support/PictureFixtures.h"
+#include "support/SampleTiffs.h"
 #include "support/TempRoot.h"
 #include "support/TiffFixtures.h"
 
@@ -26,6 +27,15 @@ QByteArray detailedGif(int width, int height) {
         for (int x = 0; x < width; ++x)
             picture.frame.indices.push_back(uchar((x + 3 * y) % 256));
     return gifOf(picture);
+}
+
+// Half floats, which the image library reads.
+QByteArray halfFloatTiff(int width, int height) {
+    SampleTiff kind;
+    kind.size = {width, height};
+    kind.bits = 16;
+    kind.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    return sampleTiff(kind);
 }
 
 // Runs `work` whole, then dropped at a third of its steps of `stage`; what the drop left
@@ -54,9 +64,11 @@ TEST(DroppedPictures, APhotoNobodyWaitsForAnyMoreStopsWhicheverLibraryReadsIt) {
         QByteArray bytes;
         WorkStep stage;
     } photos[] = {
-        // The image library, turned as stored: as it reads, and as its pixels are copied.
-        {"photo.tif", quadrantTiff(QSize(1500, 1000), 8), WorkStep::LibraryProgress},
-        {"photo.tif", quadrantTiff(QSize(1500, 1000), 8), WorkStep::LibraryCopied},
+        // libtiff, turned as stored, strip by strip.
+        {"photo.tif", quadrantTiff(QSize(1500, 1000), 8), WorkStep::TIFFStrip},
+        // The image library: as it reads, and as its pixels are copied.
+        {"floats.tif", halfFloatTiff(1500, 1000), WorkStep::LibraryProgress},
+        {"floats.tif", halfFloatTiff(1500, 1500), WorkStep::LibraryCopied},
         {"photo.png", encodedPicture(detailed, "PNG"), WorkStep::FileRead}, // libpng, as it reads
         {"photo.gif", detailedGif(1500, 1000), WorkStep::FileRead},         // giflib, as it reads
         {"photo.jpg", encodedPicture(detailed, "JPEG"), WorkStep::JPEGRow}, // libjpeg, row by row

@@ -290,20 +290,24 @@ TEST(PictureDecoders, ATiffIsChargedTheWorkOfItsSamplesByTheirBytes) {
 }
 
 // A TIFF whose decoding takes far more than it was charged, as one whose cost a count missed
-// would (charged nothing here), stops as the library reports its progress and is refused.
+// would (charged nothing here), stops and is refused, whoever reads it: libtiff between its
+// strips, the image library as it reports its progress.
 TEST(PictureDecoders, ATiffDecodingFarBeyondItsChargeIsRefused) {
     TempRoot root;
-    SampleTiff kind;
-    kind.size = {3200, 3200}; // some two seconds of a core
-    kind.bits = 16;
-    kind.samples = 8;
-    kind.extraSamples = 5;
-    kind.sampleFormat = SAMPLEFORMAT_IEEEFP;
-    kind.predictor = PREDICTOR_FLOATINGPOINT;
-    const fw::FolderItem file(root.write("floats.tif", sampleTiff(kind)).toStdString());
-    ASSERT_TRUE(fw::Picture::ProbeFile(file).Opens());
-    fw::DecodingCeiling::SetChargedShareForTests(0);
-    const fw::PicturePtr picture = fw::Picture::Open(file, {128, 128});
-    fw::DecodingCeiling::SetChargedShareForTests(1);
-    EXPECT_FALSE(picture);
+    SampleTiff deep; // RGB of 16 bits, a strip of grain repeated, read by libtiff
+    deep.size = {4000, 3000};
+    deep.bits = 16;
+    deep.compression = COMPRESSION_LZW;
+    deep.predictor = PREDICTOR_HORIZONTAL;
+    deep.level = [](int x, int y, int s) { return double((x * 7919 + y * 104729 + s * 31) % 1009) / 1009; };
+    const SampleTiff floats = halfFloatsWithExtras({3200, 3200}); // the image library's: some two seconds
+    for (const auto& [name, kind] : {std::pair{"deep.tif", deep}, std::pair{"floats.tif", floats}}) {
+        SCOPED_TRACE(name);
+        const fw::FolderItem file(root.write(name, sampleTiff(kind)).toStdString());
+        ASSERT_TRUE(fw::Picture::ProbeFile(file).Opens());
+        fw::DecodingCeiling::SetChargedShareForTests(0);
+        const fw::PicturePtr picture = fw::Picture::Open(file, {128, 128});
+        fw::DecodingCeiling::SetChargedShareForTests(1);
+        EXPECT_FALSE(picture);
+    }
 }

@@ -12,6 +12,7 @@
 #include "preparation/PreparationSettings.h"
 #include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
+#include "support/EncodedTiffs.h"
 #include "support/JpegSegments.h"
 #include "support/TempRoot.h"
 
@@ -20,7 +21,9 @@
 #include <QImage>
 #include <QJsonObject>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace ModulePrepPhoto;
 using namespace colours;
@@ -520,4 +523,57 @@ TEST_F(PhotoColours, APhotoOf16BitsIsRenderedFromThem) {
         if (c.profile.isEmpty())
             EXPECT_EQ(fw::Picture::Open(file)->image().convertToFormat(QImage::Format_RGB32), shown);
     }
+}
+
+// A smooth photo in each encoding raw converters and editors write TIFFs in, of 8 and 16 bits
+// (uncompressed, LZW and Deflate with the predictor, Deflate in tiles, CMYK LZW), prepared at
+// its own size at the best quality: its web photo is GraphicsMagick's picture of the TIFF, but
+// for what JPEG's coding changes.
+TEST_F(PhotoColours, TheWebPhotoOfATiffOfEachEncodingIsTheImageLibrarysPictureOfIt) {
+    QImage picture(240, 180, QImage::Format_RGBX64);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const double u = double(x) / picture.width(), v = double(y) / picture.height();
+            const auto level = [](double f) { return quint16(std::clamp(f, 0.0, 1.0) * 65535 + 0.5); };
+            picture.setPixelColor(x, y, QColor::fromRgba64(level(0.5 + 0.4 * std::sin(6 * u + 2 * v)),
+                                                           level(0.2 + 0.7 * v * u), level(0.8 - 0.6 * u * (1 - v))));
+        }
+    options->texts["ChTail"] = "240";
+    options->sliders["SLQualite"] = 100;
+    const struct {
+        const char* name;
+        int photometric, compression, predictor;
+        QSize tile;
+    } encodings[] = {
+        {"uncompressed", PHOTOMETRIC_RGB, COMPRESSION_NONE, PREDICTOR_NONE, {}},
+        {"LZW with the predictor", PHOTOMETRIC_RGB, COMPRESSION_LZW, PREDICTOR_HORIZONTAL, {}},
+        {"Deflate in tiles", PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, {256, 256}},
+        {"Deflate with the predictor", PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, {}},
+        {"CMYK LZW", PHOTOMETRIC_SEPARATED, COMPRESSION_LZW, PREDICTOR_NONE, {}},
+    };
+    for (const auto& e : encodings)
+        for (const int bits : {8, 16}) {
+            SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(bits) + " bits");
+            TiffEncoding encoding{e.name};
+            encoding.bits = bits, encoding.photometric = e.photometric, encoding.compression = e.compression;
+            encoding.predictor = e.predictor, encoding.tile = e.tile;
+            const QByteArray tiff = encodedTiff(picture, encoding);
+            ASSERT_TRUE(prepare("smooth.tif", tiff));
+            const QImage web = QImage::fromData(made("Vue.jpg"));
+            const QImage shown = imageLibraryRGB(tiff, "TIFF");
+            ASSERT_EQ(web.size(), picture.size());
+            ASSERT_EQ(shown.size(), picture.size());
+            std::vector<int> differences;
+            for (int y = 0; y < web.height(); ++y)
+                for (int x = 0; x < web.width(); ++x) {
+                    const QRgb a = web.pixel(x, y), b = shown.pixel(x, y);
+                    for (const int d :
+                         {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))})
+                        differences.push_back(d);
+                }
+            std::sort(differences.begin(), differences.end());
+            const double mean = std::accumulate(differences.begin(), differences.end(), 0.0) / differences.size();
+            EXPECT_LE(mean, 1.0);
+            EXPECT_LE(differences[differences.size() * 95 / 100], 3);
+        }
 }

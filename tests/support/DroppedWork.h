@@ -52,7 +52,8 @@ public:
 
     static const char* Name(fw::WorkStep step) {
         static const char* const kNames[] = {"file reads",     "JPEG rows",          "rows looked through",
-                                             "encoder writes", "library progresses", "library bands"};
+                                             "encoder writes", "library progresses", "library bands",
+                                             "TIFF strips"};
         return kNames[int(step)];
     }
     static std::string Describe(const Steps& steps) {

@@ -129,3 +129,16 @@ inline QByteArray sampleTiff(const SampleTiff& kind) {
     QFile file(QString::fromLocal8Bit(whole));
     return ok && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// RGB of half floats with five extra samples, their floating-point predictor: the dearest
+// kind of samples the image library reads, for each pixel.
+inline SampleTiff halfFloatsWithExtras(QSize size) {
+    SampleTiff kind;
+    kind.size = size;
+    kind.bits = 16;
+    kind.samples = 8;
+    kind.extraSamples = 5;
+    kind.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    kind.predictor = PREDICTOR_FLOATINGPOINT;
+    return kind;
+}

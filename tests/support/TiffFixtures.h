@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QtEndian>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -211,4 +212,127 @@ inline QByteArray chainedPagesTiff(int pages, const std::vector<TiffEntry>& late
         appendTiffDirectory(file, entries, p + 1 < pages ? next : 0);
     }
     return file;
+}
+
+// A TIFF of one directory of these entries, each strip of `strips` naming the same `stream`
+// (one strip: its offset and count in their entries). The entries' own values stand first,
+// the strips' places after them, then the stream.
+inline QByteArray sharedStreamTiff(std::vector<TiffEntry> entries, quint32 strips, const QByteArray& stream) {
+    const quint32 placesAt = tiffDataAt(entries.size() + 2), countsAt = placesAt + 4 * strips,
+                  streamAt = strips > 1 ? countsAt + 4 * strips : placesAt;
+    entries.push_back({273, kTiffLong, strips, strips > 1 ? placesAt : streamAt});
+    entries.push_back({279, kTiffLong, strips, strips > 1 ? countsAt : quint32(stream.size())});
+    std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
+    QByteArray places;
+    if (strips > 1) {
+        for (quint32 i = 0; i < strips; ++i)
+            appendTiff32(places, streamAt);
+        for (quint32 i = 0; i < strips; ++i)
+            appendTiff32(places, quint32(stream.size()));
+    }
+    return tiffOfDirectory(entries, places + stream);
+}
+
+// The compressions a padded stream is made in (TIFF's numbers).
+enum TiffStreamCompression { kTiffLZW = 5, kTiffDeflate = 8, kTiffPackBits = 32773 };
+
+// `row` coded as a strip of `compression` after `padding` bytes that make nothing: empty
+// Deflate blocks (of the fixed Huffman code, ten bits each), LZW's clear codes (nine bits
+// each), PackBits' no-op bytes.
+inline QByteArray paddedStream(const QByteArray& row, TiffStreamCompression compression, qint64 padding) {
+    QByteArray stream;
+    if (compression == kTiffDeflate) {
+        const QByteArray zlib = qCompress(row, 9).mid(4); // header, raw Deflate, Adler-32
+        stream = zlib.left(2);
+        while (stream.size() - 2 < padding)
+            stream.append(QByteArray("\x02\x08\x20\x80\x00", 5)); // four empty blocks
+        return stream + zlib.mid(2);
+    }
+    if (compression == kTiffPackBits) {
+        stream = QByteArray(padding, char(0x80));
+        for (qsizetype at = 0; at < row.size(); at += 128) {
+            const QByteArray run = row.mid(at, 128);
+            stream.append(char(run.size() - 1)).append(run);
+        }
+        return stream;
+    }
+    // LZW, codes of 9 bits, most significant first: a clear code before every 200 literals
+    // keeps them at 9 bits.
+    quint64 bits = 0;
+    int held = 0;
+    const auto code = [&](int value) {
+        bits = bits << 9 | quint64(value);
+        for (held += 9; held >= 8; held -= 8)
+            stream.append(char(bits >> (held - 8)));
+    };
+    for (qint64 i = 0; i < padding * 8 / 9; ++i)
+        code(256);
+    for (qsizetype at = 0; at < row.size(); ++at) {
+        if (at % 200 == 0) code(256);
+        code(uchar(row[at]));
+    }
+    code(257);
+    if (held > 0) stream.append(char(bits << (8 - held)));
+    return stream;
+}
+
+// A grey TIFF of `size`, one row a strip, whose strips all name one stream: the row (a level
+// across) coded after `padding` bytes that make nothing (paddedStream). A few hundred bytes
+// besides the padding and the strips' places.
+inline QByteArray paddedStreamTiff(QSize size, TiffStreamCompression compression, qint64 padding) {
+    QByteArray row(size.width(), '\0');
+    for (int x = 0; x < size.width(); ++x)
+        row[x] = char(x * 255 / size.width());
+    return sharedStreamTiff({{256, kTiffLong, 1, quint32(size.width())},
+                             {257, kTiffLong, 1, quint32(size.height())},
+                             {258, kTiffShort, 1, 8},
+                             {259, kTiffShort, 1, quint32(compression)},
+                             {262, kTiffShort, 1, 1},
+                             {277, kTiffShort, 1, 1},
+                             {278, kTiffLong, 1, 1}},
+                            quint32(size.height()), paddedStream(row, compression, padding));
+}
+
+// A flat YCbCr TIFF of `size`, its chroma subsampled 2 x 2, deflated 16 rows a strip, whose
+// strips all name one stream: 8000 x 8000 take 4.4 KB.
+inline QByteArray flatYCbCrTiff(QSize size) {
+    constexpr int kRows = 16;
+    QByteArray blocks;
+    for (int i = 0; i < (size.width() + 1) / 2 * kRows / 2; ++i)
+        blocks.append(QByteArray("\x80\x80\x80\x80\x5A\xB4", 6)); // four lumas, then Cb and Cr
+    return sharedStreamTiff({{256, kTiffLong, 1, quint32(size.width())},
+                             {257, kTiffLong, 1, quint32(size.height())},
+                             {258, kTiffShort, 1, 8},
+                             {259, kTiffShort, 1, 8},
+                             {262, kTiffShort, 1, 6},
+                             {277, kTiffShort, 1, 3},
+                             {278, kTiffLong, 1, kRows},
+                             {530, kTiffShort, 2, 2 | 2 << 16}},
+                            quint32((size.height() + kRows - 1) / kRows), qCompress(blocks, 9).mid(4));
+}
+
+// A TIFF of a few hundred bytes whose header claims `width` x `height` pixels of `samples`
+// samples of `bits` (of `format`: 1 integers, 3 floating point), deflated with `predictor`,
+// one row a strip, the strips' places beyond its end.
+inline QByteArray claimingTiff(quint32 width, quint32 height, int samples, int bits, int format, int predictor) {
+    QByteArray data;
+    for (int s = 0; s < 3; ++s)
+        appendTiff16(data, quint16(bits));
+    for (int s = 0; s < 3; ++s)
+        appendTiff16(data, quint16(format));
+    data.append(QByteArray(64, '\x5A'));
+    const quint32 dataAt = tiffDataAt(12);
+    return tiffOfDirectory({{256, kTiffLong, 1, width},
+                            {257, kTiffLong, 1, height},
+                            {258, kTiffShort, quint32(samples), samples == 1 ? quint32(bits) : dataAt},
+                            {259, kTiffShort, 1, 8},
+                            {262, kTiffShort, 1, samples == 1 ? 1u : 2u},
+                            {273, kTiffLong, height, 1u << 30},
+                            {277, kTiffShort, 1, quint32(samples)},
+                            {278, kTiffLong, 1, 1},
+                            {279, kTiffLong, height, (1u << 30) + 8},
+                            {284, kTiffShort, 1, 1},
+                            {317, kTiffShort, 1, quint32(predictor)},
+                            {339, kTiffShort, quint32(samples), samples == 1 ? quint32(format) : dataAt + 6}},
+                           data);
 }

@@ -1,10 +1,8 @@
 #pragma once
-// The program's TIFF reader behind a gate a test holds, to see what the program does while a
-// photo is being decoded. Installed once for the whole process, as a decoder is never
-// replaced while it may run; open until held.
-#include "framework/imaging/Picture.h"
-#include "plugins/GMImageMBS.h"
-#include "plugins/GMPictureReader.h"
+// The program's TIFF reading behind a gate a test holds, to see what the program does while a
+// photo is being decoded: each TIFF's reading waits at its start. Installed once for the whole
+// process; open until held.
+#include "framework/imaging/TIFFReader.h"
 
 #include <chrono>
 #include <climits>
@@ -17,12 +15,7 @@ public:
     static TiffGate& Installed() {
         static TiffGate* gate = [] {
             auto* g = new TiffGate; // never destroyed: a decoding may end after the tests
-            fw::Picture::SetDecoder(fw::PictureFormat::TIFF,
-                                    {[g](const QByteArray& bytes, bool inSRGB, const QSize& size) {
-                                         g->pass();
-                                         return GMDecodePicture(bytes, fw::PictureFormat::TIFF, inSRGB, size);
-                                     },
-                                     GMImageMBS::kBytesPerPixel});
+            fw::SetTIFFReadObserver([] { Installed().pass(); });
             return g;
         }();
         return *gate;

@@ -19,6 +19,7 @@ enum class WorkStep {
     Encoded,         // bytes of a JPEG encoded
     LibraryProgress, // the image library telling how far its reading or turning has gone
     LibraryCopied,   // a band of rows copied out of the image library
+    TIFFStrip,       // a TIFF's strip or tile about to be decoded
 };
 
 class WorkQueue {

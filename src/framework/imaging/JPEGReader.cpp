@@ -478,7 +478,7 @@ void readScans(Reading& r) {
 } // namespace
 
 QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)(),
-                const JPEGRows& sink) {
+                const JPEGRows& sink, const JPEGComponents* told) {
     const auto r = std::make_unique<Reading>(device, stop);
     if (const int jumped = setjmp(r->back)) {
         arithmeticScanEnded(*r);
@@ -496,6 +496,11 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     r->ceilingWork = charged.work;
     // Whatever it allocates beyond the charge fails, rather than grow.
     r->SetCap(JPEGLibraryBytes(charged, divisor));
+    if (told) {
+        const int components = told->colourSpace == JCS_GRAYSCALE ? 1 : told->colourSpace == JCS_CMYK ? 4 : 3;
+        if (info.num_components != components) refuse(*r, "its components are not those its container tells");
+        info.jpeg_color_space = J_COLOR_SPACE(told->colourSpace);
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // Straight into the pictures' own 32-bit layout, opaque, so no copy follows.
     info.out_color_space =
@@ -520,7 +525,10 @@ QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool 
     if (cmyk) {
         // Through the file's CMYK profile, where it carries one; its samples are inverted
         // where its Adobe segment says so, as Adobe's applications write them.
-        r->inks.emplace(charged.profile, info.saw_Adobe_marker);
+        if (told)
+            r->inks.emplace(told->inksProfile, false);
+        else
+            r->inks.emplace(charged.profile, info.saw_Adobe_marker);
         r->cmykRow.resize(size_t(info.output_width) * 4);
     }
     // The rows of a file of one scan whose data has ended are decoded to the row of groups

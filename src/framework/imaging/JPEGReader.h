@@ -105,9 +105,20 @@ constexpr qint64 kMaxJPEGWork = 40'000'000;
 // shows it.
 // Given `rows`, the rows are handed to it as they are decoded, from the top (a CMYK file's
 // rendered), none of them held beyond it: the image returned, on success, is of one row.
+// Given `told`, the components are read as a container of JPEG streams (a TIFF) tells them
+// rather than as the stream's markers do; a stream of another number of components is refused.
 using JPEGRows = std::function<void(int y, const QRgb* row)>;
+struct JPEGComponents;
 QImage ReadJPEG(QIODevice& device, int divisor, const JPEGHeader& charged, bool (*stop)(),
-                const JPEGRows& rows = {});
+                const JPEGRows& rows = {}, const JPEGComponents* told = nullptr);
+
+// How a container tells its streams' components, as its own tags say (a TIFF's photometric):
+// the colour space they are coded in (libjpeg's J_COLOR_SPACE: YCbCr, RGB, grey, or CMYK, its
+// inks as they are, never inverted), and the CMYK profile those inks render through.
+struct JPEGComponents {
+    int colourSpace = 0;
+    QByteArray inksProfile;
+};
 
 // For tests: called on the decoding thread once the last row is read, while the library
 // still holds all it allocated, with the library's decompression state (a

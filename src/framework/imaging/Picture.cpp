@@ -15,6 +15,8 @@
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/PictureWork.h"
+#include "framework/imaging/SaturatingArithmetic.h"
+#include "framework/imaging/TIFFReader.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -104,7 +106,8 @@ bool byQt(PictureFormat format) {
 
 // A format read by a reader of this library over the format's own library, as it goes.
 bool byOwnReader(PictureFormat format) {
-    return format == PictureFormat::JPEG || format == PictureFormat::PNG || format == PictureFormat::GIF;
+    return format == PictureFormat::JPEG || format == PictureFormat::PNG || format == PictureFormat::GIF ||
+           format == PictureFormat::TIFF;
 }
 
 std::unique_ptr<Source> sourceOf(const FolderItem& file) {
@@ -121,7 +124,8 @@ std::unique_ptr<Source> sourceOf(const FolderItem& file) {
         source->reader.setAutoTransform(true);
     } else if (byOwnReader(source->format)) {
         // Read in the reader's own chunks straight from the file: the marker segments a
-        // JPEG's reader seeks over are not read into a buffer first.
+        // JPEG's reader seeks over, a TIFF's strips libtiff seeks to, are not read into a
+        // buffer first.
         source->file.close();
         if (!file.Open(source->file, QIODevice::ReadOnly | QIODevice::Unbuffered)) return nullptr;
     } else if (!decoderOf(source->format)) {
@@ -166,26 +170,60 @@ qint64 qtBytesPerPixel(const Picture::Probe& probe, bool reduced) {
     return bytes;
 }
 
+// A TIFF read on the program's own road (TIFFReader.h), not by its decoder.
+bool ownTIFF(const Picture::Probe& probe) {
+    if (probe.format != PictureFormat::TIFF) return false;
+    const TIFFRoad road = TIFFRoadOf(probe.tiff);
+    return road == TIFFRoad::Rows || road == TIFFRoad::RGBA;
+}
+
+// Whether a TIFF read on its own road to make a picture of `target` is reduced as its rows
+// come: it is wanted smaller, on neither side larger.
+bool tiffReduced(const Picture::Probe& probe, const QSize& target) {
+    return target != probe.size && target.width() <= probe.size.width() && target.height() <= probe.size.height();
+}
+
+// What reading a TIFF on its own road holds to make a picture of `target`: what the reading
+// holds (TIFFReadingBytes) and, reduced as its rows come, the reduction's sums and the reduced
+// picture, with its turned copy; otherwise the picture whole in 32 bits a pixel, each row put
+// upright as it comes (UprightRows), and its copy at `target` where it is brought to another
+// size.
+qint64 tiffCost(const Picture::Probe& probe, const QSize& target) {
+    const qint64 reading = TIFFReadingBytes(probe.tiff);
+    const qint64 targetPixels = SaturatedProduct(target.width(), target.height());
+    if (tiffReduced(probe, target))
+        return SaturatedSum(SaturatedSum(reading, SaturatedProduct(80, target.width())),
+                            SaturatedProduct(turned(probe) ? 8 : 4, targetPixels));
+    // A turned picture's rows are put upright a band of 32 at a time.
+    const qint64 pixels = SaturatedProduct(probe.size.width(), probe.size.height());
+    const qint64 band = turned(probe) ? SaturatedProduct(128, probe.storedSize.width()) : 0;
+    return SaturatedSum(SaturatedSum(SaturatedSum(reading, band), SaturatedProduct(4, pixels)),
+                        target != probe.size ? SaturatedProduct(4, targetPixels) : 0);
+}
+
 // What decoding the file at `divisor` holds to make a picture of `target`; for a JPEG, with
 // what its library holds of its own (the whole picture's coefficients, for a file of several
-// scans).
+// scans). No header makes it overflow: it saturates.
 qint64 costAt(const Picture::Probe& probe, const QSize& target, int divisor) {
+    if (ownTIFF(probe)) return tiffCost(probe, target);
     const QSize decoded = reducedBy(probe.storedSize, divisor);
-    const qint64 pixels = qint64(decoded.width()) * decoded.height();
-    if (probe.format == PictureFormat::JPEG)
-        return pixels * qtBytesPerPixel(probe, decoded != target) + JPEGLibraryBytes(probe.jpeg, divisor);
-    if (probe.format == PictureFormat::PNG)
-        return pixels * qtBytesPerPixel(probe, decoded != target) + PNGLibraryBytes(probe.png);
+    const qint64 pixels = SaturatedProduct(decoded.width(), decoded.height());
+    const auto held = [&](qint64 pixels, qint64 library) {
+        return SaturatedSum(SaturatedProduct(pixels, qtBytesPerPixel(probe, decoded != target)), library);
+    };
+    if (probe.format == PictureFormat::JPEG) return held(pixels, JPEGLibraryBytes(probe.jpeg, divisor));
+    if (probe.format == PictureFormat::PNG) return held(pixels, PNGLibraryBytes(probe.png));
     // A GIF's frame overhanging its screen is decoded across its whole width: charged as a
     // picture of the pixels it decodes where they are more, so that no frame decodes more
     // than a picture that opens holds.
     if (probe.format == PictureFormat::GIF)
-        return std::max(pixels, GIFDecodedPixels(probe.gif)) * qtBytesPerPixel(probe, decoded != target) +
-               GIFLibraryBytes(probe.gif);
-    if (byQt(probe.format)) return pixels * qtBytesPerPixel(probe, decoded != target);
+        return held(std::max(pixels, GIFDecodedPixels(probe.gif)), GIFLibraryBytes(probe.gif));
+    if (byQt(probe.format)) return held(pixels, 0);
     // The file's bytes read whole, a copy the decoder may make and the library's own, and
     // what libjpeg holds for a JPEG stream inside.
-    return pixels * decoderOf(probe.format)->bytesPerPixel + 3 * probe.fileBytes + probe.embeddedLibraryBytes;
+    const Picture::Decoder* decoder = decoderOf(probe.format);
+    return SaturatedSum(SaturatedProduct(pixels, decoder ? decoder->bytesPerPixel : 8),
+                        SaturatedSum(SaturatedProduct(3, probe.fileBytes), probe.embeddedLibraryBytes));
 }
 
 // Whether the picture, wanted in sRGB at `target`, is reduced in 16 bits a sample before it
@@ -237,11 +275,14 @@ qint64 renderingCost(const Picture::Probe& probe) {
         return probe.jpeg.profile.isEmpty() ? 0 : RenderingBytes(probe.jpeg.profile.size());
     if (probe.format == PictureFormat::PNG)
         return probe.profile.isEmpty() ? 0 : RenderingBytes(probe.profile.size());
+    // A TIFF read on its own road: its profile, or its CMYK one, which its inks render through.
+    if (ownTIFF(probe)) return probe.tiff.profile.isEmpty() ? 0 : RenderingBytes(probe.tiff.profile.size());
     return RenderingBytes(std::min(probe.fileBytes, kMaxProfileBytes));
 }
 
 // What decoding the file holds to make a picture of `target`.
 qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    if (ownTIFF(probe)) return SaturatedSum(tiffCost(probe, target), renderingCost(probe));
     // Reduced row by row: the library's own, a row, the reduction's sums (three rows of
     // three 64-bit sums a reduced pixel) and the reduced picture, with its turned copy.
     if (jpegRowsRendering(probe, target, inSRGB))
@@ -311,11 +352,11 @@ qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRG
                pixels / (probe.jpeg.components == 4 ? kJPEGInkPixelsPerWork : kJPEGPixelsPerWork) +
                rows * kJPEGRowWork;
     }
-    // Read by the image library: its pixels, its samples or its drawing, and the JPEG data
-    // inside, as measured against a photo's blocks (PictureWork.h).
+    // Read by libtiff or the image library: its pixels, its samples or its drawing, and the
+    // JPEG data inside, as measured against a photo's blocks (PictureWork.h).
     case PictureFormat::TIFF:
     case PictureFormat::PICT:
-        return probe.work * kCeilingBlocksPerPhotoBlock;
+        return SaturatedProduct(probe.work, kCeilingBlocksPerPhotoBlock);
 
     // libpng inflating the file's data and making the image's rows: a block of work's CPU
     // makes 9 to 10 bytes of a flat picture's rows, and of a grainy photo's reads 2.5 to 4
@@ -336,6 +377,36 @@ qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRG
     default:
         return (pixels + probe.fileBytes) / 4;
     }
+}
+
+// A TIFF's first directory as libtiff reads it, its strips walked and its JPEG streams charged:
+// read on its own road (TIFFReader.h), turned upright here, or by its decoder, the image
+// library's, which turns it itself (only its size is turned here). Nothing where the file is
+// refused.
+void probeTIFF(Source& source, Picture::Probe& probe) {
+    const std::optional<TIFFDirectory> directory = ReadTIFFDirectory(source.file);
+    if (!directory) return;
+    const char* refused = directory->strips.refused;
+    if (!refused && directory->jpeg.Current() == EmbeddedJPEGs::Verdict::Refused)
+        refused = "its JPEG strips are refused";
+    if (!refused && TIFFRoadOf(*directory) == TIFFRoad::None) refused = "no reader here reads its pixels";
+    if (refused) {
+        qWarning("TIFF: %s; refused", refused);
+        return;
+    }
+    probe.tiff = *directory;
+    probe.storedSize = directory->size;
+    probe.format = PictureFormat::TIFF;
+    if (ownTIFF(probe)) {
+        probe.upright = TransformationOf(directory->orientation);
+        if (!TIFFInkRows(*directory)) probe.profile = SoundProfile(directory->profile);
+    } else {
+        probe.upright = directory->orientation >= 5 ? QImageIOHandler::TransformationRotate90
+                                                    : QImageIOHandler::TransformationNone;
+    }
+    probe.embeddedWork = directory->jpeg.Work();
+    probe.embeddedLibraryBytes = directory->jpeg.LibraryBytes();
+    probe.work = SaturatedSum(TIFFPixelsWork(*directory, source.file.size()), directory->jpeg.Work());
 }
 
 // What the source's header tells, read once.
@@ -359,6 +430,8 @@ Picture::Probe probeOf(Source& source) {
         probe.storedSize = source.reader.size();
         probe.qtFormat = source.reader.imageFormat();
         probe.upright = source.reader.transformation();
+    } else if (source.format == PictureFormat::TIFF) {
+        probeTIFF(source, probe);
     } else {
         // Its decoder turns it upright itself: only its size is turned here.
         const StoredHeader stored = ReadStoredHeader(source.file, source.format);
@@ -374,8 +447,9 @@ Picture::Probe probeOf(Source& source) {
     if (upright.isEmpty()) return {};
     probe.size = upright;
     probe.format = source.format;
-    // Beyond the budget even at its smallest, or asking more work than a photo does.
-    const QSize smallest(1, 1);
+    // Beyond the budget even at its smallest (a TIFF read on its own road: at its own size, which
+    // its high-resolution copy is made at), or asking more work than a photo does.
+    const QSize smallest = ownTIFF(probe) ? probe.size : QSize(1, 1);
     probe.tooLarge = costAt(probe, smallest, divisorFor(probe, smallest)) > Picture::MaxBytes ||
                      probe.jpeg.work > kMaxJPEGWork || probe.work > kMaxJPEGWork;
     return probe;
@@ -472,8 +546,8 @@ QImage decodeByQt(Source& source, const Picture::Probe& probe, const QSize& size
 // `target` where its decoder reduced it there (rendered from 16 bits a sample).
 Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe, bool inSRGB, const QSize& target) {
     // Charged for the bytes the header was read from.
-    if (source.file.size() != probe.fileBytes || source.file.size() > Picture::MaxBytes ||
-        !source.file.seek(0))
+    if (!decoderOf(source.format) || source.file.size() != probe.fileBytes ||
+        source.file.size() > Picture::MaxBytes || !source.file.seek(0))
         return {};
     try {
         // Read a piece at a time: a large file takes a while to come, and work dropped
@@ -502,6 +576,108 @@ Picture::Decoded decodeOwn(Source& source, const Picture::Probe& probe, bool inS
     } catch (...) {
         return {}; // a decoder that failed to keep its promise still refuses the file only
     }
+}
+
+// The rows of a picture of `stored` size put into `upright` as they come, from the top, where
+// they lie once the picture is turned `how` (as Picture::Upright turns it: mirrored, then turned
+// a quarter clockwise). Turned, a row is a column: a band of rows is held and written out
+// across, a few pixels of each row of `upright` at a time, as the picture's memory lies.
+class UprightRows {
+public:
+    UprightRows(QImage& upright, QImageIOHandler::Transformations how, const QSize& stored)
+        : upright_(upright), stored_(stored), mirror_(how & QImageIOHandler::TransformationMirror),
+          flip_(how & QImageIOHandler::TransformationFlip), turned_(how & QImageIOHandler::TransformationRotate90) {
+        if (turned_) band_.resize(size_t(kBandRows) * size_t(stored.width()));
+    }
+
+    void Add(int y, const QRgb* row) {
+        const int width = stored_.width();
+        if (!turned_) {
+            auto* line = reinterpret_cast<QRgb*>(upright_.scanLine(flip_ ? stored_.height() - 1 - y : y));
+            if (mirror_)
+                std::reverse_copy(row, row + width, line);
+            else
+                std::copy(row, row + width, line);
+            return;
+        }
+        if (held_ == 0) top_ = y;
+        std::copy(row, row + width, band_.begin() + qsizetype(held_++) * width);
+        if (held_ == kBandRows || y == stored_.height() - 1) flush();
+    }
+
+private:
+    static constexpr int kBandRows = 32;
+
+    // Stored row y lies in the column (height - 1 - y) of the upright picture, (y itself where
+    // it is flipped first); stored column x in its row x (width - 1 - x where mirrored first).
+    void flush() {
+        const int width = stored_.width(), height = stored_.height();
+        for (int x = 0; x < width; ++x) {
+            auto* line = reinterpret_cast<QRgb*>(upright_.scanLine(mirror_ ? width - 1 - x : x));
+            for (int i = 0; i < held_; ++i) {
+                const int y = top_ + i;
+                line[flip_ ? y : height - 1 - y] = band_[size_t(i) * size_t(width) + size_t(x)];
+            }
+        }
+        held_ = 0;
+    }
+
+    QImage& upright_;
+    const QSize stored_;
+    const bool mirror_, flip_, turned_;
+    std::vector<QRgb> band_;
+    int top_ = 0, held_ = 0;
+};
+
+// A TIFF read on its own road (TIFFReader.h) to make a picture of `target`, upright. Wanted
+// smaller, it is reduced as its rows come, in 16 bits a sample, the reduced rows rendered from
+// them through its profile where its samples are of 16 bits or its profile's shadows steep
+// (RenderedBeforeReducing; the profile has then served), rounded to 8 bits otherwise. Whole
+// otherwise, each row put upright as it comes, 16-bit samples rendered or rounded likewise;
+// brought to `target` after.
+Picture::Decoded decodeTIFF(Source& source, const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    const TIFFDirectory& d = probe.tiff;
+    const bool reduced = tiffReduced(probe, target), deep = TIFFDeepRows(d);
+    std::shared_ptr<const SixteenBitRendering> rendering;
+    if (inSRGB && !probe.profile.isEmpty() && (deep || (reduced && RenderedBeforeReducing(probe.profile))))
+        rendering = SixteenBitRendering::Of(probe.profile);
+    if (rendering && rendering->Grey() && !TIFFGreyRows(d)) rendering = nullptr;
+    Picture::Decoded decoded(QImage(), rendering ? QByteArray() : probe.profile);
+    // A row of 16-bit samples into 32-bit pixels.
+    const auto narrowed = [&](const quint16* rgbx, QRgb* out, int width) {
+        if (rendering) {
+            rendering->Render(rgbx, out, width);
+            return;
+        }
+        for (int x = 0; x < width; ++x, rgbx += 4)
+            out[x] = qRgb(EightBitLevel(rgbx[0]), EightBitLevel(rgbx[1]), EightBitLevel(rgbx[2]));
+    };
+    const QSize stored = turned(probe) ? target.transposed() : target;
+    QImage out(reduced ? stored : probe.size, QImage::Format_RGB32);
+    if (out.isNull()) return {};
+    bool read = false;
+    if (reduced) {
+        out.fill(Qt::black); // opaque: a rendering writes the colours only
+        Reduction16 reduction(d.size, stored, deep, [&](int y, const quint16* row) {
+            narrowed(row, reinterpret_cast<QRgb*>(out.scanLine(y)), out.width());
+        });
+        read = ReadTIFF(source.file, d, &WorkQueue::Dropped, [&](int, const uchar* row) { reduction.Add(row); });
+        out = read ? Picture::Upright(std::move(out), probe.upright) : QImage();
+    } else {
+        std::vector<QRgb> line(deep ? size_t(d.size.width()) : 0);
+        UprightRows upright(out, probe.upright, d.size);
+        read = ReadTIFF(source.file, d, &WorkQueue::Dropped, [&](int y, const uchar* row) {
+            if (deep) {
+                std::fill(line.begin(), line.end(), 0xFF000000u);
+                narrowed(reinterpret_cast<const quint16*>(row), line.data(), d.size.width());
+                row = reinterpret_cast<const uchar*>(line.data());
+            }
+            upright.Add(y, reinterpret_cast<const QRgb*>(row));
+        });
+    }
+    if (!read || WorkQueue::Dropped()) return {};
+    decoded.image = std::move(out);
+    return decoded;
 }
 
 // An image brought to `size`. Reduced as a 32-bit picture: the colours of a two-colour or
@@ -615,6 +791,8 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
                     decoded.image = decodePNGOrGIF(source, probe);
             } else if (byQt(probe.format))
                 decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
+            else if (ownTIFF(probe))
+                decoded = decodeTIFF(source, probe, target, inSRGB);
             else
                 decoded = decodeOwn(source, probe, inSRGB, target);
         }

@@ -6,6 +6,7 @@
 #include "framework/imaging/MemoryBudget.h"
 #include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureFormat.h"
+#include "framework/imaging/TIFFDirectory.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -59,6 +60,7 @@ public:
         JPEGHeader jpeg;                                  // a JPEG's, as libjpeg reads it
         PNGHeader png;                                    // a PNG's, as libpng reads it
         GIFHeader gif;                                    // a GIF's, as giflib reads it
+        TIFFDirectory tiff;                               // a TIFF's first, as libtiff reads it
         qint64 fileBytes = 0;                             // the file's length
         // A format of its own decoder whose header tells of JPEG streams inside (a TIFF's
         // strips or tiles): what decoding them asks (JPEGWork.h) and what libjpeg holds
@@ -68,9 +70,9 @@ public:
         // A format of its own decoder: what decoding it asks of a core, its JPEG data
         // included, in blocks of JPEG work (PictureWork.h).
         qint64 work = 0;
-        // The colour profile its header carries for its pixels (a JPEG's but a CMYK one's,
-        // which its reader renders through, a PNG's); the other formats' readers tell
-        // theirs as they decode.
+        // The colour profile its header carries for its pixels (a JPEG's or a TIFF's but a
+        // CMYK one's, which its reader renders through, a PNG's); the other formats' readers
+        // tell theirs as they decode.
         QByteArray profile;
     };
     static Probe ProbeFile(const FolderItem& file);

@@ -30,7 +30,8 @@ bool isPict(const QByteArray& head) {
 StoredHeader tiffHeader(QIODevice& device) {
     StoredHeader header;
     const std::optional<TIFFDirectory> directory = ReadTIFFDirectory(device);
-    if (!directory || directory->jpeg.Current() == EmbeddedJPEGs::Verdict::Refused) return header;
+    if (!directory || directory->strips.refused || directory->jpeg.Current() == EmbeddedJPEGs::Verdict::Refused)
+        return header;
     header.size = directory->size;
     header.turned = directory->orientation >= 5;
     header.jpegWork = directory->jpeg.Work();

@@ -1,20 +1,41 @@
 #include "framework/imaging/PictureWork.h"
 
+#include "framework/imaging/SaturatingArithmetic.h"
+#include "framework/imaging/TIFFReader.h"
+
 #include <tiffio.h>
 
 namespace fw {
 
 namespace {
 
-// Rates in blocks for each million pixels or bytes, measured on TIFFs of 16 megapixels
-// (bench_own_decoder_work, the most of two runs, one beside a loaded machine): the image
-// library's reading and keeping of each pixel, its copy out and its reduction; what each
-// byte of samples adds as it is inflated and taken in, more for a floating-point sample,
-// converted value by value; what each byte of the file adds as it is read, copied for the
-// library and read from that copy (RGB of 8 bits: 446,000 blocks a megapixel deflated,
-// 799,000 uncompressed; of 16 bits 582,000, of 16 with five extra samples 743,000; of half
-// floats 788,000, with their predictor 796,000; of 64-bit floats 1,300,000; half floats
-// with five extra samples and their predictor 1,302,000).
+// Rates in blocks for each million pixels or bytes, as bench_own_decoder_work measures them
+// (the most of two runs, one beside a loaded machine).
+// Read by libtiff as the rows come: each pixel converted and reduced; each byte decoded, by
+// compression, and with the horizontal predictor undone; each byte of the strips read from
+// the file; each strip or tile set up (libtiff's call, the codec's reset, the file's seek).
+constexpr qint64 kTIFFRowsPixelRate = 40'000;
+constexpr qint64 kTIFFUncompressedByteRate = 2'000;
+constexpr qint64 kTIFFDeflateByteRate = 8'000;
+constexpr qint64 kTIFFLZWByteRate = 25'000;
+constexpr qint64 kTIFFPackBitsByteRate = 8'000;
+// Of the compressions no photo is written in (xz, Zstandard, WebP, LERC, JBIG, CCITT's...):
+// the dearest measured.
+constexpr qint64 kTIFFOtherByteRate = 60'000;
+constexpr qint64 kTIFFPredictorByteRate = 5'000;
+constexpr qint64 kTIFFCodedByteRate = 3'000;
+constexpr qint64 kTIFFStripWork = 20;
+// libtiff's conversion to RGBA: each pixel, each strip or tile set up anew with its tables.
+constexpr qint64 kTIFFRGBAPixelRate = 150'000;
+constexpr qint64 kTIFFRGBAStripWork = 200;
+
+// Read by the image library: its reading and keeping of each pixel, its copy out and its
+// reduction; what each byte of samples adds as it is inflated and taken in, more for a
+// floating-point sample, converted value by value; what each byte of the file adds as it is
+// read, copied for the library and read from that copy (RGB of 8 bits: 446,000 blocks a
+// megapixel deflated, 799,000 uncompressed; of 16 bits 582,000, of 16 with five extra
+// samples 743,000; of half floats 788,000, with their predictor 796,000; of 64-bit floats
+// 1,300,000; half floats with five extra samples and their predictor 1,302,000).
 constexpr qint64 kTIFFPixelRate = 400'000;
 constexpr qint64 kTIFFIntegerByteRate = 30'000;
 constexpr qint64 kTIFFFloatByteRate = 50'000;
@@ -31,27 +52,68 @@ constexpr qint64 kPICTTileRate = 1'700'000;
 constexpr qint64 kPICTOpcodeWork = 1;
 
 qint64 perMillion(qint64 count, qint64 rate) {
-    return count / 1'000'000 * rate + count % 1'000'000 * rate / 1'000'000;
+    return SaturatedPerMillion(count, rate);
+}
+
+qint64 decodedByteRate(const TIFFDirectory& d) {
+    qint64 rate = kTIFFOtherByteRate;
+    switch (d.compression) {
+    case COMPRESSION_NONE:
+        rate = kTIFFUncompressedByteRate;
+        break;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        rate = kTIFFDeflateByteRate;
+        break;
+    case COMPRESSION_LZW:
+        rate = kTIFFLZWByteRate;
+        break;
+    case COMPRESSION_PACKBITS:
+        rate = kTIFFPackBitsByteRate;
+        break;
+    case COMPRESSION_JPEG: // the JPEG streams' own decoding is theirs
+        return 0;
+    default:
+        break;
+    }
+    return d.predictor == PREDICTOR_NONE ? rate : rate + kTIFFPredictorByteRate;
 }
 
 } // namespace
 
 qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes) {
-    const qint64 pixels = qint64(directory.size.width()) * directory.size.height();
+    const TIFFStrips& strips = directory.strips;
+    const qint64 pixels = SaturatedProduct(directory.size.width(), directory.size.height());
+    const qint64 read = SaturatedSum(perMillion(strips.codedBytes, kTIFFCodedByteRate),
+                                     perMillion(strips.decodedBytes, decodedByteRate(directory)));
+    switch (TIFFRoadOf(directory)) {
+    case TIFFRoad::Rows:
+        return SaturatedSum(SaturatedSum(perMillion(pixels, kTIFFRowsPixelRate), read),
+                            SaturatedProduct(strips.count, kTIFFStripWork));
+    case TIFFRoad::RGBA:
+        return SaturatedSum(SaturatedSum(perMillion(pixels, kTIFFRGBAPixelRate), read),
+                            SaturatedProduct(strips.count, kTIFFRGBAStripWork));
+    case TIFFRoad::Library:
+        break;
+    case TIFFRoad::None:
+        return 0;
+    }
     const qint64 sampleBits = qint64(directory.bitsPerSample) * directory.samplesPerPixel;
-    const qint64 sampleBytes = pixels / 8 * sampleBits + pixels % 8 * sampleBits / 8;
+    const qint64 sampleBytes = SaturatedSum(SaturatedProduct(pixels / 8, sampleBits), pixels % 8 * sampleBits / 8);
     qint64 byteRate =
         directory.sampleFormat == SAMPLEFORMAT_IEEEFP ? kTIFFFloatByteRate : kTIFFIntegerByteRate;
     if (directory.predictor == PREDICTOR_FLOATINGPOINT) byteRate += kTIFFFloatPredictorRate;
     // The JPEG streams' own decoding is theirs.
     if (directory.compression == COMPRESSION_JPEG) byteRate = 0;
-    return perMillion(pixels, kTIFFPixelRate) + perMillion(sampleBytes, byteRate) +
-           perMillion(fileBytes, kTIFFFileByteRate);
+    return SaturatedSum(SaturatedSum(perMillion(pixels, kTIFFPixelRate), perMillion(sampleBytes, byteRate)),
+                        SaturatedSum(perMillion(fileBytes, kTIFFFileByteRate),
+                                     perMillion(strips.codedBytes, kTIFFCodedByteRate)));
 }
 
 qint64 PICTWork(const PICTWalk& walk) {
-    return perMillion(walk.canvasPixels, kPICTCanvasRate) + perMillion(walk.tilePixels, kPICTTileRate) +
-           walk.opcodes * kPICTOpcodeWork;
+    return SaturatedSum(SaturatedSum(perMillion(walk.canvasPixels, kPICTCanvasRate),
+                                     perMillion(walk.tilePixels, kPICTTileRate)),
+                        SaturatedProduct(walk.opcodes, kPICTOpcodeWork));
 }
 
 } // namespace fw

@@ -19,10 +19,14 @@ namespace fw {
 // (bench_own_decoder_work). What the ceiling is given is the charge times this.
 constexpr qint64 kCeilingBlocksPerPhotoBlock = 3;
 
-// A TIFF's pixels: each pixel the image library keeps, each byte of its samples as they
-// decode, the extra samples and the floating-point ones (their predictor undone, each value
-// converted) by their bytes, and each byte of its file of `fileBytes`. JPEG strips and
-// tiles are charged apart, as JPEG files (TIFFJPEGStreams.h), but for their pixels.
+// A TIFF's pixels, by the road they take (TIFFReader.h). Read by libtiff as its rows come:
+// each strip's or tile's coded bytes read, each byte they decode to by its compression and
+// predictor, each strip's set-up, and each pixel converted and reduced (or libtiff's own
+// conversion to RGBA, a strip or tile at a time). Read by the image library: each pixel it
+// keeps, each byte of its samples as they decode, the extra samples and the floating-point
+// ones (their predictor undone, each value converted) by their bytes, and each byte of its
+// file of `fileBytes` and of its strips. JPEG strips and tiles are charged apart, as JPEG
+// files (TIFFJPEGStreams.h), but for their pixels. No header makes it overflow: it saturates.
 qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes);
 
 // A PICT's drawing, as its opcodes were walked: each opcode read, each pixel of the canvas

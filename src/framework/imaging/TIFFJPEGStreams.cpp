@@ -11,20 +11,12 @@ namespace {
 const QByteArray kStartOfImage("\xFF\xD8", 2);
 const QByteArray kEndOfImage("\xFF\xD9", 2);
 
-// The tables' stream as libtiff's codec reads it before each strip: whole, from its start
-// to its end marker, which the strip's own start then follows.
-std::optional<QByteArray> tablesOf(const QByteArray& tables) {
-    if (tables.isEmpty()) return tables;
-    if (tables.size() > kMaxTIFFJPEGTables || !tables.startsWith(kStartOfImage)) return std::nullopt;
-    return tables.endsWith(kEndOfImage) ? tables.chopped(2) : tables;
-}
-
 // A stream as its header is read: `head` (the tables' stream without its end marker, or
 // a start marker alone), then the strip's bytes after its own start marker, read from the
 // file as they are asked for, never held whole.
-class StreamDevice : public QIODevice {
+class TIFFStreamDevice : public QIODevice {
 public:
-    StreamDevice(QIODevice& file, const QByteArray& head, qint64 at, qint64 length)
+    TIFFStreamDevice(QIODevice& file, const QByteArray& head, qint64 at, qint64 length)
         : file_(file), tables_(head), at_(at), length_(length) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered); // the reader reads in chunks of its own
     }
@@ -54,8 +46,26 @@ private:
 
 } // namespace
 
+// The tables' stream as libtiff's codec reads it before each strip: whole, from its start
+// to its end marker, which the strip's own start then follows.
+std::optional<QByteArray> TIFFJPEGHead(const QByteArray& tables) {
+    if (tables.isEmpty()) return kStartOfImage;
+    if (tables.size() > kMaxTIFFJPEGTables || !tables.startsWith(kStartOfImage)) return std::nullopt;
+    return tables.endsWith(kEndOfImage) ? tables.chopped(2) : tables;
+}
+
+std::unique_ptr<QIODevice> OpenTIFFJPEGStream(QIODevice& file, const QByteArray& head, const TIFFStreamPlace& place) {
+    const qint64 fileBytes = file.size();
+    if (place.offset > quint64(fileBytes)) return nullptr;
+    const qint64 offset = qint64(place.offset);
+    const qint64 length = qint64(std::min<quint64>(place.byteCount, quint64(fileBytes - offset)));
+    if (length < 2 || !file.seek(offset) || file.read(2) != kStartOfImage) return nullptr;
+    // The tables' stream, then the strip's after its start marker: as one stream.
+    return std::make_unique<TIFFStreamDevice>(file, head, offset + 2, length - 2);
+}
+
 void ChargeTIFFJPEGStreams(QIODevice& device, const TIFFJPEGLayout& layout, EmbeddedJPEGs& charge) {
-    const std::optional<QByteArray> tables = tablesOf(layout.tables);
+    const std::optional<QByteArray> tables = TIFFJPEGHead(layout.tables);
     if (!tables) {
         charge.Refuse();
         return;
@@ -69,21 +79,16 @@ void ChargeTIFFJPEGStreams(QIODevice& device, const TIFFJPEGLayout& layout, Embe
             return;
         }
         const qint64 offset = qint64(place->offset);
-        const qint64 length = qint64(std::min<quint64>(place->byteCount, quint64(fileBytes - offset)));
-        streamBytes += length;
+        streamBytes += qint64(std::min<quint64>(place->byteCount, quint64(fileBytes - offset)));
         // Streams laid over each other would each be decoded again: the work a file of
         // that length asks would grow with their number.
-        if (streamBytes > fileBytes || !device.seek(offset)) {
+        const std::unique_ptr<QIODevice> stream =
+            streamBytes > fileBytes ? nullptr : OpenTIFFJPEGStream(device, *tables, *place);
+        if (!stream) {
             charge.Refuse();
             return;
         }
-        if (length < 2 || device.read(2) != kStartOfImage) {
-            charge.Refuse();
-            return;
-        }
-        // The tables' stream, then the strip's after its start marker: as one stream.
-        StreamDevice stream(device, tables->isEmpty() ? kStartOfImage : *tables, offset + 2, length - 2);
-        charge.Charge(ReadJPEGHeader(stream));
+        charge.Charge(ReadJPEGHeader(*stream));
     }
 }
 

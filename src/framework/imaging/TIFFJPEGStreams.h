@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace fw {
@@ -29,6 +30,17 @@ struct TIFFJPEGLayout {
 // The most bytes a directory's JPEGTables may hold: every table a JPEG may define takes
 // under 3 KB, and they are read again before each stream.
 constexpr qint64 kMaxTIFFJPEGTables = 64 * 1024;
+
+// What libtiff's codec reads before each stream: the JPEGTables' stream without its end marker,
+// or a start marker alone where there are none; nothing where the tables are more than
+// kMaxTIFFJPEGTables or no JPEG stream.
+std::optional<QByteArray> TIFFJPEGHead(const QByteArray& tables);
+
+// A stream as libtiff's codec reads it: `head` (TIFFJPEGHead), then the strip's bytes at `place`
+// in `file` after its own start marker (to the end of the file at most), read from the file as
+// they are asked for, never held whole. Nil where the strip does not start as a JPEG stream does.
+// `file` and `head` must outlive it.
+std::unique_ptr<QIODevice> OpenTIFFJPEGStream(QIODevice& file, const QByteArray& head, const TIFFStreamPlace& place);
 
 // Charges each strip's or tile's stream, read from its offset for its byte count (to the
 // end of the file at most), its header read after the JPEGTables' stream as libtiff's codec

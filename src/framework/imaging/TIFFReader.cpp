@@ -1,0 +1,640 @@
+#include "framework/imaging/TIFFReader.h"
+
+#include "framework/base/WorkQueue.h"
+#include "framework/imaging/CMYKInks.h"
+#include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/DecodingCeiling.h"
+#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/PictureRows.h"
+#include "framework/imaging/SaturatingArithmetic.h"
+#include "framework/imaging/TIFFFile.h"
+#include "framework/imaging/TIFFJPEGStreams.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio> // jpeglib.h needs FILE
+#include <cstring>
+#include <optional>
+#include <tiffio.h>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace fw {
+
+namespace {
+
+// A strip decoding to more than this is read a row at a time, libtiff holding its coded bytes
+// only (a writer may put a whole picture in one strip).
+constexpr qint64 kWholeStripBytes = 16 << 20;
+// What libtiff holds of its own while it reads, beside a strip's coded bytes: its directory,
+// a codec's state (zlib's window, LZW's table, libdeflate's), the colour conversion's tables.
+constexpr qint64 kTIFFLibraryState = 1 << 20;
+// The colour samples before the extra ones: grey and palette 1, RGB and YCbCr 3, CMYK 4.
+constexpr int kMostColourSamples = 4;
+
+std::atomic<TIFFReadObserver> tiffReadObserver{nullptr};
+
+bool integerSamples(const TIFFForm& form) {
+    return form.sampleFormat == SAMPLEFORMAT_UINT || form.sampleFormat == SAMPLEFORMAT_VOID;
+}
+
+int colourSamples(int photometric) {
+    switch (photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_PALETTE:
+        return 1;
+    case PHOTOMETRIC_SEPARATED:
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+bool subsampling(const QSize& s) {
+    const auto valid = [](int n) { return n == 1 || n == 2 || n == 4; };
+    return valid(s.width()) && valid(s.height());
+}
+
+// The pictures GraphicsMagick reads a strip or a row at a time (not through libtiff's RGBA
+// conversion, which it would do in one call where the picture is one strip).
+bool libraryReads(const TIFFForm& form) {
+    const bool depth = (form.bitsPerSample >= 1 && form.bitsPerSample <= 32) ||
+                       (form.sampleFormat == SAMPLEFORMAT_IEEEFP && form.bitsPerSample == 64);
+    if (!depth || form.samplesPerPixel > 8 || form.extraSamples > 8 || form.sampleFormat > SAMPLEFORMAT_IEEEFP ||
+        form.compression == COMPRESSION_OJPEG)
+        return false;
+    switch (form.photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_SEPARATED:
+    case PHOTOMETRIC_CIELAB:
+        return form.samplesPerPixel >= colourSamples(form.photometric) ||
+               form.photometric == PHOTOMETRIC_CIELAB;
+    case PHOTOMETRIC_PALETTE:
+        return form.sampleFormat == SAMPLEFORMAT_UINT;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TIFFRoad TIFFRoadOf(const TIFFForm& form) {
+    const bool photo = form.photometric == PHOTOMETRIC_MINISBLACK || form.photometric == PHOTOMETRIC_MINISWHITE ||
+                       form.photometric == PHOTOMETRIC_RGB || form.photometric == PHOTOMETRIC_PALETTE ||
+                       form.photometric == PHOTOMETRIC_SEPARATED;
+    const bool samples = integerSamples(form) && form.samplesPerPixel >= colourSamples(form.photometric);
+    if (form.compression == COMPRESSION_OJPEG || form.photometric == PHOTOMETRIC_LOGL ||
+        form.photometric == PHOTOMETRIC_LOGLUV)
+        return TIFFRoad::RGBA;
+    if (form.compression == COMPRESSION_JPEG) {
+        // Its streams' components as libtiff's codec reads them: YCbCr made RGB, the others as
+        // they are; one stream a strip or tile of each pixel's samples together.
+        const bool told = form.photometric == PHOTOMETRIC_YCBCR || form.photometric == PHOTOMETRIC_RGB ||
+                          form.photometric == PHOTOMETRIC_MINISBLACK || form.photometric == PHOTOMETRIC_SEPARATED;
+        if (told && samples && form.bitsPerSample == 8 && form.planarConfig == PLANARCONFIG_CONTIG)
+            return TIFFRoad::Rows;
+        return libraryReads(form) ? TIFFRoad::Library : TIFFRoad::None;
+    }
+    if (form.photometric == PHOTOMETRIC_YCBCR) {
+        if (samples && form.bitsPerSample == 8 && form.planarConfig == PLANARCONFIG_CONTIG && form.tile.isEmpty() &&
+            subsampling(form.subsampling))
+            return TIFFRoad::Rows;
+        return TIFFRoad::RGBA;
+    }
+    if (photo && samples && (form.bitsPerSample == 8 || form.bitsPerSample == 16)) return TIFFRoad::Rows;
+    return libraryReads(form) ? TIFFRoad::Library : TIFFRoad::None;
+}
+
+bool TIFFDeepRows(const TIFFForm& form) {
+    return TIFFRoadOf(form) == TIFFRoad::Rows && form.bitsPerSample == 16 &&
+           (form.photometric == PHOTOMETRIC_RGB || form.photometric == PHOTOMETRIC_MINISBLACK ||
+            form.photometric == PHOTOMETRIC_MINISWHITE);
+}
+
+bool TIFFGreyRows(const TIFFForm& form) {
+    return form.photometric == PHOTOMETRIC_MINISBLACK || form.photometric == PHOTOMETRIC_MINISWHITE;
+}
+
+bool TIFFInkRows(const TIFFForm& form) {
+    return form.photometric == PHOTOMETRIC_SEPARATED;
+}
+
+void SetTIFFReadObserver(TIFFReadObserver observer) {
+    tiffReadObserver = observer;
+}
+
+namespace {
+
+// The planes of samples a row is read from: of each pixel's samples together, one; of samples
+// in planes, the colours' and an alpha's.
+int planesRead(const TIFFForm& form) {
+    if (form.planarConfig == PLANARCONFIG_CONTIG) return 1;
+    const int colours = colourSamples(form.photometric);
+    return std::min(form.samplesPerPixel, colours + (form.samplesPerPixel > colours ? 1 : 0));
+}
+
+qint64 tilesAcross(const TIFFForm& form) {
+    return form.tile.isEmpty() ? 1 : (qint64(form.size.width()) + form.tile.width() - 1) / form.tile.width();
+}
+
+} // namespace
+
+qint64 TIFFReadingBytes(const TIFFDirectory& d) {
+    const qint64 width = d.size.width();
+    const TIFFStrips& s = d.strips;
+    // The converted row, a CMYK row of inks, what libtiff holds of its own and the coded bytes
+    // of a strip.
+    qint64 bytes = SaturatedSum(SaturatedProduct(width, 12), SaturatedSum(kTIFFLibraryState, s.largestCoded));
+    const qint64 planes = planesRead(d);
+    const bool tiled = !d.tile.isEmpty();
+    const qint64 tilePixels = tiled ? SaturatedProduct(d.tile.width(), d.tile.height()) : 0;
+    const qint64 bandOfTiles = SaturatedProduct(tilesAcross(d), tilePixels);
+    switch (TIFFRoadOf(d)) {
+    case TIFFRoad::Rows:
+        if (d.compression == COMPRESSION_JPEG)
+            // A stream's library and its row; of tiles, a row of them as 32-bit pixels.
+            return SaturatedSum(bytes, SaturatedSum(d.jpeg.LibraryBytes(), tiled ? SaturatedProduct(bandOfTiles, 4)
+                                                                                  : SaturatedProduct(width, 4)));
+        if (tiled) return SaturatedSum(bytes, SaturatedProduct(SaturatedProduct(tilesAcross(d), s.largestDecoded), planes));
+        if (d.planarConfig == PLANARCONFIG_CONTIG && d.photometric != PHOTOMETRIC_YCBCR &&
+            s.largestDecoded > kWholeStripBytes)
+            return SaturatedSum(bytes, SaturatedProduct(width, 2 * d.samplesPerPixel));
+        // A strip of each plane; YCbCr's rows of a row of its blocks.
+        return SaturatedSum(SaturatedSum(bytes, SaturatedProduct(s.largestDecoded, planes)),
+                            SaturatedProduct(width, 4 * 4));
+    case TIFFRoad::RGBA:
+        // libtiff's 32-bit pixels of a strip or a tile (and a row of tiles assembled) beside what
+        // it decodes of each plane.
+        return SaturatedSum(SaturatedSum(bytes, SaturatedProduct(s.largestDecoded, d.samplesPerPixel)),
+                            tiled ? SaturatedProduct(SaturatedSum(bandOfTiles, tilePixels), 4)
+                                  : SaturatedProduct(SaturatedProduct(width, d.rowsPerStrip), 4));
+    default:
+        return bytes;
+    }
+}
+
+namespace {
+
+// One row of a strip or tile as libtiff decoded it: sample c of its first pixel at
+// `planes[c]`, each pixel's `step` samples after the one before (the samples per pixel, or 1
+// for samples in planes).
+struct SampleRow {
+    const uchar* planes[kMostColourSamples + 1] = {};
+    int step = 1;
+};
+
+// Rows of samples turned into the rows handed on (TIFFReader.h).
+class RowConverter {
+public:
+    RowConverter(TIFF* tif, const TIFFForm& form)
+        : photometric_(form.photometric), deep_(form.bitsPerSample == 16), outDeep_(TIFFDeepRows(form)) {
+        const int colours = colourSamples(form.photometric);
+        // GraphicsMagick's reading: an RGB picture of four samples without its extra
+        // samples' meaning has an associated alpha, which its colours are taken out of.
+        const bool alpha = form.samplesPerPixel > colours;
+        associated_ = photometric_ == PHOTOMETRIC_RGB && alpha &&
+                      (form.firstExtra == EXTRASAMPLE_ASSOCALPHA || (form.extraSamples == 0 && form.samplesPerPixel == 4));
+        alphaSample_ = colours;
+        if (photometric_ == PHOTOMETRIC_SEPARATED) {
+            inks_.emplace(SoundProfile(form.profile), false);
+            cmyk_.resize(size_t(form.size.width()) * 4);
+        }
+        if (photometric_ == PHOTOMETRIC_PALETTE) {
+            uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+            if (TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) != 1 || !red || !green || !blue) return;
+            const size_t count = size_t(1) << form.bitsPerSample;
+            // An old writer's map of 8-bit levels, as GraphicsMagick reads it.
+            const bool narrow = std::all_of(red, red + count, [](uint16_t v) { return v < 256; }) &&
+                                std::all_of(green, green + count, [](uint16_t v) { return v < 256; }) &&
+                                std::all_of(blue, blue + count, [](uint16_t v) { return v < 256; });
+            const double range = narrow ? 256 : 65535;
+            const auto level = [range](uint16_t v) {
+                return EightBitLevel(quint16(std::min(65535.0, std::floor(65535.0 * v / range + 0.5))));
+            };
+            colours_.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                colours_[i] = qRgb(level(red[i]), level(green[i]), level(blue[i]));
+        }
+    }
+    // Whether it can make rows: a palette picture has its colour map.
+    bool Ready() const { return photometric_ != PHOTOMETRIC_PALETTE || !colours_.empty(); }
+    int PixelBytes() const { return outDeep_ ? 8 : 4; }
+
+    // `count` pixels of `row` into `out`, in the layout handed on.
+    void Convert(const SampleRow& row, int count, uchar* out) {
+        if (deep_)
+            convert<quint16>(row, count, out);
+        else
+            convert<uchar>(row, count, out);
+    }
+
+private:
+    template <typename Sample> static Sample at(const SampleRow& row, int c, int x) {
+        return reinterpret_cast<const Sample*>(row.planes[c])[size_t(x) * size_t(row.step)];
+    }
+
+    // A colour taken out of its associated alpha, as GraphicsMagick does in 16 bits.
+    template <typename Sample> static Sample unassociated(Sample colour, Sample alpha) {
+        constexpr double kMost = sizeof(Sample) == 1 ? 255 : 65535;
+        if (alpha == 0 || alpha == Sample(kMost)) return colour;
+        const double level = std::min(65535.0, std::floor(colour * (65535.0 / kMost) * kMost / alpha + 0.5));
+        return sizeof(Sample) == 1 ? Sample(EightBitLevel(quint16(level))) : Sample(level);
+    }
+
+    template <typename Sample> void convert(const SampleRow& row, int count, uchar* out) {
+        constexpr bool wide = sizeof(Sample) == 2;
+        auto* narrowOut = reinterpret_cast<QRgb*>(out);
+        auto* wideOut = reinterpret_cast<quint16*>(out);
+        const auto put = [&](int x, Sample r, Sample g, Sample b) {
+            if constexpr (wide) {
+                if (outDeep_) {
+                    quint16* p = wideOut + 4 * size_t(x);
+                    p[0] = r, p[1] = g, p[2] = b, p[3] = 65535;
+                    return;
+                }
+                narrowOut[x] = qRgb(EightBitLevel(r), EightBitLevel(g), EightBitLevel(b));
+            } else {
+                narrowOut[x] = qRgb(r, g, b);
+            }
+        };
+        constexpr Sample kMost = wide ? 65535 : 255;
+        switch (photometric_) {
+        case PHOTOMETRIC_MINISBLACK:
+        case PHOTOMETRIC_MINISWHITE: {
+            const bool white = photometric_ == PHOTOMETRIC_MINISWHITE;
+            for (int x = 0; x < count; ++x) {
+                const Sample g = white ? Sample(kMost - at<Sample>(row, 0, x)) : at<Sample>(row, 0, x);
+                put(x, g, g, g);
+            }
+            break;
+        }
+        case PHOTOMETRIC_PALETTE:
+            for (int x = 0; x < count; ++x)
+                narrowOut[x] = colours_[at<Sample>(row, 0, x)];
+            break;
+        case PHOTOMETRIC_SEPARATED:
+            for (int x = 0; x < count; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const Sample ink = at<Sample>(row, c, x);
+                    cmyk_[size_t(4 * x + c)] = wide ? uchar(EightBitLevel(quint16(ink))) : uchar(ink);
+                }
+            inks_->Render(cmyk_.data(), narrowOut, count);
+            break;
+        default: // RGB
+            for (int x = 0; x < count; ++x) {
+                Sample r = at<Sample>(row, 0, x), g = at<Sample>(row, 1, x), b = at<Sample>(row, 2, x);
+                if (associated_) {
+                    const Sample a = at<Sample>(row, alphaSample_, x);
+                    r = unassociated(r, a), g = unassociated(g, a), b = unassociated(b, a);
+                }
+                put(x, r, g, b);
+            }
+            break;
+        }
+    }
+
+    int photometric_;
+    bool deep_, outDeep_;
+    bool associated_ = false;
+    int alphaSample_ = 0;
+    std::vector<QRgb> colours_;
+    std::optional<CMYKInks> inks_;
+    std::vector<uchar> cmyk_;
+};
+
+// The picture's rows read from libtiff, as TIFFReader.h tells.
+class TIFFPixels {
+public:
+    TIFFPixels(QIODevice& device, TIFF* tif, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows)
+        : device_(device), tif_(tif), d_(charged), stop_(stop), rows_(rows), width_(charged.size.width()),
+          height_(charged.size.height()) {}
+
+    bool Read() {
+        if (TIFFRoadOf(d_) == TIFFRoad::RGBA) return d_.tile.isEmpty() ? rgbaStrips() : rgbaTiles();
+        if (d_.compression == COMPRESSION_JPEG) return jpegStreams();
+        if (d_.photometric == PHOTOMETRIC_YCBCR) return ycbcrStrips();
+        RowConverter converter(tif_, d_);
+        if (!converter.Ready()) return refuse("a palette without its colour map");
+        out_.resize(size_t(width_) * size_t(converter.PixelBytes()));
+        if (!d_.tile.isEmpty()) return tiles(converter);
+        if (d_.planarConfig == PLANARCONFIG_CONTIG && d_.strips.largestDecoded > kWholeStripBytes)
+            return scanlines(converter);
+        return strips(converter);
+    }
+
+    // Why the reading stopped: its work dropped (nothing to say), its ceiling passed.
+    bool Stopped() const { return stopped_; }
+    bool Passed() const { return passed_; }
+
+private:
+    // Whether the reading goes on: not once its work is dropped or its ceiling passed.
+    bool goOn() {
+        if (stop_ && stop_()) stopped_ = true;
+        if (DecodingCeiling::Passed()) passed_ = true;
+        return !stopped_ && !passed_;
+    }
+
+    // Refuses the file, saying why, unless the failure is the stop's or the ceiling's (whose
+    // reads of the file fail).
+    bool refuse(const char* why) {
+        if (goOn()) qWarning("TIFF: %s; refused", why);
+        return false;
+    }
+
+    bool handOn(int y, const uchar* row) {
+        rows_(y, row);
+        return true;
+    }
+
+    // A strip or tile decoded into `into`, of `bytes` at the most; false once refused.
+    bool decoded(uint32_t strile, uchar* into, qint64 bytes, bool tile) {
+        // The file is the one charged: no strip holds more than its walk found.
+        int offsetError = 0, countError = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif_, strile, &offsetError);
+        const uint64_t count = TIFFGetStrileByteCountWithErr(tif_, strile, &countError);
+        const uint64_t fileBytes = uint64_t(device_.size());
+        uint64_t coded = offset < fileBytes ? std::min(count, fileBytes - offset) : 0;
+        if (d_.compression == COMPRESSION_NONE) coded = std::min(coded, uint64_t(bytes));
+        if (offsetError || countError || coded > uint64_t(d_.strips.largestCoded))
+            return refuse("a strip other than its directory told");
+        WorkQueue::Stepped(WorkStep::TIFFStrip);
+        const tmsize_t made = tile ? TIFFReadEncodedTile(tif_, strile, into, tmsize_t(bytes))
+                                   : TIFFReadEncodedStrip(tif_, strile, into, tmsize_t(bytes));
+        if (made < 0) return refuse("libtiff cannot decode a strip");
+        if (made < bytes) std::memset(into + made, 0, size_t(bytes - made));
+        return true;
+    }
+
+    int bytesPerSample() const { return d_.bitsPerSample / 8; }
+
+    // The row `r` of a buffer of rows of `rowBytes` each pixel's samples together, or of
+    // planes of rows of `planeRowBytes` `planeBytes` apart.
+    SampleRow sampleRow(const uchar* buffer, qint64 r, qint64 rowBytes, qint64 planeBytes) const {
+        SampleRow row;
+        if (d_.planarConfig == PLANARCONFIG_CONTIG) {
+            row.step = d_.samplesPerPixel;
+            for (int c = 0; c < kMostColourSamples + 1 && c < d_.samplesPerPixel; ++c)
+                row.planes[c] = buffer + r * rowBytes + c * bytesPerSample();
+        } else {
+            for (int p = 0; p < planesRead(d_); ++p)
+                row.planes[p] = buffer + p * planeBytes + r * rowBytes;
+        }
+        return row;
+    }
+
+    bool strips(RowConverter& converter) {
+        const qint64 planes = planesRead(d_), stripBytes = d_.strips.largestDecoded;
+        const qint64 rowBytes = qint64(std::min<uint64_t>(TIFFScanlineSize64(tif_), kSaturatedCount));
+        const int rps = d_.rowsPerStrip;
+        const qint64 stripsInPlane = (qint64(height_) + rps - 1) / rps;
+        std::vector<uchar> band(size_t(stripBytes * planes));
+        for (qint64 s = 0; s < stripsInPlane; ++s) {
+            if (!goOn()) return false;
+            for (qint64 p = 0; p < planes; ++p)
+                if (!decoded(uint32_t(p * stripsInPlane + s), band.data() + p * stripBytes, stripBytes, false))
+                    return false;
+            const int top = int(s * rps), rows = std::min(rps, height_ - top);
+            for (int r = 0; r < rows; ++r) {
+                converter.Convert(sampleRow(band.data(), r, rowBytes, stripBytes), width_, out_.data());
+                handOn(top + r, out_.data());
+            }
+        }
+        return true;
+    }
+
+    bool scanlines(RowConverter& converter) {
+        std::vector<uchar> line(size_t(std::min<uint64_t>(TIFFScanlineSize64(tif_), kSaturatedCount)));
+        for (int y = 0; y < height_; ++y) {
+            if (!goOn()) return false;
+            if (y % d_.rowsPerStrip == 0) WorkQueue::Stepped(WorkStep::TIFFStrip);
+            if (TIFFReadScanline(tif_, line.data(), uint32_t(y), 0) < 0) return refuse("libtiff cannot decode a row");
+            converter.Convert(sampleRow(line.data(), 0, 0, 0), width_, out_.data());
+            handOn(y, out_.data());
+        }
+        return true;
+    }
+
+    bool tiles(RowConverter& converter) {
+        const qint64 planes = planesRead(d_), tileBytes = d_.strips.largestDecoded, across = tilesAcross(d_);
+        const qint64 rowBytes = qint64(std::min<uint64_t>(TIFFTileRowSize64(tif_), kSaturatedCount));
+        const int tw = d_.tile.width(), th = d_.tile.height();
+        std::vector<uchar> band(size_t(across * planes * tileBytes));
+        const auto slot = [&](qint64 column, qint64 plane) {
+            return band.data() + (column * planes + plane) * tileBytes;
+        };
+        for (int top = 0; top < height_; top += th) {
+            if (!goOn()) return false;
+            for (qint64 t = 0; t < across; ++t)
+                for (qint64 p = 0; p < planes; ++p)
+                    if (!decoded(TIFFComputeTile(tif_, uint32_t(t * tw), uint32_t(top), 0, uint16_t(p)), slot(t, p),
+                                 tileBytes, true))
+                        return false;
+            for (int r = 0; r < th && top + r < height_; ++r) {
+                for (qint64 t = 0; t < across; ++t) {
+                    const int left = int(t * tw), count = std::min(tw, width_ - left);
+                    converter.Convert(sampleRow(slot(t, 0), r, rowBytes, tileBytes), count,
+                                      out_.data() + size_t(left) * size_t(converter.PixelBytes()));
+                }
+                handOn(top + r, out_.data());
+            }
+        }
+        return true;
+    }
+
+    // YCbCr not coded as JPEG, in strips: its blocks of h x v luma samples, each followed by
+    // its two chroma samples, made RGB as libtiff's own conversion makes them.
+    bool ycbcrStrips() {
+        float *luma = nullptr, *reference = nullptr;
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_YCBCRCOEFFICIENTS, &luma);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_REFERENCEBLACKWHITE, &reference);
+        const auto inRange = [](float f) { return f > float(-0x7FFFFFFF + 128) && f < float(0x7FFFFFFF); };
+        if (!luma || !reference || !std::isfinite(luma[0]) || !std::isfinite(luma[1]) || !std::isfinite(luma[2]) ||
+            luma[1] == 0 || !std::all_of(reference, reference + 6, inRange))
+            return refuse("YCbCr coefficients libtiff would not convert");
+        // The tables follow the conversion's own fields, as libtiff lays them out.
+        const size_t head = (sizeof(TIFFYCbCrToRGB) + sizeof(long) - 1) / sizeof(long) * sizeof(long);
+        std::vector<long> tables((head + 4 * 256 * sizeof(TIFFRGBValue) + 2 * 256 * sizeof(int) +
+                                  3 * 256 * sizeof(int32_t) + sizeof(long) - 1) / sizeof(long));
+        auto* conversion = reinterpret_cast<TIFFYCbCrToRGB*>(tables.data());
+        if (TIFFYCbCrToRGBInit(conversion, luma, reference) < 0) return refuse("YCbCr libtiff would not convert");
+        const int h = d_.subsampling.width(), v = d_.subsampling.height(), rps = d_.rowsPerStrip;
+        const qint64 unitBytes = h * v + 2, units = (width_ + h - 1) / h, stripBytes = d_.strips.largestDecoded;
+        std::vector<uchar> strip(static_cast<size_t>(stripBytes));
+        std::vector<QRgb> rows(size_t(width_) * size_t(v));
+        const qint64 count = (qint64(height_) + rps - 1) / rps;
+        for (qint64 s = 0; s < count; ++s) {
+            if (!goOn() || !decoded(uint32_t(s), strip.data(), stripBytes, false)) return false;
+            const int top = int(s * rps), stripRows = std::min(rps, height_ - top);
+            for (int unitTop = 0; unitTop < stripRows; unitTop += v) {
+                const uchar* block = strip.data() + qint64(unitTop / v) * units * unitBytes;
+                if (block + units * unitBytes > strip.data() + stripBytes) return refuse("YCbCr blocks beyond their strip");
+                for (qint64 u = 0; u < units; ++u, block += unitBytes)
+                    for (int j = 0; j < v; ++j)
+                        for (int i = 0; i < h && u * h + i < width_; ++i) {
+                            uint32_t r = 0, g = 0, b = 0;
+                            TIFFYCbCrtoRGB(conversion, block[j * h + i], block[h * v], block[h * v + 1], &r, &g, &b);
+                            rows[size_t(j) * size_t(width_) + size_t(u * h + i)] = qRgb(int(r), int(g), int(b));
+                        }
+                for (int j = 0; j < v && unitTop + j < stripRows; ++j)
+                    handOn(top + unitTop + j, reinterpret_cast<const uchar*>(rows.data() + size_t(j) * size_t(width_)));
+            }
+        }
+        return true;
+    }
+
+    // Strips or tiles of JPEG, each decoded by the JPEG reader from where libtiff places it,
+    // after the directory's tables, charged again as the directory's reading charged it.
+    bool jpegStreams() {
+        uint32_t tablesBytes = 0;
+        void* tables = nullptr;
+        QByteArray given;
+        if (TIFFGetField(tif_, TIFFTAG_JPEGTABLES, &tablesBytes, &tables) == 1 && tables)
+            given = QByteArray(static_cast<const char*>(tables), qsizetype(tablesBytes));
+        const std::optional<QByteArray> head = TIFFJPEGHead(given);
+        if (!head) return refuse("JPEG tables other than charged");
+        JPEGComponents told;
+        told.colourSpace = d_.photometric == PHOTOMETRIC_YCBCR     ? JCS_YCbCr
+                           : d_.photometric == PHOTOMETRIC_RGB      ? JCS_RGB
+                           : d_.photometric == PHOTOMETRIC_SEPARATED ? JCS_CMYK
+                                                                     : JCS_GRAYSCALE;
+        if (d_.photometric == PHOTOMETRIC_SEPARATED) told.inksProfile = SoundProfile(d_.profile);
+        EmbeddedJPEGs charge;
+        const bool tiled = !d_.tile.isEmpty();
+        const int segmentWidth = tiled ? d_.tile.width() : width_;
+        const int segmentHeight = tiled ? d_.tile.height() : d_.rowsPerStrip;
+        const qint64 across = tilesAcross(d_);
+        std::vector<QRgb> band(tiled ? size_t(width_) * size_t(segmentHeight) : 0);
+        // One stream, of the segment at (left, top), its rows handed on or into the band.
+        const auto stream = [&](uint32_t index, int left, int top) {
+            if (!goOn()) return false;
+            int offsetError = 0, countError = 0;
+            const TIFFStreamPlace place{TIFFGetStrileOffsetWithErr(tif_, index, &offsetError),
+                                        TIFFGetStrileByteCountWithErr(tif_, index, &countError)};
+            const std::unique_ptr<QIODevice> device =
+                offsetError || countError ? nullptr : OpenTIFFJPEGStream(device_, *head, place);
+            if (!device) return refuse("a JPEG strip that is no JPEG stream");
+            const JPEGHeader header = ReadJPEGHeader(*device);
+            if (charge.Charge(header) != EmbeddedJPEGs::Verdict::Charged ||
+                JPEGLibraryBytes(header, 1) > d_.jpeg.LibraryBytes())
+                return refuse("a JPEG strip other than charged");
+            const int rows = std::min(segmentHeight, height_ - top), count = std::min(segmentWidth, width_ - left);
+            if (header.size.width() < count || header.size.height() < rows)
+                return refuse("a JPEG strip smaller than its place in the picture");
+            WorkQueue::Stepped(WorkStep::TIFFStrip);
+            const QImage read =
+                device->seek(0) ? ReadJPEG(*device, 1, header, stop_,
+                                           [&](int y, const QRgb* row) {
+                                               if (y >= rows) return;
+                                               if (!tiled)
+                                                   handOn(top + y, reinterpret_cast<const uchar*>(row));
+                                               else
+                                                   std::copy(row, row + count, band.data() + size_t(y) * width_ + left);
+                                           },
+                                           &told)
+                                : QImage();
+            if (read.isNull()) {
+                goOn();
+                return refuse("the JPEG reader cannot decode a strip");
+            }
+            return true;
+        };
+        for (int top = 0; top < height_; top += segmentHeight) {
+            if (!tiled) {
+                if (!stream(uint32_t(top / segmentHeight), 0, top)) return false;
+                continue;
+            }
+            for (qint64 t = 0; t < across; ++t)
+                if (!stream(TIFFComputeTile(tif_, uint32_t(t * segmentWidth), uint32_t(top), 0, 0),
+                            int(t * segmentWidth), top))
+                    return false;
+            for (int r = 0; r < segmentHeight && top + r < height_; ++r)
+                handOn(top + r, reinterpret_cast<const uchar*>(band.data() + size_t(r) * width_));
+        }
+        return true;
+    }
+
+    // libtiff's 32-bit RGBA (red in the low byte), from the bottom of what it read up.
+    static QRgb rgbaPixel(uint32_t p) {
+        return qRgb(int(TIFFGetR(p)), int(TIFFGetG(p)), int(TIFFGetB(p)));
+    }
+
+    bool rgbaStrips() {
+        const int rps = d_.rowsPerStrip;
+        std::vector<uint32_t> raster(size_t(width_) * size_t(rps));
+        std::vector<QRgb> row(static_cast<size_t>(width_));
+        for (int top = 0; top < height_; top += rps) {
+            if (!goOn()) return false;
+            WorkQueue::Stepped(WorkStep::TIFFStrip);
+            if (!TIFFReadRGBAStripExt(tif_, uint32_t(top), raster.data(), 1))
+                return refuse("libtiff cannot convert a strip");
+            const int rows = std::min(rps, height_ - top);
+            for (int r = 0; r < rows; ++r) {
+                const uint32_t* from = raster.data() + size_t(rows - 1 - r) * size_t(width_);
+                std::transform(from, from + width_, row.begin(), rgbaPixel);
+                handOn(top + r, reinterpret_cast<const uchar*>(row.data()));
+            }
+        }
+        return true;
+    }
+
+    bool rgbaTiles() {
+        const int tw = d_.tile.width(), th = d_.tile.height();
+        std::vector<uint32_t> raster(size_t(tw) * size_t(th));
+        std::vector<QRgb> band(size_t(width_) * size_t(th));
+        for (int top = 0; top < height_; top += th) {
+            for (int left = 0; left < width_; left += tw) {
+                if (!goOn()) return false;
+                WorkQueue::Stepped(WorkStep::TIFFStrip);
+                if (!TIFFReadRGBATileExt(tif_, uint32_t(left), uint32_t(top), raster.data(), 1))
+                    return refuse("libtiff cannot convert a tile");
+                const int count = std::min(tw, width_ - left);
+                for (int r = 0; r < th; ++r) {
+                    const uint32_t* from = raster.data() + size_t(th - 1 - r) * size_t(tw);
+                    std::transform(from, from + count, band.begin() + qsizetype(r) * width_ + left, rgbaPixel);
+                }
+            }
+            for (int r = 0; r < th && top + r < height_; ++r)
+                handOn(top + r, reinterpret_cast<const uchar*>(band.data() + size_t(r) * size_t(width_)));
+        }
+        return true;
+    }
+
+    QIODevice& device_;
+    TIFF* tif_;
+    const TIFFDirectory& d_;
+    bool (*stop_)();
+    const TIFFRows& rows_;
+    const int width_, height_;
+    std::vector<uchar> out_;
+    bool stopped_ = false, passed_ = false;
+};
+
+} // namespace
+
+bool ReadTIFF(QIODevice& device, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows) {
+    if (const TIFFReadObserver observer = tiffReadObserver) observer();
+    const TIFFRoad road = TIFFRoadOf(charged);
+    if (road != TIFFRoad::Rows && road != TIFFRoad::RGBA) return false;
+    // libtiff may take at once what the reading was charged for: a strip's coded bytes, what
+    // it decodes of a strip for its own conversion.
+    const qint64 allocation = std::clamp(TIFFReadingBytes(charged), kMaxTIFFAllocation, qint64(1) << 31);
+    const TIFFFile file(device, allocation);
+    TIFF* tif = file.Handle();
+    const std::optional<TIFFForm> form = tif && !file.Failed() ? ReadTIFFForm(tif) : std::nullopt;
+    if (!form || *form != static_cast<const TIFFForm&>(charged)) {
+        if (!(stop && stop()) && !DecodingCeiling::Passed())
+            qWarning("TIFF: its directory is not the one it was charged for; refused");
+        return false;
+    }
+    TIFFPixels pixels(device, tif, charged, stop, rows);
+    const bool read = pixels.Read();
+    if (pixels.Passed()) qWarning("TIFF: its decoding takes far more than it was charged; refused");
+    return read && !pixels.Stopped() && !pixels.Passed();
+}
+
+} // namespace fw

@@ -1,0 +1,229 @@
+// TIFFs read by libtiff directly, as their rows come: every encoding a raw converter, an editor
+// or a scanner writes shows what GraphicsMagick shows of it, whole, reduced and turned upright
+// by its orientation tag; a TIFF wanted small holds a band of its rows, not the picture; the
+// strips no sound encoder writes are refused before anything is decoded, and headers claiming
+// pictures no budget holds are too large, their charges saturating rather than overflowing.
+#include "framework/base/ExifOrientation.h"
+#include "framework/imaging/Picture.h"
+#include "framework/imaging/PictureReduction.h"
+#include "framework/imaging/PictureRows.h"
+#include "support/EncodedTiffs.h"
+#include "support/LibjpegTools.h"
+#include "support/PictureFixtures.h"
+#include "support/TempRoot.h"
+#include "support/TiffFixtures.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+// What GraphicsMagick's command line shows of the TIFF: its samples as RGB, not turned.
+QImage gmShown(const QString& tiff) {
+    QProcess gm;
+    gm.start("gm", {"convert", tiff + "[0]", "-colorspace", "RGB", "png:-"});
+    gm.waitForFinished(60000);
+    return QImage::fromData(gm.readAllStandardOutput(), "PNG");
+}
+
+// The picture reduced to `size` as the reduction in 16 bits reduces it, each sample rounded.
+QImage reducedAsIn16Bits(const QImage& picture, const QSize& size) {
+    QImage out(size, QImage::Format_RGB32);
+    fw::ReduceIn16Bits(picture.convertToFormat(picture.depth() == 64 ? QImage::Format_RGBX64 : QImage::Format_RGB32),
+                       size, [&](int y, const quint16* row) {
+                           auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+                           for (int x = 0; x < size.width(); ++x, row += 4)
+                               line[x] = qRgb(fw::EightBitLevel(row[0]), fw::EightBitLevel(row[1]),
+                                              fw::EightBitLevel(row[2]));
+                       });
+    return out;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TiffEncoding encoding(const char* name, int bits, int photometric, int compression, int predictor = PREDICTOR_NONE) {
+    TiffEncoding e{name};
+    e.bits = bits, e.photometric = photometric, e.compression = compression, e.predictor = predictor;
+    return e;
+}
+
+} // namespace
+
+TEST(TiffReading, EveryEncodingShowsWhatTheImageLibraryShowsWholeAndReduced) {
+    TempRoot root;
+    const QImage picture = grainyPicture(67, 45);
+    const int none = COMPRESSION_NONE, lzw = COMPRESSION_LZW, deflate = COMPRESSION_ADOBE_DEFLATE,
+              packbits = COMPRESSION_PACKBITS, jpeg = COMPRESSION_JPEG, horizontal = PREDICTOR_HORIZONTAL;
+    std::vector<TiffEncoding> cases = {
+        encoding("RGB 8 uncompressed", 8, PHOTOMETRIC_RGB, none),
+        encoding("RGB 8 LZW, predictor", 8, PHOTOMETRIC_RGB, lzw, horizontal),
+        encoding("RGB 8 PackBits", 8, PHOTOMETRIC_RGB, packbits),
+        encoding("RGB 16 Deflate, predictor", 16, PHOTOMETRIC_RGB, deflate, horizontal),
+        encoding("grey 8, white is zero", 8, PHOTOMETRIC_MINISWHITE, deflate),
+        encoding("grey 16 LZW, predictor", 16, PHOTOMETRIC_MINISBLACK, lzw, horizontal),
+        encoding("palette 8", 8, PHOTOMETRIC_PALETTE, lzw),
+        encoding("CMYK 8 LZW", 8, PHOTOMETRIC_SEPARATED, lzw),
+        encoding("CMYK 16", 16, PHOTOMETRIC_SEPARATED, deflate),
+        encoding("YCbCr 2 x 2 Deflate", 8, PHOTOMETRIC_YCBCR, deflate),
+        encoding("YCbCr 2 x 1", 8, PHOTOMETRIC_YCBCR, none),
+        encoding("YCbCr 2 x 2 in tiles", 8, PHOTOMETRIC_YCBCR, deflate),
+        encoding("JPEG YCbCr strips", 8, PHOTOMETRIC_YCBCR, jpeg),
+        encoding("JPEG YCbCr tiles", 8, PHOTOMETRIC_YCBCR, jpeg),
+        encoding("JPEG RGB", 8, PHOTOMETRIC_RGB, jpeg),
+        encoding("JPEG grey", 8, PHOTOMETRIC_MINISBLACK, jpeg),
+        encoding("JPEG CMYK", 8, PHOTOMETRIC_SEPARATED, jpeg),
+        encoding("RGB 8 in planes, tiles of 16 x 16", 8, PHOTOMETRIC_RGB, deflate, horizontal),
+        encoding("RGB 16 in planes", 16, PHOTOMETRIC_RGB, lzw),
+        encoding("RGBA 8, associated alpha", 8, PHOTOMETRIC_RGB, deflate),
+        encoding("RGBA 16, unassociated alpha, tiles of 32 x 16", 16, PHOTOMETRIC_RGB, deflate),
+    };
+    for (TiffEncoding& e : cases) {
+        const QString name(e.name);
+        if (name.contains("2 x 2")) e.subsampling = {2, 2};
+        if (name.contains("2 x 1")) e.subsampling = {2, 1};
+        if (name.contains("tiles")) e.tile = {16, 16};
+        if (name.contains("32 x 16")) e.tile = {32, 16};
+        if (name.contains("planes")) e.planar = PLANARCONFIG_SEPARATE;
+        if (name.contains("unassociated")) e.alpha = EXTRASAMPLE_UNASSALPHA;
+        else if (name.contains("associated")) e.alpha = EXTRASAMPLE_ASSOCALPHA;
+    }
+    // Half transparent on the right, for the alphas.
+    QImage seen = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = seen.width() / 2; x < seen.width(); ++x)
+            seen.setPixel(x, y, (seen.pixel(x, y) & 0xFFFFFF) | quint32(60 + x) << 24);
+    for (const TiffEncoding& e : cases) {
+        SCOPED_TRACE(e.name);
+        const QByteArray bytes = encodedTiff(e.alpha >= 0 ? seen : picture, e);
+        ASSERT_FALSE(bytes.isEmpty());
+        const QString path = root.write(QString("tiff/%1.tif").arg(e.name), bytes);
+        const fw::FolderItem file(path.toStdString());
+        const QImage shown = gmShown(path);
+        ASSERT_EQ(shown.size(), picture.size());
+        const fw::PicturePtr whole = fw::Picture::Open(file);
+        ASSERT_TRUE(whole);
+        EXPECT_LE(largestChannelDifference(whole->image(), shown), 1);
+        const fw::PicturePtr reduced = fw::Picture::Open(file, {30, 21});
+        ASSERT_TRUE(reduced);
+        EXPECT_LE(largestChannelDifference(reduced->image(), reducedAsIn16Bits(shown, {30, 21})), 1);
+    }
+}
+
+// Each orientation a camera or a scanner tags turns the picture as Qt's readers turn one,
+// whole (each row put where it lies upright as it comes) and reduced (reduced as stored, then
+// turned).
+TEST(TiffReading, EachOrientationTurnsThePictureUprightWholeAndReduced) {
+    TempRoot root;
+    const QImage stored = grainyPicture(40, 26);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        TiffEncoding e = encoding("turned", 8, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE);
+        e.orientation = orientation;
+        const fw::FolderItem file(
+            root.write(QString("turned-%1.tif").arg(orientation), encodedTiff(stored, e)).toStdString());
+        const auto how = fw::TransformationOf(orientation);
+        const QImage upright = fw::Picture::Upright(stored, how);
+        const fw::PicturePtr whole = fw::Picture::Open(file);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->image().convertToFormat(QImage::Format_RGB32), upright.convertToFormat(QImage::Format_RGB32));
+        const QImage small = fw::Picture::Upright(reducedAsIn16Bits(stored, {20, 13}), how);
+        const fw::PicturePtr reduced = fw::Picture::Open(file, small.size());
+        ASSERT_TRUE(reduced);
+        EXPECT_LE(largestChannelDifference(reduced->image(), small), 1);
+    }
+}
+
+// A TIFF wanted smaller than it is holds a band of its rows and the reduced picture while it
+// decodes, not the picture: its charge, and what the process takes.
+TEST(TiffReading, ATiffWantedSmallHoldsABandOfItsRowsNotThePicture) {
+    TempRoot root;
+    const QSize size(8000, 5000); // 40 megapixels: 160 MB whole
+    const fw::FolderItem file(root.write("large.tif", quadrantTiff(size)).toStdString());
+    // Whatever the first decoding sets up once (its ceiling's measure) is not this one's.
+    ASSERT_TRUE(fw::Picture::Open(fw::FolderItem(root.write("small.tif", quadrantTiff({80, 50})).toStdString())));
+    const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
+    ASSERT_TRUE(probe.Opens());
+    EXPECT_LT(fw::Picture::OpenCost(probe, {128, 80}), 8 << 20);
+    EXPECT_GT(fw::Picture::OpenCost(probe, {}), 160'000'000);
+    const long before = peakKilobytes();
+    const fw::PicturePtr picture = fw::Picture::OpenInSRGB(file, {128, 80}, probe);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(showsQuadrantsUpright(picture->image()));
+    EXPECT_LT(peakKilobytes() - before, 60 * 1024) << "kilobytes taken at the peak";
+}
+
+// Strips no sound encoder writes are refused as the directory is read, before any of their
+// data is decoded: a strip's stream holding more than its row could take at its compression's
+// worst, the same stream named by every strip; the same streams within that bound open.
+TEST(TiffReading, AStripHoldingMoreThanItsRowsCouldTakeRefusesTheFile) {
+    TempRoot root;
+    const QSize size(8000, 9000);
+    const struct {
+        const char* what;
+        TiffStreamCompression compression;
+        qint64 within, beyond; // padding bytes
+    } cases[] = {
+        {"empty Deflate blocks", kTiffDeflate, 600, 1'000'000},
+        {"LZW's clear codes", kTiffLZW, 800, 1'000'000},
+        {"PackBits' no-op bytes", kTiffPackBits, 800, 1'000'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fw::FolderItem beyond(
+            root.write(QString("%1 beyond.tif").arg(c.what), paddedStreamTiff(size, c.compression, c.beyond))
+                .toStdString());
+        EXPECT_TRUE(fw::Picture::SizeOf(beyond).isEmpty());
+        EXPECT_FALSE(fw::Picture::Open(beyond, {80, 90}));
+        const fw::FolderItem within(
+            root.write(QString("%1 within.tif").arg(c.what), paddedStreamTiff({800, 60}, c.compression, c.within))
+                .toStdString());
+        const fw::PicturePtr picture = fw::Picture::Open(within);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->image().size(), QSize(800, 60));
+        EXPECT_EQ(qRed(picture->image().pixel(400, 30)), 127);
+    }
+}
+
+// Headers of a few hundred bytes claiming pictures no budget holds: too large, or refused, at
+// once, every charge saturating (the sanitizers' build aborts on an overflow).
+TEST(TiffReading, AHeaderClaimingAPictureNoBudgetHoldsIsTooLargeAtOnce) {
+    TempRoot root;
+    const quint32 billion = 1'000'000'000;
+    const struct {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"1e9 x 1e9 RGB of 32-bit floats", claimingTiff(billion, billion, 3, 32, SAMPLEFORMAT_IEEEFP, 3)},
+        {"1e9 x 1e9 RGB of 16 bits", claimingTiff(billion, billion, 3, 16, SAMPLEFORMAT_UINT, 2)},
+        {"1e9 x 1e9 grey of 8 bits", claimingTiff(billion, billion, 1, 8, SAMPLEFORMAT_UINT, 2)},
+        {"2^31-1 x 1 RGB of 64-bit floats", claimingTiff(0x7FFFFFFF, 1, 3, 64, SAMPLEFORMAT_IEEEFP, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.file.size(), 400);
+        const fw::FolderItem file(root.write(QString("%1.tif").arg(c.what), c.file).toStdString());
+        const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
+        EXPECT_FALSE(probe.Opens());
+        EXPECT_FALSE(fw::Picture::Open(file, {128, 128}));
+        if (!probe.size.isEmpty()) EXPECT_GT(fw::Picture::OpenCost(probe, {}), fw::Picture::MaxBytes);
+    }
+}
+
+// YCbCr not coded as JPEG, its chroma subsampled, shows libtiff's own conversion, a strip at a
+// time: the strips of a flat picture of a few KB, all naming one stream.
+TEST(TiffReading, AFlatYCbCrTiffOfSharedStripsOpensAsLibtiffConvertsIt) {
+    TempRoot root;
+    const QString path = root.write("ycbcr.tif", flatYCbCrTiff({2000, 2000}));
+    const fw::FolderItem file(path.toStdString());
+    const fw::PicturePtr picture = fw::Picture::Open(file, {100, 100});
+    ASSERT_TRUE(picture);
+    const QImage shown = gmShown(path);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_LE(colourDistance(picture->image().pixel(50, 50), shown.pixel(1000, 1000)), 1);
+}

@@ -23,6 +23,7 @@
 #include "../tests/preparation/PrepDoubles.h"
 #include "framework/base/Testing.h"
 #include "preparation/ModulePrepPhoto.h"
+#include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "preparation/PreparationSettings.h"
 #include "support/BatchOfOne.h"
@@ -349,18 +350,22 @@ bool largeTiffsPart(const QString& self, const QString& files, const QString& te
             }
         }
     const Runs& photo = mine.back();
-    std::printf("\neach added alone through the main window's folder command on 2 cores, %d rounds alternating, "
-                "medians\n",
+    std::printf("\neach added alone through the main window's folder command on 2 cores, beside vipsthumbnail -s 128 "
+                "and gm convert -thumbnail 128x128 on the same cores, %d rounds alternating, medians\n",
                 kRounds);
-    std::printf("%-30s %-10s %11s %9s %9s %8s %8s | %9s %8s %6s | %9s %8s\n", "file", "verdict", "size", "wall s",
-                "CPU s", "x photo", "peak MB", "vips CPU", "peak MB", "x vips", "gm CPU", "peak MB");
+    std::printf("%-28s %-7s %11s | %6s %6s %5s %5s %5s | %6s %6s %5s %6s %6s | %6s %5s\n", "file", "verdict", "size",
+                "wall s", "CPU s", "x wall", "x CPU", "MB", "vips s", "CPU s", "MB", "x wall", "x CPU", "gm CPU", "MB");
     for (size_t i = 0; i < names.size(); ++i) {
         const Runs& r = mine[i];
-        std::printf("%-30s %-10s %5dx%-5d %9.2f %9.2f %8.2f %8.0f | %9.2f %8.0f %6.2f | %9.2f %8.0f\n",
+        std::printf("%-28s %-7s %5dx%-5d | %6.2f %6.2f %5.2f %5.2f %5.0f | %6.2f %6.2f %5.0f %6.2f %6.2f | %6.2f %5.0f\n",
                     qPrintable(names[i]), qPrintable(r.verdict), r.size.width(), r.size.height(), median(r.wall) / 1000,
-                    median(r.cpu), median(r.cpu) / median(photo.cpu), median(r.peak), median(vips[i].cpu),
-                    median(vips[i].peak), median(r.cpu) / median(vips[i].cpu), median(gm[i].cpu), median(gm[i].peak));
+                    median(r.cpu), median(r.wall) / median(photo.wall), median(r.cpu) / median(photo.cpu),
+                    median(r.peak), median(vips[i].wall) / 1000, median(vips[i].cpu), median(vips[i].peak),
+                    median(r.wall) / median(vips[i].wall), median(r.cpu) / median(vips[i].cpu), median(gm[i].cpu),
+                    median(gm[i].peak));
     }
+    std::printf("(wall: from the command to the last verdict; CPU: of the adding, of the process for the tools; "
+                "x: this file's over the photo's, ours over vipsthumbnail's)\n");
     // Three of them alone on 4 cores, a fresh process each, alternating.
     std::vector<size_t> peaks;
     for (size_t i = 0; i < largeTiffs().size(); ++i)
@@ -409,10 +414,11 @@ int prepareSmooth(int argc, char** argv, const QString& folder, const QString& o
     for (const QString& name : QDir(folder).entryList({"*.tif"})) {
         const QString work = out + "/" + name;
         QDir().mkpath(work);
-        PreparationSettings settings = PreparationSettings::Of(options, [] { return std::shared_ptr<FakeWatermark>(); });
+        ModulePrepPhoto::PreparationSettings settings =
+            ModulePrepPhoto::PreparationSettings::Of(options, [] { return std::shared_ptr<FakeWatermark>(); });
         settings.workFolder = work;
         settings.thumbnailPrefix = "TN-";
-        if (ModulePrepPhoto::PreparePhoto(fw::FolderItem::FromPath(folder + "/" + name), "Vue", settings).ready) ++made;
+        if (ModulePrepPhoto::PreparePhoto(folder + "/" + name, "Vue", settings).ready) ++made;
     }
     std::printf("%d\n", made);
     return 0;

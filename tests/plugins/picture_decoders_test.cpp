@@ -18,6 +18,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <thread>
 
@@ -291,7 +292,9 @@ TEST(PictureDecoders, ATiffIsChargedTheWorkOfItsSamplesByTheirBytes) {
 
 // A TIFF whose decoding takes far more than it was charged, as one whose cost a count missed
 // would (charged nothing here), stops and is refused, whoever reads it: libtiff between its
-// strips, the image library as it reports its progress.
+// strips, the image library as it reports its progress. On one core, libtiff decodes on the
+// thread that opens the photo (on more, each thread decoding strips ahead has a ceiling of
+// its own, for its share).
 TEST(PictureDecoders, ATiffDecodingFarBeyondItsChargeIsRefused) {
     TempRoot root;
     SampleTiff deep; // RGB of 16 bits, a strip of grain repeated, read by libtiff
@@ -301,12 +304,19 @@ TEST(PictureDecoders, ATiffDecodingFarBeyondItsChargeIsRefused) {
     deep.predictor = PREDICTOR_HORIZONTAL;
     deep.level = [](int x, int y, int s) { return double((x * 7919 + y * 104729 + s * 31) % 1009) / 1009; };
     const SampleTiff floats = halfFloatsWithExtras({3200, 3200}); // the image library's: some two seconds
+    cpu_set_t cores, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cores, &cores), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++c)
+        if (CPU_ISSET(c, &cores)) CPU_SET(c, &one);
     for (const auto& [name, kind] : {std::pair{"deep.tif", deep}, std::pair{"floats.tif", floats}}) {
         SCOPED_TRACE(name);
         const fw::FolderItem file(root.write(name, sampleTiff(kind)).toStdString());
         ASSERT_TRUE(fw::Picture::ProbeFile(file).Opens());
         fw::DecodingCeiling::SetChargedShareForTests(0);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
         const fw::PicturePtr picture = fw::Picture::Open(file, {128, 128});
+        sched_setaffinity(0, sizeof cores, &cores);
         fw::DecodingCeiling::SetChargedShareForTests(1);
         EXPECT_FALSE(picture);
     }

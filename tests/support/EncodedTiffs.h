@@ -15,6 +15,7 @@
 #include <vector>
 
 struct TiffEncoding {
+    explicit TiffEncoding(const char* name = "") : name(name) {}
     const char* name;
     int bits = 8;
     int photometric = PHOTOMETRIC_RGB;

@@ -98,6 +98,7 @@ struct Source {
     PhotoFile file;
     PictureFormat format = PictureFormat::None;
     QImageReader reader; // for a format Qt reads
+    FolderItemPtr item;  // the file, which a TIFF's strips decoded ahead read again
 };
 
 bool byQt(PictureFormat format) {
@@ -115,6 +116,7 @@ std::unique_ptr<Source> sourceOf(const FolderItem& file) {
     (void)limitSet;
     auto source = std::make_unique<Source>();
     if (!file.Open(source->file, QIODevice::ReadOnly)) return nullptr;
+    source->item = std::make_shared<FolderItem>(file);
     source->format = PictureFormatOf(source->file.peek(kPictureSignatureBytes));
     if (byQt(source->format)) {
         source->reader.setFormat(QtReaderOf(source->format));
@@ -448,10 +450,12 @@ Picture::Probe probeOf(Source& source) {
     probe.size = upright;
     probe.format = source.format;
     // Beyond the budget even at its smallest (a TIFF read on its own road: at its own size, which
-    // its high-resolution copy is made at), or asking more work than a photo does.
+    // its high-resolution copy is made at), or asking more work than a photo does (a TIFF read
+    // by libtiff as its rows come: than its samples do, PictureWork.h).
     const QSize smallest = ownTIFF(probe) ? probe.size : QSize(1, 1);
     probe.tooLarge = costAt(probe, smallest, divisorFor(probe, smallest)) > Picture::MaxBytes ||
-                     probe.jpeg.work > kMaxJPEGWork || probe.work > kMaxJPEGWork;
+                     probe.jpeg.work > kMaxJPEGWork || probe.embeddedWork > kMaxJPEGWork ||
+                     probe.work > (ownTIFF(probe) ? kMaxTIFFWork : kMaxJPEGWork);
     return probe;
 }
 
@@ -652,6 +656,12 @@ Picture::Decoded decodeTIFF(Source& source, const Picture::Probe& probe, const Q
         for (int x = 0; x < width; ++x, rgbx += 4)
             out[x] = qRgb(EightBitLevel(rgbx[0]), EightBitLevel(rgbx[1]), EightBitLevel(rgbx[2]));
     };
+    // Its file opened again for each thread its strips are decoded ahead on.
+    const TIFFReopen reopen = [item = source.item]() -> std::unique_ptr<QIODevice> {
+        auto file = std::make_unique<QFile>();
+        if (!item->Open(*file, QIODevice::ReadOnly | QIODevice::Unbuffered)) return nullptr;
+        return file;
+    };
     const QSize stored = turned(probe) ? target.transposed() : target;
     QImage out(reduced ? stored : probe.size, QImage::Format_RGB32);
     if (out.isNull()) return {};
@@ -661,7 +671,8 @@ Picture::Decoded decodeTIFF(Source& source, const Picture::Probe& probe, const Q
         Reduction16 reduction(d.size, stored, deep, [&](int y, const quint16* row) {
             narrowed(row, reinterpret_cast<QRgb*>(out.scanLine(y)), out.width());
         });
-        read = ReadTIFF(source.file, d, &WorkQueue::Dropped, [&](int, const uchar* row) { reduction.Add(row); });
+        read = ReadTIFF(
+            source.file, d, &WorkQueue::Dropped, [&](int, const uchar* row) { reduction.Add(row); }, reopen);
         out = read ? Picture::Upright(std::move(out), probe.upright) : QImage();
     } else {
         std::vector<QRgb> line(deep ? size_t(d.size.width()) : 0);
@@ -673,7 +684,7 @@ Picture::Decoded decodeTIFF(Source& source, const Picture::Probe& probe, const Q
                 row = reinterpret_cast<const uchar*>(line.data());
             }
             upright.Add(y, reinterpret_cast<const QRgb*>(row));
-        });
+        }, reopen);
     }
     if (!read || WorkQueue::Dropped()) return {};
     decoded.image = std::move(out);

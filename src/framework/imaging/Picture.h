@@ -47,7 +47,8 @@ public:
         PictureFormat format = PictureFormat::None; // None: not a picture read here
         QSize size;                                 // the size it opens at, upright
         // Its header reads but it cannot be decoded within MaxBytes, or a JPEG's scans (a
-        // TIFF's or a PICT's pixels, with their JPEG data) ask more work than kMaxJPEGWork.
+        // TIFF's or a PICT's pixels, with their JPEG data) ask more work than kMaxJPEGWork (a
+        // TIFF read by libtiff as its rows come: than kMaxTIFFWork).
         bool tooLarge = false;
         // A picture that opens (unless its content turns out damaged).
         bool Opens() const { return !size.isEmpty() && !tooLarge; }

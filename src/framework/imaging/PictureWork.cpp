@@ -9,24 +9,34 @@ namespace fw {
 
 namespace {
 
-// Rates in blocks for each million pixels or bytes, as bench_own_decoder_work measures them
-// (the most of two runs, one beside a loaded machine).
-// Read by libtiff as the rows come: each pixel converted and reduced; each byte decoded, by
-// compression, and with the horizontal predictor undone; each byte of the strips read from
-// the file; each strip or tile set up (libtiff's call, the codec's reset, the file's seek).
-constexpr qint64 kTIFFRowsPixelRate = 40'000;
-constexpr qint64 kTIFFUncompressedByteRate = 2'000;
-constexpr qint64 kTIFFDeflateByteRate = 8'000;
-constexpr qint64 kTIFFLZWByteRate = 25'000;
-constexpr qint64 kTIFFPackBitsByteRate = 8'000;
+// Rates in blocks for each million pixels or bytes, as bench_own_decoder_work measures them on
+// grainy pictures of 16 megapixels, their adding whole (the most of two runs, one beside a
+// loaded machine).
+// Read by libtiff as the rows come: each pixel converted and reduced, with what adding a photo
+// costs whatever its size (RGB of 8 bits uncompressed: 99,000 blocks a megapixel); a CMYK
+// pixel's inks rendered besides (388,000 blocks a megapixel of LZW), a YCbCr one's colours
+// made (252,000 of Deflate, 2 x 2); each byte decoded, by compression (RGB of 8 bits, its
+// predictor undone, 245,000 blocks a megapixel of LZW, 197,000 of Deflate; of 16 bits 424,000
+// and 363,000), more for samples in planes (296,000 of 8 bits deflated); each byte of the
+// strips read from the file; each strip or tile set up (libtiff's call, the codec's reset, the
+// file's seek).
+constexpr qint64 kTIFFRowsPixelRate = 100'000;
+constexpr qint64 kTIFFInkPixelRate = 120'000;
+constexpr qint64 kTIFFYCbCrPixelRate = 160'000;
+constexpr qint64 kTIFFUncompressedByteRate = 3'000;
+constexpr qint64 kTIFFDeflateByteRate = 30'000;
+constexpr qint64 kTIFFLZWByteRate = 45'000;
+constexpr qint64 kTIFFPackBitsByteRate = 5'000;
 // Of the compressions no photo is written in (xz, Zstandard, WebP, LERC, JBIG, CCITT's...):
-// the dearest measured.
+// more than the dearest measured.
 constexpr qint64 kTIFFOtherByteRate = 60'000;
-constexpr qint64 kTIFFPredictorByteRate = 5'000;
+constexpr qint64 kTIFFPredictorByteRate = 15'000;
+constexpr qint64 kTIFFPlanesByteRate = 25'000;
 constexpr qint64 kTIFFCodedByteRate = 3'000;
-constexpr qint64 kTIFFStripWork = 20;
-// libtiff's conversion to RGBA: each pixel, each strip or tile set up anew with its tables.
-constexpr qint64 kTIFFRGBAPixelRate = 150'000;
+constexpr qint64 kTIFFStripWork = 30;
+// libtiff's conversion to RGBA: each pixel (YCbCr of 2 x 2 in tiles: 250,000 blocks a
+// megapixel), each strip or tile set up anew with its tables.
+constexpr qint64 kTIFFRGBAPixelRate = 250'000;
 constexpr qint64 kTIFFRGBAStripWork = 200;
 
 // Read by the image library: its reading and keeping of each pixel, its copy out and its
@@ -76,7 +86,16 @@ qint64 decodedByteRate(const TIFFDirectory& d) {
     default:
         break;
     }
-    return d.predictor == PREDICTOR_NONE ? rate : rate + kTIFFPredictorByteRate;
+    if (d.predictor != PREDICTOR_NONE) rate += kTIFFPredictorByteRate;
+    return d.planarConfig == PLANARCONFIG_SEPARATE ? rate + kTIFFPlanesByteRate : rate;
+}
+
+// What converting each pixel read as the rows come costs.
+qint64 rowsPixelRate(const TIFFDirectory& d) {
+    if (d.photometric == PHOTOMETRIC_SEPARATED) return kTIFFRowsPixelRate + kTIFFInkPixelRate;
+    if (d.photometric == PHOTOMETRIC_YCBCR && d.compression != COMPRESSION_JPEG)
+        return kTIFFRowsPixelRate + kTIFFYCbCrPixelRate;
+    return kTIFFRowsPixelRate;
 }
 
 } // namespace
@@ -88,7 +107,7 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes) {
                                      perMillion(strips.decodedBytes, decodedByteRate(directory)));
     switch (TIFFRoadOf(directory)) {
     case TIFFRoad::Rows:
-        return SaturatedSum(SaturatedSum(perMillion(pixels, kTIFFRowsPixelRate), read),
+        return SaturatedSum(SaturatedSum(perMillion(pixels, rowsPixelRate(directory)), read),
                             SaturatedProduct(strips.count, kTIFFStripWork));
     case TIFFRoad::RGBA:
         return SaturatedSum(SaturatedSum(perMillion(pixels, kTIFFRGBAPixelRate), read),

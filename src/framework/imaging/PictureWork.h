@@ -19,6 +19,14 @@ namespace fw {
 // (bench_own_decoder_work). What the ceiling is given is the charge times this.
 constexpr qint64 kCeilingBlocksPerPhotoBlock = 3;
 
+// The most work a TIFF read by libtiff as its rows come may ask: its samples, the most bytes a
+// photo holds for each pixel, cost more to inflate than a JPEG's scans for as many pixels. The
+// dearest real TIFFs, of 150 megapixels of 16-bit RGB, ask 71 million blocks in LZW with the
+// predictor, 58 million deflated, 20 million uncompressed (bench_own_decoder_work's rates):
+// those open, and a picture asking more is too large, as one beyond the memory budget. One
+// read by the image library, a photo's JPEG data inside one, are bounded by kMaxJPEGWork.
+constexpr qint64 kMaxTIFFWork = 80'000'000;
+
 // A TIFF's pixels, by the road they take (TIFFReader.h). Read by libtiff as its rows come:
 // each strip's or tile's coded bytes read, each byte they decode to by its compression and
 // predictor, each strip's set-up, and each pixel converted and reduced (or libtiff's own

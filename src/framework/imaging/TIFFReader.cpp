@@ -6,9 +6,11 @@
 #include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/PictureRows.h"
+#include "framework/imaging/PictureWork.h"
 #include "framework/imaging/SaturatingArithmetic.h"
 #include "framework/imaging/TIFFFile.h"
 #include "framework/imaging/TIFFJPEGStreams.h"
+#include "framework/imaging/TIFFStripsAhead.h"
 
 #include <algorithm>
 #include <atomic>
@@ -142,6 +144,53 @@ qint64 tilesAcross(const TIFFForm& form) {
     return form.tile.isEmpty() ? 1 : (qint64(form.size.width()) + form.tile.width() - 1) / form.tile.width();
 }
 
+// Whether its strips are read a row at a time (TIFFReader.h's road of rows, each pixel's samples
+// together, strips too large to be decoded whole).
+bool readByRows(const TIFFDirectory& d) {
+    return d.tile.isEmpty() && d.planarConfig == PLANARCONFIG_CONTIG && d.photometric != PHOTOMETRIC_YCBCR &&
+           d.strips.largestDecoded > kWholeStripBytes;
+}
+
+// What a unit of its decoding holds (a strip of each plane read, a row of tiles of each).
+qint64 unitBytesOf(const TIFFDirectory& d) {
+    return SaturatedProduct(SaturatedProduct(d.strips.largestDecoded, planesRead(d)), tilesAcross(d));
+}
+
+// Whether its strips or tiles are decoded ahead on threads of their own (TIFFStripsAhead.h):
+// decoded by libtiff into units, a picture of more than 32 MB of samples on more than one
+// core, its units no more than 8 MB each.
+bool decodedAhead(const TIFFDirectory& d) {
+    return TIFFRoadOf(d) == TIFFRoad::Rows && d.compression != COMPRESSION_JPEG && !readByRows(d) &&
+           TIFFDecodingThreads() > 1 && d.strips.decodedBytes > (32 << 20) && unitBytesOf(d) <= (8 << 20);
+}
+
+// Decodes a strip or tile of the TIFF libtiff reads on `tif` into `into`: why it refuses the
+// file, or null. The file is the one charged: no strip holds more than its directory's walk
+// found.
+const char* decodeStrile(TIFF* tif, qint64 fileBytes, const TIFFDirectory& d, const TIFFStrile& s, uchar* into) {
+    int offsetError = 0, countError = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, s.index, &offsetError);
+    const uint64_t count = TIFFGetStrileByteCountWithErr(tif, s.index, &countError);
+    uint64_t coded = offset < uint64_t(fileBytes) ? std::min(count, uint64_t(fileBytes) - offset) : 0;
+    if (d.compression == COMPRESSION_NONE) coded = std::min(coded, uint64_t(s.bytes));
+    if (offsetError || countError || coded > uint64_t(d.strips.largestCoded)) return "a strip other than its directory told";
+    const tmsize_t made = s.tile ? TIFFReadEncodedTile(tif, s.index, into, tmsize_t(s.bytes))
+                                 : TIFFReadEncodedStrip(tif, s.index, into, tmsize_t(s.bytes));
+    if (made < 0) return "libtiff cannot decode a strip";
+    if (made < s.bytes) std::memset(into + made, 0, size_t(s.bytes - made));
+    return nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// What libtiff may take at once, as the reading was charged for it: a strip's coded bytes, what
+// it decodes of a strip for its own conversion.
+qint64 allocationOf(const TIFFDirectory& d) {
+    return std::clamp(TIFFReadingBytes(d), kMaxTIFFAllocation, qint64(1) << 31);
+}
+
 } // namespace
 
 qint64 TIFFReadingBytes(const TIFFDirectory& d) {
@@ -150,7 +199,6 @@ qint64 TIFFReadingBytes(const TIFFDirectory& d) {
     // The converted row, a CMYK row of inks, what libtiff holds of its own and the coded bytes
     // of a strip.
     qint64 bytes = SaturatedSum(SaturatedProduct(width, 12), SaturatedSum(kTIFFLibraryState, s.largestCoded));
-    const qint64 planes = planesRead(d);
     const bool tiled = !d.tile.isEmpty();
     const qint64 tilePixels = tiled ? SaturatedProduct(d.tile.width(), d.tile.height()) : 0;
     const qint64 bandOfTiles = SaturatedProduct(tilesAcross(d), tilePixels);
@@ -160,13 +208,14 @@ qint64 TIFFReadingBytes(const TIFFDirectory& d) {
             // A stream's library and its row; of tiles, a row of them as 32-bit pixels.
             return SaturatedSum(bytes, SaturatedSum(d.jpeg.LibraryBytes(), tiled ? SaturatedProduct(bandOfTiles, 4)
                                                                                   : SaturatedProduct(width, 4)));
-        if (tiled) return SaturatedSum(bytes, SaturatedProduct(SaturatedProduct(tilesAcross(d), s.largestDecoded), planes));
-        if (d.planarConfig == PLANARCONFIG_CONTIG && d.photometric != PHOTOMETRIC_YCBCR &&
-            s.largestDecoded > kWholeStripBytes)
-            return SaturatedSum(bytes, SaturatedProduct(width, 2 * d.samplesPerPixel));
-        // A strip of each plane; YCbCr's rows of a row of its blocks.
-        return SaturatedSum(SaturatedSum(bytes, SaturatedProduct(s.largestDecoded, planes)),
-                            SaturatedProduct(width, 4 * 4));
+        if (readByRows(d)) return SaturatedSum(bytes, SaturatedProduct(width, 2 * d.samplesPerPixel));
+        // A unit (a strip of each plane, a row of tiles), YCbCr's rows of a row of its blocks;
+        // decoded ahead, two units for each thread and what libtiff holds on each.
+        bytes = SaturatedSum(bytes, SaturatedProduct(width, 4 * 4));
+        if (!decodedAhead(d)) return SaturatedSum(bytes, unitBytesOf(d));
+        return SaturatedSum(bytes, SaturatedProduct(TIFFDecodingThreads(),
+                                                    SaturatedSum(SaturatedProduct(2, unitBytesOf(d)),
+                                                                 SaturatedSum(kTIFFLibraryState, s.largestCoded))));
     case TIFFRoad::RGBA:
         // libtiff's 32-bit pixels of a strip or a tile (and a row of tiles assembled) beside what
         // it decodes of each plane.
@@ -310,12 +359,19 @@ private:
 // The picture's rows read from libtiff, as TIFFReader.h tells.
 class TIFFPixels {
 public:
-    TIFFPixels(QIODevice& device, TIFF* tif, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows)
-        : device_(device), tif_(tif), d_(charged), stop_(stop), rows_(rows), width_(charged.size.width()),
-          height_(charged.size.height()) {}
+    TIFFPixels(QIODevice& device, TIFF* tif, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows,
+               const TIFFReopen& reopen)
+        : device_(device), tif_(tif), d_(charged), stop_(stop), rows_(rows), reopen_(reopen),
+          width_(charged.size.width()), height_(charged.size.height()) {}
 
     bool Read() {
-        if (TIFFRoadOf(d_) == TIFFRoad::RGBA) return d_.tile.isEmpty() ? rgbaStrips() : rgbaTiles();
+        if (TIFFRoadOf(d_) == TIFFRoad::RGBA) {
+            // LogLuv's codec made to hand on 8-bit RGB, which libtiff's conversion takes (as
+            // its reader of RGBA sets it, but after it would have refused floats).
+            if (d_.photometric == PHOTOMETRIC_LOGLUV || d_.photometric == PHOTOMETRIC_LOGL)
+                TIFFSetField(tif_, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_8BIT);
+            return d_.tile.isEmpty() ? rgbaStrips() : rgbaTiles();
+        }
         if (d_.compression == COMPRESSION_JPEG) return jpegStreams();
         if (d_.photometric == PHOTOMETRIC_YCBCR) return ycbcrStrips();
         RowConverter converter(tif_, d_);
@@ -351,23 +407,44 @@ private:
         return true;
     }
 
-    // A strip or tile decoded into `into`, of `bytes` at the most; false once refused.
-    bool decoded(uint32_t strile, uchar* into, qint64 bytes, bool tile) {
-        // The file is the one charged: no strip holds more than its walk found.
-        int offsetError = 0, countError = 0;
-        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif_, strile, &offsetError);
-        const uint64_t count = TIFFGetStrileByteCountWithErr(tif_, strile, &countError);
-        const uint64_t fileBytes = uint64_t(device_.size());
-        uint64_t coded = offset < fileBytes ? std::min(count, fileBytes - offset) : 0;
-        if (d_.compression == COMPRESSION_NONE) coded = std::min(coded, uint64_t(bytes));
-        if (offsetError || countError || coded > uint64_t(d_.strips.largestCoded))
-            return refuse("a strip other than its directory told");
+    // Sets the reading's units up (a strip of each plane, a row of tiles, each a list of strips
+    // or tiles placed in its buffer): decoded here as each is asked for, or ahead on threads of
+    // their own for a large picture, each thread under a ceiling for its share of the work.
+    void setUnits(std::vector<TIFFUnit> units) {
+        const qint64 bytes = unitBytesOf(d_);
+        if (reopen_ && decodedAhead(d_)) {
+            const int threads = TIFFDecodingThreads();
+            const qint64 work =
+                SaturatedProduct(TIFFPixelsWork(d_, device_.size()), kCeilingBlocksPerPhotoBlock) / threads;
+            const qint64 fileBytes = device_.size();
+            const TIFFDirectory& d = d_;
+            ahead_ = std::make_unique<TIFFStripsAhead>(
+                std::move(units), bytes, threads, work, reopen_, d_, allocationOf(d_),
+                [fileBytes, &d](TIFF* tif, const TIFFStrile& s, uchar* into) {
+                    return decodeStrile(tif, fileBytes, d, s, into);
+                });
+            return;
+        }
+        units_ = std::move(units);
+        band_.resize(size_t(bytes));
+    }
+
+    // Unit `u`'s buffer, decoded; null once the file is refused or the reading stopped.
+    const uchar* unit(qint64 u) {
         WorkQueue::Stepped(WorkStep::TIFFStrip);
-        const tmsize_t made = tile ? TIFFReadEncodedTile(tif_, strile, into, tmsize_t(bytes))
-                                   : TIFFReadEncodedStrip(tif_, strile, into, tmsize_t(bytes));
-        if (made < 0) return refuse("libtiff cannot decode a strip");
-        if (made < bytes) std::memset(into + made, 0, size_t(bytes - made));
-        return true;
+        if (ahead_) {
+            const uchar* made = ahead_->Next([this] { return goOn(); });
+            if (!made && ahead_->Passed()) passed_ = true;
+            if (!made && ahead_->Refused()) refuse(ahead_->Refused());
+            return made;
+        }
+        if (!goOn()) return nullptr;
+        for (const TIFFStrile& s : units_[size_t(u)])
+            if (const char* why = decodeStrile(tif_, device_.size(), d_, s, band_.data() + s.at)) {
+                refuse(why);
+                return nullptr;
+            }
+        return band_.data();
     }
 
     int bytesPerSample() const { return d_.bitsPerSample / 8; }
@@ -392,15 +469,17 @@ private:
         const qint64 rowBytes = qint64(std::min<uint64_t>(TIFFScanlineSize64(tif_), kSaturatedCount));
         const int rps = d_.rowsPerStrip;
         const qint64 stripsInPlane = (qint64(height_) + rps - 1) / rps;
-        std::vector<uchar> band(size_t(stripBytes * planes));
-        for (qint64 s = 0; s < stripsInPlane; ++s) {
-            if (!goOn()) return false;
+        std::vector<TIFFUnit> units(static_cast<size_t>(stripsInPlane));
+        for (qint64 s = 0; s < stripsInPlane; ++s)
             for (qint64 p = 0; p < planes; ++p)
-                if (!decoded(uint32_t(p * stripsInPlane + s), band.data() + p * stripBytes, stripBytes, false))
-                    return false;
+                units[size_t(s)].push_back({quint32(p * stripsInPlane + s), p * stripBytes, stripBytes, false});
+        setUnits(std::move(units));
+        for (qint64 s = 0; s < stripsInPlane; ++s) {
+            const uchar* band = unit(s);
+            if (!band) return false;
             const int top = int(s * rps), rows = std::min(rps, height_ - top);
             for (int r = 0; r < rows; ++r) {
-                converter.Convert(sampleRow(band.data(), r, rowBytes, stripBytes), width_, out_.data());
+                converter.Convert(sampleRow(band, r, rowBytes, stripBytes), width_, out_.data());
                 handOn(top + r, out_.data());
             }
         }
@@ -423,21 +502,24 @@ private:
         const qint64 planes = planesRead(d_), tileBytes = d_.strips.largestDecoded, across = tilesAcross(d_);
         const qint64 rowBytes = qint64(std::min<uint64_t>(TIFFTileRowSize64(tif_), kSaturatedCount));
         const int tw = d_.tile.width(), th = d_.tile.height();
-        std::vector<uchar> band(size_t(across * planes * tileBytes));
-        const auto slot = [&](qint64 column, qint64 plane) {
-            return band.data() + (column * planes + plane) * tileBytes;
-        };
+        // A row of tiles, each tile's planes together.
+        const auto at = [&](qint64 column, qint64 plane) { return (column * planes + plane) * tileBytes; };
+        std::vector<TIFFUnit> units;
         for (int top = 0; top < height_; top += th) {
-            if (!goOn()) return false;
+            units.emplace_back();
             for (qint64 t = 0; t < across; ++t)
                 for (qint64 p = 0; p < planes; ++p)
-                    if (!decoded(TIFFComputeTile(tif_, uint32_t(t * tw), uint32_t(top), 0, uint16_t(p)), slot(t, p),
-                                 tileBytes, true))
-                        return false;
+                    units.back().push_back(
+                        {TIFFComputeTile(tif_, uint32_t(t * tw), uint32_t(top), 0, uint16_t(p)), at(t, p), tileBytes, true});
+        }
+        setUnits(std::move(units));
+        for (int top = 0, u = 0; top < height_; top += th, ++u) {
+            const uchar* band = unit(u);
+            if (!band) return false;
             for (int r = 0; r < th && top + r < height_; ++r) {
                 for (qint64 t = 0; t < across; ++t) {
                     const int left = int(t * tw), count = std::min(tw, width_ - left);
-                    converter.Convert(sampleRow(slot(t, 0), r, rowBytes, tileBytes), count,
+                    converter.Convert(sampleRow(band + at(t, 0), r, rowBytes, tileBytes), count,
                                       out_.data() + size_t(left) * size_t(converter.PixelBytes()));
                 }
                 handOn(top + r, out_.data());
@@ -464,15 +546,19 @@ private:
         if (TIFFYCbCrToRGBInit(conversion, luma, reference) < 0) return refuse("YCbCr libtiff would not convert");
         const int h = d_.subsampling.width(), v = d_.subsampling.height(), rps = d_.rowsPerStrip;
         const qint64 unitBytes = h * v + 2, units = (width_ + h - 1) / h, stripBytes = d_.strips.largestDecoded;
-        std::vector<uchar> strip(static_cast<size_t>(stripBytes));
         std::vector<QRgb> rows(size_t(width_) * size_t(v));
         const qint64 count = (qint64(height_) + rps - 1) / rps;
+        std::vector<TIFFUnit> strips(static_cast<size_t>(count));
+        for (qint64 s = 0; s < count; ++s)
+            strips[size_t(s)].push_back({quint32(s), 0, stripBytes, false});
+        setUnits(std::move(strips));
         for (qint64 s = 0; s < count; ++s) {
-            if (!goOn() || !decoded(uint32_t(s), strip.data(), stripBytes, false)) return false;
+            const uchar* strip = unit(s);
+            if (!strip) return false;
             const int top = int(s * rps), stripRows = std::min(rps, height_ - top);
             for (int unitTop = 0; unitTop < stripRows; unitTop += v) {
-                const uchar* block = strip.data() + qint64(unitTop / v) * units * unitBytes;
-                if (block + units * unitBytes > strip.data() + stripBytes) return refuse("YCbCr blocks beyond their strip");
+                const uchar* block = strip + qint64(unitTop / v) * units * unitBytes;
+                if (block + units * unitBytes > strip + stripBytes) return refuse("YCbCr blocks beyond their strip");
                 for (qint64 u = 0; u < units; ++u, block += unitBytes)
                     for (int j = 0; j < v; ++j)
                         for (int i = 0; i < h && u * h + i < width_; ++i) {
@@ -609,21 +695,23 @@ private:
     const TIFFDirectory& d_;
     bool (*stop_)();
     const TIFFRows& rows_;
+    const TIFFReopen& reopen_;
     const int width_, height_;
     std::vector<uchar> out_;
+    std::vector<TIFFUnit> units_; // decoded here, into the band
+    std::vector<uchar> band_;
+    std::unique_ptr<TIFFStripsAhead> ahead_; // or ahead
     bool stopped_ = false, passed_ = false;
 };
 
 } // namespace
 
-bool ReadTIFF(QIODevice& device, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows) {
+bool ReadTIFF(QIODevice& device, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows,
+              const TIFFReopen& reopen) {
     if (const TIFFReadObserver observer = tiffReadObserver) observer();
     const TIFFRoad road = TIFFRoadOf(charged);
     if (road != TIFFRoad::Rows && road != TIFFRoad::RGBA) return false;
-    // libtiff may take at once what the reading was charged for: a strip's coded bytes, what
-    // it decodes of a strip for its own conversion.
-    const qint64 allocation = std::clamp(TIFFReadingBytes(charged), kMaxTIFFAllocation, qint64(1) << 31);
-    const TIFFFile file(device, allocation);
+    const TIFFFile file(device, allocationOf(charged));
     TIFF* tif = file.Handle();
     const std::optional<TIFFForm> form = tif && !file.Failed() ? ReadTIFFForm(tif) : std::nullopt;
     if (!form || *form != static_cast<const TIFFForm&>(charged)) {
@@ -631,7 +719,7 @@ bool ReadTIFF(QIODevice& device, const TIFFDirectory& charged, bool (*stop)(), c
             qWarning("TIFF: its directory is not the one it was charged for; refused");
         return false;
     }
-    TIFFPixels pixels(device, tif, charged, stop, rows);
+    TIFFPixels pixels(device, tif, charged, stop, rows, reopen);
     const bool read = pixels.Read();
     if (pixels.Passed()) qWarning("TIFF: its decoding takes far more than it was charged; refused");
     return read && !pixels.Stopped() && !pixels.Passed();

@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QRgb>
 #include <functional>
+#include <memory>
 
 namespace fw {
 
@@ -47,12 +48,17 @@ bool TIFFInkRows(const TIFFForm& form);
 // colour map's levels spread over 16 bits). The row is valid during the call only. False, and
 // nothing more handed on, once `stop` says so, once the decoding has passed its ceiling, or
 // when the directory read again is not `charged` (its form, strips and JPEG streams) or libtiff
-// or the JPEG reader fails on a strip, which refuses the file (said, but for a stop).
+// or the JPEG reader fails on a strip, which refuses the file (said, but for a stop). Given
+// `reopen`, which opens the file anew, a large picture's strips are decoded ahead on threads
+// of their own (TIFFStripsAhead.h).
 using TIFFRows = std::function<void(int y, const uchar* row)>;
-bool ReadTIFF(QIODevice& device, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows);
+using TIFFReopen = std::function<std::unique_ptr<QIODevice>()>;
+bool ReadTIFF(QIODevice& device, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows,
+              const TIFFReopen& reopen = {});
 
 // What reading a TIFF of `directory` holds beside the rows it hands on: what libtiff decodes
-// at once and its coded bytes, a JPEG stream's library, the converted row.
+// at once and its coded bytes (on each thread, where its strips are decoded ahead), a JPEG
+// stream's library, the converted row.
 qint64 TIFFReadingBytes(const TIFFDirectory& directory);
 
 // For tests: called on the decoding's thread as each TIFF's reading begins, before anything of

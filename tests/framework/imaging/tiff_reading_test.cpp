@@ -10,6 +10,7 @@
 #include "support/EncodedTiffs.h"
 #include "support/LibjpegTools.h"
 #include "support/PictureFixtures.h"
+#include "support/SampleTiffs.h"
 #include "support/TempRoot.h"
 #include "support/TiffFixtures.h"
 
@@ -226,4 +227,38 @@ TEST(TiffReading, AFlatYCbCrTiffOfSharedStripsOpensAsLibtiffConvertsIt) {
     const QImage shown = gmShown(path);
     ASSERT_FALSE(shown.isNull());
     EXPECT_LE(colourDistance(picture->image().pixel(50, 50), shown.pixel(1000, 1000)), 1);
+}
+
+// What only libtiff's own conversion to RGBA reads (LogLuv here; old-style JPEG likewise) is
+// read by it a strip at a time, between which the reading may stop: the picture it makes of
+// the whole file in one call.
+TEST(TiffReading, ALogLuvTiffShowsLibtiffsConversionOfItAStripAtATime) {
+    TempRoot root;
+    SampleTiff kind;
+    kind.size = {90, 64};
+    kind.bits = 32;
+    kind.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    kind.photometric = PHOTOMETRIC_LOGLUV;
+    kind.compression = COMPRESSION_SGILOG;
+    kind.rowsPerStrip = 8;
+    kind.level = [](int x, int y, int s) { return double((x * 7 + y * 13 + s * 101) % 97) / 97; };
+    const QString path = root.write("logluv.tif", sampleTiff(kind));
+    QImage whole(kind.size, QImage::Format_RGB32);
+    {
+        TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        ASSERT_TRUE(tif);
+        TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_8BIT); // what it converts
+        std::vector<uint32_t> raster(size_t(kind.size.width()) * kind.size.height());
+        ASSERT_TRUE(TIFFReadRGBAImageOriented(tif, uint32_t(kind.size.width()), uint32_t(kind.size.height()),
+                                              raster.data(), ORIENTATION_TOPLEFT, 1));
+        TIFFClose(tif);
+        for (int y = 0; y < kind.size.height(); ++y)
+            for (int x = 0; x < kind.size.width(); ++x) {
+                const uint32_t p = raster[size_t(y) * kind.size.width() + x];
+                whole.setPixel(x, y, qRgb(TIFFGetR(p), TIFFGetG(p), TIFFGetB(p)));
+            }
+    }
+    const fw::PicturePtr picture = fw::Picture::Open(fw::FolderItem(path.toStdString()));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(largestChannelDifference(picture->image(), whole), 0);
 }

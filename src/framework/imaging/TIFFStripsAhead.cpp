@@ -1,0 +1,105 @@
+#include "framework/imaging/TIFFStripsAhead.h"
+
+#include "framework/imaging/DecodingCeiling.h"
+#include "framework/imaging/TIFFFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <sched.h>
+
+namespace fw {
+
+int TIFFDecodingThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(cores, 1, 4);
+}
+
+TIFFStripsAhead::TIFFStripsAhead(std::vector<TIFFUnit> units, qint64 unitBytes, int threads, qint64 work,
+                                 std::function<std::unique_ptr<QIODevice>()> reopen, const TIFFForm& form,
+                                 qint64 allocation, TIFFStrileDecoder decode)
+    : units_(std::move(units)), unitBytes_(unitBytes), threads_(std::max(threads, 1)), slots_(2 * threads_),
+      work_(work), reopen_(std::move(reopen)), form_(form), allocation_(allocation), decode_(std::move(decode)),
+      buffers_(size_t(slots_) * size_t(unitBytes)), ready_(size_t(slots_), -1) {
+    for (int first = 0; first < threads_; ++first)
+        workers_.emplace_back([this, first] { decodeEvery(first); });
+}
+
+TIFFStripsAhead::~TIFFStripsAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+}
+
+const char* TIFFStripsAhead::Refused() const {
+    std::lock_guard lock(mutex_);
+    return refused_;
+}
+
+bool TIFFStripsAhead::Passed() const {
+    std::lock_guard lock(mutex_);
+    return passed_;
+}
+
+const uchar* TIFFStripsAhead::Next(const std::function<bool()>& goOn) {
+    std::unique_lock lock(mutex_);
+    const qint64 unit = taken_++;
+    changed_.notify_all(); // the unit before is free
+    const size_t slot = size_t(unit % slots_);
+    // Woken now and then to ask whether the reading goes on.
+    while (!stop_ && ready_[slot] != unit) {
+        changed_.wait_for(lock, std::chrono::milliseconds(20));
+        if (!stop_ && ready_[slot] != unit && !goOn()) stop_ = true;
+    }
+    if (ready_[slot] != unit) {
+        stop_ = true;
+        changed_.notify_all();
+        return nullptr;
+    }
+    return buffers_.data() + slot * size_t(unitBytes_);
+}
+
+void TIFFStripsAhead::decodeEvery(int first) {
+    const auto refuse = [this](const char* why) {
+        std::lock_guard lock(mutex_);
+        if (!refused_ && !stop_) refused_ = why;
+        stop_ = true;
+        changed_.notify_all();
+    };
+    const std::unique_ptr<QIODevice> device = reopen_();
+    if (!device) return refuse("the file cannot be read again");
+    const TIFFFile file(*device, allocation_);
+    if (!file.Handle() || file.Failed() || ReadTIFFForm(file.Handle()) != form_)
+        return refuse("its directory is not the one it was charged for");
+    // Its share of the work, under a ceiling of its own.
+    const DecodingCeiling ceiling(work_);
+    for (qint64 unit = first; unit < qint64(units_.size()); unit += threads_) {
+        const size_t slot = size_t(unit % slots_);
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || unit < taken_ + slots_ - 1; });
+            if (stop_) return;
+        }
+        uchar* into = buffers_.data() + slot * size_t(unitBytes_);
+        for (const TIFFStrile& strile : units_[size_t(unit)]) {
+            if (DecodingCeiling::Passed()) {
+                std::lock_guard lock(mutex_);
+                passed_ = !stop_;
+                stop_ = true;
+                changed_.notify_all();
+                return;
+            }
+            if (const char* why = decode_(file.Handle(), strile, into + strile.at)) return refuse(why);
+        }
+        std::lock_guard lock(mutex_);
+        ready_[slot] = unit;
+        changed_.notify_all();
+    }
+}
+
+} // namespace fw

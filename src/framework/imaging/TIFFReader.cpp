@@ -10,6 +10,7 @@
 #include "framework/imaging/SaturatingArithmetic.h"
 #include "framework/imaging/TIFFFile.h"
 #include "framework/imaging/TIFFJPEGStreams.h"
+#include "framework/imaging/TIFFSamples.h"
 #include "framework/imaging/TIFFStripsAhead.h"
 
 #include <algorithm>
@@ -33,26 +34,11 @@ constexpr qint64 kWholeStripBytes = 16 << 20;
 // What libtiff holds of its own while it reads, beside a strip's coded bytes: its directory,
 // a codec's state (zlib's window, LZW's table, libdeflate's), the colour conversion's tables.
 constexpr qint64 kTIFFLibraryState = 1 << 20;
-// The colour samples before the extra ones: grey and palette 1, RGB and YCbCr 3, CMYK 4.
-constexpr int kMostColourSamples = 4;
 
 std::atomic<TIFFReadObserver> tiffReadObserver{nullptr};
 
 bool integerSamples(const TIFFForm& form) {
     return form.sampleFormat == SAMPLEFORMAT_UINT || form.sampleFormat == SAMPLEFORMAT_VOID;
-}
-
-int colourSamples(int photometric) {
-    switch (photometric) {
-    case PHOTOMETRIC_MINISBLACK:
-    case PHOTOMETRIC_MINISWHITE:
-    case PHOTOMETRIC_PALETTE:
-        return 1;
-    case PHOTOMETRIC_SEPARATED:
-        return 4;
-    default:
-        return 3;
-    }
 }
 
 bool subsampling(const QSize& s) {
@@ -74,7 +60,7 @@ bool libraryReads(const TIFFForm& form) {
     case PHOTOMETRIC_RGB:
     case PHOTOMETRIC_SEPARATED:
     case PHOTOMETRIC_CIELAB:
-        return form.samplesPerPixel >= colourSamples(form.photometric) ||
+        return form.samplesPerPixel >= TIFFColourSamples(form.photometric) ||
                form.photometric == PHOTOMETRIC_CIELAB;
     case PHOTOMETRIC_PALETTE:
         return form.sampleFormat == SAMPLEFORMAT_UINT;
@@ -89,7 +75,7 @@ TIFFRoad TIFFRoadOf(const TIFFForm& form) {
     const bool photo = form.photometric == PHOTOMETRIC_MINISBLACK || form.photometric == PHOTOMETRIC_MINISWHITE ||
                        form.photometric == PHOTOMETRIC_RGB || form.photometric == PHOTOMETRIC_PALETTE ||
                        form.photometric == PHOTOMETRIC_SEPARATED;
-    const bool samples = integerSamples(form) && form.samplesPerPixel >= colourSamples(form.photometric);
+    const bool samples = integerSamples(form) && form.samplesPerPixel >= TIFFColourSamples(form.photometric);
     if (form.compression == COMPRESSION_OJPEG || form.photometric == PHOTOMETRIC_LOGL ||
         form.photometric == PHOTOMETRIC_LOGLUV)
         return TIFFRoad::RGBA;
@@ -136,7 +122,7 @@ namespace {
 // in planes, the colours' and an alpha's.
 int planesRead(const TIFFForm& form) {
     if (form.planarConfig == PLANARCONFIG_CONTIG) return 1;
-    const int colours = colourSamples(form.photometric);
+    const int colours = TIFFColourSamples(form.photometric);
     return std::min(form.samplesPerPixel, colours + (form.samplesPerPixel > colours ? 1 : 0));
 }
 
@@ -229,132 +215,6 @@ qint64 TIFFReadingBytes(const TIFFDirectory& d) {
 
 namespace {
 
-// One row of a strip or tile as libtiff decoded it: sample c of its first pixel at
-// `planes[c]`, each pixel's `step` samples after the one before (the samples per pixel, or 1
-// for samples in planes).
-struct SampleRow {
-    const uchar* planes[kMostColourSamples + 1] = {};
-    int step = 1;
-};
-
-// Rows of samples turned into the rows handed on (TIFFReader.h).
-class RowConverter {
-public:
-    RowConverter(TIFF* tif, const TIFFForm& form)
-        : photometric_(form.photometric), deep_(form.bitsPerSample == 16), outDeep_(TIFFDeepRows(form)) {
-        const int colours = colourSamples(form.photometric);
-        // GraphicsMagick's reading: an RGB picture of four samples without its extra
-        // samples' meaning has an associated alpha, which its colours are taken out of.
-        const bool alpha = form.samplesPerPixel > colours;
-        associated_ = photometric_ == PHOTOMETRIC_RGB && alpha &&
-                      (form.firstExtra == EXTRASAMPLE_ASSOCALPHA || (form.extraSamples == 0 && form.samplesPerPixel == 4));
-        alphaSample_ = colours;
-        if (photometric_ == PHOTOMETRIC_SEPARATED) {
-            inks_.emplace(SoundProfile(form.profile), false);
-            cmyk_.resize(size_t(form.size.width()) * 4);
-        }
-        if (photometric_ == PHOTOMETRIC_PALETTE) {
-            uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-            if (TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) != 1 || !red || !green || !blue) return;
-            const size_t count = size_t(1) << form.bitsPerSample;
-            // An old writer's map of 8-bit levels, as GraphicsMagick reads it.
-            const bool narrow = std::all_of(red, red + count, [](uint16_t v) { return v < 256; }) &&
-                                std::all_of(green, green + count, [](uint16_t v) { return v < 256; }) &&
-                                std::all_of(blue, blue + count, [](uint16_t v) { return v < 256; });
-            const double range = narrow ? 256 : 65535;
-            const auto level = [range](uint16_t v) {
-                return EightBitLevel(quint16(std::min(65535.0, std::floor(65535.0 * v / range + 0.5))));
-            };
-            colours_.resize(count);
-            for (size_t i = 0; i < count; ++i)
-                colours_[i] = qRgb(level(red[i]), level(green[i]), level(blue[i]));
-        }
-    }
-    // Whether it can make rows: a palette picture has its colour map.
-    bool Ready() const { return photometric_ != PHOTOMETRIC_PALETTE || !colours_.empty(); }
-    int PixelBytes() const { return outDeep_ ? 8 : 4; }
-
-    // `count` pixels of `row` into `out`, in the layout handed on.
-    void Convert(const SampleRow& row, int count, uchar* out) {
-        if (deep_)
-            convert<quint16>(row, count, out);
-        else
-            convert<uchar>(row, count, out);
-    }
-
-private:
-    template <typename Sample> static Sample at(const SampleRow& row, int c, int x) {
-        return reinterpret_cast<const Sample*>(row.planes[c])[size_t(x) * size_t(row.step)];
-    }
-
-    // A colour taken out of its associated alpha, as GraphicsMagick does in 16 bits.
-    template <typename Sample> static Sample unassociated(Sample colour, Sample alpha) {
-        constexpr double kMost = sizeof(Sample) == 1 ? 255 : 65535;
-        if (alpha == 0 || alpha == Sample(kMost)) return colour;
-        const double level = std::min(65535.0, std::floor(colour * (65535.0 / kMost) * kMost / alpha + 0.5));
-        return sizeof(Sample) == 1 ? Sample(EightBitLevel(quint16(level))) : Sample(level);
-    }
-
-    template <typename Sample> void convert(const SampleRow& row, int count, uchar* out) {
-        constexpr bool wide = sizeof(Sample) == 2;
-        auto* narrowOut = reinterpret_cast<QRgb*>(out);
-        auto* wideOut = reinterpret_cast<quint16*>(out);
-        const auto put = [&](int x, Sample r, Sample g, Sample b) {
-            if constexpr (wide) {
-                if (outDeep_) {
-                    quint16* p = wideOut + 4 * size_t(x);
-                    p[0] = r, p[1] = g, p[2] = b, p[3] = 65535;
-                    return;
-                }
-                narrowOut[x] = qRgb(EightBitLevel(r), EightBitLevel(g), EightBitLevel(b));
-            } else {
-                narrowOut[x] = qRgb(r, g, b);
-            }
-        };
-        constexpr Sample kMost = wide ? 65535 : 255;
-        switch (photometric_) {
-        case PHOTOMETRIC_MINISBLACK:
-        case PHOTOMETRIC_MINISWHITE: {
-            const bool white = photometric_ == PHOTOMETRIC_MINISWHITE;
-            for (int x = 0; x < count; ++x) {
-                const Sample g = white ? Sample(kMost - at<Sample>(row, 0, x)) : at<Sample>(row, 0, x);
-                put(x, g, g, g);
-            }
-            break;
-        }
-        case PHOTOMETRIC_PALETTE:
-            for (int x = 0; x < count; ++x)
-                narrowOut[x] = colours_[at<Sample>(row, 0, x)];
-            break;
-        case PHOTOMETRIC_SEPARATED:
-            for (int x = 0; x < count; ++x)
-                for (int c = 0; c < 4; ++c) {
-                    const Sample ink = at<Sample>(row, c, x);
-                    cmyk_[size_t(4 * x + c)] = wide ? uchar(EightBitLevel(quint16(ink))) : uchar(ink);
-                }
-            inks_->Render(cmyk_.data(), narrowOut, count);
-            break;
-        default: // RGB
-            for (int x = 0; x < count; ++x) {
-                Sample r = at<Sample>(row, 0, x), g = at<Sample>(row, 1, x), b = at<Sample>(row, 2, x);
-                if (associated_) {
-                    const Sample a = at<Sample>(row, alphaSample_, x);
-                    r = unassociated(r, a), g = unassociated(g, a), b = unassociated(b, a);
-                }
-                put(x, r, g, b);
-            }
-            break;
-        }
-    }
-
-    int photometric_;
-    bool deep_, outDeep_;
-    bool associated_ = false;
-    int alphaSample_ = 0;
-    std::vector<QRgb> colours_;
-    std::optional<CMYKInks> inks_;
-    std::vector<uchar> cmyk_;
-};
 
 // The picture's rows read from libtiff, as TIFFReader.h tells.
 class TIFFPixels {
@@ -374,7 +234,7 @@ public:
         }
         if (d_.compression == COMPRESSION_JPEG) return jpegStreams();
         if (d_.photometric == PHOTOMETRIC_YCBCR) return ycbcrStrips();
-        RowConverter converter(tif_, d_);
+        TIFFRowConverter converter(tif_, d_);
         if (!converter.Ready()) return refuse("a palette without its colour map");
         out_.resize(size_t(width_) * size_t(converter.PixelBytes()));
         if (!d_.tile.isEmpty()) return tiles(converter);
@@ -451,8 +311,8 @@ private:
 
     // The row `r` of a buffer of rows of `rowBytes` each pixel's samples together, or of
     // planes of rows of `planeRowBytes` `planeBytes` apart.
-    SampleRow sampleRow(const uchar* buffer, qint64 r, qint64 rowBytes, qint64 planeBytes) const {
-        SampleRow row;
+    TIFFSampleRow sampleRow(const uchar* buffer, qint64 r, qint64 rowBytes, qint64 planeBytes) const {
+        TIFFSampleRow row;
         if (d_.planarConfig == PLANARCONFIG_CONTIG) {
             row.step = d_.samplesPerPixel;
             for (int c = 0; c < kMostColourSamples + 1 && c < d_.samplesPerPixel; ++c)
@@ -464,7 +324,7 @@ private:
         return row;
     }
 
-    bool strips(RowConverter& converter) {
+    bool strips(TIFFRowConverter& converter) {
         const qint64 planes = planesRead(d_), stripBytes = d_.strips.largestDecoded;
         const qint64 rowBytes = qint64(std::min<uint64_t>(TIFFScanlineSize64(tif_), kSaturatedCount));
         const int rps = d_.rowsPerStrip;
@@ -486,7 +346,7 @@ private:
         return true;
     }
 
-    bool scanlines(RowConverter& converter) {
+    bool scanlines(TIFFRowConverter& converter) {
         std::vector<uchar> line(size_t(std::min<uint64_t>(TIFFScanlineSize64(tif_), kSaturatedCount)));
         for (int y = 0; y < height_; ++y) {
             if (!goOn()) return false;
@@ -498,7 +358,7 @@ private:
         return true;
     }
 
-    bool tiles(RowConverter& converter) {
+    bool tiles(TIFFRowConverter& converter) {
         const qint64 planes = planesRead(d_), tileBytes = d_.strips.largestDecoded, across = tilesAcross(d_);
         const qint64 rowBytes = qint64(std::min<uint64_t>(TIFFTileRowSize64(tif_), kSaturatedCount));
         const int tw = d_.tile.width(), th = d_.tile.height();

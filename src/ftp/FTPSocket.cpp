@@ -50,11 +50,12 @@ void FTPSocket::ClearProperties() {
     myResponse.reset();
     cachedResponse.reset();
     myFailure.reset();
+    myLeftovers.clear();
     DropDataConnection();
     myTimer.Stop();
     myReader.Reset();
     myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = mySyncing =
-        myPreliminary = false;
+        myPreliminary = myTidying = false;
     mySize = 0;
     myPending = myDrain = myNotUnderstood = 0;
     myType.clear();
@@ -144,6 +145,10 @@ void FTPSocket::Event_DataAvailable() {
         if (final && code != 421 && myDrain > 0) {
             // A reply owed to an operation that has already ended.
             --myDrain;
+            continue;
+        }
+        if (final && code != 421 && myTidying) {
+            Tidy();
             continue;
         }
         if (HandleResponse(reply)) continue;
@@ -303,6 +308,11 @@ void FTPSocket::TimesUp() {
     if (mySyncing) {
         // The server never answered the NOOP: nothing more is owed that could be told apart.
         EndSync();
+        return;
+    }
+    if (myTidying) {
+        myLeftovers.clear();
+        Tidy();
         return;
     }
     if (!myBusy && !myLoggingIn) return;

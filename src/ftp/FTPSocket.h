@@ -26,6 +26,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TransferSocket;
 
@@ -78,7 +79,9 @@ public:
     // Drops the running operation and its transfer; AbortSuccess follows, at once when no
     // transfer is under way, else once the server has answered the ABOR and the NOOP sent
     // after the data connection was closed. Every reply still owed for the aborted
-    // operation is read and dropped, so the next operation gets its own replies.
+    // operation is read and dropped, so the next operation gets its own replies. What the
+    // dropped action leaves on the server (an upload's temporary file) is taken away first
+    // (its Leftovers).
     void Abort();
 
     // Called by the data connection and the timer.
@@ -130,6 +133,9 @@ private:
     void AnsweredSync(int code);
     // No reply of the cut transfer is owed any more.
     void EndSync();
+    // Sends the next of the dropped action's Leftovers, whose reply is dropped; after the
+    // last, the abort (or the failure here) ends.
+    void Tidy();
     // The reply cannot answer the command that waits for one.
     bool Strays(const FTPResponsePtr& reply) const;
     void AttachData(const FTPResponsePtr& reply);
@@ -173,6 +179,9 @@ private:
     bool myPreliminary = false;
     // The failure here that cut the running transfer, for its action once the sync has ended.
     FTPResponsePtr myFailure;
+    // The Leftovers of the action dropped or failed here, still to send; one is under way.
+    std::vector<FTPCommandPtr> myLeftovers;
+    bool myTidying = false;
     // Counts sessions, so that code running after an event handler can tell whether the
     // handler ended the session or started a new one.
     quint64 mySession = 0;

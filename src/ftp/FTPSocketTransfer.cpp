@@ -95,6 +95,7 @@ void FTPSocket::TransferFailed(const FTPResponsePtr& reply) {
         return;
     }
     myFailure = reply;
+    if (myAction) myLeftovers = myAction->Leftovers();
     ForgetTransfer();
     StartSync();
 }
@@ -146,13 +147,18 @@ void FTPSocket::Abort() {
         if (Events.AbortSuccess) Events.AbortSuccess();
         return;
     }
+    // An abort under way ends by itself.
+    if (myAborted) return;
     myAborted = true;
     // A change of folder of the dropped operation may have reached the server with its
     // answer never read: where the session stands is unknown until the next change says.
     myStatus->SetCurrentDirectory(QString());
     // The dropped action has not succeeded; a download lets go of its partial data now,
     // even while whoever holds the action keeps it.
-    if (myAction) myAction->FailWith(std::make_shared<FTPResponse>(0, QStringLiteral("Aborted")));
+    if (myAction) {
+        myLeftovers = myAction->Leftovers();
+        myAction->FailWith(std::make_shared<FTPResponse>(0, QStringLiteral("Aborted")));
+    }
     myAction.reset();
     mySequence.reset();
     cachedResponse.reset();
@@ -165,10 +171,10 @@ void FTPSocket::Abort() {
         StartSync();
         return;
     }
-    // Nothing is moving: the abort is over now, and whatever reply is still owed is
-    // dropped when it comes.
+    // Nothing is moving: whatever reply is still owed is dropped when it comes, and the
+    // abort is over once what the action left is taken away.
     myDrain = myPending;
-    AbortCompleted();
+    Tidy();
 }
 
 // The data connection is closed already; the ABOR then settles the cut transfer on the
@@ -194,6 +200,20 @@ void FTPSocket::AnsweredSync(int code) {
 void FTPSocket::EndSync() {
     mySyncing = false;
     myPending = myDrain = 0;
+    Tidy();
+}
+
+void FTPSocket::Tidy() {
+    while (!myLeftovers.empty()) {
+        const FTPCommandPtr next = myLeftovers.front();
+        myLeftovers.erase(myLeftovers.begin());
+        if (!next || !next->IsSendable(myEncoding)) continue;
+        next->SetInternal(true);
+        myTidying = true;
+        Send(next, true);
+        return;
+    }
+    myTidying = false;
     if (myAborted) {
         AbortCompleted();
         return;

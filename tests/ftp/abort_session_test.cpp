@@ -2,7 +2,8 @@
 // the middle of its fourth file, an upload and a download cut as their data moves. Each abort
 // is followed at once, from its AbortSuccess, by PWD, a listing and another upload, each
 // started by the end of the one before, as the window lists its folder again: they get their
-// own replies, never the cut transfer's. tests/ftp/repeat-abort-cases runs these many times
+// own replies, never the cut transfer's, and the listing shows no cut file: the temporary file
+// of a cut upload is gone by then. tests/ftp/repeat-abort-cases runs these many times
 // over on two busy cores.
 #include "SessionRecorder.h"
 
@@ -160,11 +161,11 @@ TEST_P(Aborts, AQueueCutInItsFourthUpload) {
     EXPECT_EQ(complete, 3);
     for (const char* name : {"q01.bin", "q02.bin", "q03.bin"})
         EXPECT_EQ(read(root + "/up/" + name), read(local + "/" + name)) << name;
-    EXPECT_TRUE(listed().contains("q03.bin"));
-    EXPECT_FALSE(listed().contains("q05.bin"));
+    EXPECT_EQ(listed(), (QStringList{"q01.bin", "q02.bin", "q03.bin"}));
 }
 
 TEST_P(Aborts, AnUploadCutAsItsDataMoves) {
+    write(root + "/up/one.bin", "the earlier version");
     ASSERT_TRUE(start());
     write(local + "/one.bin", bytes(8 << 20, 'o'));
     socket.Events.TransferProgress = [&](double done, double, double) {
@@ -172,6 +173,9 @@ TEST_P(Aborts, AnUploadCutAsItsDataMoves) {
     };
     socket.UploadFile(fw::FolderItem::FromPath(local + "/one.bin"), "/up/one.bin", TransferMode::Binary);
     expectInStep(afterTheAbort());
+    EXPECT_EQ(listed(), QStringList{"one.bin"});
+    EXPECT_EQ(QDir(root + "/up").entryList(QDir::Files), (QStringList{"after.bin", "one.bin"}));
+    EXPECT_EQ(read(root + "/up/one.bin"), "the earlier version");
 }
 
 TEST_P(Aborts, ADownloadCutAsItsDataMoves) {
@@ -183,7 +187,7 @@ TEST_P(Aborts, ADownloadCutAsItsDataMoves) {
     socket.DownloadFile("/up/down.bin", fw::FolderItem::FromPath(local + "/down.bin"), TransferMode::Binary);
     expectInStep(afterTheAbort());
     EXPECT_FALSE(QFile::exists(local + "/down.bin"));
-    EXPECT_TRUE(listed().contains("down.bin"));
+    EXPECT_EQ(listed(), QStringList{"down.bin"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, Aborts,

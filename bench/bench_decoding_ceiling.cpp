@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
             });
     std::printf("machine load: %s%s\n", qPrintable(machineLoad()),
                 loaded ? ", with a thread a core going through memory" : "");
-    std::printf("%-32s %8s   %-22s %-22s %-22s\n", "photo", "ns/work", "grid: ms of ceiling", "web 1600",
-                "whole");
+    std::printf("%-32s %8s   %-22s %-22s %-22s %s\n", "photo", "ns/work", "grid: ms of ceiling", "web 1600",
+                "whole", "charged whole (M blocks)");
     const QString self = QFile::symLinkTarget("/proc/self/exe");
     double most = 0;
     for (const QString& name : photos) {
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
             std::printf("   %6.0f / %6.0f %4.0f%%", spentMs[road], limitMs[road], 100 * worst[road]);
             most = std::max(most, worst[road]);
         }
-        std::printf("\n");
+        std::printf("   %6.1f\n", chargedMillions(limitMs[2], rate));
     }
     std::printf("the most of its ceiling a decoding took: %.0f%%\n", 100 * most);
     spinning = false;

@@ -450,7 +450,8 @@ PNGMostRead PNGMostReadOf(const PNGHeader& header) {
         const int first = header.interlaced ? kAdam7Row[pass] : 0, step = header.interlaced ? kAdam7RowStep[pass] : 1;
         const qint64 across = passWidth(width, pass, header.interlaced);
         const qint64 rows = across > 0 && height > first ? (height - first + step - 1) / step : 0;
-        most.rows += rows;
+        // libpng hands on each row of the picture in each pass that holds pixels.
+        most.rows += rows > 0 ? height : 0;
         most.imageBytes += rows * worstDeflated(filteredRowBytes(across, header.fileBits));
     }
     return most;

@@ -40,8 +40,9 @@ struct PNGHeader {
 };
 PNGHeader ReadPNGHeader(QIODevice& device);
 
-// What reading the picture of a file of `header` goes through at the most: its rows (of each
-// pass, for an interlaced one), and the bytes of image data they let it take (ReadPNG).
+// What reading the picture of a file of `header` goes through at the most: the rows libpng
+// hands on (each of the picture's in each pass that holds pixels, for an interlaced one), and
+// the bytes of image data its rows let it take (ReadPNG).
 struct PNGMostRead {
     qint64 rows = 0;
     qint64 imageBytes = 0;

@@ -6,7 +6,6 @@
 #include "ProcessCpu.h"
 #include "TimedProcess.h"
 #include "framework/base/Testing.h"
-#include "framework/imaging/DecodingCeiling.h"
 #include "mainwindow/PhotoAdding.h"
 #include "support/Quadrants.h"
 
@@ -63,13 +62,6 @@ inline std::optional<int> childRun(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--folder") == 0)
         return addFolder(argc, argv, QString::fromLocal8Bit(argv[2]), argv[3], std::atoi(argv[4]));
     return std::nullopt;
-}
-
-// The work a decoding was charged, in millions of blocks, from the ceiling it was given (in
-// ms) at the machine's rate (ns a block): DecodingCeiling's limit undone.
-inline double chargedMillions(double limitMs, double nsPerWork) {
-    return (limitMs * 1e6 / nsPerWork - double(fw::DecodingCeiling::kSpareWork)) /
-           double(fw::DecodingCeiling::kFewTimes) / 1e6;
 }
 
 inline bool write(const QString& path, const QByteArray& bytes) {

@@ -47,7 +47,7 @@ int openTwice(const QString& file) {
         if (!picture) return 1;
         std::printf(" %lld %lld", static_cast<long long>(spent), static_cast<long long>(allowed));
     }
-    std::printf("\n");
+    std::printf(" %lld\n", static_cast<long long>(fw::Picture::DecodingCharge(probe, QSize()).work));
     return 0;
 }
 
@@ -122,23 +122,23 @@ int main(int argc, char** argv) {
     }
     std::printf("machine load: %s\n", qPrintable(machineLoad()));
     std::printf("%-22s %8s %10s %10s   %-24s %-24s %s\n", "file", "ns/work", "px/work", "bytes/work",
-                "whole: ms of ceiling", "grid", "charged whole (M blocks)");
+                "whole: ms of ceiling", "grid", "charged whole, uncapped (M blocks)");
     const QString self = QFile::symLinkTarget("/proc/self/exe");
     double most = 0;
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
         if (!only.isEmpty() && !name.contains(only)) continue;
-        double rate = 0, pixels = 0, bytes = 0, fastest = 0, worst[2] = {0, 0}, spentMs[2] = {0, 0},
+        double rate = 0, pixels = 0, bytes = 0, charged = 0, fastest = 0, worst[2] = {0, 0}, spentMs[2] = {0, 0},
                limitMs[2] = {0, 0};
         for (int round = 0; round < kRounds; ++round) {
             QByteArray out;
-            double f[7];
+            double f[8];
             if (runTimed(self, {"--open", folder + "/" + name}, &out) < 0 ||
-                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3], &f[4],
-                            &f[5], &f[6]) != 7) {
+                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3], &f[4],
+                            &f[5], &f[6], &f[7]) != 8) {
                 std::fprintf(stderr, "opening %s failed\n", qPrintable(name));
                 return 1;
             }
-            rate = f[0], pixels = f[1], bytes = f[2];
+            rate = f[0], pixels = f[1], bytes = f[2], charged = f[7];
             fastest = round == 0 ? f[3] : std::min(fastest, f[3]);
             for (int road = 0; road < 2; ++road)
                 if (f[3 + 2 * road] / f[4 + 2 * road] > worst[road]) {
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
             std::printf("   %7.0f / %7.0f %4.0f%%", spentMs[road], limitMs[road], 100 * worst[road]);
             most = std::max(most, worst[road]);
         }
-        std::printf("   %6.1f\n", chargedMillions(limitMs[0], rate));
+        std::printf("   %6.1f\n", charged / 1e6);
     }
     std::printf("the most of its ceiling a decoding took: %.0f%%\n", 100 * most);
     return 0;

@@ -314,16 +314,21 @@ constexpr qint64 kGIFPixelsPerWork = 2;
 constexpr qint64 kGIFBytesPerWork = 2;
 
 // The most work a decoding of each format is charged for its ceiling, whatever its file
-// holds (its length, its rows and data blocks): what opening the dearest real photo of that
-// format within the bounds is charged, as bench_png_gif_work and bench_decoding_ceiling
-// print it, so that no file of any format holds a core longer than the ceiling allows that
-// photo. By PictureFormat.
+// holds (its length, its rows, its data blocks): what the dearest real photo of that format
+// within the bounds is charged, so that no file of any format holds a core longer than the
+// ceiling lets that photo. As bench_decoding_ceiling and bench_png_gif_work print the
+// charges: the real photo of 100 megapixels, progressive, decoded whole (45.7 million
+// blocks); the largest
+// real PNG, a photo of 24 megapixels of 16-bit RGBA (165 million: its rows' worth of data
+// deflated at worst); the largest real GIF, that photo in 256 colours (60 million); a BMP of
+// 24 bits of that photo of 100 megapixels (100 million); a TIFF or a PICT, the bound of its
+// work (kMaxJPEGWork) as the ceiling counts it. By PictureFormat.
 constexpr qint64 kMostWork[] = {
-    0,           // None
-    60'000'000,  // JPEG
-    60'000'000,  // PNG
-    60'000'000,  // GIF
-    60'000'000,  // BMP
+    0,                                          // None
+    46'000'000,                                 // JPEG
+    165'000'000,                                // PNG
+    60'000'000,                                 // GIF
+    100'000'000,                                // BMP
     kMaxJPEGWork * kCeilingBlocksPerPhotoBlock, // TIFF
     kMaxJPEGWork * kCeilingBlocksPerPhotoBlock, // PICT
 };
@@ -355,7 +360,8 @@ qint64 uncappedWork(const Picture::Probe& probe, const QSize& target, bool inSRG
 
     // libpng inflating the image data and making the rows: a block of work's CPU makes 9 to
     // 10 bytes of a flat picture's rows, and of a grainy photo's reads 2.5 to 4 bytes of
-    // data besides, whatever its kind; a row of one pixel takes some ... (bench_png_gif_work).
+    // data besides, whatever its kind; a picture of a million rows of a pixel takes 1 to 2%
+    // of its ceiling, in rows or interlaced (bench_png_gif_work).
     case PictureFormat::PNG: {
         const PNGMostRead most = PNGMostReadOf(probe.png);
         return pixels * ((QImage::toPixelFormat(probe.qtFormat).bitsPerPixel() + 7) / 8) /
@@ -367,7 +373,8 @@ qint64 uncappedWork(const Picture::Probe& probe, const QSize& target, bool inSRG
     // giflib decoding the frame's lines, down to the screen's last row, and the screen made
     // of them: a block of work's CPU makes 2.6 of a flat picture's pixels (each decoded in
     // the frame, then made in the screen), 1.6 to 2.1 of a photo's with its codes besides;
-    // and reads ... bytes in data blocks of one byte (bench_png_gif_work).
+    // and reads some 6 bytes in data blocks of one byte (a comment of 16 MB before the frame
+    // takes 5% of its ceiling, bench_png_gif_work).
     case PictureFormat::GIF:
         return (GIFDecodedPixels(probe.gif) + pixels) / kGIFPixelsPerWork +
                (probe.gif.dataAt + GIFMostData(probe.gif)) / kGIFBytesPerWork;
@@ -727,6 +734,11 @@ PicturePtr Picture::OpenInSRGB(const FolderItem& file, const QSize& size, const 
 qint64 Picture::OpenCost(const Probe& probe, const QSize& size, bool inSRGB) {
     if (probe.size.isEmpty()) return 0;
     return decodingCost(probe, size.isEmpty() ? probe.size : size, inSRGB);
+}
+
+Picture::Charge Picture::DecodingCharge(const Probe& probe, const QSize& size, bool inSRGB) {
+    if (probe.size.isEmpty()) return {};
+    return {uncappedWork(probe, size.isEmpty() ? probe.size : size, inSRGB), kMostWork[size_t(probe.format)]};
 }
 
 QSize Picture::SizeOf(const FolderItem& file) {

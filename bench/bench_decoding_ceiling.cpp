@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
             QByteArray out;
             double f[8];
             if (runTimed(self, {"--open", folder + "/" + name}, &out) < 0 ||
-                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3], &f[4],
-                            &f[5], &f[6], &f[7]) != 8) {
+                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3],
+                            &f[4], &f[5], &f[6], &f[7]) != 8) {
                 std::fprintf(stderr, "opening %s failed\n", qPrintable(name));
                 return 1;
             }

@@ -6,10 +6,10 @@
 // strings; valid files of odd shapes (PNGs of 1 x 1,000,000 grey pixels, in rows and
 // interlaced, and of 1,000,000 x 1; a GIF of 2,000 frames of 64 x 64 whose data comes in
 // data blocks of one byte, and one whose frame follows a comment of 16 MB in blocks of one
-// byte), whose rows and data blocks cost whatever their pixels; each opened whole and for the grid's thumbnail, in a fresh process, as the
-// program opens it. For each: the pixels and the file's bytes a block of work's CPU reads on
-// this machine, and the CPU its decoding spent over what its ceiling allowed, the most of the
-// rounds. Given an argument, runs only the files whose name holds it.
+// byte), whose rows and data blocks cost whatever their pixels; each opened whole and for the grid's
+// thumbnail, in a fresh process, as the program opens it. For each: the pixels and the file's bytes a block
+// of work's CPU reads on this machine, and the CPU its decoding spent over what its ceiling allowed, the most
+// of the rounds. Given an argument, runs only the files whose name holds it.
 #include "AddingChild.h"
 #include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
@@ -127,14 +127,14 @@ int main(int argc, char** argv) {
     double most = 0;
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
         if (!only.isEmpty() && !name.contains(only)) continue;
-        double rate = 0, pixels = 0, bytes = 0, charged = 0, fastest = 0, worst[2] = {0, 0}, spentMs[2] = {0, 0},
-               limitMs[2] = {0, 0};
+        double rate = 0, pixels = 0, bytes = 0, charged = 0, fastest = 0, worst[2] = {0, 0},
+               spentMs[2] = {0, 0}, limitMs[2] = {0, 0};
         for (int round = 0; round < kRounds; ++round) {
             QByteArray out;
             double f[8];
             if (runTimed(self, {"--open", folder + "/" + name}, &out) < 0 ||
-                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3], &f[4],
-                            &f[5], &f[6], &f[7]) != 8) {
+                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3],
+                            &f[4], &f[5], &f[6], &f[7]) != 8) {
                 std::fprintf(stderr, "opening %s failed\n", qPrintable(name));
                 return 1;
             }

@@ -207,19 +207,49 @@ bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
     interlacedGrey.interlaced = true;
     const std::tuple<const char*, std::function<QByteArray()>, bool> made[] = {
         {"gif-kwkwk-codes-1mb.gif", [] { return kwkwkGif(1 << 20); }, false},
-        {"gif-screen-16000-41-bytes.gif", [] { return screenGif({16000, 16000}); }, true},
+        {"gif-screen-16000-41-bytes.gif",
+         [] {
+             return screenGif({16000, 16000});
+         },
+         true},
         {"png-60-ztxt-chunks.png", [] { return pngOfTextChunks(60, 7'990'000); }, true},
         {"png-3-gb-of-zeros.png", [] { return pngOfTrailingZeros(3'000'000'000); }, false},
-        {"png-64-297-mb-empty-blocks.png", [] { return pngOfEmptyBlocks({64, 64}, 297'000'000); }, false},
+        {"png-64-297-mb-empty-blocks.png",
+         [] {
+             return pngOfEmptyBlocks({64, 64}, 297'000'000);
+         },
+         false},
         {"gif-1x1-200-mb-clear-codes.gif", [] { return clearCodesGif(200'000'000); }, false},
         {"png-16-bit-rgba-adam7-8000.png",
-         [] { return pngOfKind({8000, 8000}, {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true, true}); }, true},
-        {"png-1x1000000.png", [&] { return pngOfKind({1, 1'000'000}, flatGrey); }, false},
-        {"png-1x1000000-interlaced.png", [&] { return pngOfKind({1, 1'000'000}, interlacedGrey); }, false},
-        {"png-1000000x1.png", [&] { return pngOfKind({1'000'000, 1}, flatGrey); }, false},
-        {"gif-2000-frames-1-byte-blocks.gif", [] { return gifOfFrames({64, 64}, 2000, 1); }, false},
+         [] {
+             return pngOfKind({8000, 8000}, {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true, true});
+         },
+         true},
+        {"png-1x1000000.png",
+         [&] {
+             return pngOfKind({1, 1'000'000}, flatGrey);
+         },
+         false},
+        {"png-1x1000000-interlaced.png",
+         [&] {
+             return pngOfKind({1, 1'000'000}, interlacedGrey);
+         },
+         false},
+        {"png-1000000x1.png",
+         [&] {
+             return pngOfKind({1'000'000, 1}, flatGrey);
+         },
+         false},
+        {"gif-2000-frames-1-byte-blocks.gif",
+         [] {
+             return gifOfFrames({64, 64}, 2000, 1);
+         },
+         false},
         {"gif-16-mb-comment-1-byte-blocks.gif", [] { return gifAfterExtension(16 << 20, 1); }, false},
-        {"pict-hiding-two-8700.pict", [] { return pictHidingPixels({64, 64}, {{8700, 8700}, {8700, 8700}}); },
+        {"pict-hiding-two-8700.pict",
+         [] {
+             return pictHidingPixels({64, 64}, {{8700, 8700}, {8700, 8700}});
+         },
          true},
     };
     for (const auto& [name, bytes, peak] : made) {
@@ -293,7 +323,8 @@ int main(int argc, char** argv) {
         QTemporaryDir temp;
         std::vector<Case> cases;
         QDir().mkpath(QString::fromLocal8Bit(argv[2]));
-        return makeCases(QFile::symLinkTarget("/proc/self/exe"), temp.path(), QString::fromLocal8Bit(argv[2]), cases)
+        return makeCases(QFile::symLinkTarget("/proc/self/exe"), temp.path(), QString::fromLocal8Bit(argv[2]),
+                         cases)
                    ? 0
                    : 1;
     }

@@ -176,7 +176,9 @@ TEST(PictOpcodes, PixelsBehindADecoyAreWalkedAsTheLibraryReadsThem) {
         buffer.open(QIODevice::ReadOnly);
         const fw::PICTWalk walk = fw::WalkPICT(buffer, {64, 64}, fw::kMaxJPEGWork);
         EXPECT_EQ(walk.refused == nullptr, c.opens);
-        if (c.opens) EXPECT_EQ(walk.tilePixels, 64 * 64 + 32 * 40);
+        if (c.opens) {
+            EXPECT_EQ(walk.tilePixels, 64 * 64 + 32 * 40);
+        }
         const fw::FolderItem file(root.write(QString("%1.pict").arg(c.what), pict).toStdString());
         EXPECT_EQ(bool(fw::Picture::Open(file)), c.opens);
     }

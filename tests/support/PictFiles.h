@@ -36,7 +36,8 @@ inline QByteArray pictOf(QSize frame, const QByteArray& opcodes) {
 inline QByteArray pictDirectBits(QSize size, int rowWord, const QByteArray& rows) {
     const QByteArray rectangle = pictWord(0) + pictWord(0) + pictWord(size.height()) + pictWord(size.width());
     QByteArray b = pictWord(0x009A) + pictLong(0xFF) + pictWord(rowWord) + rectangle;
-    b += pictWord(0) + pictWord(4) + pictLong(0) + pictLong(0x00480000) + pictLong(0x00480000); // version, pack
+    b += pictWord(0) + pictWord(4) + pictLong(0) + pictLong(0x00480000) +
+         pictLong(0x00480000); // version, pack
     b += pictWord(16) + pictWord(32) + pictWord(3) + pictWord(8) + pictLong(0) + pictLong(0) + pictLong(0);
     return b + rectangle + rectangle + pictWord(0) + rows; // source, destination, mode
 }

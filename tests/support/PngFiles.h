@@ -190,7 +190,8 @@ inline QByteArray pngOfEmptyBlocks(const QSize& size, qint64 emptyBytes) {
     data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - stream.avail_out));
     deflateEnd(&stream);
     char adler[4];
-    qToBigEndian(quint32(adler32(1, reinterpret_cast<const Bytef*>(rows.constData()), uInt(rows.size()))), adler);
+    qToBigEndian(quint32(adler32(1, reinterpret_cast<const Bytef*>(rows.constData()), uInt(rows.size()))),
+                 adler);
     data.append(adler, 4);
     char ihdr[13];
     qToBigEndian(quint32(size.width()), ihdr);

@@ -40,8 +40,8 @@ struct GIFInput {
     bool (*stop)() = nullptr;
     std::unique_ptr<char[]> piece{new char[kGIFPiece]};
     qint64 held = 0, at = 0;
-    qint64 given = 0;  // to giflib
-    qint64 most = -1;  // what giflib may be given in all; -1 for no bound
+    qint64 given = 0; // to giflib
+    qint64 most = -1; // what giflib may be given in all; -1 for no bound
     bool stopped = false;
     bool notPixels = false; // the frame's data went past what its lines could take
     CeilingAsks ceiling;

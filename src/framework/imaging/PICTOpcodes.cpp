@@ -227,7 +227,8 @@ private:
             // count and size, plane bytes, table and reserved.
             const auto pack = bytes_.Skip(2) ? bytes_.Word() : std::nullopt;
             const auto size = pack && bytes_.Skip(4 + 4 + 4 + 2) ? bytes_.Word() : std::nullopt;
-            const auto count = size ? bytes_.Word() : std::nullopt, componentBits = count ? bytes_.Word() : std::nullopt;
+            const auto count = size ? bytes_.Word() : std::nullopt,
+                       componentBits = count ? bytes_.Word() : std::nullopt;
             if (!componentBits || !bytes_.Skip(4 + 4 + 4)) return false;
             if (*size == 0 || *size > 32 || *count == 0 || *count > 4 || *componentBits == 0)
                 return refused("a pixmap the library refuses");
@@ -245,7 +246,9 @@ private:
         qint64 rowBytes = direct ? 0 : *rowWord;
         if (pixelBits <= 8) rowBytes &= 0x7FFF;
         if (rowBytes == 0)
-            rowBytes = qint64(size.width()) * (pixelBits == 16 ? 2 : pixelBits == 32 ? (components == 4 ? 4 : 3) : 1);
+            rowBytes = qint64(size.width()) * (pixelBits == 16   ? 2
+                                               : pixelBits == 32 ? (components == 4 ? 4 : 3)
+                                                                 : 1);
         if (rowBytes < 8) return bytes_.Skip(rowBytes * size.height());
         if (opcode == 0x0090 || opcode == 0x0091)
             return refused("an unpacked bitmap of 8 bytes a row or more");

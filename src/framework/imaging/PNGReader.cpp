@@ -1,7 +1,7 @@
 #include "framework/imaging/PNGReader.h"
 
-#include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/CeilingAsks.h"
+#include "framework/imaging/ColourProfile.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -117,9 +117,9 @@ struct PNGReading {
     bool rowsCame = false;
     bool whole = false;
     CeilingAsks ceiling;
-    bool passed = false;     // its decoding took far more than it was charged
-    bool tooLong = false;    // a chunk beside the image data longer than libpng gathers
-    bool notRows = false;    // image data beyond what its rows could take
+    bool passed = false;  // its decoding took far more than it was charged
+    bool tooLong = false; // a chunk beside the image data longer than libpng gathers
+    bool notRows = false; // image data beyond what its rows could take
 };
 
 PNGReading& pngReadingOf(png_structp png) {
@@ -340,14 +340,15 @@ void pngRowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
     // pass leaves to later ones, widened across (its pixels repeated over those the pass
     // leaves): the pass's own row is the first.
     const bool interlaced = reading.charged->interlaced;
-    const bool own = !interlaced || (int(y) >= kAdam7Row[pass] && (int(y) - kAdam7Row[pass]) % kAdam7RowStep[pass] == 0);
+    const bool own =
+        !interlaced || (int(y) >= kAdam7Row[pass] && (int(y) - kAdam7Row[pass]) % kAdam7RowStep[pass] == 0);
     if (own)
-        reading.imageRoom += worstDeflated(
-            filteredRowBytes(passWidth(reading.charged->size.width(), pass, interlaced), reading.charged->fileBits));
+        reading.imageRoom += worstDeflated(filteredRowBytes(
+            passWidth(reading.charged->size.width(), pass, interlaced), reading.charged->fileBits));
     if (reading.rows) {
         if (own)
-            (*reading.rows)(int(y), interlaced ? kAdam7Column[pass] : 0, interlaced ? kAdam7ColumnStep[pass] : 1,
-                            row);
+            (*reading.rows)(int(y), interlaced ? kAdam7Column[pass] : 0,
+                            interlaced ? kAdam7ColumnStep[pass] : 1, row);
     } else {
         png_progressive_combine_row(png, reading.image.scanLine(int(y)), row);
     }
@@ -447,7 +448,8 @@ PNGMostRead PNGMostReadOf(const PNGHeader& header) {
     PNGMostRead most;
     most.imageBytes = kPNGImageMargin + worstDeflated(filteredRowBytes(width, header.fileBits));
     for (int pass = 0; pass < (header.interlaced ? 7 : 1); ++pass) {
-        const int first = header.interlaced ? kAdam7Row[pass] : 0, step = header.interlaced ? kAdam7RowStep[pass] : 1;
+        const int first = header.interlaced ? kAdam7Row[pass] : 0,
+                  step = header.interlaced ? kAdam7RowStep[pass] : 1;
         const qint64 across = passWidth(width, pass, header.interlaced);
         const qint64 rows = across > 0 && height > first ? (height - first + step - 1) / step : 0;
         // libpng hands on each row of the picture in each pass that holds pixels.

@@ -324,13 +324,13 @@ constexpr qint64 kGIFBytesPerWork = 2;
 // 24 bits of that photo of 100 megapixels (100 million); a TIFF or a PICT, the bound of its
 // work (kMaxJPEGWork) as the ceiling counts it. By PictureFormat.
 constexpr qint64 kMostWork[] = {
-    0,                                          // None
-    46'000'000,                                 // JPEG
-    165'000'000,                                // PNG
-    60'000'000,                                 // GIF
-    100'000'000,                                // BMP
-    kMaxJPEGWork * kCeilingBlocksPerPhotoBlock, // TIFF
-    kMaxJPEGWork * kCeilingBlocksPerPhotoBlock, // PICT
+    0,                                         // None
+    46'000'000,                                // JPEG
+    165'000'000,                               // PNG
+    60'000'000,                                // GIF
+    100'000'000,                               // BMP
+    kMaxJPEGWork* kCeilingBlocksPerPhotoBlock, // TIFF
+    kMaxJPEGWork* kCeilingBlocksPerPhotoBlock, // PICT
 };
 static_assert(std::size(kMostWork) == size_t(PictureFormat::PICT) + 1);
 
@@ -461,8 +461,8 @@ QImage reducedRows(Source& source, const Picture::Probe& probe, const QSize& tar
 // reduced picture rounded to 8 bits, premultiplied where it has an alpha channel.
 QImage pngReducedRows(Source& source, const Picture::Probe& probe, const QSize& target) {
     if (!source.file.seek(0)) return {};
-    const ReducedPixels pixels{DeepFormat(probe.qtFormat),
-                               probe.qtFormat == QImage::Format_ARGB32 || probe.qtFormat == QImage::Format_RGBA64};
+    const ReducedPixels pixels{DeepFormat(probe.qtFormat), probe.qtFormat == QImage::Format_ARGB32 ||
+                                                               probe.qtFormat == QImage::Format_RGBA64};
     QImage out(target, pixels.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (out.isNull()) return {};
     const ReducedRow put = [&](int y, const quint16* row) {
@@ -473,9 +473,9 @@ QImage pngReducedRows(Source& source, const Picture::Probe& probe, const QSize& 
     };
     if (probe.png.interlaced) {
         PassReduction16 reduction(probe.size, target, pixels, put);
-        const QImage read =
-            ReadPNG(source.file, probe.png, &WorkQueue::Dropped,
-                    [&](int y, int first, int step, const uchar* row) { reduction.Add(y, first, step, row); });
+        const QImage read = ReadPNG(
+            source.file, probe.png, &WorkQueue::Dropped,
+            [&](int y, int first, int step, const uchar* row) { reduction.Add(y, first, step, row); });
         if (read.isNull()) return {};
         reduction.Finish();
         return out;

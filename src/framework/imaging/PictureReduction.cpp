@@ -35,8 +35,7 @@ Q_ALWAYS_INLINE quint32 premultiplied(quint32 level, quint32 alpha) {
     return (level * alpha + 32767) / 65535;
 }
 
-template <bool Sixteen, bool Alpha>
-Q_ALWAYS_INLINE Samples samplesOf(const uchar* line, int x) {
+template <bool Sixteen, bool Alpha> Q_ALWAYS_INLINE Samples samplesOf(const uchar* line, int x) {
     if constexpr (Sixteen) {
         const QRgba64 p = reinterpret_cast<const QRgba64*>(line)[x];
         if constexpr (!Alpha) return {p.red(), p.green(), p.blue(), 0};
@@ -52,8 +51,7 @@ Q_ALWAYS_INLINE Samples samplesOf(const uchar* line, int x) {
 
 // `act` given the reading of the pixels `pixels` tells of, as a function of its own, which
 // it calls inline.
-template <typename Act>
-void withSamples(ReducedPixels pixels, Act act) {
+template <typename Act> void withSamples(ReducedPixels pixels, Act act) {
     if (pixels.sixteen && pixels.alpha)
         act([](const uchar* line, int x) { return samplesOf<true, true>(line, x); });
     else if (pixels.sixteen)
@@ -94,8 +92,7 @@ void spreadRow(const uchar* line, SamplesOf samplesOf, int channels,
 }
 
 // The spread row's sums, `share` units of it, into the reduced row's.
-template <typename Sum>
-void addShare(const Sum* spread, size_t count, quint32 share, quint64* into) {
+template <typename Sum> void addShare(const Sum* spread, size_t count, quint32 share, quint64* into) {
     if (share == 0) return;
     for (size_t i = 0; i < count; ++i)
         into[i] += quint64(spread[i]) * share;

@@ -183,6 +183,8 @@ TEST(GIFReading, DataBeyondWhatItsLinesCouldTakeRefusesTheFile) {
         const fw::FolderItem file(root.write(c.name, c.gif).toStdString());
         const fw::PicturePtr picture = fw::Picture::Open(file);
         ASSERT_EQ(picture != nullptr, !c.same.isEmpty());
-        if (picture) EXPECT_TRUE(samePicture(picture->image().convertToFormat(QImage::Format_RGB32), readGif(c.same)));
+        if (picture) {
+            EXPECT_TRUE(samePicture(picture->image().convertToFormat(QImage::Format_RGB32), readGif(c.same)));
+        }
     }
 }

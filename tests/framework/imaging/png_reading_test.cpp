@@ -13,9 +13,9 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QProcess>
-#include <zlib.h>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -280,14 +280,16 @@ TEST(PNGReading, APngWantedSmallerIsReducedAsItDecodesAsItsWholePictureReduces) 
         {"interlaced-sixteen-alpha.png", pngOfKind({160, 120}, {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true})},
         {"opaque-alpha.png", encodedPicture(picture.convertToFormat(QImage::Format_ARGB32), "PNG")},
         {"transparent.png", encodedPicture(transparent, "PNG")},
-        {"transparent-sixteen.png", encodedPicture(transparent.convertToFormat(QImage::Format_RGBA64), "PNG")},
+        {"transparent-sixteen.png",
+         encodedPicture(transparent.convertToFormat(QImage::Format_RGBA64), "PNG")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fw::FolderItem file(root.write(c.name, c.png).toStdString());
         const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
         // Charged none of its pixels held, where the whole holds 4 bytes of each at least.
-        EXPECT_LE(fw::Picture::OpenCost(probe, {30, 20}) + 2 * qint64(160 * 120), fw::Picture::OpenCost(probe, {}));
+        EXPECT_LE(fw::Picture::OpenCost(probe, {30, 20}) + 2 * qint64(160 * 120),
+                  fw::Picture::OpenCost(probe, {}));
         const fw::PicturePtr whole = fw::Picture::Open(file);
         const ReadEnds ends;
         const fw::PicturePtr reduced = fw::Picture::Open(file, {30, 20});
@@ -324,7 +326,8 @@ TEST(PNGReading, ImageDataBeyondWhatItsRowsCouldTakeRefusesTheFile) {
         png_set_write_fn(
             png, &out,
             [](png_structp p, png_bytep data, size_t n) {
-                static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), qsizetype(n));
+                static_cast<QByteArray*>(png_get_io_ptr(p))
+                    ->append(reinterpret_cast<const char*>(data), qsizetype(n));
             },
             [](png_structp) {});
         png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8, PNG_COLOR_TYPE_GRAY,

@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (!device.seek(0)) std::abort();
     const QImage picture = fw::ReadGIF(device, header, nullptr);
-    if (!picture.isNull() && (picture.size() != header.size || picture.format() != header.format)) std::abort();
+    if (!picture.isNull() && (picture.size() != header.size || picture.format() != header.format))
+        std::abort();
     return 0;
 }

@@ -28,15 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device.open(QIODevice::ReadOnly);
     const fw::PNGHeader header = fw::ReadPNGHeader(device);
     if (!device.seek(0) || fw::ReadPNGHeader(device) != header) std::abort();
-    if (header.size.isEmpty() || qint64(header.size.width()) * header.size.height() * 8 > kDecodedBytes) return 0;
+    if (header.size.isEmpty() || qint64(header.size.width()) * header.size.height() * 8 > kDecodedBytes)
+        return 0;
     if (!device.seek(0)) std::abort();
     const QImage whole = fw::ReadPNG(device, header, nullptr);
     if (!whole.isNull() && (whole.size() != header.size || whole.format() != header.format)) std::abort();
     const bool colour = header.format == QImage::Format_RGB32 || header.format == QImage::Format_ARGB32 ||
                         header.format == QImage::Format_RGBX64 || header.format == QImage::Format_RGBA64;
     if (!colour) return 0;
-    const fw::ReducedPixels pixels{header.format == QImage::Format_RGBX64 || header.format == QImage::Format_RGBA64,
-                                   header.format == QImage::Format_ARGB32 || header.format == QImage::Format_RGBA64};
+    const fw::ReducedPixels pixels{
+        header.format == QImage::Format_RGBX64 || header.format == QImage::Format_RGBA64,
+        header.format == QImage::Format_ARGB32 || header.format == QImage::Format_RGBA64};
     const QSize reduced = (header.size / 4).expandedTo({1, 1});
     int rows = 0;
     const fw::ReducedRow counted = [&](int y, const quint16*) {
@@ -45,19 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!device.seek(0)) std::abort();
     if (header.interlaced) {
         fw::PassReduction16 reduction(header.size, reduced, pixels, counted);
-        const QImage read = fw::ReadPNG(device, header, nullptr, [&](int y, int first, int step, const uchar* row) {
-            if (y < 0 || y >= header.size.height() || first < 0 || first >= 8 || step < 1) std::abort();
-            reduction.Add(y, first, step, row);
-        });
+        const QImage read =
+            fw::ReadPNG(device, header, nullptr, [&](int y, int first, int step, const uchar* row) {
+                if (y < 0 || y >= header.size.height() || first < 0 || first >= 8 || step < 1) std::abort();
+                reduction.Add(y, first, step, row);
+            });
         if (read.isNull() != whole.isNull()) std::abort();
         if (!read.isNull()) reduction.Finish();
     } else {
         fw::Reduction16 reduction(header.size, reduced, pixels, counted);
         int next = 0;
-        const QImage read = fw::ReadPNG(device, header, nullptr, [&](int y, int first, int step, const uchar* row) {
-            if (y != next++ || first != 0 || step != 1) std::abort();
-            reduction.Add(row);
-        });
+        const QImage read =
+            fw::ReadPNG(device, header, nullptr, [&](int y, int first, int step, const uchar* row) {
+                if (y != next++ || first != 0 || step != 1) std::abort();
+                reduction.Add(row);
+            });
         if (read.isNull() != whole.isNull()) std::abort();
     }
     if (!whole.isNull() && rows != reduced.height()) std::abort();

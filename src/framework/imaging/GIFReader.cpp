@@ -45,6 +45,13 @@ struct GIFInput {
     bool stopped = false;
     bool notPixels = false; // the frame's data went past what its lines could take
     CeilingAsks ceiling;
+    // giflib, once it has made a frame's last pixel, reads every data block left of it
+    // before it hands the line on: read for its pixels, a frame is told giflib one row
+    // taller than it is (its height at `tallerAt` in the file), so that its pixels end
+    // before that read, which the data's bound would take for codes.
+    bool askTaller = false;
+    qint64 tallerAt = -1;
+    bool taller = false; // told so
 };
 
 int gifGive(GifFileType* gif, GifByteType* bytes, int wanted) {
@@ -69,6 +76,14 @@ int gifGive(GifFileType* gif, GifByteType* bytes, int wanted) {
         std::memcpy(bytes + given, input.piece.get() + input.at, size_t(n));
         input.at += n;
         given += n;
+    }
+    if (input.tallerAt >= input.given && input.tallerAt + 2 <= input.given + given) {
+        GifByteType* word = bytes + (input.tallerAt - input.given);
+        const int height = word[0] | word[1] << 8;
+        if (height < 65535) {
+            word[0] = GifByteType((height + 1) & 0xff), word[1] = GifByteType((height + 1) >> 8);
+            input.taller = true;
+        }
     }
     input.given += given;
     return given;
@@ -104,7 +119,10 @@ GIFFile firstGIFFrame(GIFInput& input, int& transparent) {
         while (block)
             if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return nullptr;
     }
+    // Its descriptor's height after the frame's left, top and width.
+    if (input.askTaller) input.tallerAt = input.given + 6;
     if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return nullptr;
+    if (input.taller) --gif->Image.Height;
     const GifImageDesc& frame = gif->Image;
     if (frame.Width < 1 || frame.Height < 1) return nullptr;
     return gif;
@@ -175,6 +193,7 @@ qint64 GIFLibraryBytes(const GIFHeader& header) {
 
 QImage ReadGIF(QIODevice& device, const GIFHeader& charged, bool (*stop)()) {
     GIFInput input{device, stop};
+    input.askTaller = true;
     int transparent = -1;
     const GIFFile gif = firstGIFFrame(input, transparent);
     if (!gif || gifHeaderOf(*gif, transparent, input.given) != charged) return {};

@@ -318,19 +318,20 @@ constexpr qint64 kGIFBytesPerWork = 2;
 // within the bounds is charged, so that no file of any format holds a core longer than the
 // ceiling lets that photo. As bench_decoding_ceiling and bench_png_gif_work print the
 // charges: the real photo of 100 megapixels, progressive, decoded whole (45.7 million
-// blocks); the largest
-// real PNG, a photo of 24 megapixels of 16-bit RGBA (165 million: its rows' worth of data
-// deflated at worst); the largest real GIF, that photo in 256 colours (60 million); a BMP of
-// 24 bits of that photo of 100 megapixels (100 million); a TIFF or a PICT, the bound of its
-// work (kMaxJPEGWork) as the ceiling counts it. By PictureFormat.
+// blocks); the largest real PNG, a photo of 24 megapixels of 16-bit RGBA (165.1 million: its
+// rows' worth of data deflated at worst); the largest real GIF, that photo in 256 colours
+// (60.0 million); a BMP of 24 bits of the photo of 100 megapixels, its pixels and its bytes
+// (100 million); a TIFF or a PICT, the bound of its work as the ceiling counts it. By
+// PictureFormat.
+constexpr qint64 kTIFFOrPICTMostWork = kMaxJPEGWork * kCeilingBlocksPerPhotoBlock;
 constexpr qint64 kMostWork[] = {
-    0,                                         // None
-    46'000'000,                                // JPEG
-    165'000'000,                               // PNG
-    60'000'000,                                // GIF
-    100'000'000,                               // BMP
-    kMaxJPEGWork* kCeilingBlocksPerPhotoBlock, // TIFF
-    kMaxJPEGWork* kCeilingBlocksPerPhotoBlock, // PICT
+    0,                   // None
+    46'000'000,          // JPEG
+    166'000'000,         // PNG
+    61'000'000,          // GIF
+    100'000'000,         // BMP
+    kTIFFOrPICTMostWork, // TIFF
+    kTIFFOrPICTMostWork, // PICT
 };
 static_assert(std::size(kMostWork) == size_t(PictureFormat::PICT) + 1);
 

@@ -2,7 +2,8 @@
 # it. make test: install what the tests need too, build the tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in their own folder, run them one by one (ctest), then run each
 # test binary whole, in one process, and check the counting of arithmetic decoding against
-# the library's own count where its source can be had.
+# the library's own count where its source can be had; its last line sums up, saying where
+# that check was skipped.
 BUILD ?= build
 TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc)
@@ -45,6 +46,7 @@ test: configure-test
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 	@bash scripts/run-tests-whole $(TEST_BUILD) $(JOBS)
 	@bash scripts/check-arithmetic-count $(TEST_BUILD)
+	@echo "make test: summary: every test passed, one by one and each binary whole; the counting of arithmetic decoding: $$(cat $(TEST_BUILD)/arithmetic-count-check 2>/dev/null || echo unknown)"
 
 # The benchmarks start the tests' servers and read their fixtures: the tests' set-up.
 bench: deps-test
@@ -75,6 +77,9 @@ FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds:$(FUZZ_TIMEOU
 	path_fuzzer:tests/ftp:tests/ftp/listings:$(FUZZ_TIMEOUT) \
 	profile_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/seeds:$(FUZZ_TIMEOUT) \
 	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/jpeg-seeds:$(JPEG_FUZZ_TIMEOUT) \
+	png_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/png-seeds:$(FUZZ_TIMEOUT) \
+	gif_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/gif-seeds:$(FUZZ_TIMEOUT) \
+	pict_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/pict-seeds:$(FUZZ_TIMEOUT) \
 	tiff_directory_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/tiff-seeds:$(FUZZ_TIMEOUT) \
 	tiff_pixels_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/tiff-seeds:$(FUZZ_TIMEOUT)
 

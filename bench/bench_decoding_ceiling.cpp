@@ -38,7 +38,7 @@ int openEach(const QString& file) {
     const fw::FolderItem item(file.toStdString());
     const fw::Picture::Probe probe = fw::Picture::ProbeFile(item);
     if (!probe.Opens()) {
-        std::printf("0 0 1 0 1 0 1\n");
+        std::printf("0 0 1 0 1 0 1 0\n");
         return 0;
     }
     const QSize grid = probe.size.scaled(128, 128, Qt::KeepAspectRatio),
@@ -51,7 +51,7 @@ int openEach(const QString& file) {
         if (!picture) std::fprintf(stderr, "%s refused on road %d\n", qPrintable(file), road);
         std::printf(" %.1f %.1f", double(spent) / 1e6, double(allowed) / 1e6);
     }
-    std::printf("\n");
+    std::printf(" %lld\n", static_cast<long long>(fw::Picture::DecodingCharge(probe, QSize()).work));
     return 0;
 }
 
@@ -147,23 +147,23 @@ int main(int argc, char** argv) {
             });
     std::printf("machine load: %s%s\n", qPrintable(machineLoad()),
                 loaded ? ", with a thread a core going through memory" : "");
-    std::printf("%-32s %8s   %-22s %-22s %-22s\n", "photo", "ns/work", "grid: ms of ceiling", "web 1600",
-                "whole");
+    std::printf("%-32s %8s   %-22s %-22s %-22s %s\n", "photo", "ns/work", "grid: ms of ceiling", "web 1600",
+                "whole", "charged whole, uncapped (M blocks)");
     const QString self = QFile::symLinkTarget("/proc/self/exe");
     double most = 0;
     for (const QString& name : photos) {
         if (!only.isEmpty() && !name.contains(only)) continue;
-        double rate = 0, worst[3] = {0, 0, 0}, spentMs[3] = {0, 0, 0}, limitMs[3] = {0, 0, 0};
+        double rate = 0, charged = 0, worst[3] = {0, 0, 0}, spentMs[3] = {0, 0, 0}, limitMs[3] = {0, 0, 0};
         for (int round = 0; round < kRounds; ++round) {
             QByteArray out;
-            double f[7];
+            double f[8];
             if (runTimed(self, {"--open", folder + "/" + name}, &out) < 0 ||
-                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3], &f[4],
-                            &f[5], &f[6]) != 7) {
+                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3],
+                            &f[4], &f[5], &f[6], &f[7]) != 8) {
                 std::fprintf(stderr, "opening %s failed\n", qPrintable(name));
                 return 1;
             }
-            rate = f[0];
+            rate = f[0], charged = f[7];
             for (int road = 0; road < 3; ++road)
                 if (f[1 + 2 * road] / f[2 + 2 * road] > worst[road]) {
                     worst[road] = f[1 + 2 * road] / f[2 + 2 * road];
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
             std::printf("   %6.0f / %6.0f %4.0f%%", spentMs[road], limitMs[road], 100 * worst[road]);
             most = std::max(most, worst[road]);
         }
-        std::printf("\n");
+        std::printf("   %6.1f\n", charged / 1e6);
     }
     std::printf("the most of its ceiling a decoding took: %.0f%%\n", 100 * most);
     spinning = false;

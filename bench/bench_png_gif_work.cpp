@@ -3,14 +3,19 @@
 // grainy photo of 24 megapixels written by the image library as each kind of PNG (8 and 16
 // bits, colour and grey, with alpha, a palette, interlaced) and as GIF (in rows or
 // interlaced), and a GIF of 12 megapixels of flat colours, whose codes each stand for long
-// strings; each opened whole and for the grid's thumbnail, in a fresh process, as the
-// program opens it. For each: the pixels and the file's bytes a block of work's CPU reads on
-// this machine, and the CPU its decoding spent over what its ceiling allowed, the most of the
-// rounds. Given an argument, runs only the files whose name holds it.
+// strings; valid files of odd shapes (PNGs of 1 x 1,000,000 grey pixels, in rows and
+// interlaced, and of 1,000,000 x 1; a GIF of 2,000 frames of 64 x 64 whose data comes in
+// data blocks of one byte, and one whose frame follows a comment of 16 MB in blocks of one
+// byte), whose rows and data blocks cost whatever their pixels; each opened whole and for the grid's
+// thumbnail, in a fresh process, as the program opens it. For each: the pixels and the file's bytes a block
+// of work's CPU reads on this machine, and the CPU its decoding spent over what its ceiling allowed, the most
+// of the rounds. Given an argument, runs only the files whose name holds it.
 #include "AddingChild.h"
 #include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
+#include "support/GifFiles.h"
 #include "support/LibjpegTools.h"
+#include "support/PngFiles.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -36,13 +41,13 @@ int openTwice(const QString& file) {
     std::printf("%.3f %lld %lld", fw::DecodingCeiling::NanosecondsPerWork(),
                 static_cast<long long>(probe.size.width()) * probe.size.height(),
                 static_cast<long long>(probe.fileBytes));
-    for (const QSize& size : {QSize(), probe.size.scaled(128, 128, Qt::KeepAspectRatio)}) {
+    for (const QSize& size : {QSize(), probe.size.scaled(128, 128, Qt::KeepAspectRatio).expandedTo({1, 1})}) {
         const fw::PicturePtr picture =
             size.isEmpty() ? fw::Picture::Open(item) : fw::Picture::OpenInSRGB(item, size, probe);
         if (!picture) return 1;
         std::printf(" %lld %lld", static_cast<long long>(spent), static_cast<long long>(allowed));
     }
-    std::printf("\n");
+    std::printf(" %lld\n", static_cast<long long>(fw::Picture::DecodingCharge(probe, QSize()).work));
     return 0;
 }
 
@@ -82,7 +87,20 @@ bool makeFiles(const QString& temp, const QString& folder) {
                              "-depth",
                              flat.contains("16") ? "16" : "8",
                              flat};
-    return runEach(temp, lines);
+    if (!runEach(temp, lines)) return false;
+    const PngKind grey{PNG_COLOR_TYPE_GRAY, 8, false, false, true};
+    PngKind interlaced = grey;
+    interlaced.interlaced = true;
+    const std::pair<const char*, QByteArray> odd[] = {
+        {"column.png", pngOfKind({1, 1'000'000}, grey)},
+        {"interlaced-column.png", pngOfKind({1, 1'000'000}, interlaced)},
+        {"row.png", pngOfKind({1'000'000, 1}, grey)},
+        {"frames-1-byte-blocks.gif", gifOfFrames({64, 64}, 2000, 1)},
+        {"comment-1-byte-blocks.gif", gifAfterExtension(16 << 20, 1)},
+    };
+    for (const auto& [name, bytes] : odd)
+        if (!write(f + name, bytes)) return false;
+    return true;
 }
 
 } // namespace
@@ -103,24 +121,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("machine load: %s\n", qPrintable(machineLoad()));
-    std::printf("%-22s %8s %10s %10s   %-24s %-24s\n", "file", "ns/work", "px/work", "bytes/work",
-                "whole: ms of ceiling", "grid");
+    std::printf("%-22s %8s %10s %10s   %-24s %-24s %s\n", "file", "ns/work", "px/work", "bytes/work",
+                "whole: ms of ceiling", "grid", "charged whole, uncapped (M blocks)");
     const QString self = QFile::symLinkTarget("/proc/self/exe");
     double most = 0;
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
         if (!only.isEmpty() && !name.contains(only)) continue;
-        double rate = 0, pixels = 0, bytes = 0, fastest = 0, worst[2] = {0, 0}, spentMs[2] = {0, 0},
-               limitMs[2] = {0, 0};
+        double rate = 0, pixels = 0, bytes = 0, charged = 0, fastest = 0, worst[2] = {0, 0},
+               spentMs[2] = {0, 0}, limitMs[2] = {0, 0};
         for (int round = 0; round < kRounds; ++round) {
             QByteArray out;
-            double f[7];
+            double f[8];
             if (runTimed(self, {"--open", folder + "/" + name}, &out) < 0 ||
-                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3], &f[4],
-                            &f[5], &f[6]) != 7) {
+                std::sscanf(out.constData(), "%lf %lf %lf %lf %lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3],
+                            &f[4], &f[5], &f[6], &f[7]) != 8) {
                 std::fprintf(stderr, "opening %s failed\n", qPrintable(name));
                 return 1;
             }
-            rate = f[0], pixels = f[1], bytes = f[2];
+            rate = f[0], pixels = f[1], bytes = f[2], charged = f[7];
             fastest = round == 0 ? f[3] : std::min(fastest, f[3]);
             for (int road = 0; road < 2; ++road)
                 if (f[3 + 2 * road] / f[4 + 2 * road] > worst[road]) {
@@ -136,7 +154,7 @@ int main(int argc, char** argv) {
             std::printf("   %7.0f / %7.0f %4.0f%%", spentMs[road], limitMs[road], 100 * worst[road]);
             most = std::max(most, worst[road]);
         }
-        std::printf("\n");
+        std::printf("   %6.1f\n", charged / 1e6);
     }
     std::printf("the most of its ceiling a decoding took: %.0f%%\n", 100 * most);
     return 0;

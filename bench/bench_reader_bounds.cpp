@@ -15,7 +15,8 @@
 //   (its DC scan, its AC scan 1..63 at Al = 1, then the refinement of 1..63 41 times), and a
 //   grey 65500 x 46000 of empty blocks tagged with a profile of gamma 1.0, which its steep
 //   shadows would decode at its full size to reduce in 16 bits;
-// - the PNGs and GIFs of addPngAndGifFiles;
+// - the PNGs and GIFs of addPngAndGifFiles, and the PICT hiding two pictures of pixels
+//   behind a decoy (pictHidingPixels);
 // - the TIFFs of addTiffStripFiles.
 // Each file added alone as the main window adds it (its header, its EXIF, its thumbnail), in
 // a fresh process on 2 cores, the cases alternating: the CPU of the process and the verdict.
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -175,14 +177,14 @@ std::vector<std::pair<const char*, QByteArray>> jpegWorkFiles() {
     };
 }
 
-// Writes each file of `made` (its name, its bytes, whether its peak is measured) into `files`
-// and adds it to `cases`; false when one cannot be written.
+// Writes each file of `made` (its name, what makes its bytes, whether its peak is measured)
+// into `files` and adds it to `cases`; false when one cannot be written.
 template <size_t N>
-bool writeMade(const QString& files, const std::tuple<const char*, QByteArray, bool> (&made)[N],
+bool writeMade(const QString& files, const std::tuple<const char*, std::function<QByteArray()>, bool> (&made)[N],
                std::vector<Case>& cases) {
     for (const auto& [name, bytes, peak] : made) {
         const QString path = files + "/" + name;
-        if (!write(path, bytes)) {
+        if (!write(path, bytes())) {
             std::fprintf(stderr, "%s could not be written\n", name);
             return false;
         }
@@ -201,14 +203,65 @@ bool writeMade(const QString& files, const std::tuple<const char*, QByteArray, b
 // - a PNG of 468 KB: 1 x 1, then 60 zTXt chunks each inflating to 7,990,000 bytes (its peak
 //   measured too);
 // - a PNG of 2.9 MB: 1 x 1, its image data one deflate stream carrying 3 GB of zeros after
-//   the row's 2 bytes.
+//   the row's 2 bytes;
+// - a PNG of 297 MB: 64 x 64 grey, its image data 297 MB of empty deflate blocks before its
+//   rows; a GIF of 200 MB: a 1 x 1 frame whose codes are clear codes before its pixel;
+// - a PNG of 0.5 MB: 8000 x 8000, 16-bit RGBA of one colour, interlaced (its peak measured
+//   too);
+// - valid files of odd shapes: PNGs of 1 x 1,000,000 grey pixels (and interlaced) and of
+//   1,000,000 x 1; a GIF of 2,000 frames of 64 x 64 whose data comes in data blocks of one
+//   byte (9 MB), and a GIF whose frame follows a comment of 16 MB in blocks of one byte.
 // False when one cannot be written.
 bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
-    const std::tuple<const char*, QByteArray, bool> made[] = {
-        {"gif-kwkwk-codes-1mb.gif", kwkwkGif(1 << 20), false},
-        {"gif-screen-16000-41-bytes.gif", screenGif({16000, 16000}), true},
-        {"png-60-ztxt-chunks.png", pngOfTextChunks(60, 7'990'000), true},
-        {"png-3-gb-of-zeros.png", pngOfTrailingZeros(3'000'000'000), false},
+    const PngKind flatGrey{PNG_COLOR_TYPE_GRAY, 8, false, false, true};
+    PngKind interlacedGrey = flatGrey;
+    interlacedGrey.interlaced = true;
+    const std::tuple<const char*, std::function<QByteArray()>, bool> made[] = {
+        {"gif-kwkwk-codes-1mb.gif", [] { return kwkwkGif(1 << 20); }, false},
+        {"gif-screen-16000-41-bytes.gif",
+         [] {
+             return screenGif({16000, 16000});
+         },
+         true},
+        {"png-60-ztxt-chunks.png", [] { return pngOfTextChunks(60, 7'990'000); }, true},
+        {"png-3-gb-of-zeros.png", [] { return pngOfTrailingZeros(3'000'000'000); }, false},
+        {"png-64-297-mb-empty-blocks.png",
+         [] {
+             return pngOfEmptyBlocks({64, 64}, 297'000'000);
+         },
+         false},
+        {"gif-1x1-200-mb-clear-codes.gif", [] { return clearCodesGif(200'000'000); }, false},
+        {"png-16-bit-rgba-adam7-8000.png",
+         [] {
+             return pngOfKind({8000, 8000}, {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true, true});
+         },
+         true},
+        {"png-1x1000000.png",
+         [&] {
+             return pngOfKind({1, 1'000'000}, flatGrey);
+         },
+         false},
+        {"png-1x1000000-interlaced.png",
+         [&] {
+             return pngOfKind({1, 1'000'000}, interlacedGrey);
+         },
+         false},
+        {"png-1000000x1.png",
+         [&] {
+             return pngOfKind({1'000'000, 1}, flatGrey);
+         },
+         false},
+        {"gif-2000-frames-1-byte-blocks.gif",
+         [] {
+             return gifOfFrames({64, 64}, 2000, 1);
+         },
+         false},
+        {"gif-16-mb-comment-1-byte-blocks.gif", [] { return gifAfterExtension(16 << 20, 1); }, false},
+        {"pict-hiding-two-8700.pict",
+         [] {
+             return pictHidingPixels({64, 64}, {{8700, 8700}, {8700, 8700}});
+         },
+         true},
     };
     return writeMade(files, made, cases);
 }
@@ -223,16 +276,66 @@ bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
 // False when one cannot be written.
 bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
     const quint32 billion = 1'000'000'000;
-    const std::tuple<const char*, QByteArray, bool> made[] = {
-        {"tiff-9000-strips-1-mb-empty-blocks.tif", paddedStreamTiff({8000, 9000}, kTiffDeflate, 1'000'000), false},
-        {"tiff-5000-strips-1-mb-empty-blocks.tif", paddedStreamTiff({8000, 5000}, kTiffDeflate, 1'000'000), false},
-        {"tiff-ycbcr-8000-flat.tif", flatYCbCrTiff({8000, 8000}), true},
-        {"tiff-claiming-1e9-floats.tif", claimingTiff(billion, billion, 3, 32, SAMPLEFORMAT_IEEEFP, 3), false},
-        {"tiff-claiming-1e9-16-bits.tif", claimingTiff(billion, billion, 3, 16, SAMPLEFORMAT_UINT, 2), false},
-        {"tiff-claiming-1e9-8-bits.tif", claimingTiff(billion, billion, 1, 8, SAMPLEFORMAT_UINT, 2), false},
-        {"tiff-claiming-2^31-doubles.tif", claimingTiff(0x7FFFFFFF, 1, 3, 64, SAMPLEFORMAT_IEEEFP, 1), false},
+    const std::tuple<const char*, std::function<QByteArray()>, bool> made[] = {
+        {"tiff-9000-strips-1-mb-empty-blocks.tif",
+         [] { return paddedStreamTiff({8000, 9000}, kTiffDeflate, 1'000'000); }, false},
+        {"tiff-5000-strips-1-mb-empty-blocks.tif",
+         [] { return paddedStreamTiff({8000, 5000}, kTiffDeflate, 1'000'000); }, false},
+        {"tiff-ycbcr-8000-flat.tif", [] { return flatYCbCrTiff({8000, 8000}); }, true},
+        {"tiff-claiming-1e9-floats.tif",
+         [&] { return claimingTiff(billion, billion, 3, 32, SAMPLEFORMAT_IEEEFP, 3); }, false},
+        {"tiff-claiming-1e9-16-bits.tif",
+         [&] { return claimingTiff(billion, billion, 3, 16, SAMPLEFORMAT_UINT, 2); }, false},
+        {"tiff-claiming-1e9-8-bits.tif",
+         [&] { return claimingTiff(billion, billion, 1, 8, SAMPLEFORMAT_UINT, 2); }, false},
+        {"tiff-claiming-2^31-doubles.tif",
+         [] { return claimingTiff(0x7FFFFFFF, 1, 3, 64, SAMPLEFORMAT_IEEEFP, 1); }, false},
     };
     return writeMade(files, made, cases);
+}
+
+// Every case's file made into `files` (the photo and the real TIFFs by a program of its own,
+// `self`, working in `temp`), in `cases`, the photo last. False when one cannot be made.
+bool makeCases(const QString& self, const QString& temp, const QString& files, std::vector<Case>& cases) {
+    const auto path = [&](const char* name) { return files + "/" + name; };
+    // The photo and the real TIFF made by a program of its own: a process started after
+    // this one held their pixels would be told that peak as its own.
+    if (runTimed(self, {"--make", temp, path("photo100.jpg"), path("jpeg-tiff-8000.tif"),
+                        path("jpeg-tiff-8000-arithmetic-cut.tif")}) < 0) {
+        std::fprintf(stderr, "the photo and the real TIFF could not be made\n");
+        return false;
+    }
+    if (!addPngAndGifFiles(files, cases)) return false;
+    const QByteArray vanishing = vanishingShiftJpeg(8000, 8000, false, 4);
+    const std::pair<const char*, QByteArray> made[] = {
+        {"tiff-arithmetic-strip-8000.tif",
+         jpegStripTiff({8000, 8000}, 8000, {paddedScans(vanishing, 32 * 1024)})},
+        {"pict-three-tiles-64.pict", jpegTilePict({64, 64}, {vanishing, vanishing, vanishing})},
+        {"tiff-150000-directories.tif", chainedPagesTiff(150000)},
+        {"iptc-460-segments.jpg", fixtures::emptyDatasetsJpeg(460)},
+        {"exif-1000-entries.jpg", fixtures::sharedTextExifJpeg(1000)},
+        {"tiff-most-tiles-16.tif", tiffOfManyTiles()},
+        {"pict-most-tiles-8x1.pict", pictOfManyTiles()},
+    };
+    for (const auto& [name, bytes] : made) {
+        if (!write(path(name), bytes)) {
+            std::fprintf(stderr, "%s could not be written\n", name);
+            return false;
+        }
+        const QString n(name);
+        cases.push_back(
+            {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif")});
+    }
+    if (!addLibraryReadFiles(files, cases) || !addTiffStripFiles(files, cases)) return false;
+    for (const auto& [name, bytes] : jpegWorkFiles()) {
+        if (!write(path(name), bytes)) return false;
+        cases.push_back({name, path(name)});
+    }
+    cases.push_back({"jpeg-tiff-8000.tif", path("jpeg-tiff-8000.tif")});
+    cases.push_back({"jpeg-tiff-8000-arithmetic-cut.tif", path("jpeg-tiff-8000-arithmetic-cut.tif")});
+    cases.push_back({"the photo of 100 megapixels", path("photo100.jpg"), true});
+
+    return true;
 }
 
 } // namespace
@@ -243,6 +346,16 @@ int main(int argc, char** argv) {
         const QString temp = QString::fromLocal8Bit(argv[2]);
         return makeRealPhoto(temp, QString::fromLocal8Bit(argv[3])) &&
                        makeJpegTiffs(temp, QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]))
+                   ? 0
+                   : 1;
+    }
+    // The files alone, into a folder, to be added by hand (`--one FILE WORK say`).
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+        QTemporaryDir temp;
+        std::vector<Case> cases;
+        QDir().mkpath(QString::fromLocal8Bit(argv[2]));
+        return makeCases(QFile::symLinkTarget("/proc/self/exe"), temp.path(), QString::fromLocal8Bit(argv[2]),
+                         cases)
                    ? 0
                    : 1;
     }
@@ -258,43 +371,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(work);
     std::printf("machine load: %s\n", qPrintable(machineLoad()));
     std::vector<Case> cases;
-    const auto path = [&](const char* name) { return files + "/" + name; };
-    // The photo and the real TIFF made by a program of its own: a process started after
-    // this one held their pixels would be told that peak as its own.
-    if (runTimed(self, {"--make", temp.path(), path("photo100.jpg"), path("jpeg-tiff-8000.tif"),
-                        path("jpeg-tiff-8000-arithmetic-cut.tif")}) < 0) {
-        std::fprintf(stderr, "the photo and the real TIFF could not be made\n");
-        return 1;
-    }
-    if (!addPngAndGifFiles(files, cases)) return 1;
-    const QByteArray vanishing = vanishingShiftJpeg(8000, 8000, false, 4);
-    const std::pair<const char*, QByteArray> made[] = {
-        {"tiff-arithmetic-strip-8000.tif",
-         jpegStripTiff({8000, 8000}, 8000, {paddedScans(vanishing, 32 * 1024)})},
-        {"pict-three-tiles-64.pict", jpegTilePict({64, 64}, {vanishing, vanishing, vanishing})},
-        {"tiff-150000-directories.tif", chainedPagesTiff(150000)},
-        {"iptc-460-segments.jpg", fixtures::emptyDatasetsJpeg(460)},
-        {"exif-1000-entries.jpg", fixtures::sharedTextExifJpeg(1000)},
-        {"tiff-most-tiles-16.tif", tiffOfManyTiles()},
-        {"pict-most-tiles-8x1.pict", pictOfManyTiles()},
-    };
-    for (const auto& [name, bytes] : made) {
-        if (!write(path(name), bytes)) {
-            std::fprintf(stderr, "%s could not be written\n", name);
-            return 1;
-        }
-        const QString n(name);
-        cases.push_back(
-            {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif")});
-    }
-    if (!addLibraryReadFiles(files, cases) || !addTiffStripFiles(files, cases)) return 1;
-    for (const auto& [name, bytes] : jpegWorkFiles()) {
-        if (!write(path(name), bytes)) return 1;
-        cases.push_back({name, path(name)});
-    }
-    cases.push_back({"jpeg-tiff-8000.tif", path("jpeg-tiff-8000.tif")});
-    cases.push_back({"jpeg-tiff-8000-arithmetic-cut.tif", path("jpeg-tiff-8000-arithmetic-cut.tif")});
-    cases.push_back({"the photo of 100 megapixels", path("photo100.jpg"), true});
+    if (!makeCases(self, temp.path(), files, cases)) return 1;
 
     if (wanted("each file")) {
         // Each case's verdict, from a run of its own; then its CPU, alternating.

@@ -27,6 +27,7 @@
 #include <QString>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class FTPAction : public FTPObject {
 public:
@@ -68,6 +69,12 @@ public:
     // failure; `currentDirectory` is the folder that the folder events report. An action
     // without an event of its own raises nothing.
     virtual void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) {}
+
+    // The commands that take away what the action leaves on the server when it is dropped
+    // where it stands (an abort, or a failure of the client's own in the middle of its
+    // transfer), sent once the connection is in step again, their replies not looked at.
+    // Paths in them are absolute: the connection's folder is not known then.
+    virtual std::vector<FTPCommandPtr> Leftovers() const { return {}; }
 
 protected:
     FTPAction() = default;

@@ -50,13 +50,14 @@ void FTPSocket::ClearProperties() {
     myResponse.reset();
     cachedResponse.reset();
     myFailure.reset();
+    myLeftovers.clear();
     DropDataConnection();
     myTimer.Stop();
     myReader.Reset();
     myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = mySyncing =
-        mySyncedTwice = false;
+        myPreliminary = myTidying = false;
     mySize = 0;
-    myPending = myDrain = 0;
+    myPending = myDrain = myNotUnderstood = 0;
     myType.clear();
     myData.clear();
 }
@@ -129,19 +130,25 @@ void FTPSocket::Event_DataAvailable() {
         if (!reply) return;
         const int code = reply->Code();
         const bool final = code < 100 || code >= 200;
-        if (final && myPending > 0) --myPending;
-        // Data belongs to the reply that ends its transfer, not to a 150 that came late.
-        if (final) AttachData(reply);
         myResponse = reply;
         ResetTimer();
         if (code != 421 && mySyncing) {
-            // Everything up to the answer to the abort's NOOP belonged to the cut transfer.
-            if (final && AnswersNoop(code)) AnsweredSync();
+            // Everything up to the answer to the NOOP that follows the ABOR belonged to the cut transfer.
+            if (final) AnsweredSync(code);
             continue;
         }
+        // Owed to no command waiting now: the command's own reply is still to come.
+        if (final && code != 421 && Strays(reply)) continue;
+        if (final && myPending > 0) --myPending;
+        // Data belongs to the reply that ends its transfer, not to a 150 that came late.
+        if (final) AttachData(reply);
         if (final && code != 421 && myDrain > 0) {
             // A reply owed to an operation that has already ended.
             --myDrain;
+            continue;
+        }
+        if (final && code != 421 && myTidying) {
+            Tidy();
             continue;
         }
         if (HandleResponse(reply)) continue;
@@ -187,6 +194,7 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
         return true;
     }
     if (code == 125 || code == 150) {
+        if (myTransfer) myPreliminary = true;
         if (mySocket) mySocket->ServerReady();
         return true;
     }
@@ -263,10 +271,25 @@ bool FTPSocket::Send(const FTPCommandPtr& command, bool direct) {
             return true;
         }
     }
+    if (command == myTransfer) myPreliminary = false;
     ResetTimer();
     Write(*command->WireLine(myEncoding));
     ++myPending;
     return true;
+}
+
+// A server that answers commands while it still reads the data of a transfer cut earlier
+// (or sends its ABOR's answer first) gives that transfer's final reply after the replies to
+// the commands that followed it. Taken for the waiting command's own, it would end a PWD or
+// a listing with the cut transfer's 226.
+bool FTPSocket::Strays(const FTPResponsePtr& reply) const {
+    if (!myCommand) return false;
+    const int code = reply->Code();
+    // Before its 125 or 150 a transfer can be refused, but not ended.
+    if (myCommand == myTransfer) return !myPreliminary && (code / 100 == 2 || code == 426);
+    if (verbIs(myCommand, "ABOR")) return false;
+    // Only the end of a data transfer, or an ABOR, is answered so.
+    return code == 225 || code == 226 || code == 426;
 }
 
 void FTPSocket::StartTiming() {
@@ -285,6 +308,11 @@ void FTPSocket::TimesUp() {
     if (mySyncing) {
         // The server never answered the NOOP: nothing more is owed that could be told apart.
         EndSync();
+        return;
+    }
+    if (myTidying) {
+        myLeftovers.clear();
+        Tidy();
         return;
     }
     if (!myBusy && !myLoggingIn) return;

@@ -9,7 +9,9 @@
 // preliminary 125 and 150, a 1xx greeting, a 234 to AUTH (the connection switches to TLS,
 // then the action sees it), the 250 to CWD/CDUP (held while an internal PWD refreshes the
 // current folder), the replies to its own TYPE, SIZE, PASV and PORT, and a 226 that comes
-// before the data connection has delivered everything (held until it has).
+// before the data connection has delivered everything (held until it has). A reply that
+// cannot answer the command waiting for one (a 226 to a PWD, or before a LIST's 150) is the
+// late reply of a transfer cut earlier: it is dropped, and the command gets its own.
 //
 // Every command written, every complete reply and every data-connection progress report
 // restarts the time-out; when it runs out during an operation or the login, the session
@@ -24,6 +26,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TransferSocket;
 
@@ -74,9 +77,11 @@ public:
     void ChangeDirectory(const QString& path);
 
     // Drops the running operation and its transfer; AbortSuccess follows, at once when no
-    // data is moving, else once the server has answered a NOOP sent after the data
-    // connection was closed (two, when it answered the first before the cut transfer). Every reply still owed
-    // for the aborted operation is read and dropped, so the next operation gets its own replies.
+    // transfer is under way, else once the server has answered the ABOR and the NOOP sent
+    // after the data connection was closed. Every reply still owed for the aborted
+    // operation is read and dropped, so the next operation gets its own replies. What the
+    // dropped action leaves on the server (an upload's temporary file) is taken away first
+    // (its Leftovers).
     void Abort();
 
     // Called by the data connection and the timer.
@@ -121,14 +126,18 @@ private:
     void ForgetTransfer();
     void DropDataConnection();
     void AbortCompleted();
-    static bool AnswersNoop(int code);
-    // Drops every reply up to the answer to a NOOP sent now, after a running transfer was cut.
+    // Sends ABOR and NOOP after a running transfer was cut, and drops every reply up to
+    // the NOOP's answer.
     void StartSync();
-    // The answer to one of the sync's NOOPs has come: the sync ends, or, with a reply still
-    // owed, one more NOOP goes.
-    void AnsweredSync();
+    // One final reply during the sync: the NOOP's answer ends it.
+    void AnsweredSync(int code);
     // No reply of the cut transfer is owed any more.
     void EndSync();
+    // Sends the next of the dropped action's Leftovers, whose reply is dropped; after the
+    // last, the abort (or the failure here) ends.
+    void Tidy();
+    // The reply cannot answer the command that waits for one.
+    bool Strays(const FTPResponsePtr& reply) const;
     void AttachData(const FTPResponsePtr& reply);
 
     FTPActionPtr myAction;
@@ -163,12 +172,16 @@ private:
     int myPending = 0;
     int myDrain = 0;
     // After a running transfer was cut (an abort, a failure here): replies are dropped up to
-    // the answer to the NOOP sent then, or to a second one when a reply was still owed at the
-    // first.
+    // the answer to the NOOP sent after the ABOR; "not understood" replies so far.
     bool mySyncing = false;
-    bool mySyncedTwice = false;
+    int myNotUnderstood = 0;
+    // The server has answered the transfer command under way with 125 or 150.
+    bool myPreliminary = false;
     // The failure here that cut the running transfer, for its action once the sync has ended.
     FTPResponsePtr myFailure;
+    // The Leftovers of the action dropped or failed here, still to send; one is under way.
+    std::vector<FTPCommandPtr> myLeftovers;
+    bool myTidying = false;
     // Counts sessions, so that code running after an event handler can tell whether the
     // handler ended the session or started a new one.
     quint64 mySession = 0;

@@ -95,6 +95,7 @@ void FTPSocket::TransferFailed(const FTPResponsePtr& reply) {
         return;
     }
     myFailure = reply;
+    if (myAction) myLeftovers = myAction->Leftovers();
     ForgetTransfer();
     StartSync();
 }
@@ -146,13 +147,18 @@ void FTPSocket::Abort() {
         if (Events.AbortSuccess) Events.AbortSuccess();
         return;
     }
+    // An abort under way ends by itself.
+    if (myAborted) return;
     myAborted = true;
     // A change of folder of the dropped operation may have reached the server with its
     // answer never read: where the session stands is unknown until the next change says.
     myStatus->SetCurrentDirectory(QString());
     // The dropped action has not succeeded; a download lets go of its partial data now,
     // even while whoever holds the action keeps it.
-    if (myAction) myAction->FailWith(std::make_shared<FTPResponse>(0, QStringLiteral("Aborted")));
+    if (myAction) {
+        myLeftovers = myAction->Leftovers();
+        myAction->FailWith(std::make_shared<FTPResponse>(0, QStringLiteral("Aborted")));
+    }
     myAction.reset();
     mySequence.reset();
     cachedResponse.reset();
@@ -165,45 +171,49 @@ void FTPSocket::Abort() {
         StartSync();
         return;
     }
-    // Nothing is moving: the abort is over now, and whatever reply is still owed is
-    // dropped when it comes.
+    // Nothing is moving: whatever reply is still owed is dropped when it comes, and the
+    // abort is over once what the action left is taken away.
     myDrain = myPending;
-    AbortCompleted();
+    Tidy();
 }
 
-bool FTPSocket::AnswersNoop(int code) {
-    // No server answers a transfer with these; 500 and 502 come from one that does not
-    // know NOOP.
-    return code == 200 || code == 500 || code == 502;
-}
-
-// Servers answer a cut data connection in different ways: one final reply, two, or only a
-// second preliminary one and no final reply at all. A NOOP after the close, and every reply
-// up to its answer dropped, brings the session back in step whatever they say.
+// The data connection is closed already; the ABOR then settles the cut transfer on the
+// server before anything that follows it: a server that reads commands while it moves data
+// closes it and answers 426 (or nothing, when no byte had moved) and then the ABOR; one that
+// does not has ended the transfer at the close, and answered for it, before it reads the
+// ABOR. Their answers vary (426 then 226, 226 then 225, 426 then 451, a second 150 and no
+// final reply at all), but each comes before the answer to the NOOP sent after the ABOR: every
+// reply up to that one is dropped, and the session is in step.
 void FTPSocket::StartSync() {
     mySyncing = true;
-    mySyncedTwice = false;
+    myNotUnderstood = 0;
+    Send(std::make_shared<FTPCommand>(QStringLiteral("ABOR"), true), false);
     Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
 }
 
-// A server that reads commands while it sends may answer the NOOP before it has handled
-// the close of the data connection, and give the cut transfer's final reply just after.
-// While a final reply is still owed at the NOOP's answer, a second NOOP goes: the close
-// went out before the first NOOP, so a server that has read the first has seen the close
-// as well, and its reply comes before its answer to the second. A server that never gives
-// a final reply to a cut transfer is in step once it has answered the second.
-void FTPSocket::AnsweredSync() {
-    if (myPending > 0 && !mySyncedTwice) {
-        mySyncedTwice = true;
-        Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
-        return;
-    }
-    EndSync();
+// No server answers a transfer or an ABOR with 200. A server that understands neither ABOR
+// nor NOOP says so twice.
+void FTPSocket::AnsweredSync(int code) {
+    if (code == 200 || ((code == 500 || code == 502) && ++myNotUnderstood == 2)) EndSync();
 }
 
 void FTPSocket::EndSync() {
     mySyncing = false;
     myPending = myDrain = 0;
+    Tidy();
+}
+
+void FTPSocket::Tidy() {
+    while (!myLeftovers.empty()) {
+        const FTPCommandPtr next = myLeftovers.front();
+        myLeftovers.erase(myLeftovers.begin());
+        if (!next || !next->IsSendable(myEncoding)) continue;
+        next->SetInternal(true);
+        myTidying = true;
+        Send(next, true);
+        return;
+    }
+    myTidying = false;
     if (myAborted) {
         AbortCompleted();
         return;

@@ -5,6 +5,7 @@ const QString kLoggedIn = QStringLiteral("LoggedIn");
 const QString kTransferOffset = QStringLiteral("TransferOffset");
 const QString kTransferMax = QStringLiteral("TransferMax");
 const QString kCurrentDirectory = QStringLiteral("CurrentDirectory");
+const QString kRenamesRefused = QStringLiteral("RenamesRefused");
 } // namespace
 
 QVariant FTPStatus::Retrieve(const QString& key, const QVariant& defaultValue) {
@@ -38,4 +39,11 @@ QString FTPStatus::CurrentDirectory() {
 }
 void FTPStatus::SetCurrentDirectory(const QString& value) {
     Set(kCurrentDirectory, value);
+}
+
+bool FTPStatus::RenamesRefused() {
+    return Retrieve(kRenamesRefused, false).toBool();
+}
+void FTPStatus::SetRenamesRefused(bool value) {
+    Set(kRenamesRefused, value);
 }

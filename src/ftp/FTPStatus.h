@@ -1,7 +1,7 @@
 #pragma once
 // The settings of the current connection, which the socket owns and hands to every
 // action and sequence it runs. Keys compare without regard to letter case; any key can
-// be kept, the four below have typed accessors.
+// be kept, those below have typed accessors.
 #include "framework/base/Dictionary.h"
 #include "ftp/FTPForward.h"
 
@@ -26,4 +26,8 @@ public:
     // The current remote folder, as the last PWD reply named it.
     QString CurrentDirectory();
     void SetCurrentDirectory(const QString& value);
+    // The server refused an upload's rename of its temporary file: uploads go to their final
+    // names for the rest of the session.
+    bool RenamesRefused();
+    void SetRenamesRefused(bool value);
 };

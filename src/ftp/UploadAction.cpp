@@ -1,6 +1,7 @@
 #include "ftp/UploadAction.h"
 
 #include "ftp/FTPEvents.h"
+#include "ftp/FTPModule.h"
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPStatus.h"
 #include "ftp/FTPTransfer.h"
@@ -14,6 +15,10 @@ UploadAction::UploadAction(const QString& path, const fw::FolderItemPtr& file, c
     RaiseInitialize();
 }
 
+QString UploadAction::PartName(const QString& name) {
+    return name + QStringLiteral(".part");
+}
+
 void UploadAction::Event_Initialize() {
     SetName(QStringLiteral("UPLOAD"));
     SetTask(QStringLiteral("Uploading File..."));
@@ -22,6 +27,7 @@ void UploadAction::Event_Initialize() {
 FTPStep UploadAction::Event_SendCommand(FTPStatus& status) {
     if (myFile && !LocalFiles::CanRead(*myFile))
         return FTPStep::Failed(LocalFiles::Failure(QStringLiteral("Cannot read local file"), *myFile));
+    myInPlace = status.RenamesRefused();
     const QString current = status.CurrentDirectory();
     const RemoteFile remote = RemoteFile::Of(myPath, current);
     myName = remote.name;
@@ -34,7 +40,7 @@ FTPStep UploadAction::Event_SendCommand(FTPStatus& status) {
 }
 
 FTPTransferPtr UploadAction::transfer(const QString& verb) const {
-    auto command = std::make_shared<FTPTransfer>(verb, myTarget);
+    auto command = std::make_shared<FTPTransfer>(verb, myInPlace ? myTarget : PartName(myTarget));
     command->SetIsText(myText);
     command->SetUpload(true);
     command->SetFile(myFile);
@@ -48,14 +54,29 @@ FTPStep UploadAction::send() {
                          TransferringText(myFile ? myFile->Name() : myName));
 }
 
+FTPStep UploadAction::command(State state, const QString& verb, const QString& parameter) {
+    myState = state;
+    return FTPStep::Send(std::make_shared<FTPCommand>(verb, parameter));
+}
+
+FTPStep UploadAction::storeInPlace() {
+    myInPlace = true;
+    return command(State::DroppingPart, QStringLiteral("DELE"), PartName(myTarget));
+}
+
 FTPStep UploadAction::finish(FTPStatus& status, const FTPResponsePtr& failure) {
     myFailure = failure;
     myState = State::Returning;
     return ReturnThenEnd(myInitial, status, myFailure);
 }
 
+QString UploadAction::Absolute(const QString& name) const {
+    return FTPModule::RelativeToAbsolute(myDirectory, name);
+}
+
 FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) {
     const int code = reply->Code();
+    const QString stored = myInPlace ? myTarget : PartName(myTarget);
     switch (myState) {
     case State::EnteringFolder:
         if (code != 250) {
@@ -65,10 +86,9 @@ FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr&
         }
         return send();
     case State::Appending:
-        if (code == 226) return finish(status, nullptr);
+        if (code == 226) break;
         // The server does not append: ask how much it holds and send the rest from there.
-        myState = State::AskingSize;
-        return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("SIZE"), myTarget));
+        return command(State::AskingSize, QStringLiteral("SIZE"), stored);
     case State::AskingSize: {
         bool number = false;
         const qint64 size = reply->Message().trimmed().toLongLong(&number);
@@ -85,11 +105,64 @@ FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr&
         return FTPStep::Send(rest);
     }
     case State::Storing:
-        return finish(status, code == 226 ? nullptr : reply);
+        if (code == 226) break;
+        // What a refused or cut store left goes; a resume keeps it to be resumed.
+        if (myInPlace || myResume) return finish(status, reply);
+        myFailure = reply;
+        return command(State::DroppingPart, QStringLiteral("DELE"), stored);
+    case State::RenamingFrom:
+        if (code == 350) return command(State::RenamingTo, QStringLiteral("RNTO"), myTarget);
+        status.SetRenamesRefused(true);
+        return storeInPlace();
+    case State::RenamingTo:
+        if (code == 250) return finish(status, nullptr);
+        // Refused onto an existing file, perhaps: that one goes, and the rename is made again.
+        return command(State::DeletingFinal, QStringLiteral("DELE"), myTarget);
+    case State::DeletingFinal:
+        if (code != 250) return storeInPlace();
+        return command(State::RenamingFromAgain, QStringLiteral("RNFR"), PartName(myTarget));
+    case State::RenamingFromAgain:
+        if (code != 350) return storeInPlace();
+        return command(State::RenamingToAgain, QStringLiteral("RNTO"), myTarget);
+    case State::RenamingToAgain:
+        if (code != 250) return storeInPlace();
+        return finish(status, nullptr);
+    case State::DroppingPart:
+        if (myFailure) return finish(status, myFailure);
+        return send();
     case State::Returning:
         return Verdict(myFailure);
     }
-    return FTPStep::Failed(); // every state returns above
+    // The server holds all the data.
+    if (myInPlace) return finish(status, nullptr);
+    return command(State::RenamingFrom, QStringLiteral("RNFR"), stored);
+}
+
+std::vector<FTPCommandPtr> UploadAction::Leftovers() const {
+    const auto make = [](const char* verb, const QString& path) {
+        return std::make_shared<FTPCommand>(QString::fromLatin1(verb), path);
+    };
+    switch (myState) {
+    case State::Appending:
+    case State::AskingSize:
+    case State::Restarting:
+    case State::Storing:
+        if (myInPlace) return {};
+        [[fallthrough]];
+    case State::RenamingFrom:
+    case State::RenamingTo:
+    case State::DroppingPart:
+        return {make("DELE", Absolute(PartName(myName)))};
+    case State::DeletingFinal:
+    case State::RenamingFromAgain:
+    case State::RenamingToAgain:
+        // The file the rename replaces may be gone already: the new one takes its place.
+        return {make("RNFR", Absolute(PartName(myName))), make("RNTO", Absolute(myName))};
+    case State::EnteringFolder:
+    case State::Returning:
+        break;
+    }
+    return {};
 }
 
 void UploadAction::RaiseSuccess(const FTPEvents& events, const QString&) {

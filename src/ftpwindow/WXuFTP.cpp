@@ -250,8 +250,8 @@ void WXuFTP::MyFTPSocket_OperationCompleted(const FTPObjectPtr&) {
 }
 
 // An aborted command may have left the connection in another folder (the one of a
-// transfer cut short) without the socket knowing: the folder shown is entered and listed
-// again before anything else is sent.
+// transfer cut short) without the socket knowing, and a stopped batch has changed the
+// folder: the folder shown is entered and listed again before anything else is sent.
 void WXuFTP::MyFTPSocket_AbortSuccess() {
     CloseProgress();
     EndBatch(); // the buttons follow the selection again; a stopped batch has ended already
@@ -268,7 +268,8 @@ void WXuFTP::AbortTransfer() {
         CloseProgress();
         MyFTPSocket->Disconnect();
     } else {
-        myAbortCut = MyFTPSocket->IsBusy();
+        // A stopped batch may have sent files while nothing ran: the folder is listed too.
+        myAbortCut = MyFTPSocket->IsBusy() || batch;
         MyFTPSocket->Abort();
     }
     // Nothing more of the batch goes to the server: it ends here, with its account, whatever

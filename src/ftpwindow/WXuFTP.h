@@ -209,7 +209,7 @@ private:
     bool mySelectionChanged = false;
     // The photo batch under way, from its start until its account is given.
     std::shared_ptr<FTPPhotoBatch> myBatch;
-    // The abort under way cut an operation short.
+    // The abort under way cut an operation short, or stopped a batch.
     bool myAbortCut = false;
     // A login is under way: the session is neither lost nor logged in yet.
     bool myLoginRunning = false;

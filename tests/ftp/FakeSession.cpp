@@ -22,6 +22,8 @@ FakeSession::FakeSession(const QString& current) {
 }
 
 FTPResponsePtr FakeSession::Answer(const FTPCommandPtr& command) {
+    if (refusedOnce.contains(command->Text()))
+        return std::make_shared<FTPResponse>(refusedOnce.take(command->Text()));
     if (refusals.contains(command->Text()))
         return std::make_shared<FTPResponse>(refusals.value(command->Text()));
     const QString verb = command->Command().toUpper();
@@ -68,6 +70,7 @@ void FakeSession::Run(const FTPActionPtr& action) {
     FTPStep step = action->GetCommand(status);
     while (step.Sends()) {
         wire << step.command->Text();
+        sent.push_back(step.command);
         step = action->ProcessResponse(status, Answer(step.command));
     }
 }

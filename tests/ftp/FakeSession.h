@@ -12,20 +12,25 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class FakeSession {
 public:
     explicit FakeSession(const QString& current = QStringLiteral("/"));
 
     FTPStatus status;
-    // Every command sent, as its text (internal commands of the socket are not played).
+    // Every command sent, as its text (internal commands of the socket are not played), and
+    // the commands themselves.
     QStringList wire;
+    std::vector<FTPCommandPtr> sent;
     // LIST output per absolute folder.
     QMap<QString, QString> listings;
     // RETR content per absolute file path.
     QMap<QString, QByteArray> files;
     // Command texts answered with the given reply line instead ("550 No").
     QMap<QString, QString> refusals;
+    // The same, the first time the command comes only.
+    QMap<QString, QString> refusedOnce;
 
     // Runs one action to its end.
     void Run(const FTPActionPtr& action);

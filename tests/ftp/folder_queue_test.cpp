@@ -161,8 +161,9 @@ TEST_F(UploadTree, SendsTheVisibleReadableTreeAndSkipsLinks) {
     auto upload =
         FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), TransferMode::ByExtension);
     const QStringList events = runInQueue(session, upload);
-    EXPECT_EQ(session.wire, (QStringList{"PWD", "MKD up", "CWD /up", "STOR a.txt", "PWD", "MKD /up/sub",
-                                         "CWD /up/sub", "STOR b.jpg", "CWD /up", "CWD /"}));
+    EXPECT_EQ(session.wire, (QStringList{"PWD", "MKD up", "CWD /up", "STOR a.txt.part", "RNFR a.txt.part",
+                                         "RNTO a.txt", "PWD", "MKD /up/sub", "CWD /up/sub", "STOR b.jpg.part",
+                                         "RNFR b.jpg.part", "RNTO b.jpg", "CWD /up", "CWD /"}));
     EXPECT_EQ(upload->RemotePath(), "/up");
     EXPECT_EQ(events, (QStringList{"FolderUploaded /up", "OperationCompleted queue"}));
 }
@@ -181,7 +182,10 @@ TEST_F(UploadTree, UnreadableEntriesAreLeftOut) {
         FakeSession session("/");
         session.Run(
             FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), TransferMode::ByExtension));
-        return session.wire == QStringList{"PWD", "MKD up", "CWD /up", "STOR open.txt", "CWD /"} ? 0 : 1;
+        return session.wire == QStringList{"PWD",        "MKD up",         "CWD /up", "STOR open.txt.part",
+                                           "RNFR open.txt.part", "RNTO open.txt", "CWD /"}
+                   ? 0
+                   : 1;
     });
     EXPECT_EQ(wire, 0);
 }

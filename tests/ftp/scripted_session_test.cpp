@@ -11,6 +11,7 @@
 #include "support/TempRoot.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -302,8 +303,8 @@ TEST_F(Scripted, ACutDownloadLeavesTheSessionInStepWhateverTheServerAnswersToThe
             SCOPED_TRACE(std::string(c.server) + (abort ? ", aborted" : ", refused here"));
             serve(QByteArray(R"({"replies": {"REST": "350 Restarting\r\n",
                 "RETR": {"pre": "150-Accepted data connection\r\n150 20 MB to go\r\n",
-                         "size": 20000000, "final": "226 Done\r\n", "cut_late": )") +
-                  (c.late ? "true" : "false") + R"(, "cut": ")" + c.cut + "\"}}}");
+                         "size": 20000000, "final": "226 Done\r\n", "late": )") +
+                  (c.late ? "1" : "0") + R"(, "cut": ")" + c.cut + "\"}}}");
             login();
             // The time-out is far longer than the test waits: only the server's answers can end the cut.
             socket.SetTimeout(600);
@@ -328,6 +329,83 @@ TEST_F(Scripted, ACutDownloadLeavesTheSessionInStepWhateverTheServerAnswersToThe
             EXPECT_TRUE(socket.IsConnected());
             socket.Disconnect();
         }
+}
+
+// A server that answers commands while it still reads or sends a cut transfer's data gives
+// that transfer's final reply after the replies to the commands that follow the abort; here
+// even after the ABOR's and the NOOP's. It is no later command's: a PWD and a listing started
+// as the abort ends, as the window's are, get their own, each command sent once.
+TEST_F(Scripted, TheLateReplyOfACutTransferIsNoLaterCommands) {
+    struct Case {
+        const char* transfer;
+        int late; // the commands answered before it: ABOR, NOOP, PWD, TYPE A, PASV, LIST
+        const char* readBy;
+    };
+    const Case cases[] = {
+        {"STOR", 2, "PWD"},
+        {"STOR", 5, "LIST before its 150"},
+        {"RETR", 3, "TYPE A"},
+        {"LIST", 3, "PASV"},
+        {"LIST", 4, "LIST before its 150"},
+    };
+    const QByteArray listing = QByteArray(kListing).replace("\r\n", "\\r\\n");
+    const QByteArray small = R"({"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" + listing + "\"}";
+    enum { Cutting, Pwd, Listing, Over } stage = Over;
+    socket.Events.AbortSuccess = [&, recorded = socket.Events.AbortSuccess] {
+        recorded();
+        stage = Pwd;
+        socket.GetDirectory();
+    };
+    socket.Events.OperationCompleted = [&, recorded =
+                                               socket.Events.OperationCompleted](const FTPObjectPtr& done) {
+        recorded(done);
+        if (stage != Pwd) return;
+        stage = Listing;
+        socket.ListFiles(false);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.transfer) + " late reply read by " + c.readBy);
+        const QByteArray late = QByteArray::number(c.late);
+        const QString saved = temp.path() + "/saved.bin";
+        QByteArray replies;
+        if (QByteArray(c.transfer) == "STOR")
+            replies = R"("STOR": {"pre": "150 Go ahead\r\n", "final": "226 Transfer complete\r\n", "save": ")" +
+                      saved.toUtf8() + R"(", "late": )" + late + "}, \"LIST\": " + small;
+        else if (QByteArray(c.transfer) == "RETR")
+            replies = R"("RETR": {"pre": "150 Sending\r\n", "size": 20000000, "final": "226 Done\r\n",
+                "cut": "426 Transfer aborted\r\n", "late": )" +
+                      late + "}, \"LIST\": " + small;
+        else
+            replies = R"("LIST": [{"pre": "150 Here\r\n", "size": 20000000, "final": "226 Done\r\n",
+                "cut": "426 Transfer aborted\r\n", "late": )" +
+                      late + "}, " + small + "]";
+        serve("{\"replies\": {" + replies + "}}");
+        login();
+        socket.SetTimeout(600); // only the server's answers end anything here
+        stage = Cutting;
+        socket.Events.TransferProgress = [&](double, double, double) {
+            if (stage == Cutting) socket.Abort();
+        };
+        if (QByteArray(c.transfer) == "STOR")
+            socket.UploadFile(QByteArray(8 << 20, 'u'), "/up.bin", TransferMode::Binary);
+        else if (QByteArray(c.transfer) == "RETR")
+            socket.DownloadFile("big.bin", temp.folder()->Child("big.bin"), TransferMode::Binary);
+        else
+            socket.ListFiles(false);
+        ASSERT_TRUE(waitFor([&] { return record.operationsCompleted == 2 || record.saw("TCPError"); }))
+            << record.outcomes().join(" / ").toStdString();
+        socket.Events.TransferProgress = nullptr;
+        EXPECT_EQ(record.outcomes(), (QStringList{"AbortSuccess", "GotDirectory /", "OperationCompleted",
+                                                  "ListReceived / false", "OperationCompleted"}));
+        ASSERT_TRUE(record.listing);
+        EXPECT_EQ(record.listing->Count(), 2);
+        const QStringList wire = peer->commands();
+        const QStringList after = wire.mid(wire.indexOf("ABOR"));
+        EXPECT_EQ(after.filter(QRegularExpression("^(PWD|LIST)")), (QStringList{"PWD", "LIST"}))
+            << wire.join(" / ").toStdString();
+        socket.Disconnect();
+        stage = Over;
+    }
 }
 
 TEST_F(Scripted, OperationCompletedCarriesTheActionThatEndedWhateverItsHandlersDid) {

@@ -27,6 +27,7 @@ struct WireCase {
     QMap<QString, QString> refusals;
     QStringList wire;
     bool failed;
+    QMap<QString, QString> refusedOnce = {};
 };
 
 class TransferWire : public testing::TestWithParam<WireCase> {};
@@ -35,7 +36,9 @@ TEST_P(TransferWire, SendsTheCommandsOfItsReplies) {
     const WireCase& c = GetParam();
     FakeSession session(c.current);
     session.refusals = c.refusals;
+    session.refusedOnce = c.refusedOnce;
     session.files["/pub/photo.jpg"] = QByteArray(40000, 'x');
+    session.files["/pub/photo.jpg.part"] = QByteArray(40000, 'x');
     const FTPActionPtr action = c.make();
     session.Run(action);
     EXPECT_EQ(session.wire, c.wire) << c.title;
@@ -127,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"CWD /pub"},
                              true}));
 
+// Every upload fills the final name's ".part" and renames it onto the final name.
 INSTANTIATE_TEST_SUITE_P(
     Upload, TransferWire,
     testing::Values(
@@ -134,51 +138,139 @@ INSTANTIATE_TEST_SUITE_P(
                  "/home",
                  [] { return upload("/pub/photo.jpg"); },
                  {},
-                 {"CWD /pub", "STOR photo.jpg", "CWD /home"},
+                 {"CWD /pub", "STOR photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg", "CWD /home"},
                  false},
-        WireCase{"a bare name", "/home", [] { return upload("photo.jpg"); }, {}, {"STOR photo.jpg"}, false},
-        WireCase{"an accepted APPE",
+        WireCase{"a bare name",
+                 "/home",
+                 [] { return upload("photo.jpg"); },
+                 {},
+                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg"},
+                 false},
+        WireCase{"an accepted APPE resumes the temporary file",
                  "/home",
                  [] { return upload("/pub/photo.jpg", true); },
                  {},
-                 {"CWD /pub", "APPE photo.jpg", "CWD /home"},
+                 {"CWD /pub", "APPE photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg", "CWD /home"},
                  false},
-        WireCase{
-            "a refused APPE resumes by SIZE, REST and STOR",
-            "/home",
-            [] { return upload("/pub/photo.jpg", true); },
-            {{"APPE photo.jpg", "502 No"}},
-            {"CWD /pub", "APPE photo.jpg", "SIZE photo.jpg", "REST 40000", "STOR photo.jpg", "CWD /home"},
-            false},
+        WireCase{"a refused APPE resumes by SIZE, REST and STOR",
+                 "/home",
+                 [] { return upload("/pub/photo.jpg", true); },
+                 {{"APPE photo.jpg.part", "502 No"}},
+                 {"CWD /pub", "APPE photo.jpg.part", "SIZE photo.jpg.part", "REST 40000", "STOR photo.jpg.part",
+                  "RNFR photo.jpg.part", "RNTO photo.jpg", "CWD /home"},
+                 false},
         WireCase{"SIZE without a number fails before REST",
                  "/home",
                  [] { return upload("/pub/photo.jpg", true); },
-                 {{"APPE photo.jpg", "502 No"}, {"SIZE photo.jpg", "213 unknown"}},
-                 {"CWD /pub", "APPE photo.jpg", "SIZE photo.jpg", "CWD /home"},
+                 {{"APPE photo.jpg.part", "502 No"}, {"SIZE photo.jpg.part", "213 unknown"}},
+                 {"CWD /pub", "APPE photo.jpg.part", "SIZE photo.jpg.part", "CWD /home"},
                  true},
         WireCase{"a refused CWD names the whole path and does not return",
                  "/home",
                  [] { return upload("/pub/photo.jpg"); },
                  {{"CWD /pub", "550 No"}},
-                 {"CWD /pub", "STOR /pub/photo.jpg"},
+                 {"CWD /pub", "STOR /pub/photo.jpg.part", "RNFR /pub/photo.jpg.part", "RNTO /pub/photo.jpg"},
                  false},
-        WireCase{"250 at the end of STOR fails",
+        WireCase{"250 at the end of STOR fails, and the temporary file goes",
                  "/home",
                  [] { return upload("/pub/photo.jpg"); },
-                 {{"STOR photo.jpg", "250 Done"}},
-                 {"CWD /pub", "STOR photo.jpg", "CWD /home"},
+                 {{"STOR photo.jpg.part", "250 Done"}},
+                 {"CWD /pub", "STOR photo.jpg.part", "DELE photo.jpg.part", "CWD /home"},
                  true},
         WireCase{"250 at the end of APPE starts the resume by REST",
                  "/pub",
                  [] { return upload("photo.jpg", true); },
-                 {{"APPE photo.jpg", "250 Done"}},
-                 {"APPE photo.jpg", "SIZE photo.jpg", "REST 40000", "STOR photo.jpg"},
-                 false}));
+                 {{"APPE photo.jpg.part", "250 Done"}},
+                 {"APPE photo.jpg.part", "SIZE photo.jpg.part", "REST 40000", "STOR photo.jpg.part",
+                  "RNFR photo.jpg.part", "RNTO photo.jpg"},
+                 false},
+        WireCase{"a rename refused onto the existing file: it goes, and the rename is made again",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {},
+                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg", "DELE photo.jpg",
+                  "RNFR photo.jpg.part", "RNTO photo.jpg"},
+                 false,
+                 {{"RNTO photo.jpg", "553 File exists"}}},
+        WireCase{"renames refused: the temporary file goes and the file goes to its final name",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"RNFR photo.jpg.part", "502 No"}},
+                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "DELE photo.jpg.part", "STOR photo.jpg"},
+                 false},
+        WireCase{"a rename refused whatever is deleted: the file goes to its final name",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"RNTO photo.jpg", "553 No"}},
+                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg", "DELE photo.jpg",
+                  "RNFR photo.jpg.part", "RNTO photo.jpg", "DELE photo.jpg.part", "STOR photo.jpg"},
+                 false},
+        WireCase{"a refused store in place fails",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"RNFR photo.jpg.part", "502 No"}, {"STOR photo.jpg", "553 No"}},
+                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "DELE photo.jpg.part", "STOR photo.jpg"},
+                 true}));
+
+// A server that refused a rename gets the session's later uploads under their final names.
+TEST(UploadAction, AfterRefusedRenamesTheSessionStoresInPlace) {
+    FakeSession session("/pub");
+    session.refusals["RNFR a.jpg.part"] = "550 Not enough privileges";
+    session.Run(upload("a.jpg"));
+    EXPECT_TRUE(session.status.RenamesRefused());
+    session.wire.clear();
+    const FTPActionPtr second = upload("b.jpg");
+    session.Run(second);
+    EXPECT_EQ(session.wire, QStringList{"STOR b.jpg"});
+    EXPECT_FALSE(second->Failed());
+    EXPECT_TRUE(second->Leftovers().empty());
+}
+
+// What an upload dropped where it stands leaves to take away, by where it stood.
+TEST(UploadAction, LeftoversTakeAwayTheTemporaryFileOrPutItInPlace) {
+    const auto text = [](const FTPActionPtr& action) {
+        QStringList lines;
+        for (const FTPCommandPtr& command : action->Leftovers())
+            lines << command->Text();
+        return lines;
+    };
+    struct Case {
+        const char* answered; // the command whose reply the upload waits for
+        QStringList leftovers;
+    };
+    const Case cases[] = {
+        {"CWD /pub", {}},
+        {"STOR photo.jpg.part", {"DELE /pub/photo.jpg.part"}},
+        {"RNTO photo.jpg", {"DELE /pub/photo.jpg.part"}},
+        {"DELE photo.jpg", {"RNFR /pub/photo.jpg.part", "RNTO /pub/photo.jpg"}},
+        {"CWD /home", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answered);
+        FTPStatus status;
+        status.SetCurrentDirectory("/home");
+        const FTPActionPtr action = upload("/pub/photo.jpg");
+        FTPStep step = action->GetCommand(status);
+        // RNTO is refused: the way through the deletion of the existing file.
+        while (step.Sends() && step.command->Text() != c.answered) {
+            const QString sent = step.command->Text();
+            if (sent.startsWith("CWD")) status.SetCurrentDirectory(step.command->Parameter());
+            const char* reply = sent.startsWith("CWD")    ? "250 OK"
+                                : sent.startsWith("STOR") ? "226 Done"
+                                : sent.startsWith("RNFR") ? "350 Ready"
+                                : sent.startsWith("RNTO") ? "553 Exists"
+                                                          : "250 OK";
+            step = action->ProcessResponse(status, std::make_shared<FTPResponse>(QString(reply)));
+        }
+        ASSERT_TRUE(step.Sends());
+        EXPECT_EQ(text(action), c.leftovers);
+    }
+}
 
 TEST(TransferActions, AFailureIsReportedWithTheRefusalNotWithTheReplyToTheWayBack) {
     const std::pair<std::function<FTPActionPtr()>, const char*> cases[] = {
         {[] { return download("/pub/a.txt"); }, "RETR a.txt"},
-        {[] { return upload("/pub/photo.jpg"); }, "STOR photo.jpg"},
+        {[] { return upload("/pub/photo.jpg"); }, "STOR photo.jpg.part"},
     };
     for (const auto& [make, refused] : cases) {
         SCOPED_TRACE(refused);
@@ -186,7 +278,7 @@ TEST(TransferActions, AFailureIsReportedWithTheRefusalNotWithTheReplyToTheWayBac
         session.refusals[refused] = "550 Refused";
         const FTPActionPtr action = make();
         session.Run(action);
-        EXPECT_EQ(session.wire.value(2), "CWD /home");
+        EXPECT_EQ(session.wire.last(), "CWD /home");
         EXPECT_TRUE(action->Failed());
         ASSERT_TRUE(action->LastResponse());
         EXPECT_EQ(action->LastResponse()->Text(), "550 Refused");
@@ -217,7 +309,7 @@ TEST(UploadAction, TheStatusTextNamesTheLocalFile) {
     FTPStatus status;
     status.SetCurrentDirectory("/pub");
     const FTPStep first = action->GetCommand(status);
-    EXPECT_EQ(first.command->Text(), "STOR a.jpg");
+    EXPECT_EQ(first.command->Text(), "STOR a.jpg.part");
     EXPECT_EQ(first.statusText, "Transferring \"IMG_1.jpg\"");
     EXPECT_EQ(action->Task(), "Uploading File...");
 }
@@ -226,12 +318,13 @@ TEST(UploadAction, ResumingByRestSendsFromTheServersSize) {
     TempRoot root;
     const auto local = fw::FolderItem::FromPath(root.write("photo.jpg", QByteArray(50000, 'p')));
     FakeSession session("/pub");
-    session.files["/pub/photo.jpg"] = QByteArray(40000, 'p');
-    session.refusals["APPE photo.jpg"] = "502 No";
+    session.files["/pub/photo.jpg.part"] = QByteArray(40000, 'p');
+    session.refusals["APPE photo.jpg.part"] = "502 No";
     auto action = std::make_shared<UploadAction>("/pub/photo.jpg", local, QByteArray(),
                                                  TransferMode::ByExtension, true);
     session.Run(action);
-    const FTPTransferPtr stor = transferOf(action);
+    ASSERT_EQ(session.wire.value(3), "STOR photo.jpg.part");
+    const auto stor = std::dynamic_pointer_cast<FTPTransfer>(session.sent[3]);
     ASSERT_TRUE(stor);
     EXPECT_EQ(stor->Command(), "STOR");
     EXPECT_EQ(stor->Offset(), 40000);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -158,7 +159,9 @@ TEST_P(EachServer, FilesOfEverySizeTravelByteIdenticalBothWays) {
     const QStringList wire = peer->commands();
     const qsizetype firstStor = wire.indexOf(QRegularExpression("^STOR .*"));
     ASSERT_GT(firstStor, 2);
-    EXPECT_EQ(wire.mid(firstStor - 2, 3), (QStringList{"TYPE I", "PASV", "STOR f0.bin"}));
+    EXPECT_EQ(wire.mid(firstStor - 2, 3), (QStringList{"TYPE I", "PASV", "STOR f0.bin.part"}));
+    EXPECT_EQ(wire.mid(firstStor + 1, 2), (QStringList{"RNFR f0.bin.part", "RNTO f0.bin"}));
+    EXPECT_TRUE(QDir(root + "/up").entryList({"*.part"}, QDir::Files).isEmpty());
     EXPECT_EQ(wire.count("TYPE I"), 1);
     for (qsizetype i = 0; i < wire.size(); ++i) {
         const QString name = wire[i].section(' ', 1);
@@ -202,14 +205,16 @@ TEST_P(EachServer, AResumedUploadAppendsWhatTheServerLacks) {
     const QByteArray whole = noise(250000, 11);
     QDir().mkpath(root + "/up");
     ::chmod((root + "/up").toLocal8Bit().constData(), 0777);
-    write(root + "/up/part.bin", whole.left(60000));
-    ::chmod((root + "/up/part.bin").toLocal8Bit().constData(), 0666);
+    // What a cut upload left: its temporary file.
+    write(root + "/up/part.bin.part", whole.left(60000));
+    ::chmod((root + "/up/part.bin.part").toLocal8Bit().constData(), 0666);
     write(local + "/part.bin", whole);
     ASSERT_TRUE(start(GetParam()));
     ASSERT_TRUE(
         run([&] { socket.ResumeUpload(localFile("part.bin"), "/up", "part.bin", TransferMode::Binary); }));
     EXPECT_EQ(sha256(fileBytes(root + "/up/part.bin")), sha256(whole));
-    EXPECT_TRUE(peer->commands().contains("APPE part.bin"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/up/part.bin.part"));
+    EXPECT_TRUE(peer->commands().contains("APPE part.bin.part"));
     EXPECT_TRUE(record.saw("FileComplete /up/part.bin up resumed"));
 }
 
@@ -220,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, EachServer, testing::Values(QString("pyftpdlib
 
 TEST_F(Transfers, AResumedUploadWhoseAppendIsRefusedSendsTheRestFromTheServersSize) {
     const QByteArray whole = noise(300000, 9);
-    write(root + "/part.bin", whole.left(100000));
+    write(root + "/part.bin.part", whole.left(100000));
     peer = FTPPeer::Pyftpdlib(root, work, {}, {}, "elrdfmwMT"); // may write, may not append
     ASSERT_TRUE(peer);
     socket.Login("127.0.0.1", peer->port(), "user", "secret");
@@ -229,10 +234,10 @@ TEST_F(Transfers, AResumedUploadWhoseAppendIsRefusedSendsTheRestFromTheServersSi
     ASSERT_TRUE(run([&] { socket.ResumeUpload(localFile("part.bin"), "/part.bin", TransferMode::Binary); }));
     EXPECT_EQ(sha256(fileBytes(root + "/part.bin")), sha256(whole));
     const QStringList wire = peer->commands();
-    const qsizetype appe = wire.indexOf("APPE part.bin");
+    const qsizetype appe = wire.indexOf("APPE part.bin.part");
     ASSERT_GE(appe, 0);
-    EXPECT_EQ(wire.mid(appe + 1, 2), (QStringList{"SIZE part.bin", "REST 100000"}));
-    EXPECT_GT(wire.indexOf("STOR part.bin"), appe);
+    EXPECT_EQ(wire.mid(appe + 1, 2), (QStringList{"SIZE part.bin.part", "REST 100000"}));
+    EXPECT_GT(wire.indexOf("STOR part.bin.part"), appe);
     EXPECT_TRUE(record.saw("FileComplete /part.bin up resumed"));
 }
 
@@ -271,6 +276,46 @@ TEST_F(Transfers, AnAbortedDownloadLeavesTheLocalFileAsItWas) {
     EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden), QStringList{"a.bin"});
     EXPECT_EQ(fileBytes(local + "/a.bin"), "old");
     EXPECT_FALSE(record.saw("QueueCompleted"));
+}
+
+// The local file shrinks under the upload: the upload fails here, in the middle of its data,
+// and the server keeps what it held, without the cut temporary file.
+TEST_F(Transfers, AnUploadWhoseFileShrinksFailsAndLeavesTheServerAsItWas) {
+    write(root + "/a.bin", "the earlier version");
+    write(local + "/a.bin", noise(8 << 20, 13));
+    ASSERT_TRUE(start("pyftpdlib"));
+    bool shrunk = false;
+    socket.Events.TransferProgress = [&](double, double, double) {
+        if (!std::exchange(shrunk, true)) QFile::resize(local + "/a.bin", 1000);
+    };
+    ASSERT_TRUE(run([&] { socket.UploadFile(localFile("a.bin"), "/a.bin", TransferMode::Binary); }));
+    ASSERT_TRUE(record.lastError);
+    EXPECT_TRUE(record.lastError->Message().startsWith("Cannot read local file"));
+    EXPECT_EQ(fileBytes(root + "/a.bin"), "the earlier version");
+    EXPECT_EQ(tree(root), QStringList{"a.bin"});
+    ASSERT_TRUE(run([&] { socket.ListFiles(false); }));
+    EXPECT_TRUE(record.saw("ListReceived / false"));
+}
+
+// Where renames are refused, uploads go to their final names, as they did before files went
+// through a temporary name: the first one once its temporary file is gone, the next ones at once.
+TEST_F(Transfers, AServerThatRefusesRenamesGetsTheFilesUnderTheirFinalNames) {
+    write(local + "/a.bin", noise(250000, 17));
+    write(local + "/b.bin", noise(1000, 19));
+    peer = FTPPeer::Pyftpdlib(root, work, {}, {}, "elradmwMT"); // no renaming
+    ASSERT_TRUE(peer);
+    socket.Login("127.0.0.1", peer->port(), "user", "secret");
+    ASSERT_TRUE(waitFor([&] { return record.operationsCompleted > 0; }) && socket.LoggedIn());
+    auto queue = FTPSequence::New<FTPQueue>();
+    queue->UploadFile(localFile("a.bin"), "/a.bin", TransferMode::Binary);
+    queue->UploadFile(localFile("b.bin"), "/b.bin", TransferMode::Binary);
+    ASSERT_TRUE(run(queue));
+    EXPECT_FALSE(queue->HasErrors());
+    EXPECT_EQ(fileBytes(root + "/a.bin"), noise(250000, 17));
+    EXPECT_EQ(fileBytes(root + "/b.bin"), noise(1000, 19));
+    EXPECT_EQ(tree(root), (QStringList{"a.bin", "b.bin"}));
+    EXPECT_EQ(peer->commands().filter(QRegularExpression("^(STOR|RNFR|RNTO|DELE) ")),
+              (QStringList{"STOR a.bin.part", "RNFR a.bin.part", "DELE a.bin.part", "STOR a.bin", "STOR b.bin"}));
 }
 
 TEST_F(Transfers, AQueueWithARefusedStoreReportsTheFailureAfterItsEnd) {

@@ -95,7 +95,7 @@ TEST_F(CutShort, TheFolderIsListedAgainWhenTheServerTellsOfTheCutAfterAnsweringT
         "LIST": {"pre": "150 Here\r\n", "final": "226 Done\r\n",
                  "data": "-rw-r--r-- 1 u g 20000000 Jan 01 2024 big.bin\r\n"},
         "RETR": {"pre": "150 Sending\r\n", "size": 20000000, "final": "226 Done\r\n",
-                 "cut": "426 Transfer aborted\r\n", "cut_late": true}}})",
+                 "cut": "426 Transfer aborted\r\n", "late": 1}}})",
                                   work);
     ASSERT_TRUE(peer);
     ASSERT_TRUE(openAndList("127.0.0.1", peer->port()));

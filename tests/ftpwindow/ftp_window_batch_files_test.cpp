@@ -80,6 +80,9 @@ TEST_F(BatchFilesTest, AfterAnnulerTheNextBatchSendsItsOwnPicturesNotTheStoppedO
         waitFor([&] { return !messages.isEmpty() && !w->BatchRunning() && w->MyFTPSocket->IsIdle(); }));
     EXPECT_EQ(messages, QStringList{"Photos non transférées : p2.tif, p3.jpg"});
     EXPECT_EQ(gate.Held(), 1) << "its preparation goes on";
+    // Stopped while the socket had nothing to do, the batch still shows the folder as it is.
+    EXPECT_TRUE(waitFor([&] { return names() == QStringList{"Vue 1.jpg", "thumbnail"}; }))
+        << names().join(", ").toStdString();
 
     // As the new batch hands on its second photo, the stopped one's preparation of it goes
     // on to its end: it spoils the files just handed on, or it writes nothing this batch

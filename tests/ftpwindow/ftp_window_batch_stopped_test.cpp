@@ -54,7 +54,7 @@ TEST_P(HeldByTheServer, TheStoppedBatchNamesItsPhotosAsItStops) {
         // Every byte of the first web photo is on the server, which holds the reply that
         // tells so.
         annulerOnceThe(
-            [this] { return QFileInfo(root + "/albums/Vue 1.jpg").size() == firstWebPhoto().size(); });
+            [this] { return QFileInfo(root + "/albums/Vue 1.jpg.part").size() == firstWebPhoto().size(); });
     }
     bool waitingWhenNamed = false;
     fw::testing::SetMessageHandler([&](const QString& text) {

@@ -5,6 +5,7 @@
 #include "framework/base/FolderItem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -122,6 +123,26 @@ TEST_F(FTPWindowTest, TheBarUnderTheListFollowsTheBytesOfTheTransferUnderWay) {
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join("; ").toStdString();
     EXPECT_EQ(last, w->PGExec->Maximum()) << "the whole file went";
     EXPECT_EQ(w->PGExec->Value(), 0) << "nothing runs";
+}
+
+// "Annuler" while a dropped file is half received by a server that takes data slowly: the
+// file it would have replaced is still there, nothing cut beside it, and the list shows the
+// folder as it is.
+TEST_F(FTPWindowTest, AnnulerDuringADroppedFileLeavesTheFileItWouldHaveReplaced) {
+    temp.write("site/albums/big.bin", "the earlier version");
+    auto peer = FTPPeer::Pyftpdlib(root, work, {}, {}, {}, 256 * 1024);
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(openAndList("127.0.0.1", peer->port()));
+    ASSERT_TRUE(openRow("albums"));
+    const int before = listings;
+    w->FileList_DropObject({item(temp.write("local/big.bin", QByteArray(800000, 'b')))});
+    ASSERT_TRUE(waitPolled([&] { return QFileInfo(root + "/albums/big.bin.part").size() >= 400000; }));
+    w->ProgressSheet()->BtnAbort->Push();
+    ASSERT_TRUE(listed(before));
+    EXPECT_EQ(temp.read("site/albums/big.bin"), "the earlier version");
+    EXPECT_EQ(QDir(root + "/albums").entryList(QDir::Files), QStringList{"big.bin"});
+    EXPECT_EQ(rows(), QStringList{"big.bin"});
+    EXPECT_TRUE(errorSheets().empty());
 }
 
 TEST_F(FTPWindowTest, TheAbortButtonComesBackEnabledOnTheNextOperation) {

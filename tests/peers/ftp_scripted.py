@@ -19,9 +19,10 @@ A REPLY is a text written as it stands, or an object:
                             file before final is written, as for a STOR)
                             (size: that many more bytes of data, zeros; cut: written in
                             place of final when the client closes the data connection
-                            before all data has gone; cut_late: the command that comes
-                            next is answered first, as a server that reads commands while
-                            it sends does)
+                            before all data has gone; late: n, once the data connection
+                            has ended the next n commands are answered before final or
+                            cut, as a server that reads commands while it still reads or
+                            sends data does)
   {"then_close": true}      (with "text") closes the control connection after writing
 Verbs without a reply get sensible defaults. Every received line goes to the log.
 Prints "READY <port>" once it listens.
@@ -40,6 +41,10 @@ DEFAULTS = {
     "CWD": "250 Changed\r\n",
     "CDUP": "200 Changed\r\n",
     "NOOP": "200 OK\r\n",
+    "ABOR": "225 No transfer to abort\r\n",
+    "RNFR": "350 Ready for the new name\r\n",
+    "RNTO": "250 Renamed\r\n",
+    "DELE": "250 Deleted\r\n",
     "PASV": {"pasv": "auto"},
     "LIST": {"pre": "150 Here it comes\r\n", "data": "", "final": "226 Done\r\n"},
     "QUIT": {"text": "221 Bye\r\n", "then_close": True},
@@ -93,7 +98,7 @@ class Session:
             with open(reply["save"], "ab") as saved:
                 saved.write(received)
             data.close()
-            await self.write(reply.get("final", ""))
+            await self.answer_late(reply, reply.get("final", ""))
             return
         if reply.get("final_first"):
             await self.write(reply.get("final", ""))
@@ -104,15 +109,20 @@ class Session:
                 data.write(payload[start:start + 65536])
                 await data.drain()
         except ConnectionError:
-            line = await self.reader.readline() if reply.get("cut_late") else b""
-            if line:
-                await self.serve_line(line)
-            await self.write(reply.get("cut", ""))
+            await self.answer_late(reply, reply.get("cut", ""))
             return
         data.close()
         if not reply.get("final_first"):
             await asyncio.sleep(0.2)
             await self.write(reply.get("final", ""))
+
+    async def answer_late(self, reply, text):
+        for _ in range(reply.get("late", 0)):
+            line = await self.reader.readline()
+            if not line:
+                return
+            await self.serve_line(line)
+        await self.write(text)
 
     async def answer(self, reply):
         if isinstance(reply, str):

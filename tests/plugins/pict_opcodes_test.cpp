@@ -91,6 +91,7 @@ TEST(PictOpcodes, EveryPictTheLibraryWritesOpensAsItShowsIt) {
     } cases[] = {
         {"true colour, rows of more than 250 bytes", {300, 40}, {}},
         {"true colour, rows of fewer", {30, 20}, {}},
+        {"true colour, rows of 192 bytes in a pixmap of 256", {64, 20}, {}},
         {"a column", {1, 30}, {}},
         {"a palette", {100, 20}, {"-colors", "16"}},
         {"grey", {64, 64}, {"-colorspace", "gray"}},
@@ -150,5 +151,35 @@ TEST(PictOpcodes, AClipRegionOrPixelsBeyondTheFrameRefuseTheFile) {
             root.write(QString("%1.pict").arg(c.what), pictOf(c.frame, c.opcodes)).toStdString());
         EXPECT_EQ(bool(fw::Picture::Open(file)), c.opens);
         EXPECT_EQ(fw::Picture::SizeOf(file).isEmpty(), !c.opens);
+    }
+}
+
+// Rows of direct pixels are read as the library reads them, whatever their pixmap says: a
+// decoy that claims 7 bytes a row, which would be read unpacked and end at the end opcode,
+// is read on as the library reads it, into the pictures behind it, which refuse the file
+// where they lie beyond the frame and are charged where they lie within it.
+TEST(PictOpcodes, PixelsBehindADecoyAreWalkedAsTheLibraryReadsThem) {
+    TempRoot root;
+    const struct {
+        const char* what;
+        QList<QSize> hidden;
+        bool opens;
+    } cases[] = {
+        {"a picture within the frame", {{32, 40}}, true},
+        {"two beyond it", {{100, 64}, {64, 300}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray pict = pictHidingPixels({64, 64}, c.hidden);
+        QBuffer buffer;
+        buffer.setData(pict);
+        buffer.open(QIODevice::ReadOnly);
+        const fw::PICTWalk walk = fw::WalkPICT(buffer, {64, 64}, fw::kMaxJPEGWork);
+        EXPECT_EQ(walk.refused == nullptr, c.opens);
+        if (c.opens) {
+            EXPECT_EQ(walk.tilePixels, 64 * 64 + 32 * 40);
+        }
+        const fw::FolderItem file(root.write(QString("%1.pict").arg(c.what), pict).toStdString());
+        EXPECT_EQ(bool(fw::Picture::Open(file)), c.opens);
     }
 }

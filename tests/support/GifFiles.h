@@ -41,11 +41,12 @@ public:
     int Next() const { return next_; }
     int Width() const { return width_; }
     qsizetype Size() const { return bytes_.size(); }
-    // The image data: the smallest code size, the codes in blocks of 255 bytes, the end.
-    QByteArray Data() const {
+    // The image data: the smallest code size, the codes in blocks of `block` bytes (255, as
+    // writers make them, unless said otherwise), the end.
+    QByteArray Data(int blockSize = 255) const {
         QByteArray data(1, char(minimum_));
-        for (qsizetype at = 0; at < bytes_.size(); at += 255) {
-            const QByteArray block = bytes_.mid(at, 255);
+        for (qsizetype at = 0; at < bytes_.size(); at += blockSize) {
+            const QByteArray block = bytes_.mid(at, blockSize);
             data.append(char(block.size())).append(block);
         }
         return data.append('\0');
@@ -207,4 +208,49 @@ inline QByteArray clearCodesGif(qint64 bytes) {
     codes.Put(1);
     codes.End();
     return gif + codes.Data() + ";";
+}
+
+// A frame's descriptor at the screen's corner, of that size, without colours of its own, and
+// its indices (running through 4 colours) each coded as a code, in data blocks of
+// `blockSize` bytes.
+inline QByteArray gifFrameData(const QSize& size, int blockSize) {
+    QByteArray frame(",\0\0\0\0", 5);
+    appendLittle16(frame, size.width());
+    appendLittle16(frame, size.height());
+    frame.append('\0');
+    GifCodes codes(2);
+    codes.Clear();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            if (codes.Next() + 1 >= 1 << codes.Width()) codes.Clear();
+            codes.Put((x + 2 * y) % 4);
+        }
+    codes.End();
+    return frame + codes.Data(blockSize);
+}
+
+// The start of a GIF89a of a screen of that size with 4 global colours.
+inline QByteArray gifStart(const QSize& screen) {
+    QByteArray gif("GIF89a");
+    appendLittle16(gif, screen.width());
+    appendLittle16(gif, screen.height());
+    gif.append("\x81\0\0", 3);
+    return gif + QByteArray("\0\0\0\xff\xff\xff\xff\0\0\0\0\xff", 12);
+}
+
+// A GIF of `frames` frames of `size`, its screen's, whose data comes in blocks of
+// `blockSize` bytes.
+inline QByteArray gifOfFrames(const QSize& size, int frames, int blockSize) {
+    const QByteArray frame = gifFrameData(size, blockSize);
+    return gifStart(size) + frame.repeated(frames) + ";";
+}
+
+// A GIF of 16 x 16 whose frame follows a comment extension of `extensionBytes` bytes in
+// blocks of `blockSize` bytes each.
+inline QByteArray gifAfterExtension(qint64 extensionBytes, int blockSize) {
+    QByteArray block(1, char(blockSize));
+    block.append(QByteArray(blockSize, 'x'));
+    const QByteArray extension =
+        QByteArray("\x21\xFE", 2) + block.repeated(extensionBytes / (blockSize + 1)) + QByteArray(1, '\0');
+    return gifStart({16, 16}) + extension + gifFrameData({16, 16}, 255) + ";";
 }

@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 #include <png.h>
@@ -33,6 +34,7 @@ struct PngKind {
     // the picture holds (its first pixel's) made transparent.
     bool transparent = false;
     bool interlaced = false;
+    bool flat = false; // every sample the same: a file of a few hundred bytes a megapixel
 };
 
 // The sample `c` of pixel (x, y) of pngOfKind's pictures: every level of the depth, every
@@ -40,6 +42,7 @@ struct PngKind {
 inline unsigned pngSample(int x, int y, int c, const PngKind& kind) {
     const unsigned levels =
         kind.colourType == PNG_COLOR_TYPE_PALETTE ? std::min(1u << kind.depth, 256u) : 1u << kind.depth;
+    if (kind.flat) return levels / 3;
     return unsigned(x * 7 + y * 13 + c * 29 + 3) * (kind.depth == 16 ? 331u : 1u) % levels;
 }
 
@@ -92,6 +95,10 @@ inline QByteArray pngOfKind(const QSize& size, const PngKind& kind) {
     std::vector<png_byte> row(size_t((size.width() * bits + 7) / 8));
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < size.height(); ++y) {
+            if (kind.flat && (pass > 0 || y > 0)) {
+                png_write_row(png, row.data());
+                continue;
+            }
             std::fill(row.begin(), row.end(), 0);
             for (int x = 0; x < size.width(); ++x)
                 for (int c = 0; c < channels; ++c) {
@@ -159,4 +166,40 @@ inline QByteArray pngOfTextChunks(int chunks, qint64 inflated) {
     for (int i = 0; i < chunks; ++i)
         png += text;
     return png + pngChunk("IDAT", deflatedWithZeros(QByteArray("\0\x80", 2), 0)) + pngChunk("IEND", {});
+}
+
+// A PNG of grey 8-bit pixels of `size` whose image data, one zlib stream, holds `emptyBytes`
+// bytes of empty deflate blocks (fixed Huffman, 10 bits each) before the blocks of its rows.
+inline QByteArray pngOfEmptyBlocks(const QSize& size, qint64 emptyBytes) {
+    QByteArray rows;
+    for (int y = 0; y < size.height(); ++y) {
+        rows.append('\0');
+        for (int x = 0; x < size.width(); ++x)
+            rows.append(char(x * 7 + y * 13));
+    }
+    QByteArray data("\x78\x01", 2);
+    data += QByteArray("\x02\x08\x20\x80\x00", 5).repeated(emptyBytes / 5); // four blocks each
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<Bytef> out(deflateBound(&stream, uLong(rows.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(rows.data());
+    stream.avail_in = uInt(rows.size());
+    stream.next_out = out.data();
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - stream.avail_out));
+    deflateEnd(&stream);
+    char adler[4];
+    qToBigEndian(quint32(adler32(1, reinterpret_cast<const Bytef*>(rows.constData()), uInt(rows.size()))),
+                 adler);
+    data.append(adler, 4);
+    char ihdr[13];
+    qToBigEndian(quint32(size.width()), ihdr);
+    qToBigEndian(quint32(size.height()), ihdr + 4);
+    std::memcpy(ihdr + 8, "\x08\0\0\0\0", 5);
+    QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", QByteArray(ihdr, 13));
+    constexpr qsizetype kChunk = 1 << 20;
+    for (qsizetype at = 0; at < data.size(); at += kChunk)
+        png += pngChunk("IDAT", data.mid(at, kChunk));
+    return png + pngChunk("IEND", {});
 }

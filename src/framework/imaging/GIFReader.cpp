@@ -1,6 +1,6 @@
 #include "framework/imaging/GIFReader.h"
 
-#include "framework/imaging/DecodingCeiling.h"
+#include "framework/imaging/CeilingAsks.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -22,25 +22,52 @@ constexpr qint64 kGIFPiece = 64 * 1024;
 // at about 30 KB.
 constexpr qint64 kGIFLibraryState = 64 * 1024;
 
-// The file's bytes, handed to giflib as it asks for them; none once `stop` says so or the
-// decoding has passed its ceiling (DecodingCeiling), which giflib takes as the file's end.
+// The frame's data a pixel may take as a sound encoder codes it: a code of 12 bits at most
+// (clear codes come once the table is full, or every few codes where an encoder keeps its
+// codes narrow), in data blocks of one byte each, each behind its length: 3 bytes. The data
+// may run that far ahead of the lines made, the next line's worth and a margin (giflib reads
+// a data block whole before it decodes it); past it, what it holds is not pixels (clear
+// codes, each of which costs giflib its table of 4,096 codes emptied), and the file is
+// refused.
+constexpr qint64 kGIFBytesPerPixel = 3;
+constexpr qint64 kGIFDataMargin = 4096;
+
+// The file's bytes, handed to giflib as it asks for them (a data block's length, then its
+// bytes); none once `stop` says so or the decoding has passed its ceiling (DecodingCeiling,
+// asked as each piece of the file is read), which giflib takes as the file's end.
 struct GIFInput {
     QIODevice& device;
     bool (*stop)() = nullptr;
     std::unique_ptr<char[]> piece{new char[kGIFPiece]};
     qint64 held = 0, at = 0;
+    qint64 given = 0; // to giflib
+    qint64 most = -1; // what giflib may be given in all; -1 for no bound
     bool stopped = false;
+    bool notPixels = false; // the frame's data went past what its lines could take
+    CeilingAsks ceiling;
+    // giflib, once it has made a frame's last pixel, reads every data block left of it
+    // before it hands the line on: read for its pixels, a frame is told giflib one row
+    // taller than it is (its height at `tallerAt` in the file), so that its pixels end
+    // before that read, which the data's bound would take for codes.
+    bool askTaller = false;
+    qint64 tallerAt = -1;
+    bool taller = false; // told so
 };
 
 int gifGive(GifFileType* gif, GifByteType* bytes, int wanted) {
     GIFInput& input = *static_cast<GIFInput*>(gif->UserData);
-    if (input.stopped || (input.stop && input.stop()) || DecodingCeiling::Passed()) {
+    if (input.most >= 0 && input.given + wanted > input.most) input.notPixels = true;
+    if (input.stopped || input.notPixels || (input.stop && input.stop())) {
         input.stopped = true;
         return 0;
     }
     int given = 0;
     while (given < wanted) {
         if (input.at == input.held) {
+            if (input.ceiling.Passed()) {
+                input.stopped = true;
+                return 0;
+            }
             input.held = std::max<qint64>(input.device.read(input.piece.get(), kGIFPiece), 0);
             input.at = 0;
             if (input.held == 0) break;
@@ -50,6 +77,15 @@ int gifGive(GifFileType* gif, GifByteType* bytes, int wanted) {
         input.at += n;
         given += n;
     }
+    if (input.tallerAt >= input.given && input.tallerAt + 2 <= input.given + given) {
+        GifByteType* word = bytes + (input.tallerAt - input.given);
+        const int height = word[0] | word[1] << 8;
+        if (height < 65535) {
+            word[0] = GifByteType((height + 1) & 0xff), word[1] = GifByteType((height + 1) >> 8);
+            input.taller = true;
+        }
+    }
+    input.given += given;
     return given;
 }
 
@@ -83,13 +119,16 @@ GIFFile firstGIFFrame(GIFInput& input, int& transparent) {
         while (block)
             if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return nullptr;
     }
+    // Its descriptor's height after the frame's left, top and width.
+    if (input.askTaller) input.tallerAt = input.given + 6;
     if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return nullptr;
+    if (input.taller) --gif->Image.Height;
     const GifImageDesc& frame = gif->Image;
     if (frame.Width < 1 || frame.Height < 1) return nullptr;
     return gif;
 }
 
-GIFHeader gifHeaderOf(const GifFileType& gif, int transparent) {
+GIFHeader gifHeaderOf(const GifFileType& gif, int transparent, qint64 dataAt) {
     const GifImageDesc& frame = gif.Image;
     GIFHeader header;
     header.frame = QRect(frame.Left, frame.Top, frame.Width, frame.Height);
@@ -98,6 +137,7 @@ GIFHeader gifHeaderOf(const GifFileType& gif, int transparent) {
                         gif.SHeight > 0 ? gif.SHeight : frame.Top + frame.Height);
     header.interlaced = frame.Interlace;
     header.format = transparent >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    header.dataAt = dataAt;
     return header;
 }
 
@@ -133,7 +173,7 @@ GIFHeader ReadGIFHeader(QIODevice& device) {
     GIFInput input{device};
     int transparent = -1;
     const GIFFile gif = firstGIFFrame(input, transparent);
-    return gif ? gifHeaderOf(*gif, transparent) : GIFHeader();
+    return gif ? gifHeaderOf(*gif, transparent, input.given) : GIFHeader();
 }
 
 qint64 GIFDecodedPixels(const GIFHeader& header) {
@@ -143,15 +183,20 @@ qint64 GIFDecodedPixels(const GIFHeader& header) {
     return frame.left() < header.size.width() ? rows * frame.width() : 0;
 }
 
+qint64 GIFMostData(const GIFHeader& header) {
+    return kGIFDataMargin + kGIFBytesPerPixel * (GIFDecodedPixels(header) + header.frame.width());
+}
+
 qint64 GIFLibraryBytes(const GIFHeader& header) {
     return kGIFLibraryState + header.frame.width() + kGIFPiece;
 }
 
 QImage ReadGIF(QIODevice& device, const GIFHeader& charged, bool (*stop)()) {
     GIFInput input{device, stop};
+    input.askTaller = true;
     int transparent = -1;
     const GIFFile gif = firstGIFFrame(input, transparent);
-    if (!gif || gifHeaderOf(*gif, transparent) != charged) return {};
+    if (!gif || gifHeaderOf(*gif, transparent, input.given) != charged) return {};
     QImage picture(charged.size, charged.format);
     if (picture.isNull()) return {};
     const std::array<QRgb, 256> colours = gifColoursOf(*gif, transparent);
@@ -169,13 +214,19 @@ QImage ReadGIF(QIODevice& device, const GIFHeader& charged, bool (*stop)()) {
     // rows its later passes fill, as Qt's reader showed them coming.
     const bool copyDown = charged.interlaced && transparent < 0;
     // Work nobody waits for any more, or whose decoding took far more than it was charged.
-    const auto stopped = [&] { return input.stopped || (stop && stop()) || DecodingCeiling::Passed(); };
+    const auto stopped = [&] {
+        return input.stopped || (stop && stop()) || input.ceiling.Passed(frame.width() / 64 + 1);
+    };
     int pass = 0, row = 0, shownRows = 0;
     for (int i = 0; i < frame.height() && shownRows < shown.height(); ++i) {
+        // The data may take the lines made so far and this one's worth, and the margin.
+        input.most = charged.dataAt + kGIFDataMargin + kGIFBytesPerPixel * (qint64(i) + 1) * frame.width();
         if (stopped() || DGifGetLine(gif.get(), line.data(), frame.width()) == GIF_ERROR) {
             if (!stopped()) break; // damaged or cut short: the lines decoded show
             if (DecodingCeiling::Passed())
                 qWarning("GIF: its decoding takes far more than it was charged; refused");
+            else if (input.notPixels)
+                qWarning("GIF: its data holds far more than its lines could; refused");
             return {};
         }
         int y = i, copies = 0;

@@ -25,6 +25,9 @@ struct GIFHeader {
     bool interlaced = false;
     // RGB32, or ARGB32 where the frame has a transparent colour, as Qt's reader made it.
     QImage::Format format = QImage::Format_Invalid;
+    // The bytes read before the frame's data: the screen, its colours, the extensions
+    // before the frame (their data blocks of any size), its descriptor and colours.
+    qint64 dataAt = 0;
     bool operator==(const GIFHeader&) const = default;
 };
 GIFHeader ReadGIFHeader(QIODevice& device);
@@ -33,6 +36,11 @@ GIFHeader ReadGIFHeader(QIODevice& device);
 // screen's last row (for an interlaced frame, down to the frame's last row, which its last
 // pass reaches); 0 for a frame beside the screen.
 qint64 GIFDecodedPixels(const GIFHeader& header);
+
+// The most bytes of data the frame's decoding reads (ReadGIF): what its decoded pixels could
+// take as any sound encoder codes them, each a code of 12 bits in data blocks of one byte,
+// and a margin.
+qint64 GIFMostData(const GIFHeader& header);
 
 // What giflib and the reading hold beside the picture: giflib's state and tables, its
 // colours, a line of the frame and a piece of the file.
@@ -44,7 +52,9 @@ qint64 GIFLibraryBytes(const GIFHeader& header);
 // index beyond them white and transparent. An interlaced frame's lines are copied down over
 // the rows its later passes fill, as they come. A frame whose data is damaged or cut short
 // shows the lines decoded before it. A null image when the bytes are no GIF giflib reads,
-// when its header is not `charged`, or when `stop` says so between lines or reads.
+// when its header is not `charged`, when the frame's data goes on past what the lines made
+// so far could take (GIFMostData: clear codes, each of which empties giflib's table of
+// codes, make nothing), or when `stop` says so between lines or reads.
 QImage ReadGIF(QIODevice& device, const GIFHeader& charged, bool (*stop)());
 
 } // namespace fw

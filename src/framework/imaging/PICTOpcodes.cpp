@@ -203,12 +203,17 @@ private:
     }
 
     // A picture of pixels: a bitmap or a pixmap (of a colour table but for direct pixels),
-    // its rectangles and mode, a mask region for the opcodes of odd number, then its rows,
-    // each of its row bytes where they are fewer than 8, packed otherwise (each row's packed
-    // bytes told by one byte, two past 250 row bytes). The library unpacks every row of
-    // 8 bytes or more, and reads direct pixels of 32 bits without regard to how their
-    // pixmap says they are packed: an unpacked bitmap or such pixels, which it would read
-    // otherwise, are refused.
+    // its rectangles and mode, a mask region for the opcodes of odd number, then its rows.
+    // Their length is the library's, whatever the pixmap says: direct pixels' rows are its
+    // columns times 3 at 32 bits (4 with alpha: 4 components), times 2 at 16 bits, and 1
+    // otherwise; a bitmap's or a colour table pixmap's its row bytes, their top bit dropped
+    // at 8 bits a pixel or fewer (not QuickDraw's two flags), its columns where they are 0.
+    // Rows of fewer than 8 bytes are read unpacked, others packed, each row's packed bytes
+    // told by one byte, two past 200 row bytes (not QuickDraw's 250). The library unpacks
+    // every row of 8 bytes or more, and reads direct pixels of 32 bits without regard to how
+    // their pixmap says they are packed: an unpacked bitmap or such pixels, which it would
+    // read otherwise than they were written, are refused, as are a pixmap it refuses and a
+    // row it cannot unpack.
     bool pixels(quint32 opcode) {
         const bool direct = opcode == 0x009A || opcode == 0x009B;
         if (direct && !bytes_.Skip(4)) return false; // base address
@@ -216,12 +221,18 @@ private:
         const auto bounds = bytes_.Rectangle();
         if (!rowWord || !bounds) return false;
         const bool pixmap = direct || (*rowWord & 0x8000);
-        const qint64 rowBytes = *rowWord & 0x3FFF;
-        int packType = 0;
+        int packType = 0, pixelBits = 1, components = 1;
         if (pixmap) {
-            const auto pack = bytes_.Skip(2) ? bytes_.Word() : std::nullopt; // after its version
-            if (!pack || !bytes_.Skip(4 + 4 + 4 + 2 + 2 + 2 + 2 + 4 + 4 + 4)) return false;
-            packType = int(*pack);
+            // Its version, pack type and size, resolutions, pixel type, pixel size, component
+            // count and size, plane bytes, table and reserved.
+            const auto pack = bytes_.Skip(2) ? bytes_.Word() : std::nullopt;
+            const auto size = pack && bytes_.Skip(4 + 4 + 4 + 2) ? bytes_.Word() : std::nullopt;
+            const auto count = size ? bytes_.Word() : std::nullopt,
+                       componentBits = count ? bytes_.Word() : std::nullopt;
+            if (!componentBits || !bytes_.Skip(4 + 4 + 4)) return false;
+            if (*size == 0 || *size > 32 || *count == 0 || *count > 4 || *componentBits == 0)
+                return refused("a pixmap the library refuses");
+            packType = int(*pack), pixelBits = int(*size), components = int(*count);
             if (!direct) {
                 const auto entries = bytes_.Skip(4 + 2) ? bytes_.Word() : std::nullopt; // seed, flags
                 if (!entries || !bytes_.Skip((qint64(*entries) + 1) * 8)) return false;
@@ -232,14 +243,22 @@ private:
         const QSize size = bounds->size();
         if (!within(size, frame_)) return refused("pixels beyond its frame");
         walk_.tilePixels += area(size);
+        qint64 rowBytes = direct ? 0 : *rowWord;
+        if (pixelBits <= 8) rowBytes &= 0x7FFF;
+        if (rowBytes == 0)
+            rowBytes = qint64(size.width()) * (pixelBits == 16   ? 2
+                                               : pixelBits == 32 ? (components == 4 ? 4 : 3)
+                                                                 : 1);
         if (rowBytes < 8) return bytes_.Skip(rowBytes * size.height());
         if (opcode == 0x0090 || opcode == 0x0091)
             return refused("an unpacked bitmap of 8 bytes a row or more");
         if (direct && packType != 0 && packType != 3 && packType != 4)
             return refused("direct pixels packed otherwise than the library reads them");
         for (int y = 0; y < size.height(); ++y) {
-            const auto packed = rowBytes > 250 ? bytes_.Word() : bytes_.Byte();
-            if (!packed || !bytes_.Skip(*packed)) return false;
+            const auto packed = rowBytes > 200 ? bytes_.Word() : bytes_.Byte();
+            if (!packed) return false;
+            if (*packed < 2) return refused("a row the library cannot unpack");
+            if (!bytes_.Skip(*packed)) return false;
         }
         return true;
     }

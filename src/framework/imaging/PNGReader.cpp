@@ -1,7 +1,7 @@
 #include "framework/imaging/PNGReader.h"
 
+#include "framework/imaging/CeilingAsks.h"
 #include "framework/imaging/ColourProfile.h"
-#include "framework/imaging/DecodingCeiling.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -33,10 +33,76 @@ constexpr qint64 kPNGLargestPiece = 1024 * 1024;
 // measured at 45 to 50 KB, with slack.
 constexpr qint64 kPNGLibraryState = 128 * 1024;
 
+// The image data a row may take, deflated as any sound encoder deflates it: at worst each
+// byte of its filtered row in 9 bits (a fixed Huffman block's literals past 143, as writers
+// of fixed blocks only code noise), and 32 bytes besides (a chunk of its own, an empty
+// stored block where the encoder flushes each row, a block's header and end). The image
+// data may run that far ahead of the rows made, its next row's worth and a margin (the
+// stream's header, what a writer puts before its first block); past it, what it holds is not
+// rows (empty blocks, which inflate spends some 90 ns a byte on to make nothing), and the
+// file is refused.
+constexpr qint64 kPNGRowOverhead = 32;
+constexpr qint64 kPNGImageMargin = 64 * 1024;
+
+qint64 worstDeflated(qint64 rowBytes) {
+    return rowBytes + rowBytes / 8 + 1 + kPNGRowOverhead;
+}
+
+// The chunks of the bytes given to libpng, followed as they go: each chunk's length is known
+// before any of its data is given, and the image data's bytes are counted from its first
+// chunk on, whatever follows.
+class PNGChunks {
+public:
+    // How many of the `n` bytes at `p` may be given: all but those of a chunk beside the image
+    // data longer than kMaxPNGChunkBytes (Refused), or those of the image data beyond `room`,
+    // which is lessened by what they take.
+    qint64 Take(const unsigned char* p, qint64 n, qint64& room) {
+        qint64 taken = 0;
+        while (taken < n && !refused_ && !(image_ && room <= 0)) {
+            const qint64 limit = image_ ? std::min(n - taken, room) : n - taken;
+            qint64 step = 0;
+            if (signature_ > 0) {
+                step = std::min(signature_, limit);
+                signature_ -= step;
+            } else if (body_ > 0) {
+                step = std::min(body_, limit);
+                body_ -= step;
+            } else {
+                step = std::min<qint64>(8 - headHeld_, limit);
+                std::memcpy(head_ + headHeld_, p + taken, size_t(step));
+                headHeld_ += int(step);
+                if (headHeld_ == 8) {
+                    headHeld_ = 0;
+                    const qint64 length = qint64(png_get_uint_32(head_));
+                    if (std::memcmp(head_ + 4, "IDAT", 4) == 0)
+                        image_ = true;
+                    else if (length > kMaxPNGChunkBytes)
+                        refused_ = true;
+                    body_ = length + 4; // its data and checksum
+                }
+            }
+            taken += step;
+            if (image_) room -= step;
+        }
+        return refused_ ? 0 : taken;
+    }
+    // A chunk beside the image data longer than libpng gathers.
+    bool Refused() const { return refused_; }
+
+private:
+    qint64 signature_ = 8, body_ = 0;
+    unsigned char head_[8] = {};
+    int headHeld_ = 0;
+    bool image_ = false, refused_ = false;
+};
+
 // What the reading hands libpng's callbacks, which it reaches through libpng.
 struct PNGReading {
     bool headerOnly = false;
     const PNGHeader* charged = nullptr;
+    PNGChunks chunks;
+    // The image data's bytes given, and what the rows made so far let it take.
+    qint64 imageGiven = 0, imageRoom = 0;
     bool (*stop)() = nullptr;
     const PNGRows* rows = nullptr;      // where the rows go rather than into the image
     qint64 held = 0, cap = 0, peak = 0; // libpng's memory
@@ -50,7 +116,10 @@ struct PNGReading {
     int lastPass = 0, lastRow = 0; // the row whose arrival makes the picture whole
     bool rowsCame = false;
     bool whole = false;
-    bool passed = false; // its decoding took far more than it was charged
+    CeilingAsks ceiling;
+    bool passed = false;  // its decoding took far more than it was charged
+    bool tooLong = false; // a chunk beside the image data longer than libpng gathers
+    bool notRows = false; // image data beyond what its rows could take
 };
 
 PNGReading& pngReadingOf(png_structp png) {
@@ -88,12 +157,10 @@ void pngRelease(png_structp png, png_voidp memory) {
 
 // libpng names the chunk a warning is about first: a warning about the iCCP chunk (its
 // checksum failing) comes before the chunk is handed on, which then is not taken, as libpng
-// leaves out a known chunk whose checksum fails. A chunk longer than kMaxPNGChunkBytes,
-// which libpng would gather whole before skipping it, refuses the file.
+// leaves out a known chunk whose checksum fails.
 void pngWarned(png_structp png, png_const_charp message) {
     if (std::strncmp(message, "iCCP:", 5) == 0)
         static_cast<PNGReading*>(png_get_error_ptr(png))->profileDamaged = true;
-    if (std::strstr(message, "chunk data is too large")) png_error(png, message);
 }
 
 int pngChunkRead(png_structp png, png_unknown_chunkp chunk) {
@@ -200,9 +267,21 @@ void pngSetColours(QImage& image, png_structp png, png_infop info, int colour, i
                                 hasTRNS && alpha && i < transparent ? alpha[i] : 255));
 }
 
-// Adam7's passes: the first row and column each takes, and its steps down.
+// Adam7's passes: the first row and column each takes, and its steps down and across.
 constexpr int kAdam7Row[7] = {0, 0, 4, 0, 2, 0, 1}, kAdam7Column[7] = {0, 4, 0, 2, 0, 1, 0},
-              kAdam7RowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+              kAdam7RowStep[7] = {8, 8, 8, 4, 4, 2, 2}, kAdam7ColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
+
+// The bytes of a filtered row of the file of `pixels` pixels: its filter's and its pixels'.
+qint64 filteredRowBytes(qint64 pixels, int bits) {
+    return 1 + (pixels * bits + 7) / 8;
+}
+
+// The pixels of a row of `pass` (0 for a picture stored in rows) of a picture `width` wide.
+qint64 passWidth(int width, int pass, bool interlaced) {
+    if (!interlaced) return width;
+    const int first = kAdam7Column[pass], step = kAdam7ColumnStep[pass];
+    return width > first ? (width - first + step - 1) / step : 0;
+}
 
 // The last row libpng hands on with pixels of its own: of the last pass that holds any,
 // its last row.
@@ -223,19 +302,22 @@ void pngHeaderRead(png_structp png, png_infop info) {
     png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     PNGHeader& header = reading.header;
+    header.fileBits = depth * png_get_channels(png, info);
     header.size = QSize(int(width), int(height)); // within kMaxPNGSide
     header.format = pngFormatOf(colour, depth, transparentColour);
     header.interlaced = interlace != PNG_INTERLACE_NONE;
     reading.headerRead = true;
     if (reading.headerOnly) png_error(png, "header read");
     if (header.size != reading.charged->size || header.format != reading.charged->format ||
-        header.interlaced != reading.charged->interlaced)
+        header.interlaced != reading.charged->interlaced || header.fileBits != reading.charged->fileBits)
         png_error(png, "not the header charged");
     pngTransformInto(png, header.format, colour, depth);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     pngSetLastRow(reading, int(width), int(height), header.interlaced);
-    if (reading.rows && header.interlaced) png_error(png, "rows asked of an interlaced picture");
+    // The image data may take its first row's worth (a row of the whole width, the largest)
+    // and the margin before any row is made.
+    reading.imageRoom = kPNGImageMargin + worstDeflated(filteredRowBytes(width, header.fileBits));
     reading.image = QImage(reading.rows ? QSize(header.size.width(), 1) : header.size, header.format);
     if (reading.image.isNull() || png_get_rowbytes(png, info) > size_t(reading.image.bytesPerLine()))
         png_error(png, "no image");
@@ -246,16 +328,30 @@ void pngHeaderRead(png_structp png, png_infop info) {
 void pngRowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
     PNGReading& reading = pngReadingOf(png);
     if (reading.stop && reading.stop()) png_error(png, "stopped");
-    if (DecodingCeiling::Passed()) {
+    // libpng hands on rows of a pixel as well as rows of a million: the ceiling is asked as
+    // a row's pixels come to 64, or 64 rows.
+    if (reading.ceiling.Passed(reading.charged->size.width() / 64 + 1)) {
         reading.passed = true;
         png_error(png, "passed its ceiling");
     }
     reading.rowsCame = true;
     if (!row || y >= png_uint_32(reading.charged->size.height())) return;
-    if (reading.rows)
-        (*reading.rows)(int(y), row);
-    else
+    // libpng hands an interlaced picture's row of a pass again for each row below it the
+    // pass leaves to later ones, widened across (its pixels repeated over those the pass
+    // leaves): the pass's own row is the first.
+    const bool interlaced = reading.charged->interlaced;
+    const bool own =
+        !interlaced || (int(y) >= kAdam7Row[pass] && (int(y) - kAdam7Row[pass]) % kAdam7RowStep[pass] == 0);
+    if (own)
+        reading.imageRoom += worstDeflated(filteredRowBytes(
+            passWidth(reading.charged->size.width(), pass, interlaced), reading.charged->fileBits));
+    if (reading.rows) {
+        if (own)
+            (*reading.rows)(int(y), interlaced ? kAdam7Column[pass] : 0,
+                            interlaced ? kAdam7ColumnStep[pass] : 1, row);
+    } else {
         png_progressive_combine_row(png, reading.image.scanLine(int(y)), row);
+    }
     // Whole: libpng is given no more, so that nothing after the last row is inflated.
     if (pass == reading.lastPass && int(y) == reading.lastRow) {
         reading.whole = true;
@@ -264,15 +360,36 @@ void pngRowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
 }
 
 // Gives libpng the device's bytes a piece at a time until it ends the reading (an error,
-// the header or the picture whole) or the bytes end.
+// the header or the picture whole) or the bytes end; refuses the file at a chunk beside the
+// image data longer than kMaxPNGChunkBytes, which libpng would gather whole before it skips
+// it, and once the image data goes past what the rows made so far could take.
 void pngGive(png_structp png, png_infop info, QIODevice& device, unsigned char* piece) {
     if (setjmp(png_jmpbuf(png))) return;
-    for (qint64 size = kPNGPiece;;
-         size = pngReadingOf(png).rowsCame ? kPNGPiece : std::min(2 * size, kPNGLargestPiece)) {
-        const qint64 read = device.read(reinterpret_cast<char*>(piece), size);
-        if (read <= 0) return;
-        pngReadingOf(png).given += read;
-        png_process_data(png, info, piece, size_t(read));
+    PNGReading& reading = pngReadingOf(png);
+    qint64 held = 0, at = 0;
+    for (qint64 size = kPNGPiece;;) {
+        if (at == held) {
+            held = device.read(reinterpret_cast<char*>(piece), size);
+            at = 0;
+            if (held <= 0) return;
+            size = reading.rowsCame ? kPNGPiece : std::min(2 * size, kPNGLargestPiece);
+        }
+        // The header alone is read up to the image data's first chunk.
+        qint64 room = reading.headerOnly ? held : reading.imageRoom - reading.imageGiven;
+        const qint64 before = room;
+        const qint64 n = reading.chunks.Take(piece + at, held - at, room);
+        if (reading.chunks.Refused()) {
+            reading.tooLong = true;
+            png_error(png, "a chunk longer than libpng gathers");
+        }
+        if (n == 0) {
+            reading.notRows = true;
+            png_error(png, "image data beyond what its rows take");
+        }
+        if (!reading.headerOnly) reading.imageGiven += before - room;
+        reading.given += n;
+        png_process_data(png, info, piece + at, size_t(n));
+        at += n;
     }
 }
 
@@ -326,6 +443,22 @@ PNGHeader ReadPNGHeader(QIODevice& device) {
     return reading.headerRead ? reading.header : PNGHeader();
 }
 
+PNGMostRead PNGMostReadOf(const PNGHeader& header) {
+    const int width = header.size.width(), height = header.size.height();
+    PNGMostRead most;
+    most.imageBytes = kPNGImageMargin + worstDeflated(filteredRowBytes(width, header.fileBits));
+    for (int pass = 0; pass < (header.interlaced ? 7 : 1); ++pass) {
+        const int first = header.interlaced ? kAdam7Row[pass] : 0,
+                  step = header.interlaced ? kAdam7RowStep[pass] : 1;
+        const qint64 across = passWidth(width, pass, header.interlaced);
+        const qint64 rows = across > 0 && height > first ? (height - first + step - 1) / step : 0;
+        // libpng hands on each row of the picture in each pass that holds pixels.
+        most.rows += rows > 0 ? height : 0;
+        most.imageBytes += rows * worstDeflated(filteredRowBytes(across, header.fileBits));
+    }
+    return most;
+}
+
 qint64 PNGLibraryBytes(const PNGHeader& header) {
     // Its rows at the most 8 bytes a pixel, with its slack; the chunk it gathers copied
     // into a larger one as it grows; the piece it is given.
@@ -343,6 +476,10 @@ QImage ReadPNG(QIODevice& device, const PNGHeader& charged, bool (*stop)(), cons
     pngEnded(reading);
     if (reading.passed || (!reading.whole && DecodingCeiling::Passed()))
         qWarning("PNG: its decoding takes far more than it was charged; refused");
+    else if (reading.tooLong)
+        qWarning("PNG: a chunk of more than %lld bytes; refused", static_cast<long long>(kMaxPNGChunkBytes));
+    else if (reading.notRows)
+        qWarning("PNG: its image data holds far more than its rows could; refused");
     return reading.whole ? std::move(reading.image) : QImage();
 }
 

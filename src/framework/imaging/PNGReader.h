@@ -32,12 +32,22 @@ struct PNGHeader {
     // grey. Its samples are the file's, no gamma applied.
     QImage::Format format = QImage::Format_Invalid;
     bool interlaced = false;
+    int fileBits = 0; // the bits of a pixel as the file stores it
     // The colour profile of its iCCP chunk, inflated no further than kMaxProfileBytes and
     // sound (see ColourProfile.h); empty for none, or when its checksum fails.
     QByteArray profile;
     bool operator==(const PNGHeader&) const = default;
 };
 PNGHeader ReadPNGHeader(QIODevice& device);
+
+// What reading the picture of a file of `header` goes through at the most: the rows libpng
+// hands on (each of the picture's in each pass that holds pixels, for an interlaced one), and
+// the bytes of image data its rows let it take (ReadPNG).
+struct PNGMostRead {
+    qint64 rows = 0;
+    qint64 imageBytes = 0;
+};
+PNGMostRead PNGMostReadOf(const PNGHeader& header);
 
 // What libpng holds while it reads a file of `header`: its state and zlib's, its two rows
 // and the chunk it gathers before it takes it (one of kMaxPNGChunkBytes at the most, as it
@@ -48,12 +58,16 @@ qint64 PNGLibraryBytes(const PNGHeader& header);
 // palette or grey levels as Qt's reader set them; a null image when the bytes are no PNG
 // libpng reads or it fails on them (a checksum wrong in the image data, the data cut short
 // of the last row), when their header is not `charged`, when libpng would hold more than
-// PNGLibraryBytes, or when `stop` says so between rows. Whatever follows the last row (the
-// rest of the image data, later chunks, the file's end) is not read.
-// Given `rows`, a picture stored in rows (not interlaced) hands them to it as they are made,
-// from the top, in the header's format, none of them held beyond it: the image returned, on
+// PNGLibraryBytes, when a chunk beside the image data is longer than kMaxPNGChunkBytes, when
+// the image data goes on past what the rows made so far could take deflated as any sound
+// encoder deflates them, or when `stop` says so between rows. Whatever follows the last row
+// (the rest of the image data, later chunks, the file's end) is not read.
+// Given `rows`, the picture's rows are handed to it as they are made, none of them held
+// beyond it: each a row of the picture's whole width in the header's format, of which the
+// pixels `first`, `first + step`, ... are row `y`'s (all of them, from the top, for a picture
+// stored in rows; those of each pass in turn for an interlaced one). The image returned, on
 // success, is of one row.
-using PNGRows = std::function<void(int y, const uchar* row)>;
+using PNGRows = std::function<void(int y, int first, int step, const uchar* row)>;
 QImage ReadPNG(QIODevice& device, const PNGHeader& charged, bool (*stop)(), const PNGRows& rows = {});
 
 // For tests: called on the reading's thread as each reading of a PNG ends (its header's or

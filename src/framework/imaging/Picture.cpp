@@ -248,20 +248,34 @@ std::shared_ptr<const SixteenBitRendering> jpegRowsRendering(const Picture::Prob
     return rendering && (!rendering->Grey() || probe.jpeg.components == 1) ? rendering : nullptr;
 }
 
-// Whether a PNG wanted smaller is reduced as it decodes, a row at a time in 16 bits a
-// sample, none held (pngReducedRows): one stored in rows (not interlaced) of colour of 8 or
-// 16 bits without transparency, or of 8 bits with an alpha channel (decoded whole again
-// where it turns out transparent: most such photos are opaque), where the whole picture
-// would be reduced in 8 bits anyway (not rendered from its 16 bits, nor before it is
-// reduced, see toSRGBAt).
-bool pngRowsReduced(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
-    if (probe.format != PictureFormat::PNG || probe.png.interlaced || target == probe.size) return false;
-    if (target.width() > probe.size.width() || target.height() > probe.size.height()) return false;
-    if (probe.qtFormat != QImage::Format_RGB32 && probe.qtFormat != QImage::Format_ARGB32 &&
-        probe.qtFormat != QImage::Format_RGBX64)
+// Whether a PNG is one of colour, 8 or 16 bits a sample, with an alpha channel or not.
+bool pngColour(const Picture::Probe& probe) {
+    switch (probe.qtFormat) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+        return true;
+    default:
         return false;
-    return !inSRGB || probe.profile.isEmpty() ||
-           (probe.qtFormat != QImage::Format_RGBX64 && !RenderedBeforeReducing(probe.profile));
+    }
+}
+
+// Whether a PNG wanted smaller is reduced as it decodes, in 16 bits a sample, its colours
+// weighed by their alpha, none of its rows held (pngReducedRows): one of colour (grey and
+// palette pictures take a byte or two a pixel whole), where the whole picture would be
+// reduced in 8 bits anyway (not rendered from its 16 bits, nor before it is reduced, see
+// toSRGBAt). One stored in rows is reduced as its rows come, a few of its reduced rows held;
+// an interlaced one as its passes come, its reduced picture's sums held whole, where they
+// are less than the picture.
+bool pngRowsReduced(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    if (probe.format != PictureFormat::PNG || !pngColour(probe) || target == probe.size) return false;
+    if (target.width() > probe.size.width() || target.height() > probe.size.height()) return false;
+    const bool deep = DeepFormat(probe.qtFormat);
+    if (probe.png.interlaced &&
+        PassReduction16::Bytes(target) >= qint64(probe.size.width()) * probe.size.height() * (deep ? 8 : 4))
+        return false;
+    return !inSRGB || probe.profile.isEmpty() || (!deep && !RenderedBeforeReducing(probe.profile));
 }
 
 // What a JPEG's sides are divided by as it decodes to make a picture of `target`.
@@ -291,11 +305,12 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
         return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
                72 * qint64(target.width()) +
                (turned(probe) ? 8 : 4) * qint64(target.width()) * target.height() + renderingCost(probe);
-    // A PNG reduced row by row: libpng's own, a row, the reduction's sums, and the reduced
-    // picture with a copy of it (but for one with an alpha channel, which may be decoded
-    // whole again).
-    if (pngRowsReduced(probe, target, inSRGB) && probe.qtFormat != QImage::Format_ARGB32)
-        return PNGLibraryBytes(probe.png) + 8 * qint64(probe.size.width()) + 72 * qint64(target.width()) +
+    // A PNG reduced as it decodes: libpng's own, a row, the reduction's sums (three rows of
+    // four 64-bit sums a reduced pixel, or the reduced picture's for an interlaced one), and
+    // the reduced picture with a copy of it.
+    if (pngRowsReduced(probe, target, inSRGB))
+        return PNGLibraryBytes(probe.png) + 8 * qint64(probe.size.width()) +
+               (probe.png.interlaced ? PassReduction16::Bytes(target) : 96 * qint64(target.width())) +
                8 * qint64(target.width()) * target.height() + renderingCost(probe);
     return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
 }
@@ -329,18 +344,48 @@ qint64 jpegWork(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
 }
 
 // What reading a PNG or a GIF asks of a core, in blocks of work, as bench_png_gif_work
-// measures it: the bytes of a PNG's image and of its file, the pixels of a GIF's frame and
-// screen and the bytes of its file; a real file's reading takes about half of what it is
-// charged at the most.
+// measures it: the bytes of a PNG's rows and of the image data they may take (what its
+// reader lets it take, PNGMostRead), each of its rows whatever its width, and the bytes of its
+// file it may skip beside them; the pixels of a GIF's frame and screen, and the bytes it reads
+// (before its frame's data, and the data its pixels may take, GIFMostData) as data blocks of
+// one byte each. A real file's reading takes about half of what it is charged at the most.
 constexpr qint64 kPNGImageBytesPerWork = 4;
-constexpr qint64 kPNGFileBytesPerWork = 2;
+constexpr qint64 kPNGDataBytesPerWork = 2;
+constexpr qint64 kPNGRowWork = 4;
+constexpr qint64 kPNGSkippedBytesPerWork = 16;
 constexpr qint64 kGIFPixelsPerWork = 2;
-constexpr qint64 kGIFFileBytesPerWork = 8;
+constexpr qint64 kGIFBytesPerWork = 2;
+
+// The most work a decoding of each format is charged for its ceiling, whatever its file
+// holds (its length, its rows, its data blocks): what the dearest real photo of that format
+// within the bounds is charged, so that no file of any format holds a core longer than the
+// ceiling lets that photo. As bench_decoding_ceiling and bench_png_gif_work print the
+// charges: the real photo of 100 megapixels, progressive, decoded whole (45.7 million
+// blocks); the largest real PNG, a photo of 24 megapixels of 16-bit RGBA (165.1 million: its
+// rows' worth of data deflated at worst); the largest real GIF, that photo in 256 colours
+// (60.0 million); a BMP of 24 bits of the photo of 100 megapixels, its pixels and its bytes
+// (100 million); a TIFF or a PICT, the bound of its work as the ceiling counts it (a TIFF's
+// read by libtiff as its rows come: the dearest real TIFFs, of 150 megapixels of 16-bit RGB,
+// are charged some 71 million blocks in LZW, 213 million as the ceiling counts them). By
+// PictureFormat.
+constexpr qint64 kTIFFMostWork = kMaxTIFFWork * kCeilingBlocksPerPhotoBlock;
+constexpr qint64 kPICTMostWork = kMaxJPEGWork * kCeilingBlocksPerPhotoBlock;
+constexpr qint64 kMostWork[] = {
+    0,             // None
+    46'000'000,    // JPEG
+    166'000'000,   // PNG
+    61'000'000,    // GIF
+    100'000'000,   // BMP
+    kTIFFMostWork, // TIFF
+    kPICTMostWork, // PICT
+};
+static_assert(std::size(kMostWork) == size_t(PictureFormat::PICT) + 1);
 
 // What decoding the file to make a picture of `target` asks of a core, in blocks of JPEG
-// work (JPEGWork.h): what the ceiling put on its decoding is reckoned from
-// (DecodingCeiling). Each format's reading is converted to that unit as measured.
-qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+// work (JPEGWork.h), at most its format's kMostWork: what the ceiling put on its decoding is
+// reckoned from (DecodingCeiling). Each format's reading is converted to that unit as
+// measured.
+qint64 uncappedWork(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
     const QSize decoded = reducedBy(probe.storedSize, decodedDivisor(probe, target, inSRGB));
     const qint64 pixels = qint64(decoded.width()) * decoded.height();
     switch (probe.format) {
@@ -360,25 +405,34 @@ qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRG
     case PictureFormat::PICT:
         return SaturatedProduct(probe.work, kCeilingBlocksPerPhotoBlock);
 
-    // libpng inflating the file's data and making the image's rows: a block of work's CPU
-    // makes 9 to 10 bytes of a flat picture's rows, and of a grainy photo's reads 2.5 to 4
-    // bytes of data besides, whatever its kind (bench_png_gif_work).
-    case PictureFormat::PNG:
+    // libpng inflating the image data and making the rows: a block of work's CPU makes 9 to
+    // 10 bytes of a flat picture's rows, and of a grainy photo's reads 2.5 to 4 bytes of
+    // data besides, whatever its kind; a picture of a million rows of a pixel takes 1 to 2%
+    // of its ceiling, in rows or interlaced (bench_png_gif_work).
+    case PictureFormat::PNG: {
+        const PNGMostRead most = PNGMostReadOf(probe.png);
         return pixels * ((QImage::toPixelFormat(probe.qtFormat).bitsPerPixel() + 7) / 8) /
                    kPNGImageBytesPerWork +
-               probe.fileBytes / kPNGFileBytesPerWork;
+               most.imageBytes / kPNGDataBytesPerWork + most.rows * kPNGRowWork +
+               probe.fileBytes / kPNGSkippedBytesPerWork;
+    }
 
     // giflib decoding the frame's lines, down to the screen's last row, and the screen made
     // of them: a block of work's CPU makes 2.6 of a flat picture's pixels (each decoded in
-    // the frame, then made in the screen), 1.6 to 2.1 of a photo's with its codes besides
-    // (bench_png_gif_work).
+    // the frame, then made in the screen), 1.6 to 2.1 of a photo's with its codes besides;
+    // and reads some 6 bytes in data blocks of one byte (a comment of 16 MB before the frame
+    // takes 5% of its ceiling, bench_png_gif_work).
     case PictureFormat::GIF:
         return (GIFDecodedPixels(probe.gif) + pixels) / kGIFPixelsPerWork +
-               probe.fileBytes / kGIFFileBytesPerWork;
+               (probe.gif.dataAt + GIFMostData(probe.gif)) / kGIFBytesPerWork;
 
     default:
         return (pixels + probe.fileBytes) / 4;
     }
+}
+
+qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
+    return std::min(uncappedWork(probe, target, inSRGB), kMostWork[size_t(probe.format)]);
 }
 
 // A TIFF's first directory as libtiff reads it, its strips walked and its JPEG streams charged:
@@ -484,28 +538,34 @@ QImage reducedRows(Source& source, const Picture::Probe& probe, const QSize& tar
     return read.isNull() ? QImage() : Picture::Upright(std::move(out), probe.upright);
 }
 
-// A PNG at `target`, reduced as it decodes (pngRowsReduced): each row reduced as it comes in
-// 16 bits a sample, none held, the reduced picture rounded to 8 bits. Null where a pixel
-// turns out transparent, which a reduction of opaque pixels would lose.
+// A PNG at `target`, reduced as it decodes (pngRowsReduced): each row, or each pass's row,
+// reduced as it comes in 16 bits a sample, its colours weighed by their alpha, none held; the
+// reduced picture rounded to 8 bits, premultiplied where it has an alpha channel.
 QImage pngReducedRows(Source& source, const Picture::Probe& probe, const QSize& target) {
     if (!source.file.seek(0)) return {};
-    QImage out(target, QImage::Format_RGB32);
+    const ReducedPixels pixels{DeepFormat(probe.qtFormat), probe.qtFormat == QImage::Format_ARGB32 ||
+                                                               probe.qtFormat == QImage::Format_RGBA64};
+    QImage out(target, pixels.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (out.isNull()) return {};
-    Reduction16 reduction(probe.size, target, probe.qtFormat == QImage::Format_RGBX64,
-                          [&](int y, const quint16* row) {
-                              auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-                              for (int x = 0; x < target.width(); ++x, row += 4)
-                                  line[x] = qRgb(EightBitLevel(row[0]), EightBitLevel(row[1]),
-                                                 EightBitLevel(row[2]));
-                          });
-    const bool alpha = probe.qtFormat == QImage::Format_ARGB32;
-    bool transparent = false;
-    const QImage read = ReadPNG(source.file, probe.png, &WorkQueue::Dropped, [&](int, const uchar* row) {
-        for (int x = 0; alpha && !transparent && x < probe.size.width(); ++x)
-            transparent = qAlpha(reinterpret_cast<const QRgb*>(row)[x]) != 255;
-        if (!transparent) reduction.Add(row);
-    });
-    return read.isNull() || transparent ? QImage() : out;
+    const ReducedRow put = [&](int y, const quint16* row) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < target.width(); ++x, row += 4)
+            line[x] = qRgba(EightBitLevel(row[0]), EightBitLevel(row[1]), EightBitLevel(row[2]),
+                            pixels.alpha ? EightBitLevel(row[3]) : 255);
+    };
+    if (probe.png.interlaced) {
+        PassReduction16 reduction(probe.size, target, pixels, put);
+        const QImage read = ReadPNG(
+            source.file, probe.png, &WorkQueue::Dropped,
+            [&](int y, int first, int step, const uchar* row) { reduction.Add(y, first, step, row); });
+        if (read.isNull()) return {};
+        reduction.Finish();
+        return out;
+    }
+    Reduction16 reduction(probe.size, target, pixels, put);
+    const QImage read = ReadPNG(source.file, probe.png, &WorkQueue::Dropped,
+                                [&](int, int, int, const uchar* row) { reduction.Add(row); });
+    return read.isNull() ? QImage() : out;
 }
 
 // A PNG or a GIF whole, within what its header was charged for (neither carries an
@@ -794,13 +854,11 @@ PicturePtr openSource(Source& source, const Picture::Probe& probe, const QSize& 
             }
             if (probe.format == PictureFormat::JPEG)
                 decoded.image = decodeRows(source, probe, target, inSRGB);
-            else if (probe.format == PictureFormat::PNG || probe.format == PictureFormat::GIF) {
-                // One that turned out transparent as it was reduced is decoded whole.
-                if (pngRowsReduced(probe, target, inSRGB))
-                    decoded.image = pngReducedRows(source, probe, target);
-                if (decoded.image.isNull() && !WorkQueue::Dropped() && !DecodingCeiling::Passed())
-                    decoded.image = decodePNGOrGIF(source, probe);
-            } else if (byQt(probe.format))
+            else if (pngRowsReduced(probe, target, inSRGB))
+                decoded.image = pngReducedRows(source, probe, target);
+            else if (probe.format == PictureFormat::PNG || probe.format == PictureFormat::GIF)
+                decoded.image = decodePNGOrGIF(source, probe);
+            else if (byQt(probe.format))
                 decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
             else if (ownTIFF(probe))
                 decoded = decodeTIFF(source, probe, target, inSRGB);
@@ -869,6 +927,11 @@ PicturePtr Picture::OpenInSRGB(const FolderItem& file, const QSize& size, const 
 qint64 Picture::OpenCost(const Probe& probe, const QSize& size, bool inSRGB) {
     if (probe.size.isEmpty()) return 0;
     return decodingCost(probe, size.isEmpty() ? probe.size : size, inSRGB);
+}
+
+Picture::Charge Picture::DecodingCharge(const Probe& probe, const QSize& size, bool inSRGB) {
+    if (probe.size.isEmpty()) return {};
+    return {uncappedWork(probe, size.isEmpty() ? probe.size : size, inSRGB), kMostWork[size_t(probe.format)]};
 }
 
 QSize Picture::SizeOf(const FolderItem& file) {

@@ -103,6 +103,14 @@ public:
     // while it decodes, with the making of its profile's rendering; 0 when it is not a
     // picture.
     static qint64 OpenCost(const Probe& probe, const QSize& size, bool inSRGB = false);
+    // For benchmarks: what opening the file of `probe` at `size` (whole when empty) is
+    // charged for the ceiling on its decoding (DecodingCeiling), in blocks of work, as its
+    // reading asks it, and the most any file of its format is charged.
+    struct Charge {
+        qint64 work = 0;
+        qint64 most = 0;
+    };
+    static Charge DecodingCharge(const Probe& probe, const QSize& size, bool inSRGB = false);
     // The size a picture file opens at, read from its header; empty when it is missing or
     // not a picture.
     static QSize SizeOf(const FolderItem& file);

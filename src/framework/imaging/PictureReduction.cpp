@@ -4,6 +4,7 @@
 
 #include <QRgba64>
 #include <algorithm>
+#include <array>
 
 namespace fw {
 
@@ -26,45 +27,94 @@ std::vector<Spread> spreadOf(int from, int to) {
     return spread;
 }
 
-// A source row's samples summed across into `sums` (red, green, blue of each reduced pixel),
-// each pixel by the units of it a reduced pixel covers: those inside it wholly, `to` each,
-// the one it starts in and the one it ends in their shares. Each sum at most the largest
-// sample times the source's width, which 32 bits hold for 8-bit samples.
-template <typename Sum, typename Pixel, typename Sample>
-void spreadRow(const Pixel* line, const std::vector<Reduction16::Column>& columns, quint32 to,
-               std::vector<Sum>& sums, Sample sample) {
+// A pixel's samples as they are summed: opaque ones as they are, one with alpha in 16 bits,
+// its colours premultiplied by its alpha, then its alpha.
+using Samples = std::array<quint32, 4>;
+
+Q_ALWAYS_INLINE quint32 premultiplied(quint32 level, quint32 alpha) {
+    return (level * alpha + 32767) / 65535;
+}
+
+template <bool Sixteen, bool Alpha> Q_ALWAYS_INLINE Samples samplesOf(const uchar* line, int x) {
+    if constexpr (Sixteen) {
+        const QRgba64 p = reinterpret_cast<const QRgba64*>(line)[x];
+        if constexpr (!Alpha) return {p.red(), p.green(), p.blue(), 0};
+        const quint32 a = p.alpha();
+        return {premultiplied(p.red(), a), premultiplied(p.green(), a), premultiplied(p.blue(), a), a};
+    }
+    const QRgb p = reinterpret_cast<const QRgb*>(line)[x];
+    if constexpr (!Alpha) return {quint32(qRed(p)), quint32(qGreen(p)), quint32(qBlue(p)), 0};
+    const quint32 a = quint32(qAlpha(p)) * 257;
+    return {premultiplied(quint32(qRed(p)) * 257, a), premultiplied(quint32(qGreen(p)) * 257, a),
+            premultiplied(quint32(qBlue(p)) * 257, a), a};
+}
+
+// `act` given the reading of the pixels `pixels` tells of, as a function of its own, which
+// it calls inline.
+template <typename Act> void withSamples(ReducedPixels pixels, Act act) {
+    if (pixels.sixteen && pixels.alpha)
+        act([](const uchar* line, int x) { return samplesOf<true, true>(line, x); });
+    else if (pixels.sixteen)
+        act([](const uchar* line, int x) { return samplesOf<true, false>(line, x); });
+    else if (pixels.alpha)
+        act([](const uchar* line, int x) { return samplesOf<false, true>(line, x); });
+    else
+        act([](const uchar* line, int x) { return samplesOf<false, false>(line, x); });
+}
+
+// A source row's samples summed across into `sums` (`channels` of each reduced pixel), each
+// pixel by the units of it a reduced pixel covers: those inside it wholly, `to` each, the
+// one it starts in and the one it ends in their shares. Each sum at most the largest sample
+// times the source's width, which 32 bits hold for opaque 8-bit samples.
+template <typename Sum, typename SamplesOf>
+void spreadRow(const uchar* line, SamplesOf samplesOf, int channels,
+               const std::vector<Reduction16::Column>& columns, quint32 to, std::vector<Sum>& sums) {
     Sum* at = sums.data();
     for (const Reduction16::Column& c : columns) {
-        quint32 r, g, b;
-        Sum inR = 0, inG = 0, inB = 0;
+        std::array<Sum, 4> inside{}, sum{};
         for (int x = c.first + 1; x < c.last; ++x) {
-            sample(line[x], r, g, b);
-            inR += r, inG += g, inB += b;
+            const Samples s = samplesOf(line, x);
+            for (int k = 0; k < channels; ++k)
+                inside[size_t(k)] += s[size_t(k)];
         }
-        Sum sumR = inR * to, sumG = inG * to, sumB = inB * to;
-        sample(line[c.first], r, g, b);
-        sumR += Sum(r) * c.inFirst, sumG += Sum(g) * c.inFirst, sumB += Sum(b) * c.inFirst;
+        const Samples first = samplesOf(line, c.first);
+        for (int k = 0; k < channels; ++k)
+            sum[size_t(k)] = inside[size_t(k)] * to + Sum(first[size_t(k)]) * c.inFirst;
         if (c.last != c.first) {
-            sample(line[c.last], r, g, b);
-            sumR += Sum(r) * c.inLast, sumG += Sum(g) * c.inLast, sumB += Sum(b) * c.inLast;
+            const Samples last = samplesOf(line, c.last);
+            for (int k = 0; k < channels; ++k)
+                sum[size_t(k)] += Sum(last[size_t(k)]) * c.inLast;
         }
-        at[0] = sumR, at[1] = sumG, at[2] = sumB;
-        at += 3;
+        for (int k = 0; k < channels; ++k)
+            at[k] = sum[size_t(k)];
+        at += channels;
     }
 }
 
 // The spread row's sums, `share` units of it, into the reduced row's.
-template <typename Sum>
-void addShare(const std::vector<Sum>& spread, quint32 share, std::vector<quint64>& into) {
+template <typename Sum> void addShare(const Sum* spread, size_t count, quint32 share, quint64* into) {
     if (share == 0) return;
-    for (size_t i = 0; i < spread.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
         into[i] += quint64(spread[i]) * share;
+}
+
+// A reduced row's sums (`channels` a pixel), its averages times the source's width and
+// height (less than 2 to the 53rd, which a double holds exactly), in 16 bits, rounded, into
+// `out`: red, green, blue, and the alpha or 65535.
+void roundRow(const quint64* sums, int channels, int width, const QSize& from, bool eightBit, quint16* out) {
+    const double scale = (eightBit ? 257.0 : 1.0) / (double(from.width()) * double(from.height()));
+    for (int x = 0; x < width; ++x)
+        for (int k = 0; k < channels; ++k)
+            out[4 * x + k] = quint16(double(sums[size_t(channels * x + k)]) * scale + 0.5);
 }
 
 } // namespace
 
 Reduction16::Reduction16(const QSize& from, const QSize& size, bool sixteen, ReducedRow row)
-    : from_(from), size_(size), sixteen_(sixteen), row_(std::move(row)) {
+    : Reduction16(from, size, ReducedPixels{sixteen, false}, std::move(row)) {}
+
+Reduction16::Reduction16(const QSize& from, const QSize& size, ReducedPixels pixels, ReducedRow row)
+    : from_(from), size_(size), pixels_(pixels), channels_(pixels.alpha ? 4 : 3), row_(std::move(row)) {
     if (size.width() < 1 || size.height() < 1 || size.width() > from.width() || size.height() > from.height())
         return;
     // Across: the source pixels each reduced pixel covers, [j * from, (j + 1) * from) in units
@@ -77,8 +127,9 @@ Reduction16::Reduction16(const QSize& from, const QSize& size, bool sixteen, Red
         columns_.push_back({first, last, inFirst, quint32(end - qint64(last) * to)});
     }
     down_ = spreadOf(from.height(), size.height());
-    const size_t sums = size_t(size.width()) * 3;
-    if (sixteen)
+    const size_t sums = size_t(size.width()) * size_t(channels_);
+    // Opaque 8-bit samples are summed across in 32 bits; others in 64.
+    if (pixels.sixteen || pixels.alpha)
         spread_.assign(sums, 0);
     else
         narrow_.assign(sums, 0);
@@ -90,28 +141,75 @@ void Reduction16::Add(const uchar* line) {
     if (columns_.empty() || added_ >= from_.height()) return;
     const int y = added_++;
     const Spread& s = down_[size_t(y)];
-    if (sixteen_) {
-        spreadRow(
-            reinterpret_cast<const QRgba64*>(line), columns_, quint32(size_.width()), spread_,
-            [](QRgba64 p, quint32& r, quint32& g, quint32& b) { r = p.red(), g = p.green(), b = p.blue(); });
-        addShare(spread_, s.inFirst, current_), addShare(spread_, s.inNext, next_);
-    } else {
-        spreadRow(
-            reinterpret_cast<const QRgb*>(line), columns_, quint32(size_.width()), narrow_,
-            [](QRgb p, quint32& r, quint32& g, quint32& b) { r = qRed(p), g = qGreen(p), b = qBlue(p); });
-        addShare(narrow_, s.inFirst, current_), addShare(narrow_, s.inNext, next_);
-    }
+    const quint32 to = quint32(size_.width());
+    withSamples(pixels_, [&](auto samplesOf) {
+        if (!narrow_.empty()) {
+            spreadRow(line, samplesOf, channels_, columns_, to, narrow_);
+            addShare(narrow_.data(), narrow_.size(), s.inFirst, current_.data());
+            addShare(narrow_.data(), narrow_.size(), s.inNext, next_.data());
+        } else {
+            spreadRow(line, samplesOf, channels_, columns_, to, spread_);
+            addShare(spread_.data(), spread_.size(), s.inFirst, current_.data());
+            addShare(spread_.data(), spread_.size(), s.inNext, next_.data());
+        }
+    });
     // A reduced row is whole once a source row reaches its end.
     if (!s.inNext && y + 1 < from_.height() && down_[size_t(y) + 1].first == s.first) return;
-    // Its sums are its averages times the source's width and height (less than 2 to the
-    // 53rd, which a double holds exactly): in 16 bits, rounded.
-    const double scale = (sixteen_ ? 1.0 : 257.0) / (double(from_.width()) * double(from_.height()));
-    for (int x = 0; x < size_.width(); ++x)
-        for (int c = 0; c < 3; ++c)
-            out_[size_t(4 * x + c)] = quint16(double(current_[size_t(3 * x + c)]) * scale + 0.5);
+    roundRow(current_.data(), channels_, size_.width(), from_, !narrow_.empty(), out_.data());
     row_(done_++, out_.data());
     current_.swap(next_);
     std::fill(next_.begin(), next_.end(), 0);
+}
+
+PassReduction16::PassReduction16(const QSize& from, const QSize& size, ReducedPixels pixels, ReducedRow row)
+    : from_(from), size_(size), pixels_(pixels), channels_(pixels.alpha ? 4 : 3), row_(std::move(row)) {
+    if (size.width() < 1 || size.height() < 1 || size.width() > from.width() || size.height() > from.height())
+        return;
+    across_ = spreadOf(from.width(), size.width());
+    down_ = spreadOf(from.height(), size.height());
+    spread_.assign(size_t(size.width()) * size_t(channels_), 0);
+    sums_.assign(size_t(size.width()) * size_t(size.height()) * size_t(channels_), 0);
+}
+
+qint64 PassReduction16::Bytes(const QSize& size) {
+    return qint64(sizeof(quint64)) * 4 * qint64(size.width()) * (qint64(size.height()) + 1) +
+           qint64(sizeof(quint16)) * 4 * size.width();
+}
+
+void PassReduction16::Add(int y, int first, int step, const uchar* line) {
+    if (sums_.empty() || y < 0 || y >= from_.height() || first < 0 || step < 1) return;
+    std::fill(spread_.begin(), spread_.end(), 0);
+    const size_t channels = size_t(channels_);
+    // Each pixel across into the one reduced pixel or two it lies in (a whole number of
+    // units each: their sums, as Reduction16's, are the averages times the source's sides).
+    withSamples(pixels_, [&](auto samplesOf) {
+        for (int x = first; x < from_.width(); x += step) {
+            const Samples s = samplesOf(line, x);
+            const Reduction16::Spread& a = across_[size_t(x)];
+            quint64* at = &spread_[size_t(a.first) * channels];
+            for (size_t k = 0; k < channels; ++k)
+                at[k] += quint64(s[k]) * a.inFirst;
+            if (a.inNext)
+                for (size_t k = 0; k < channels; ++k)
+                    at[channels + k] += quint64(s[k]) * a.inNext;
+        }
+    });
+    const Reduction16::Spread& d = down_[size_t(y)];
+    const size_t row = size_t(size_.width()) * channels;
+    addShare(spread_.data(), row, d.inFirst, &sums_[size_t(d.first) * row]);
+    if (d.inNext) addShare(spread_.data(), row, d.inNext, &sums_[size_t(d.first + 1) * row]);
+}
+
+void PassReduction16::Finish() {
+    if (sums_.empty()) return;
+    std::vector<quint16> out(size_t(size_.width()) * 4, 65535);
+    const size_t row = size_t(size_.width()) * size_t(channels_);
+    for (int y = 0; y < size_.height(); ++y) {
+        // Opaque 8-bit samples are summed as they are, others in 16 bits.
+        roundRow(&sums_[size_t(y) * row], channels_, size_.width(), from_, !pixels_.sixteen && !pixels_.alpha,
+                 out.data());
+        row_(y, out.data());
+    }
 }
 
 bool ReduceIn16Bits(const QImage& image, const QSize& size, const ReducedRow& row) {

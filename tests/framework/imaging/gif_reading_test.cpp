@@ -138,3 +138,53 @@ TEST(GIFReading, AnInterlacedFrameShowsAsTheSameFrameStoredInRows) {
                 readGif(gifOf({{7, height}, kColours, 0, transparent, frameOf({0, 0, 7, height}, 4)}))));
         }
 }
+
+// A frame's data may run ahead of the lines made by what they could take as a sound encoder
+// codes them (a code of 12 bits a pixel, in data blocks of one byte) and a margin: such a
+// frame shows as the same frame in blocks of 255 bytes, as do frames of one-byte blocks and
+// a frame after a comment of a megabyte in one-byte blocks; clear codes within the margin
+// show the pixel after them, beyond it refuse the file.
+TEST(GIFReading, DataBeyondWhatItsLinesCouldTakeRefusesTheFile) {
+    // A frame of 256 colours whose every pixel is a code of its own and no code clears the
+    // table: once it is full, each code takes 12 bits.
+    const auto widestCodes = [](int blockSize) {
+        QByteArray gif("GIF89a");
+        appendLittle16(gif, 256), appendLittle16(gif, 256);
+        gif.append("\x87\0\0", 3);
+        for (int i = 0; i < 256; ++i)
+            gif.append(char(i)).append(char(255 - i)).append(char(i * 7));
+        gif.append(",\0\0\0\0", 5);
+        appendLittle16(gif, 256), appendLittle16(gif, 256);
+        gif.append('\0');
+        GifCodes codes(8);
+        codes.Clear();
+        quint32 seed = 3;
+        for (int i = 0; i < 256 * 256; ++i) {
+            seed = seed * 1664525 + 1013904223;
+            codes.Put(int(seed >> 24));
+        }
+        codes.End();
+        return gif + codes.Data(blockSize) + ";";
+    };
+    TempRoot root;
+    const struct {
+        const char* name;
+        QByteArray gif;
+        QByteArray same; // shows as this, in blocks of 255 bytes; empty where it is refused
+    } cases[] = {
+        {"widest-codes.gif", widestCodes(1), widestCodes(255)},
+        {"frames.gif", gifOfFrames({64, 64}, 3, 1), gifOfFrames({64, 64}, 3, 255)},
+        {"after-a-comment.gif", gifAfterExtension(1 << 20, 1), gifAfterExtension(1 << 20, 255)},
+        {"clear-codes-in-margin.gif", clearCodesGif(3000), clearCodesGif(40)},
+        {"clear-codes-past-it.gif", clearCodesGif(100'000), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::FolderItem file(root.write(c.name, c.gif).toStdString());
+        const fw::PicturePtr picture = fw::Picture::Open(file);
+        ASSERT_EQ(picture != nullptr, !c.same.isEmpty());
+        if (picture) {
+            EXPECT_TRUE(samePicture(picture->image().convertToFormat(QImage::Format_RGB32), readGif(c.same)));
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -257,15 +258,18 @@ TEST(PNGReading, AChunkUpToLibpngsBoundIsSkippedAndALongerOneRefusesTheFile) {
     }
 }
 
-// A PNG wanted smaller, stored in rows, is reduced as it decodes to the picture its whole
-// reduces to (within a level of rounding), 8 or 16 bits, with an alpha channel opaque; one
-// with pixels of its alpha channel transparent, or interlaced, is decoded whole.
+// A PNG of colour wanted smaller is reduced as it decodes, read once, holding none of its
+// rows (interlaced, its reduced picture's sums), to the picture its whole reduces to (within
+// two levels of rounding): 8 or 16 bits, stored in rows or interlaced, with an alpha channel
+// opaque or transparent.
 TEST(PNGReading, APngWantedSmallerIsReducedAsItDecodesAsItsWholePictureReduces) {
     TempRoot root;
     const QImage picture = detailedPicture(160, 120);
     QImage transparent = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int x = 0; x < 160; ++x)
+    for (int x = 0; x < 160; ++x) {
         transparent.setPixel(x, 100, qRgba(10, 20, 30, 40));
+        transparent.setPixel(x, 101, qRgba(200, 20, 30, 0));
+    }
     const struct {
         const char* name;
         QByteArray png;
@@ -273,24 +277,122 @@ TEST(PNGReading, APngWantedSmallerIsReducedAsItDecodesAsItsWholePictureReduces) 
         {"eight.png", encodedPicture(picture, "PNG")},
         {"sixteen.png", encodedPicture(picture.convertToFormat(QImage::Format_RGBX64), "PNG")},
         {"interlaced.png", pngOfKind({160, 120}, {PNG_COLOR_TYPE_RGB, 8, false, true})},
+        {"interlaced-sixteen-alpha.png", pngOfKind({160, 120}, {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true})},
         {"opaque-alpha.png", encodedPicture(picture.convertToFormat(QImage::Format_ARGB32), "PNG")},
         {"transparent.png", encodedPicture(transparent, "PNG")},
+        {"transparent-sixteen.png",
+         encodedPicture(transparent.convertToFormat(QImage::Format_RGBA64), "PNG")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fw::FolderItem file(root.write(c.name, c.png).toStdString());
-        const fw::PicturePtr whole = fw::Picture::Open(file), reduced = fw::Picture::Open(file, {30, 20});
+        const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
+        // Charged none of its pixels held, where the whole holds 4 bytes of each at least.
+        EXPECT_LE(fw::Picture::OpenCost(probe, {30, 20}) + 2 * qint64(160 * 120),
+                  fw::Picture::OpenCost(probe, {}));
+        const fw::PicturePtr whole = fw::Picture::Open(file);
+        const ReadEnds ends;
+        const fw::PicturePtr reduced = fw::Picture::Open(file, {30, 20});
         ASSERT_TRUE(whole && reduced);
-        const QImage expected =
-            whole->image().scaled(30, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        ASSERT_EQ(reduced->image().size(), expected.size());
+        EXPECT_EQ(ReadEnds::ends.size(), 2u) << "its header, then its picture once";
+        // Compared premultiplied, as they are shown: a colour nearly transparent is little of it.
+        const QImage expected = whole->image()
+                                    .scaled(30, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage got = reduced->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(got.size(), expected.size());
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 30; ++x) {
-                const QRgb a = reduced->image().pixel(x, y), b = expected.pixel(x, y);
-                ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                              std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b)),
-                          3)
-                    << x << ", " << y;
+                const QRgb a = reinterpret_cast<const QRgb*>(got.constScanLine(y))[x],
+                           b = reinterpret_cast<const QRgb*>(expected.constScanLine(y))[x];
+                ASSERT_LE(std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))}),
+                          2)
+                    << x << ", " << y << ": " << std::hex << a << " and " << b;
             }
+    }
+}
+
+// Image data may run ahead of the rows made by what they could take deflated as a sound
+// encoder deflates them, and a margin: a PNG written with fixed Huffman blocks only, its
+// bytes past 143 each in 9 bits, or with a chunk and a flush for each row, opens; empty
+// deflate blocks within the margin open, beyond it refuse the file, read no further than
+// the margin past its rows' worth.
+TEST(PNGReading, ImageDataBeyondWhatItsRowsCouldTakeRefusesTheFile) {
+    const auto written = [](const QSize& size, int strategy, bool flushEachRow) {
+        QByteArray out;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_set_write_fn(
+            png, &out,
+            [](png_structp p, png_bytep data, size_t n) {
+                static_cast<QByteArray*>(png_get_io_ptr(p))
+                    ->append(reinterpret_cast<const char*>(data), qsizetype(n));
+            },
+            [](png_structp) {});
+        png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8, PNG_COLOR_TYPE_GRAY,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_strategy(png, strategy);
+        png_set_filter(png, 0, PNG_FILTER_NONE);
+        if (flushEachRow) png_set_flush(png, 1);
+        png_write_info(png, info);
+        std::vector<png_byte> row(size_t(size.width()));
+        quint32 seed = 7;
+        for (int y = 0; y < size.height(); ++y) {
+            for (png_byte& b : row) { // noise of the bytes fixed Huffman codes in 9 bits
+                seed = seed * 1664525 + 1013904223;
+                b = png_byte(144 + (seed >> 24) % 112);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        return out;
+    };
+    TempRoot root;
+    const struct {
+        const char* name;
+        QByteArray png;
+        bool opens;
+    } cases[] = {
+        {"fixed.png", written({300, 200}, Z_FIXED, false), true},
+        {"flushed.png", written({3, 4000}, Z_DEFAULT_STRATEGY, true), true},
+        {"empty-blocks-in-margin.png", pngOfEmptyBlocks({16, 16}, 50'000), true},
+        {"empty-blocks-past-it.png", pngOfEmptyBlocks({16, 16}, 2'000'000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::FolderItem file(root.write(c.name, c.png).toStdString());
+        const ReadEnds ends;
+        const fw::PicturePtr picture = fw::Picture::Open(file);
+        EXPECT_EQ(picture != nullptr, c.opens);
+        ASSERT_EQ(ReadEnds::ends.size(), 2u);
+        EXPECT_LE(ReadEnds::ends.back().given, 200 * 1024 + 2 * (300 * 200)) << "read on past its margin";
+    }
+}
+
+// Valid files of odd shapes, a row of one pixel a million times (in rows and interlaced) or
+// a million pixels in one row, open, each row charged its own work.
+TEST(PNGReading, PngsOfAMillionRowsOrColumnsOpen) {
+    TempRoot root;
+    const PngKind grey{PNG_COLOR_TYPE_GRAY, 8, false, false, true};
+    PngKind interlaced = grey;
+    interlaced.interlaced = true;
+    const struct {
+        const char* name;
+        QSize size;
+        PngKind kind;
+    } cases[] = {
+        {"column.png", {1, 1'000'000}, grey},
+        {"interlaced-column.png", {1, 1'000'000}, interlaced},
+        {"row.png", {1'000'000, 1}, grey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::FolderItem file(root.write(c.name, pngOfKind(c.size, c.kind)).toStdString());
+        const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
+        ASSERT_TRUE(probe.Opens());
+        const QSize thumbnail = probe.size.scaled(128, 128, Qt::KeepAspectRatio).expandedTo({1, 1});
+        EXPECT_TRUE(fw::Picture::OpenInSRGB(file, thumbnail, probe));
     }
 }

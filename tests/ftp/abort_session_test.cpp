@@ -1,0 +1,200 @@
+// "Annuler" as the FTP window gives it, against the real servers: a queue of uploads cut in
+// the middle of its fourth file, an upload and a download cut as their data moves. Each abort
+// is followed at once, from its AbortSuccess, by PWD, a listing and another upload, each
+// started by the end of the one before, as the window lists its folder again: they get their
+// own replies, never the cut transfer's, and the listing shows no cut file: the temporary file
+// of a cut upload is gone by then. tests/ftp/repeat-abort-cases runs these many times
+// over on two busy cores.
+#include "SessionRecorder.h"
+
+#include "ftp/FTPListItem.h"
+#include "ftp/FTPListing.h"
+#include "ftp/FTPQueue.h"
+#include "ftp/FTPSocket.h"
+#include "peers/FTPPeer.h"
+#include "support/EventWait.h"
+#include "support/TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray bytes(qint64 size, char fill) {
+    QByteArray data(size, fill);
+    for (qint64 i = 0; i < size; i += 4096)
+        data[i] = char(i / 4096);
+    return data;
+}
+
+class Aborts : public testing::TestWithParam<QString> {
+protected:
+    TempRoot temp;
+    QString root = temp.path() + "/site";
+    QString work = temp.path() + "/work";
+    QString local = temp.path() + "/local";
+    FTPSocket socket;
+    SessionRecorder record{socket};
+    std::unique_ptr<FTPPeer> peer;
+    // The steps after the abort: 0 none yet, 1 PWD, 2 the listing, 3 the upload, 4 over.
+    int step = 0;
+
+    void SetUp() override {
+        for (const QString& folder : {root, root + "/up", work, local})
+            QDir().mkpath(folder);
+        // vsftpd refuses a root it could write to; pure-ftpd's sessions run as nobody.
+        ::chmod(root.toLocal8Bit().constData(), 0755);
+        ::chmod((root + "/up").toLocal8Bit().constData(), 0777);
+        write(local + "/after.bin", bytes(300000, 'a'));
+
+        FTPEvents& e = socket.Events;
+        e.AbortSuccess = [this, recorded = e.AbortSuccess] {
+            recorded();
+            step = 1;
+            socket.GetDirectory();
+        };
+        e.OperationCompleted = [this, recorded = e.OperationCompleted](const FTPObjectPtr& done) {
+            recorded(done);
+            if (step == 1) {
+                step = 2;
+                socket.ListFiles("/up", false);
+            } else if (step == 2) {
+                step = 3;
+                socket.UploadFile(fw::FolderItem::FromPath(local + "/after.bin"), "/up/after.bin",
+                                  TransferMode::Binary);
+            } else if (step == 3) {
+                step = 4;
+            }
+        };
+    }
+
+    void TearDown() override {
+        if (HasFailure())
+            std::fprintf(stderr, "events:\n  %s\nwire:\n  %s\n",
+                         qPrintable(record.outcomes().join("\n  ")),
+                         peer ? qPrintable(peer->commands().join("\n  ")) : "");
+    }
+
+    static void write(const QString& path, const QByteArray& data) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    static QByteArray read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Logs in to the server of the test's parameter and enters /up.
+    bool start() {
+        const QString server = GetParam();
+        QString host = "127.0.0.1", user = "user";
+        if (server == "pyftpdlib") {
+            peer = FTPPeer::Pyftpdlib(root, work);
+        } else if (server == "pyftpdlib-TLS") {
+            TestAuthority authority;
+            if (!authority.make(work, "localhost") || !fw::TCPSocket::AddTestAuthority(read(authority.caPem)))
+                return false;
+            peer = FTPPeer::Pyftpdlib(root, work, authority.certPem, authority.keyPem);
+            socket.ConnectionType = FTPSocket::ExplicitTLS;
+            host = "localhost";
+        } else if (server == "vsftpd") {
+            peer = FTPPeer::Vsftpd(root, work, true);
+            user.clear();
+        } else {
+            peer = FTPPeer::PureFtpd(root, work);
+        }
+        if (!peer) return false;
+        socket.Login(host, peer->port(), user, "secret");
+        if (!waitFor([&] { return record.operationsCompleted > 0 || record.saw("TCPError"); }) ||
+            !socket.LoggedIn())
+            return false;
+        socket.ChangeDirectory("/up");
+        return waitFor([&] { return record.operationsCompleted > 1; }) && socket.CurrentDirectory() == "/up";
+    }
+
+    // Waits for the upload that follows the abort; then the story from the abort on.
+    QStringList afterTheAbort() {
+        EXPECT_TRUE(waitFor([&] { return step == 4 || record.saw("TCPError") || record.saw("TimedOut"); },
+                            120000));
+        const QStringList all = record.outcomes();
+        return all.mid(all.indexOf("AbortSuccess"));
+    }
+
+    // What a good end looks like: the folder as the server holds it, the new file whole.
+    void expectInStep(const QStringList& story) {
+        EXPECT_EQ(story, (QStringList{"AbortSuccess", "GotDirectory /up", "OperationCompleted",
+                                      "ListReceived /up false", "OperationCompleted",
+                                      "FileComplete /up/after.bin false true", "OperationCompleted"}));
+        EXPECT_EQ(read(root + "/up/after.bin"), read(local + "/after.bin"));
+    }
+
+    QStringList listed() const {
+        QStringList names;
+        if (!record.listing) return names;
+        for (int i = 0; i < record.listing->Count(); ++i)
+            names << record.listing->Item(i)->Name();
+        names.sort();
+        return names;
+    }
+};
+
+TEST_P(Aborts, AQueueCutInItsFourthUpload) {
+    ASSERT_TRUE(start());
+    auto queue = FTPSequence::New<FTPQueue>();
+    for (int i = 1; i <= 12; ++i) {
+        const QString name = QString("q%1.bin").arg(i, 2, 10, QChar('0'));
+        write(local + "/" + name, bytes(1500000, char('a' + i)));
+        queue->UploadFile(fw::FolderItem::FromPath(local + "/" + name), "/up/" + name, TransferMode::Binary);
+    }
+    int complete = 0;
+    queue->Events.FileComplete = [&](const QString&, const fw::FolderItemPtr&, const QByteArray&, bool, bool,
+                                     bool, bool) { ++complete; };
+    socket.Events.TransferProgress = [&](double, double, double) {
+        if (complete == 3 && step == 0 && socket.IsBusy()) socket.Abort();
+    };
+    socket.Perform(FTPSequencePtr(queue));
+    expectInStep(afterTheAbort());
+    EXPECT_EQ(complete, 3);
+    for (const char* name : {"q01.bin", "q02.bin", "q03.bin"})
+        EXPECT_EQ(read(root + "/up/" + name), read(local + "/" + name)) << name;
+    EXPECT_EQ(listed(), (QStringList{"q01.bin", "q02.bin", "q03.bin"}));
+}
+
+TEST_P(Aborts, AnUploadCutAsItsDataMoves) {
+    write(root + "/up/one.bin", "the earlier version");
+    ASSERT_TRUE(start());
+    write(local + "/one.bin", bytes(8 << 20, 'o'));
+    socket.Events.TransferProgress = [&](double done, double, double) {
+        if (done >= 1 << 20 && step == 0 && socket.IsBusy()) socket.Abort();
+    };
+    socket.UploadFile(fw::FolderItem::FromPath(local + "/one.bin"), "/up/one.bin", TransferMode::Binary);
+    expectInStep(afterTheAbort());
+    EXPECT_EQ(listed(), QStringList{"one.bin"});
+    EXPECT_EQ(QDir(root + "/up").entryList(QDir::Files), (QStringList{"after.bin", "one.bin"}));
+    EXPECT_EQ(read(root + "/up/one.bin"), "the earlier version");
+}
+
+TEST_P(Aborts, ADownloadCutAsItsDataMoves) {
+    write(root + "/up/down.bin", bytes(20 << 20, 'd'));
+    ASSERT_TRUE(start());
+    socket.Events.TransferProgress = [&](double done, double, double) {
+        if (done >= 1 << 20 && step == 0 && socket.IsBusy()) socket.Abort();
+    };
+    socket.DownloadFile("/up/down.bin", fw::FolderItem::FromPath(local + "/down.bin"), TransferMode::Binary);
+    expectInStep(afterTheAbort());
+    EXPECT_FALSE(QFile::exists(local + "/down.bin"));
+    EXPECT_EQ(listed(), QStringList{"down.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Aborts,
+                         testing::Values(QString("pyftpdlib"), QString("pyftpdlib-TLS"), QString("vsftpd"),
+                                         QString("pure-ftpd")),
+                         [](const testing::TestParamInfo<QString>& info) {
+                             return QString(info.param).replace('-', '_').toStdString();
+                         });
+
+} // namespace

@@ -62,32 +62,54 @@ template <typename Act> void withSamples(ReducedPixels pixels, Act act) {
         act([](const uchar* line, int x) { return samplesOf<false, false>(line, x); });
 }
 
-// A source row's samples summed across into `sums` (`channels` of each reduced pixel), each
-// pixel by the units of it a reduced pixel covers: those inside it wholly, `to` each, the
-// one it starts in and the one it ends in their shares. Each sum at most the largest sample
-// times the source's width, which 32 bits hold for opaque 8-bit samples.
-template <typename Sum, typename SamplesOf>
-void spreadRow(const uchar* line, SamplesOf samplesOf, int channels,
-               const std::vector<Reduction16::Column>& columns, quint32 to, std::vector<Sum>& sums) {
+// The samples of a row's pixels [first, end) summed, each sample in a scalar of its own (no
+// sum of 65,536 pixels passes 32 bits): a photo's rows come through here by the hundred
+// million, and a vector built of the four sums each pixel would go through memory.
+template <bool Sixteen, bool Alpha> Q_ALWAYS_INLINE void sumPixels(const uchar* line, int first, int end, quint64* sums) {
+    for (int x = first; x < end;) {
+        const int stop = std::min(end, x + 65536);
+        quint32 r = 0, g = 0, b = 0, a = 0;
+        if constexpr (Sixteen && !Alpha) {
+            const quint16* p = reinterpret_cast<const quint16*>(line) + 4 * size_t(x);
+            for (; x < stop; ++x, p += 4)
+                r += p[0], g += p[1], b += p[2];
+        } else if constexpr (!Sixteen && !Alpha) {
+            const QRgb* p = reinterpret_cast<const QRgb*>(line) + x;
+            for (; x < stop; ++x, ++p)
+                r += (*p >> 16) & 0xFF, g += (*p >> 8) & 0xFF, b += *p & 0xFF;
+        } else {
+            for (; x < stop; ++x) {
+                const Samples s = samplesOf<Sixteen, Alpha>(line, x);
+                r += s[0], g += s[1], b += s[2], a += s[3];
+            }
+        }
+        sums[0] += r, sums[1] += g, sums[2] += b, sums[3] += a;
+    }
+}
+
+// A source row's samples summed across into `sums` (3 of each reduced pixel, 4 with alpha),
+// each pixel by the units of it a reduced pixel covers: those inside it wholly, `to` each,
+// the one it starts in and the one it ends in their shares. Each sum at most the largest
+// sample times the source's width, which 32 bits hold for opaque 8-bit samples.
+template <bool Sixteen, bool Alpha, typename Sum>
+void spreadRow(const uchar* line, const std::vector<Reduction16::Column>& columns, quint32 to, std::vector<Sum>& sums) {
+    constexpr int kChannels = Alpha ? 4 : 3;
     Sum* at = sums.data();
     for (const Reduction16::Column& c : columns) {
-        std::array<Sum, 4> inside{}, sum{};
-        for (int x = c.first + 1; x < c.last; ++x) {
-            const Samples s = samplesOf(line, x);
-            for (int k = 0; k < channels; ++k)
-                inside[size_t(k)] += s[size_t(k)];
-        }
-        const Samples first = samplesOf(line, c.first);
-        for (int k = 0; k < channels; ++k)
-            sum[size_t(k)] = inside[size_t(k)] * to + Sum(first[size_t(k)]) * c.inFirst;
+        quint64 inside[4] = {};
+        sumPixels<Sixteen, Alpha>(line, c.first + 1, c.last, inside);
+        const Samples first = samplesOf<Sixteen, Alpha>(line, c.first);
+        Sum sum[kChannels];
+        for (int k = 0; k < kChannels; ++k)
+            sum[k] = Sum(inside[k]) * to + Sum(first[size_t(k)]) * c.inFirst;
         if (c.last != c.first) {
-            const Samples last = samplesOf(line, c.last);
-            for (int k = 0; k < channels; ++k)
-                sum[size_t(k)] += Sum(last[size_t(k)]) * c.inLast;
+            const Samples last = samplesOf<Sixteen, Alpha>(line, c.last);
+            for (int k = 0; k < kChannels; ++k)
+                sum[k] += Sum(last[size_t(k)]) * c.inLast;
         }
-        for (int k = 0; k < channels; ++k)
-            at[k] = sum[size_t(k)];
-        at += channels;
+        for (int k = 0; k < kChannels; ++k)
+            at[k] = sum[k];
+        at += kChannels;
     }
 }
 
@@ -142,17 +164,20 @@ void Reduction16::Add(const uchar* line) {
     const int y = added_++;
     const Spread& s = down_[size_t(y)];
     const quint32 to = quint32(size_.width());
-    withSamples(pixels_, [&](auto samplesOf) {
-        if (!narrow_.empty()) {
-            spreadRow(line, samplesOf, channels_, columns_, to, narrow_);
-            addShare(narrow_.data(), narrow_.size(), s.inFirst, current_.data());
-            addShare(narrow_.data(), narrow_.size(), s.inNext, next_.data());
-        } else {
-            spreadRow(line, samplesOf, channels_, columns_, to, spread_);
-            addShare(spread_.data(), spread_.size(), s.inFirst, current_.data());
-            addShare(spread_.data(), spread_.size(), s.inNext, next_.data());
-        }
-    });
+    if (!narrow_.empty()) {
+        spreadRow<false, false>(line, columns_, to, narrow_);
+        addShare(narrow_.data(), narrow_.size(), s.inFirst, current_.data());
+        addShare(narrow_.data(), narrow_.size(), s.inNext, next_.data());
+    } else {
+        if (pixels_.sixteen && pixels_.alpha)
+            spreadRow<true, true>(line, columns_, to, spread_);
+        else if (pixels_.sixteen)
+            spreadRow<true, false>(line, columns_, to, spread_);
+        else
+            spreadRow<false, true>(line, columns_, to, spread_);
+        addShare(spread_.data(), spread_.size(), s.inFirst, current_.data());
+        addShare(spread_.data(), spread_.size(), s.inNext, next_.data());
+    }
     // A reduced row is whole once a source row reaches its end.
     if (!s.inNext && y + 1 < from_.height() && down_[size_t(y) + 1].first == s.first) return;
     roundRow(current_.data(), channels_, size_.width(), from_, !narrow_.empty(), out_.data());

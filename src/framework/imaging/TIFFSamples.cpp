@@ -124,6 +124,13 @@ template <typename Sample> void TIFFRowConverter::convert(const TIFFSampleRow& r
     }
     default: { // RGB
         const Sample *r = plane(0), *g = plane(1), *b = plane(2);
+        if (!associated_ && step == 3 && g == r + 1 && b == r + 2) {
+            // The commonest: each pixel's three samples together, walked at a step the
+            // compiler knows.
+            for (int x = 0; x < count; ++x, r += 3)
+                put(x, r[0], r[1], r[2]);
+            break;
+        }
         if (!associated_) {
             for (int x = 0; x < count; ++x, r += step, g += step, b += step)
                 put(x, *r, *g, *b);

@@ -29,6 +29,7 @@ struct TiffEncoding {
     int jpegQuality = 95;
     int orientation = 1;
     QByteArray profile;
+    bool bigEndian = false; // its numbers' bytes, the most significant first
 };
 
 namespace encoded_tiffs {
@@ -140,7 +141,7 @@ inline QByteArray encodedTiff(const QImage& picture, const TiffEncoding& e) {
     using namespace encoded_tiffs;
     QTemporaryDir temp;
     const QByteArray path = (temp.path() + "/encoded.tif").toLocal8Bit();
-    TIFF* tif = TIFFOpen(path.constData(), "w");
+    TIFF* tif = TIFFOpen(path.constData(), e.bigEndian ? "wb" : "w");
     if (!tif) return {};
     const int samples = colourSamples(e.photometric) + (e.alpha >= 0 ? 1 : 0);
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(picture.width())) &&

@@ -163,6 +163,7 @@ const char* decodeStrile(TIFF* tif, qint64 fileBytes, const TIFFDirectory& d, co
     const tmsize_t made = s.tile ? TIFFReadEncodedTile(tif, s.index, into, tmsize_t(s.bytes))
                                  : TIFFReadEncodedStrip(tif, s.index, into, tmsize_t(s.bytes));
     if (made < 0) return "libtiff cannot decode a strip";
+    TIFFUndoPredictor(tif, d, s.tile, into, made);
     if (made < s.bytes) std::memset(into + made, 0, size_t(s.bytes - made));
     return nullptr;
 }
@@ -271,6 +272,7 @@ private:
     // or tiles placed in its buffer): decoded here as each is asked for, or ahead on threads of
     // their own for a large picture, each thread under a ceiling for its share of the work.
     void setUnits(std::vector<TIFFUnit> units) {
+        TIFFTakeOverPredictor(tif_, d_);
         const qint64 bytes = unitBytesOf(d_);
         if (reopen_ && decodedAhead(d_)) {
             const int threads = TIFFDecodingThreads();

@@ -2,6 +2,7 @@
 
 #include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/TIFFFile.h"
+#include "framework/imaging/TIFFSamples.h"
 
 #include <algorithm>
 #include <chrono>
@@ -76,6 +77,7 @@ void TIFFStripsAhead::decodeEvery(int first) {
     const TIFFFile file(*device, allocation_);
     if (!file.Handle() || file.Failed() || ReadTIFFForm(file.Handle()) != form_)
         return refuse("its directory is not the one it was charged for");
+    TIFFTakeOverPredictor(file.Handle(), form_);
     // Its share of the work, under a ceiling of its own.
     const DecodingCeiling ceiling(work_);
     for (qint64 unit = first; unit < qint64(units_.size()); unit += threads_) {

@@ -80,9 +80,11 @@ TEST(TiffReading, EveryEncodingShowsWhatTheImageLibraryShowsWholeAndReduced) {
         encoding("JPEG grey", 8, PHOTOMETRIC_MINISBLACK, jpeg),
         encoding("JPEG CMYK", 8, PHOTOMETRIC_SEPARATED, jpeg),
         encoding("RGB 8 in planes, tiles of 16 x 16", 8, PHOTOMETRIC_RGB, deflate, horizontal),
-        encoding("RGB 16 in planes", 16, PHOTOMETRIC_RGB, lzw),
+        encoding("RGB 16 in planes, predictor", 16, PHOTOMETRIC_RGB, lzw, horizontal),
         encoding("RGBA 8, associated alpha", 8, PHOTOMETRIC_RGB, deflate),
-        encoding("RGBA 16, unassociated alpha, tiles of 32 x 16", 16, PHOTOMETRIC_RGB, deflate),
+        encoding("RGBA 16, unassociated alpha, tiles of 32 x 16, predictor", 16, PHOTOMETRIC_RGB, deflate,
+                 horizontal),
+        encoding("RGB 16 Deflate, predictor, big-endian", 16, PHOTOMETRIC_RGB, deflate, horizontal),
     };
     for (TiffEncoding& e : cases) {
         const QString name(e.name);
@@ -91,6 +93,7 @@ TEST(TiffReading, EveryEncodingShowsWhatTheImageLibraryShowsWholeAndReduced) {
         if (name.contains("tiles")) e.tile = {16, 16};
         if (name.contains("32 x 16")) e.tile = {32, 16};
         if (name.contains("planes")) e.planar = PLANARCONFIG_SEPARATE;
+        if (name.contains("big-endian")) e.bigEndian = true;
         if (name.contains("unassociated")) e.alpha = EXTRASAMPLE_UNASSALPHA;
         else if (name.contains("associated")) e.alpha = EXTRASAMPLE_ASSOCALPHA;
     }
@@ -157,6 +160,18 @@ TEST(TiffReading, ATiffWantedSmallHoldsABandOfItsRowsNotThePicture) {
     ASSERT_TRUE(picture);
     EXPECT_TRUE(showsQuadrantsUpright(picture->image()));
     EXPECT_LT(peakKilobytes() - before, 60 * 1024) << "kilobytes taken at the peak";
+}
+
+// A large TIFF's strips are decoded ahead on threads of their own, each with libtiff of its own
+// leaving the predictor of 16-bit samples to the reading: what it shows is the picture.
+TEST(TiffReading, ALargeSixteenBitTiffDecodedAheadShowsThePicture) {
+    TempRoot root;
+    const QImage picture = grainyPicture(3000, 2000); // 36 MB of samples of 16 bits
+    const TiffEncoding e = encoding("large", 16, PHOTOMETRIC_RGB, COMPRESSION_LZW, PREDICTOR_HORIZONTAL);
+    const fw::FolderItem file(root.write("large.tif", encodedTiff(picture, e)).toStdString());
+    const fw::PicturePtr reduced = fw::Picture::Open(file, {150, 100});
+    ASSERT_TRUE(reduced);
+    EXPECT_LE(largestChannelDifference(reduced->image(), reducedAsIn16Bits(picture, {150, 100})), 1);
 }
 
 // Strips no sound encoder writes are refused as the directory is read, before any of their

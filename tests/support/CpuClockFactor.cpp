@@ -6,8 +6,9 @@
 // process and the calling thread), getrusage, clock and times. The program asks through
 // SetCpuClockFactor (CpuClockFactor.h), found by name; until then every clock reads true.
 // Each clock goes on from the value it read when the factor changed: none runs backwards.
-// Built without the sanitizers, so that it needs nothing of theirs: ahead of them in the
-// program's libraries, each call it makes on goes through their own interceptors.
+// Built without the sanitizers, so that it needs nothing of theirs: it comes before them in
+// the program's libraries, and what it calls of the C library goes through their
+// interceptors as the program's own calls would.
 #include <atomic>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -113,7 +114,7 @@ ThreadClocks& thread() {
 
 // What a clock of CPU time by id stands for: this process's, the calling thread's, or
 // another's (read true). The kernel's encoding: the process or thread id inverted, shifted
-// by 3, with bit 2 set for a thread.
+// by 3, with bit 2 set for a thread; a process id of 0 is the caller's.
 enum class Whose { Process, Thread, Other };
 Whose whose(clockid_t id) {
     if (id == CLOCK_PROCESS_CPUTIME_ID) return Whose::Process;
@@ -121,7 +122,7 @@ Whose whose(clockid_t id) {
     if (id >= 0) return Whose::Other;
     const pid_t owner = pid_t(~(id >> 3));
     if (id & 4) return owner == pid_t(syscall(SYS_gettid)) ? Whose::Thread : Whose::Other;
-    return owner == getpid() ? Whose::Process : Whose::Other;
+    return owner == 0 || owner == getpid() ? Whose::Process : Whose::Other;
 }
 
 } // namespace
@@ -148,24 +149,19 @@ __attribute__((visibility("default"))) void SetCpuClockFactor(double factor) {
 }
 
 __attribute__((visibility("default"))) int clock_gettime(clockid_t id, timespec* at) {
+    if (changes.load(std::memory_order_acquire) == 0) return realClock(id, at);
+    // The mapping taken before the reading, which then never falls before its base.
+    const Whose owner = whose(id);
+    const Mapping* mapping = owner == Whose::Process ? &process().cpu
+                             : owner == Whose::Thread ? &thread().cpu
+                                                      : nullptr;
     const int result = realClock(id, at);
-    if (result != 0 || !at || changes.load(std::memory_order_acquire) == 0) return result;
-    switch (whose(id)) {
-    case Whose::Process:
-        *at = timespecOf(process().cpu.Of(nsOf(*at)));
-        break;
-    case Whose::Thread:
-        *at = timespecOf(thread().cpu.Of(nsOf(*at)));
-        break;
-    case Whose::Other:
-        break;
-    }
+    if (result == 0 && mapping) *at = timespecOf(mapping->Of(nsOf(*at)));
     return result;
 }
 
 __attribute__((visibility("default"))) int getrusage(int who, rusage* usage) {
-    const int result = realUsage(who, usage);
-    if (result != 0 || changes.load(std::memory_order_acquire) == 0) return result;
+    if (changes.load(std::memory_order_acquire) == 0) return realUsage(who, usage);
     const ProcessClocks& clocks = process();
     const Mapping *user = nullptr, *system = nullptr;
     if (who == RUSAGE_SELF) {
@@ -178,7 +174,8 @@ __attribute__((visibility("default"))) int getrusage(int who, rusage* usage) {
         user = &thread().user;
         system = &thread().system;
     }
-    if (user) {
+    const int result = realUsage(who, usage);
+    if (result == 0 && user) {
         usage->ru_utime = timevalOf(user->Of(nsOf(usage->ru_utime)));
         usage->ru_stime = timevalOf(system->Of(nsOf(usage->ru_stime)));
     }

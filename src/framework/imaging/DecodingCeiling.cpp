@@ -213,10 +213,13 @@ bool DecodingCeiling::Passed() {
     const qint64 before = threadCpuNs();
     const double fresh = measured(1);
     machineRate = fresh;
-    const qint64 spent = threadCpuNs() - before;
-    for (DecodingCeiling* ceiling = current; ceiling; ceiling = ceiling->outer_)
-        ceiling->startNs_ += spent;
+    leaveOut(threadCpuNs() - before);
     return current->passed_ = beyond(fresh);
+}
+
+void DecodingCeiling::leaveOut(qint64 ns) {
+    for (DecodingCeiling* ceiling = current; ceiling; ceiling = ceiling->outer_)
+        ceiling->startNs_ += ns;
 }
 
 // The outermost one's start counts; within it nothing is judged.
@@ -226,10 +229,7 @@ DecodingCeiling::Aside::Aside() {
 
 DecodingCeiling::Aside::~Aside() {
     --asides;
-    if (!current || startNs_ < 0) return;
-    const qint64 spent = threadCpuNs() - startNs_;
-    for (DecodingCeiling* ceiling = current; ceiling; ceiling = ceiling->outer_)
-        ceiling->startNs_ += spent;
+    if (current && startNs_ >= 0) leaveOut(threadCpuNs() - startNs_);
 }
 
 void DecodingCeiling::Charged(qint64 work) {

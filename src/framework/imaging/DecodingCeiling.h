@@ -80,7 +80,10 @@ private:
     static double allowedWork(qint64 work, double share);
     // What it may spend at `nsPerWork`.
     qint64 limitNs(double nsPerWork) const;
+    // Whether a ceiling on this thread is passed at `nsPerWork`.
     static bool beyond(double nsPerWork);
+    // The CPU of `ns` just spent on the thread is not its decodings'.
+    static void leaveOut(qint64 ns);
 
     DecodingCeiling* outer_ = nullptr; // the ceiling it was set within, on this thread
     qint64 startNs_ = 0;               // the thread's CPU time as it began

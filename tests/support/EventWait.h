@@ -11,7 +11,10 @@
 
 // `everyMs`: a condition that can turn true with no event reaching this thread (a flag a
 // work thread sets, a file or a server another process writes) is also looked at that often.
-inline bool waitFor(const std::function<bool()>& condition, int limitMs = 20000, int everyMs = 0) {
+// The limit is only how long a failing test waits: generous, so that a sanitizer build on two
+// busy cores, decoding a large photo, is never failed by the clock.
+constexpr int kWaitLimitMs = 120000;
+inline bool waitFor(const std::function<bool()>& condition, int limitMs = kWaitLimitMs, int everyMs = 0) {
     if (condition()) return true;
     const QDeadlineTimer deadline(limitMs);
     QTimer limit;
@@ -31,6 +34,6 @@ inline bool waitFor(const std::function<bool()>& condition, int limitMs = 20000,
 
 // For what another thread or process changes without telling this one: looked at every
 // 10 ms, soon enough after it holds, seldom enough to cost nothing.
-inline bool waitPolled(const std::function<bool()>& condition, int limitMs = 20000) {
+inline bool waitPolled(const std::function<bool()>& condition, int limitMs = kWaitLimitMs) {
     return waitFor(condition, limitMs, 10);
 }

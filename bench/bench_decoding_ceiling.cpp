@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstring>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -43,17 +44,21 @@ constexpr int kRounds = 3;
 // memory's bandwidth taken as well as the cores, as other decodings would take them.
 class Load {
 public:
+    // Once every thread goes through its memory.
     Load() {
+        std::latch going(std::ptrdiff_t(allowedCores().size()));
         for (size_t i = 0; i < allowedCores().size(); ++i)
-            threads_.emplace_back([this] {
+            threads_.emplace_back([this, &going] {
                 // Through 64 MB again and again.
                 std::vector<quint64> memory(8 << 20, 1);
+                going.count_down();
                 quint64 sum = 0;
                 while (going_.load(std::memory_order_relaxed))
                     for (size_t at = 0; at < memory.size(); at += 8)
                         sum += memory[at]++;
                 std::printf("%s", sum == 0 ? " " : "");
             });
+        going.wait();
     }
     ~Load() {
         going_ = false;
@@ -66,14 +71,12 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// What the last decoding spent and its ceiling at the rate it ended at, in ns, and the
-// blocks of work it was allowed.
-std::atomic<qint64> spent{0}, allowed{0};
+// What the last decoding spent, in ns, and the blocks of work it was allowed.
+std::atomic<qint64> spent{0};
 std::atomic<double> allowedWork{0};
 
 void observed(qint64 spentNs, qint64 limitNs) {
     spent = spentNs;
-    allowed = limitNs;
     allowedWork = double(limitNs) / fw::DecodingCeiling::NanosecondsPerWork();
 }
 

@@ -53,11 +53,12 @@ public:
     static double NanosecondsPerWork();
     // How far beyond its prediction a decoding may go: the CPU its work predicts times
     // kFewTimes, with kSpareWork more for what a decoding costs whatever its size (setting
-    // up the library, making the rendering of a colour profile). A large progressive photo,
-    // whose coefficients do not stay in the processor's caches, takes some 2 to 4 times
-    // the small photo's CPU for its work, the more on a machine whose other cores are busy:
-    // real photos take at most about half of their ceiling, on a loaded machine too
-    // (bench_decoding_ceiling).
+    // up the library, making the rendering of a colour profile). A large progressive photo
+    // takes more of a core for its work than the photo the machine is measured on, the more
+    // on a machine whose other cores are busy: real photos took up to about half of their
+    // ceiling on one machine, a quarter on another (bench_decoding_ceiling, the rate taken
+    // idle and the photos decoded beside a thread a core going through memory), and one
+    // that passes it has the machine measured again before it is refused.
     static constexpr qint64 kFewTimes = 8;
     static constexpr qint64 kSpareWork = 2'000'000;
 

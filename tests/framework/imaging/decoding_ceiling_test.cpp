@@ -26,6 +26,12 @@ qint64 workUntilPassed(qint64 start, qint64 most) {
     return threadCpuNs() - start;
 }
 
+// The spare work's CPU at the rate ceilings are judged at now: once a ceiling is passed,
+// the rate the machine was last measured at.
+double spareNow() {
+    return fw::DecodingCeiling::NanosecondsPerWork() * fw::DecodingCeiling::kSpareWork;
+}
+
 struct ChargedNothing {
     ChargedNothing() { fw::DecodingCeiling::SetChargedShareForTests(0); }
     ~ChargedNothing() { fw::DecodingCeiling::SetChargedShareForTests(1); }
@@ -45,7 +51,7 @@ TEST(DecodingCeiling, IsPassedOnceItsThreadHasSpentWhatItsChargeAllows) {
         EXPECT_FALSE(std::async(std::launch::async, [] { return fw::DecodingCeiling::Passed(); }).get());
         const qint64 spent = workUntilPassed(start, qint64(100 * spare));
         EXPECT_TRUE(fw::DecodingCeiling::Passed());
-        EXPECT_GE(spent, qint64(spare)) << "passed before its spare work was spent";
+        EXPECT_GE(spent, qint64(spareNow())) << "passed before its spare work was spent";
         {
             // A ceiling set within a passed one is passed too.
             const fw::DecodingCeiling within(1'000'000'000);
@@ -76,7 +82,7 @@ TEST(DecodingCeiling, LeavesOutWhatIsDoneAside) {
     EXPECT_FALSE(fw::DecodingCeiling::Passed());
     const qint64 spent = workUntilPassed(threadCpuNs(), qint64(100 * spare));
     EXPECT_TRUE(fw::DecodingCeiling::Passed());
-    EXPECT_LT(spent, qint64(1.5 * spare));
+    EXPECT_LT(spent, qint64(1.5 * spareNow()));
 }
 
 namespace {
@@ -120,16 +126,16 @@ TEST(DecodingCeiling, IsJudgedAtTheRateTheMachineIsMeasuredAtAgainBeforeItIsPass
 // A machine faster than when it was measured: a decoding found beyond its loose ceiling is
 // stopped at once, and the rate found tightens the ceilings that follow.
 TEST(DecodingCeiling, ATighterRateMeasuredAgainIsKept) {
-    const MeasuredAt slower(0.5);
-    const double spare = slower.own * fw::DecodingCeiling::kSpareWork;
+    const MeasuredAt slower(1.0 / 3);
     const ChargedNothing nothing;
     {
         const fw::DecodingCeiling ceiling(1'000'000'000);
-        workUntilPassed(threadCpuNs(), qint64(100 * spare));
+        workUntilPassed(threadCpuNs(), qint64(100 * spareNow()));
         EXPECT_TRUE(fw::DecodingCeiling::Passed());
     }
-    EXPECT_LT(fw::DecodingCeiling::NanosecondsPerWork(), 1.5 * slower.own);
+    EXPECT_LT(fw::DecodingCeiling::NanosecondsPerWork(), 2 * slower.own);
     const qint64 start = threadCpuNs();
     const fw::DecodingCeiling ceiling(1'000'000'000);
-    EXPECT_LT(workUntilPassed(start, qint64(100 * spare)), qint64(1.5 * spare));
+    const qint64 spent = workUntilPassed(start, qint64(100 * spareNow()));
+    EXPECT_LT(spent, qint64(1.5 * spareNow()));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <future>
 #include <vector>
@@ -30,6 +31,15 @@ qint64 workUntilPassed(qint64 start, qint64 most) {
 // the rate the machine was last measured at.
 double spareNow() {
     return fw::DecodingCeiling::NanosecondsPerWork() * fw::DecodingCeiling::kSpareWork;
+}
+
+// The most a decoding spends before it is stopped, given the spare work's CPU at the rate
+// taken before it began: its ceiling at that rate or, when the machine measured again as it
+// passed it was found slower, at the rate found; and that measuring's own CPU besides. A
+// machine found faster stops it at the first (a busy machine's rate varies from one
+// measuring to the next).
+qint64 mostSpent(double spareBefore) {
+    return qint64(1.5 * std::max(spareBefore, spareNow()));
 }
 
 struct ChargedNothing {
@@ -80,9 +90,10 @@ TEST(DecodingCeiling, LeavesOutWhatIsDoneAside) {
         EXPECT_FALSE(fw::DecodingCeiling::Passed());
     }
     EXPECT_FALSE(fw::DecodingCeiling::Passed());
+    const double before = spareNow();
     const qint64 spent = workUntilPassed(threadCpuNs(), qint64(100 * spare));
     EXPECT_TRUE(fw::DecodingCeiling::Passed());
-    EXPECT_LT(spent, qint64(1.5 * spareNow()));
+    EXPECT_LT(spent, mostSpent(before));
 }
 
 namespace {
@@ -134,8 +145,10 @@ TEST(DecodingCeiling, ATighterRateMeasuredAgainIsKept) {
         EXPECT_TRUE(fw::DecodingCeiling::Passed());
     }
     EXPECT_LT(fw::DecodingCeiling::NanosecondsPerWork(), 2 * slower.own);
+    const double before = spareNow();
     const qint64 start = threadCpuNs();
     const fw::DecodingCeiling ceiling(1'000'000'000);
     const qint64 spent = workUntilPassed(start, qint64(100 * spareNow()));
-    EXPECT_LT(spent, qint64(1.5 * spareNow()));
+    // Well within the loose ceiling, three times the spare at this machine's own rate.
+    EXPECT_LT(spent, mostSpent(before));
 }

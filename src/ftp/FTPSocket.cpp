@@ -55,7 +55,7 @@ void FTPSocket::ClearProperties() {
     myTimer.Stop();
     myReader.Reset();
     myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = mySyncing =
-        myPreliminary = myTidying = false;
+        myNoopSent = myPreliminary = myTidying = false;
     mySize = 0;
     myPending = myDrain = myNotUnderstood = 0;
     myType.clear();
@@ -306,7 +306,8 @@ void FTPSocket::ResetTimer() {
 
 void FTPSocket::TimesUp() {
     if (mySyncing) {
-        // The server never answered the NOOP: nothing more is owed that could be told apart.
+        // The server never answered the ABOR or the NOOP: nothing more is owed that could be
+        // told apart.
         EndSync();
         return;
     }

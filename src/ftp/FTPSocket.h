@@ -126,8 +126,8 @@ private:
     void ForgetTransfer();
     void DropDataConnection();
     void AbortCompleted();
-    // Sends ABOR and NOOP after a running transfer was cut, and drops every reply up to
-    // the NOOP's answer.
+    // Sends ABOR after a running transfer was cut, then a NOOP once the ABOR has had a first
+    // answer, and drops every reply up to the NOOP's.
     void StartSync();
     // One final reply during the sync: the NOOP's answer ends it.
     void AnsweredSync(int code);
@@ -172,8 +172,10 @@ private:
     int myPending = 0;
     int myDrain = 0;
     // After a running transfer was cut (an abort, a failure here): replies are dropped up to
-    // the answer to the NOOP sent after the ABOR; "not understood" replies so far.
+    // the answer to the NOOP sent after the ABOR's first answer; whether it went, and the
+    // "not understood" replies so far.
     bool mySyncing = false;
+    bool myNoopSent = false;
     int myNotUnderstood = 0;
     // The server has answered the transfer command under way with 125 or 150.
     bool myPreliminary = false;

@@ -181,20 +181,29 @@ void FTPSocket::Abort() {
 // server before anything that follows it: a server that reads commands while it moves data
 // closes it and answers 426 (or nothing, when no byte had moved) and then the ABOR; one that
 // does not has ended the transfer at the close, and answered for it, before it reads the
-// ABOR. Their answers vary (426 then 226, 226 then 225, 426 then 451, a second 150 and no
-// final reply at all), but each comes before the answer to the NOOP sent after the ABOR: every
-// reply up to that one is dropped, and the session is in step.
+// ABOR. Their answers vary (426 then 226, 226 then 225, 426 then 451), but each comes before
+// the answer to a NOOP sent once the first of them has come: every reply up to that one is
+// dropped, and the session is in step. The NOOP waits for that first answer because a server
+// that watches the control connection for an ABOR while it moves data reads whatever came
+// with the ABOR and drops it there: a NOOP written with it is never answered.
 void FTPSocket::StartSync() {
     mySyncing = true;
+    myNoopSent = false;
     myNotUnderstood = 0;
     Send(std::make_shared<FTPCommand>(QStringLiteral("ABOR"), true), false);
-    Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
 }
 
 // No server answers a transfer or an ABOR with 200. A server that understands neither ABOR
 // nor NOOP says so twice.
 void FTPSocket::AnsweredSync(int code) {
-    if (code == 200 || ((code == 500 || code == 502) && ++myNotUnderstood == 2)) EndSync();
+    const bool notUnderstood = (code == 500 || code == 502) && ++myNotUnderstood == 2;
+    if (!myNoopSent) {
+        // The server has taken the ABOR in, or was done with the transfer before it.
+        myNoopSent = true;
+        Send(std::make_shared<FTPCommand>(QStringLiteral("NOOP"), true), false);
+        return;
+    }
+    if (code == 200 || notUnderstood) EndSync();
 }
 
 void FTPSocket::EndSync() {

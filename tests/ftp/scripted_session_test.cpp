@@ -268,18 +268,22 @@ TEST_F(Scripted, AnAbortDropsTheReplyStillOwedSoTheNextOperationGetsItsOwn) {
 
 // A download is cut by the client when the user aborts it or when the local disk refuses its
 // data. Some servers answer the cut with one more preliminary line and never a final reply;
-// some answer the command that follows before their final reply.
+// some answer the command that follows before their final reply; some watch the control
+// connection for an ABOR as data moves and drop whatever came with it.
 TEST_F(Scripted, ACutDownloadLeavesTheSessionInStepWhateverTheServerAnswersToTheCut) {
     struct Case {
         const char* server;
         const char* cut;
         bool late = false;
+        const char* swallowing = nullptr; // its answer to the ABOR, after the cut's
     };
     const Case cases[] = {
         {"second preliminary line", R"(150 Transfer aborted\r\n)"},
         {"final reply", R"(426 Connection closed; transfer aborted\r\n)"},
         {"two final replies", R"(426 Transfer aborted\r\n226 Abort successful\r\n)"},
         {"final reply after the next command's", R"(426 Transfer aborted\r\n)", true},
+        {"ABOR watched for, what came with it dropped", R"(426 Transfer aborted\r\n)", false,
+         R"(451 Aborted\r\n)"},
     };
     // The next operation starts as the cut one ends, as the FTP window's listing does: it reads
     // the replies left in the buffer.
@@ -304,7 +308,9 @@ TEST_F(Scripted, ACutDownloadLeavesTheSessionInStepWhateverTheServerAnswersToThe
             serve(QByteArray(R"({"replies": {"REST": "350 Restarting\r\n",
                 "RETR": {"pre": "150-Accepted data connection\r\n150 20 MB to go\r\n",
                          "size": 20000000, "final": "226 Done\r\n", "late": )") +
-                  (c.late ? "1" : "0") + R"(, "cut": ")" + c.cut + "\"}}}");
+                  (c.late ? "1" : "0") + R"(, "cut": ")" + c.cut + "\"" +
+                  (c.swallowing ? QByteArray(R"(, "swallow": true, "abor": ")") + c.swallowing + "\"" : "") +
+                  "}}}");
             login();
             // The time-out is far longer than the test waits: only the server's answers can end the cut.
             socket.SetTimeout(600);

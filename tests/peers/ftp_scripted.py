@@ -22,7 +22,11 @@ A REPLY is a text written as it stands, or an object:
                             before all data has gone; late: n, once the data connection
                             has ended the next n commands are answered before final or
                             cut, as a server that reads commands while it still reads or
-                            sends data does)
+                            sends data does; swallow: true, the control connection is
+                            read as data moves, as a server that watches it for an ABOR
+                            does: once an ABOR came, what came with it or within 0.2 s is
+                            dropped unanswered, the data connection is closed, and cut
+                            then abor are written)
   {"then_close": true}      (with "text") closes the control connection after writing
 Verbs without a reply get sensible defaults. Every received line goes to the log.
 Prints "READY <port>" once it listens.
@@ -104,17 +108,41 @@ class Session:
             await self.write(reply.get("final", ""))
             await asyncio.sleep(0.2)
         payload = reply.get("data", "").encode("latin-1") + bytes(reply.get("size", 0))
+        watch = asyncio.ensure_future(self.swallow_abor()) if reply.get("swallow") else None
         try:
             for start in range(0, max(len(payload), 1), 65536):
                 data.write(payload[start:start + 65536])
                 await data.drain()
         except ConnectionError:
+            if watch:
+                await watch
+                await self.write(reply.get("cut", "") + reply.get("abor", ""))
+                return
             await self.answer_late(reply, reply.get("cut", ""))
             return
         data.close()
         if not reply.get("final_first"):
             await asyncio.sleep(0.2)
             await self.write(reply.get("final", ""))
+
+    async def swallow_abor(self):
+        seen = b""
+        while b"ABOR" not in seen:
+            chunk = await self.reader.read(4096)
+            if not chunk:
+                return
+            seen += chunk
+        await asyncio.sleep(0.2)
+        try:
+            while True:
+                chunk = await asyncio.wait_for(self.reader.read(4096), 0.05)
+                if not chunk:
+                    break
+                seen += chunk
+        except asyncio.TimeoutError:
+            pass
+        for line in seen.decode("latin-1").splitlines():
+            self.log.write(line + "\n")
 
     async def answer_late(self, reply, text):
         for _ in range(reply.get("late", 0)):

@@ -39,11 +39,15 @@ struct Failure {
     std::longjmp(reinterpret_cast<Failure*>(info->err)->back, 1);
 }
 
-// The small photo: 768 x 512 of smooth light and colour with a camera's grain, coded as a
-// camera's photo made progressive is (4:2:0, quality 92, libjpeg's scans), as the photos
-// whose charge the ceiling follows. Empty when the library fails.
+// The photo the machine is measured on: 1024 x 768 of smooth light and colour with a
+// camera's grain, coded as a camera's photo made progressive is (4:2:0, quality 92,
+// libjpeg's scans), as the photos whose charge the ceiling follows. Large enough that what
+// a decoding costs whatever its size (the library's set-up and its allocations, which a
+// sanitizer's allocator makes dear) weighs little beside its blocks, and that its
+// coefficients (2.4 MB) leave a core's own caches as a photo's do; small enough that a
+// decoding of it takes a few milliseconds. Empty when the library fails.
 std::vector<uchar> photo() {
-    constexpr int kWidth = 768, kHeight = 512;
+    constexpr int kWidth = 1024, kHeight = 768;
     std::vector<uchar> pixels(size_t(kWidth) * kHeight * 3);
     quint32 seed = 24;
     for (int y = 0; y < kHeight; ++y)
@@ -119,60 +123,103 @@ qint64 decodingNs(const std::vector<uchar>& coded) {
     return threadCpuNs() - start;
 }
 
-// The fastest of a few decodings, which the least else disturbed, over the photo's charge.
-double measured() {
+// The photo, made once for the process, and what its decoding is charged.
+struct MeasuringPhoto {
+    std::vector<uchar> coded;
+    qint64 work = 0;
+};
+
+const MeasuringPhoto& measuringPhoto() {
+    static const MeasuringPhoto made = [] {
+        MeasuringPhoto s{photo(), 0};
+        QByteArray bytes(reinterpret_cast<const char*>(s.coded.data()), qsizetype(s.coded.size()));
+        QBuffer device(&bytes);
+        if (!s.coded.empty() && device.open(QIODevice::ReadOnly)) s.work = ReadJPEGHeader(device).work;
+        return s;
+    }();
+    return made;
+}
+
+// The fastest of `decodings` of the photo on this thread, which the least else disturbed,
+// over its charge.
+double measured(int decodings) {
     // Should the library fail on its own photo, a block is taken as a slow machine's.
     constexpr double kSlowMachine = 1000;
-    const std::vector<uchar> coded = photo();
-    QByteArray bytes(reinterpret_cast<const char*>(coded.data()), qsizetype(coded.size()));
-    QBuffer device(&bytes);
-    if (coded.empty() || !device.open(QIODevice::ReadOnly)) return kSlowMachine;
-    const qint64 work = ReadJPEGHeader(device).work;
+    const MeasuringPhoto& photo = measuringPhoto();
+    if (photo.work <= 0) return kSlowMachine;
     qint64 fastest = -1;
-    for (int i = 0; i < 5; ++i) {
-        const qint64 ns = decodingNs(coded);
+    for (int i = 0; i < decodings; ++i) {
+        const qint64 ns = decodingNs(photo.coded);
         if (ns > 0 && (fastest < 0 || ns < fastest)) fastest = ns;
     }
-    return work > 0 && fastest > 0 ? double(fastest) / double(work) : kSlowMachine;
+    return fastest > 0 ? double(fastest) / double(photo.work) : kSlowMachine;
 }
+
+// The machine's rate as last measured, by whichever thread measured it.
+std::atomic<double> machineRate{0};
 
 } // namespace
 
 double DecodingCeiling::NanosecondsPerWork() {
-    static const double rate = measured();
-    return rate;
+    // Measured first on the first ceiling, the best of a few decodings; measured again
+    // only where a decoding would be refused (Passed).
+    static const bool first = (machineRate = measured(3), true);
+    (void)first;
+    return machineRate.load(std::memory_order_relaxed);
 }
 
-namespace {
-
-// What `work` more allows a decoding to spend, given `share` of it.
-double allowedNs(qint64 work, double share) {
-    return double(DecodingCeiling::kFewTimes) * double(std::max<qint64>(work, 0)) * share *
-           DecodingCeiling::NanosecondsPerWork();
+void DecodingCeiling::SetNanosecondsPerWorkForTests(double ns) {
+    NanosecondsPerWork();
+    machineRate = ns;
 }
 
-} // namespace
-
-DecodingCeiling::DecodingCeiling(qint64 work) : outer_(current), share_(chargedShare) {
-    const double allowed = allowedNs(work, share_) + double(kSpareWork) * NanosecondsPerWork();
-    limitNs_ = qint64(std::min(allowed, 1e18));
-    startNs_ = threadCpuNs(); // after the measuring, which the first ceiling waits for
+DecodingCeiling::DecodingCeiling(qint64 work)
+    : outer_(current), allowedWork_(allowedWork(work, chargedShare) + double(kSpareWork)),
+      share_(chargedShare) {
+    NanosecondsPerWork(); // the first measuring, left out of the decoding's CPU
+    startNs_ = threadCpuNs();
     current = this;
 }
 
 DecodingCeiling::~DecodingCeiling() {
     current = outer_;
-    if (const Observer observed = observer) observed(threadCpuNs() - startNs_, limitNs_);
+    if (const Observer observed = observer) observed(threadCpuNs() - startNs_, limitNs(NanosecondsPerWork()));
+}
+
+double DecodingCeiling::allowedWork(qint64 work, double share) {
+    return double(kFewTimes) * double(std::max<qint64>(work, 0)) * share;
+}
+
+qint64 DecodingCeiling::limitNs(double nsPerWork) const {
+    return qint64(std::min(allowedWork_ * nsPerWork, 1e18));
+}
+
+// Whether a ceiling on this thread, or one it was set within, is passed at `nsPerWork`.
+bool DecodingCeiling::beyond(double nsPerWork) {
+    const qint64 now = threadCpuNs();
+    for (DecodingCeiling* ceiling = current; ceiling; ceiling = ceiling->outer_)
+        if (ceiling->passed_ || now - ceiling->startNs_ > ceiling->limitNs(nsPerWork)) return true;
+    return false;
 }
 
 bool DecodingCeiling::Passed() {
     if (!current) return false;
-    if (asides > 0) return current->passed_;
-    const qint64 now = threadCpuNs();
-    // A ceiling set within another is under both.
+    if (asides > 0 || current->passed_) return current->passed_;
+    if (!beyond(NanosecondsPerWork())) return false;
+    // The machine may have slowed since it was measured (a laptop leaving its turbo or
+    // meeting its thermal limit, a sibling hyper-thread taken by other work): before the
+    // file is refused, the machine is measured again here, that measuring left out of the
+    // decoding's CPU, and the decoding judged at the rate found, which the next ones keep.
+    const qint64 before = threadCpuNs();
+    const double fresh = measured(1);
+    machineRate = fresh;
+    leaveOut(threadCpuNs() - before);
+    return current->passed_ = beyond(fresh);
+}
+
+void DecodingCeiling::leaveOut(qint64 ns) {
     for (DecodingCeiling* ceiling = current; ceiling; ceiling = ceiling->outer_)
-        if (ceiling->passed_ || now - ceiling->startNs_ > ceiling->limitNs_) return current->passed_ = true;
-    return false;
+        ceiling->startNs_ += ns;
 }
 
 // The outermost one's start counts; within it nothing is judged.
@@ -182,16 +229,11 @@ DecodingCeiling::Aside::Aside() {
 
 DecodingCeiling::Aside::~Aside() {
     --asides;
-    if (!current || startNs_ < 0) return;
-    const qint64 spent = threadCpuNs() - startNs_;
-    for (DecodingCeiling* ceiling = current; ceiling; ceiling = ceiling->outer_)
-        ceiling->startNs_ += spent;
+    if (current && startNs_ >= 0) leaveOut(threadCpuNs() - startNs_);
 }
 
 void DecodingCeiling::Charged(qint64 work) {
-    if (current)
-        current->limitNs_ =
-            qint64(std::min(double(current->limitNs_) + allowedNs(work, current->share_), 1e18));
+    if (current) current->allowedWork_ += allowedWork(work, current->share_);
 }
 
 void DecodingCeiling::SetChargedShareForTests(double share) {

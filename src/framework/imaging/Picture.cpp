@@ -356,28 +356,38 @@ constexpr qint64 kPNGSkippedBytesPerWork = 16;
 constexpr qint64 kGIFPixelsPerWork = 2;
 constexpr qint64 kGIFBytesPerWork = 2;
 
+// The largest photos cameras and editors write.
+constexpr qint64 kLargestPhotoPixels = 150'000'000;
+
 // The most work a decoding of each format is charged for its ceiling, whatever its file
 // holds (its length, its rows, its data blocks): what the dearest real photo of that format
 // within the bounds is charged, so that no file of any format holds a core longer than the
-// ceiling lets that photo. As bench_decoding_ceiling and bench_png_gif_work print the
-// charges: the real photo of 100 megapixels, progressive, decoded whole (45.7 million
-// blocks); the largest real PNG, a photo of 24 megapixels of 16-bit RGBA (165.1 million: its
-// rows' worth of data deflated at worst); the largest real GIF, that photo in 256 colours
-// (60.0 million); a BMP of 24 bits of the photo of 100 megapixels, its pixels and its bytes
-// (100 million); a TIFF or a PICT, the bound of its work as the ceiling counts it (a TIFF's
-// read by libtiff as its rows come: the dearest real TIFFs, of 150 megapixels of 16-bit RGB,
-// are charged some 71 million blocks in LZW, 213 million as the ceiling counts them). By
-// PictureFormat.
+// ceiling lets that photo. A JPEG: its scans at the bound (with the pixels of the road that
+// reduces them in 16 bits), made into a photo of 150 megapixels (a CMYK one's inks rendered
+// through its profile), its file at quality 100 as large as its samples, and the rows of a
+// picture of JPEG's largest height in ten scans: 108 million blocks, 221 million with inks
+// (the real photo of 100 megapixels, progressive, decoded whole, is charged 45.7 million, as
+// bench_decoding_ceiling prints it). As bench_png_gif_work prints the charges: the largest
+// real PNG, a photo of 24 megapixels of 16-bit RGBA (165.1 million: its rows' worth of data
+// deflated at worst); the largest real GIF, that photo in 256 colours (60.0 million). A BMP of
+// 32 bits of 150 megapixels, its pixels and its bytes. A TIFF or a PICT, the bound of its
+// work as the ceiling counts it (a TIFF's read by libtiff as its rows come: the dearest real
+// TIFFs, of 150 megapixels of 16-bit RGB, are charged some 71 million blocks in LZW, 213
+// million as the ceiling counts them). By PictureFormat.
+constexpr qint64 jpegMostWork(bool inks) {
+    return kMaxJPEGWork + kLargestPhotoPixels / (inks ? kJPEGInkPixelsPerWork : kJPEGPixelsPerWork) +
+           kLargestPhotoPixels * 3 / kJPEGBytesPerWork + (65535 + 65535 / 8 * 10) * kJPEGRowWork;
+}
 constexpr qint64 kTIFFMostWork = kMaxTIFFWork * kCeilingBlocksPerPhotoBlock;
 constexpr qint64 kPICTMostWork = kMaxJPEGWork * kCeilingBlocksPerPhotoBlock;
 constexpr qint64 kMostWork[] = {
-    0,             // None
-    46'000'000,    // JPEG
-    166'000'000,   // PNG
-    61'000'000,    // GIF
-    100'000'000,   // BMP
-    kTIFFMostWork, // TIFF
-    kPICTMostWork, // PICT
+    0,                                     // None
+    jpegMostWork(false),                   // JPEG
+    166'000'000,                           // PNG
+    61'000'000,                            // GIF
+    kLargestPhotoPixels * (1 + 4) / 4,     // BMP
+    kTIFFMostWork,                         // TIFF
+    kPICTMostWork,                         // PICT
 };
 static_assert(std::size(kMostWork) == size_t(PictureFormat::PICT) + 1);
 
@@ -432,7 +442,10 @@ qint64 uncappedWork(const Picture::Probe& probe, const QSize& target, bool inSRG
 }
 
 qint64 decodingWork(const Picture::Probe& probe, const QSize& target, bool inSRGB) {
-    return std::min(uncappedWork(probe, target, inSRGB), kMostWork[size_t(probe.format)]);
+    const qint64 most = probe.format == PictureFormat::JPEG && probe.jpeg.components == 4
+                            ? jpegMostWork(true)
+                            : kMostWork[size_t(probe.format)];
+    return std::min(uncappedWork(probe, target, inSRGB), most);
 }
 
 // A TIFF's first directory as libtiff reads it, its strips walked and its JPEG streams charged:

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,21 @@ qint64 workUntilPassed(qint64 start, qint64 most) {
         for (int i = 0; i < 10000; ++i)
             sum = sum + quint64(i);
     return threadCpuNs() - start;
+}
+
+// The spare work's CPU at the rate ceilings are judged at now: once a ceiling is passed,
+// the rate the machine was last measured at.
+double spareNow() {
+    return fw::DecodingCeiling::NanosecondsPerWork() * fw::DecodingCeiling::kSpareWork;
+}
+
+// The most a decoding spends before it is stopped, given the spare work's CPU at the rate
+// taken before it began: its ceiling at that rate or, when the machine measured again as it
+// passed it was found slower, at the rate found; and that measuring's own CPU besides. A
+// machine found faster stops it at the first (a busy machine's rate varies from one
+// measuring to the next).
+qint64 mostSpent(double spareBefore) {
+    return qint64(1.5 * std::max(spareBefore, spareNow()));
 }
 
 struct ChargedNothing {
@@ -44,7 +61,7 @@ TEST(DecodingCeiling, IsPassedOnceItsThreadHasSpentWhatItsChargeAllows) {
         EXPECT_FALSE(std::async(std::launch::async, [] { return fw::DecodingCeiling::Passed(); }).get());
         const qint64 spent = workUntilPassed(start, qint64(100 * spare));
         EXPECT_TRUE(fw::DecodingCeiling::Passed());
-        EXPECT_GE(spent, qint64(spare)) << "passed before its spare work was spent";
+        EXPECT_GE(spent, qint64(spareNow())) << "passed before its spare work was spent";
         {
             // A ceiling set within a passed one is passed too.
             const fw::DecodingCeiling within(1'000'000'000);
@@ -73,7 +90,65 @@ TEST(DecodingCeiling, LeavesOutWhatIsDoneAside) {
         EXPECT_FALSE(fw::DecodingCeiling::Passed());
     }
     EXPECT_FALSE(fw::DecodingCeiling::Passed());
+    const double before = spareNow();
     const qint64 spent = workUntilPassed(threadCpuNs(), qint64(100 * spare));
     EXPECT_TRUE(fw::DecodingCeiling::Passed());
-    EXPECT_LT(spent, qint64(1.5 * spare));
+    EXPECT_LT(spent, mostSpent(before));
+}
+
+namespace {
+
+// The machine's rate taken as though it had been measured `times` as fast as it is now
+// (a machine since slowed where below 1), and this machine's own again afterwards.
+struct MeasuredAt {
+    explicit MeasuredAt(double times) : own(fw::DecodingCeiling::NanosecondsPerWork()) {
+        fw::DecodingCeiling::SetNanosecondsPerWorkForTests(own / times);
+    }
+    ~MeasuredAt() { fw::DecodingCeiling::SetNanosecondsPerWorkForTests(own); }
+    const double own;
+};
+
+} // namespace
+
+// A machine eight times slower than when it was measured: decodings beyond their ceiling at
+// the old rate, on several threads at once, each measure the machine again and go on to
+// their ceiling at its rate now, where they are stopped; the rate found is kept.
+TEST(DecodingCeiling, IsJudgedAtTheRateTheMachineIsMeasuredAtAgainBeforeItIsPassed) {
+    const MeasuredAt faster(8);
+    const double spare = faster.own * fw::DecodingCeiling::kSpareWork;
+    const ChargedNothing nothing;
+    std::vector<std::future<qint64>> decodings;
+    for (int i = 0; i < 3; ++i)
+        decodings.push_back(std::async(std::launch::async, [spare] {
+            const qint64 start = threadCpuNs();
+            const fw::DecodingCeiling ceiling(1'000'000'000);
+            const qint64 spent = workUntilPassed(start, qint64(100 * spare));
+            return fw::DecodingCeiling::Passed() ? spent : -1;
+        }));
+    for (std::future<qint64>& decoding : decodings) {
+        const qint64 spent = decoding.get();
+        EXPECT_GT(spent, 0) << "never passed";
+        // Not at an eighth of its spare, which the old rate allows.
+        EXPECT_GE(spent, qint64(spare / 2));
+    }
+    EXPECT_GT(fw::DecodingCeiling::NanosecondsPerWork(), faster.own / 2);
+}
+
+// A machine faster than when it was measured: a decoding found beyond its loose ceiling is
+// stopped at once, and the rate found tightens the ceilings that follow.
+TEST(DecodingCeiling, ATighterRateMeasuredAgainIsKept) {
+    const MeasuredAt slower(1.0 / 3);
+    const ChargedNothing nothing;
+    {
+        const fw::DecodingCeiling ceiling(1'000'000'000);
+        workUntilPassed(threadCpuNs(), qint64(100 * spareNow()));
+        EXPECT_TRUE(fw::DecodingCeiling::Passed());
+    }
+    EXPECT_LT(fw::DecodingCeiling::NanosecondsPerWork(), 2 * slower.own);
+    const double before = spareNow();
+    const qint64 start = threadCpuNs();
+    const fw::DecodingCeiling ceiling(1'000'000'000);
+    const qint64 spent = workUntilPassed(start, qint64(100 * spareNow()));
+    // Well within the loose ceiling, three times the spare at this machine's own rate.
+    EXPECT_LT(spent, mostSpent(before));
 }

@@ -211,7 +211,9 @@ bool DecodingCeiling::Passed() {
     // file is refused, the machine is measured again here, that measuring left out of the
     // decoding's CPU, and the decoding judged at the rate found, which the next ones keep.
     const qint64 before = threadCpuNs();
-    const double fresh = measured(1);
+    // The fastest of three, as at first: one decoding disturbed by other work would loosen
+    // every ceiling that follows.
+    const double fresh = measured(3);
     machineRate = fresh;
     leaveOut(threadCpuNs() - before);
     return current->passed_ = beyond(fresh);

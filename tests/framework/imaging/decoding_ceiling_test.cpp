@@ -35,12 +35,23 @@ double spareNow() {
 
 // The most a decoding spends before it is stopped, given the spare work's CPU at the rate
 // taken before it began: its ceiling at that rate or, when the machine measured again as it
-// passed it was found slower, at the rate found; and that measuring's own CPU besides. A
-// machine found faster stops it at the first (a busy machine's rate varies from one
-// measuring to the next).
+// passed it was found slower, at the rate found; twice that, for a busy machine's rate varies
+// from one measuring to the next (a ceiling three times as loose is still told apart).
 qint64 mostSpent(double spareBefore) {
-    return qint64(1.5 * std::max(spareBefore, spareNow()));
+    return qint64(2 * std::max(spareBefore, spareNow()));
 }
+
+// What the last ceiling to go counted its decoding as having spent: its thread's CPU but
+// what was done aside and the machine's measuring again.
+qint64 lastCounted = -1;
+
+struct Counting {
+    Counting() {
+        lastCounted = -1;
+        fw::DecodingCeiling::SetObserver([](qint64 spentNs, qint64) { lastCounted = spentNs; });
+    }
+    ~Counting() { fw::DecodingCeiling::SetObserver(nullptr); }
+};
 
 struct ChargedNothing {
     ChargedNothing() { fw::DecodingCeiling::SetChargedShareForTests(0); }
@@ -82,18 +93,22 @@ TEST(DecodingCeiling, IsPassedOnceItsThreadHasSpentWhatItsChargeAllows) {
 TEST(DecodingCeiling, LeavesOutWhatIsDoneAside) {
     const double spare = fw::DecodingCeiling::NanosecondsPerWork() * fw::DecodingCeiling::kSpareWork;
     const ChargedNothing nothing;
-    const fw::DecodingCeiling ceiling(1'000'000'000);
-    {
-        const fw::DecodingCeiling::Aside aside;
-        const fw::DecodingCeiling::Aside within;
-        workUntilPassed(threadCpuNs(), qint64(2 * spare));
-        EXPECT_FALSE(fw::DecodingCeiling::Passed());
-    }
-    EXPECT_FALSE(fw::DecodingCeiling::Passed());
+    const Counting counting;
     const double before = spareNow();
-    const qint64 spent = workUntilPassed(threadCpuNs(), qint64(100 * spare));
-    EXPECT_TRUE(fw::DecodingCeiling::Passed());
-    EXPECT_LT(spent, mostSpent(before));
+    {
+        const fw::DecodingCeiling ceiling(1'000'000'000);
+        {
+            const fw::DecodingCeiling::Aside aside;
+            const fw::DecodingCeiling::Aside within;
+            workUntilPassed(threadCpuNs(), qint64(2 * spare));
+            EXPECT_FALSE(fw::DecodingCeiling::Passed());
+        }
+        EXPECT_FALSE(fw::DecodingCeiling::Passed());
+        workUntilPassed(threadCpuNs(), qint64(100 * spare));
+        EXPECT_TRUE(fw::DecodingCeiling::Passed());
+    }
+    EXPECT_GT(lastCounted, 0);
+    EXPECT_LT(lastCounted, mostSpent(before));
 }
 
 namespace {
@@ -146,9 +161,13 @@ TEST(DecodingCeiling, ATighterRateMeasuredAgainIsKept) {
     }
     EXPECT_LT(fw::DecodingCeiling::NanosecondsPerWork(), 2 * slower.own);
     const double before = spareNow();
-    const qint64 start = threadCpuNs();
-    const fw::DecodingCeiling ceiling(1'000'000'000);
-    const qint64 spent = workUntilPassed(start, qint64(100 * spareNow()));
+    const Counting counting;
+    {
+        const fw::DecodingCeiling ceiling(1'000'000'000);
+        workUntilPassed(threadCpuNs(), qint64(100 * spareNow()));
+        EXPECT_TRUE(fw::DecodingCeiling::Passed());
+    }
     // Well within the loose ceiling, three times the spare at this machine's own rate.
-    EXPECT_LT(spent, mostSpent(before));
+    EXPECT_GT(lastCounted, 0);
+    EXPECT_LT(lastCounted, mostSpent(before));
 }

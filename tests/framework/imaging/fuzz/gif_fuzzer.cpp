@@ -4,6 +4,8 @@
 // and format. What the reader says goes nowhere.
 #include "framework/imaging/GIFReader.h"
 
+#include "FuzzedBytes.h"
+
 #include <QBuffer>
 #include <cstddef>
 #include <cstdint>
@@ -13,16 +15,11 @@ namespace {
 
 constexpr qint64 kDecodedBytes = 16 << 20;
 
-void unsaid(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const QtMessageHandler quiet = qInstallMessageHandler(unsaid);
-    (void)quiet;
     QBuffer device;
-    device.setData(reinterpret_cast<const char*>(data), qsizetype(size));
-    device.open(QIODevice::ReadOnly);
+    openFuzzedBytes(device, data, size);
     const fw::GIFHeader header = fw::ReadGIFHeader(device);
     if (!device.seek(0) || fw::ReadGIFHeader(device) != header) std::abort();
     if (header.size.isEmpty() || qint64(header.size.width()) * header.size.height() * 4 > kDecodedBytes ||

@@ -5,21 +5,16 @@
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/PICTOpcodes.h"
 
+#include "FuzzedBytes.h"
+
 #include <QBuffer>
 #include <QtEndian>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void unsaid(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const QtMessageHandler quiet = qInstallMessageHandler(unsaid);
-    (void)quiet;
     if (size < 10) return 0;
     // Its length, then its frame: top, left, bottom, right.
     const auto word = [&](std::size_t at) { return int(qFromBigEndian<qint16>(data + at)); };
@@ -28,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray bytes(512, '\0');
     bytes.append(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer device;
-    device.setData(bytes);
-    device.open(QIODevice::ReadOnly);
+    openFuzzedBytes(device, bytes.constData(), std::size_t(bytes.size()));
     const fw::PICTWalk walk = fw::WalkPICT(device, frame, fw::kMaxJPEGWork);
     if (walk.refused) return 0;
     const qint64 area = qint64(frame.width()) * frame.height();

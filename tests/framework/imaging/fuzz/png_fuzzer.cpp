@@ -7,6 +7,8 @@
 #include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureReduction.h"
 
+#include "FuzzedBytes.h"
+
 #include <QBuffer>
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +18,11 @@ namespace {
 
 constexpr qint64 kDecodedBytes = 16 << 20;
 
-void unsaid(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const QtMessageHandler quiet = qInstallMessageHandler(unsaid);
-    (void)quiet;
     QBuffer device;
-    device.setData(reinterpret_cast<const char*>(data), qsizetype(size));
-    device.open(QIODevice::ReadOnly);
+    openFuzzedBytes(device, data, size);
     const fw::PNGHeader header = fw::ReadPNGHeader(device);
     if (!device.seek(0) || fw::ReadPNGHeader(device) != header) std::abort();
     if (header.size.isEmpty() || qint64(header.size.width()) * header.size.height() * 8 > kDecodedBytes)

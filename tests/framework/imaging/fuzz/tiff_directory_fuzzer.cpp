@@ -7,7 +7,7 @@
 #include "framework/imaging/TIFFDirectory.h"
 #include "framework/imaging/TIFFReader.h"
 
-#include "FuzzedTIFF.h"
+#include "FuzzedBytes.h"
 
 #include <cstdlib>
 

@@ -23,8 +23,8 @@
 // Given an argument other than those, runs only the files whose name holds it; `--slowed`
 // runs the slowed machine only.
 #include "AddingChild.h"
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 #include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
 #include "support/CpuClockFactor.h"

@@ -11,8 +11,8 @@
 // of work's CPU reads on this machine, and the CPU its decoding spent over what its ceiling allowed, the most
 // of the rounds. Given an argument, runs only the files whose name holds it.
 #include "AddingChild.h"
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 #include "support/GifFiles.h"
 #include "support/LibjpegTools.h"
 #include "support/PngFiles.h"

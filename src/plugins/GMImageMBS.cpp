@@ -4,9 +4,9 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/CMYKInks.h"
 #include "framework/imaging/ColourProfile.h"
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 #include "plugins/GMPictJPEGTiles.h"
 
 #include <Magick++.h>

@@ -3,8 +3,8 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/ColourRendering.h"
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictJPEGTiles.h"
 

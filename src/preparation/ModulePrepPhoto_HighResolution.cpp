@@ -2,7 +2,7 @@
 
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/MemoryBudget.h"
+#include "framework/imaging/bound/MemoryBudget.h"
 #include "metadata/KeptMetadata.h"
 #include "preparation/ModulePrepPhoto_Colours.h"
 #include "preparation/ModulePrepPhoto_Image.h"

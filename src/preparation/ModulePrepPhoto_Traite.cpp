@@ -1,7 +1,7 @@
 #include "preparation/ModulePrepPhoto_Traite.h"
 
 #include "framework/base/FileSum.h"
-#include "framework/imaging/MemoryBudget.h"
+#include "framework/imaging/bound/MemoryBudget.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_FileNames.h"
 #include "preparation/ModulePrepPhoto_HighResolution.h"

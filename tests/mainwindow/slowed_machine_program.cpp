@@ -14,7 +14,7 @@
 #include "AddingPhotos.h"
 #include "MainWindowFixture.h"
 
-#include "framework/imaging/DecodingCeiling.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 #include "support/CpuClockFactor.h"
 #include "support/TestMain.h"
 

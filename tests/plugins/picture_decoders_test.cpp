@@ -3,8 +3,8 @@
 // program ending, pictures beyond the bound refused before they take memory, those within
 // it read upright whatever their orientation, and a TIFF's size told as the library
 // decodes it.
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 #include "metadata/JpegFixtures.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"

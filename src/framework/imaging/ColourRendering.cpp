@@ -3,8 +3,8 @@
 #include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering_Precise.h"
 #include "framework/imaging/ColourRendering_Soundness.h"
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/PictureRows.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "framework/imaging/GIFReader.h"
 
-#include "framework/imaging/CeilingAsks.h"
+#include "framework/imaging/bound/CeilingAsks.h"
 
 #include <QIODevice>
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/CMYKInks.h"
 #include "framework/imaging/ColourProfile.h"
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGArithmeticWork.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 #if VEMARIX_JPEG_ARITHMETIC_COUNTED
 #include "framework/imaging/JPEGLibraryInternals.h"
 #endif

@@ -6,17 +6,17 @@
 #include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/ColourProfileCost.h"
 #include "framework/imaging/ColourRendering.h"
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/GIFReader.h"
 #include "framework/imaging/Graphics.h"
 #include "framework/imaging/JPEGReader.h"
-#include "framework/imaging/MemoryBudget.h"
 #include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/PictureWork.h"
-#include "framework/imaging/SaturatingArithmetic.h"
 #include "framework/imaging/TIFFReader.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
+#include "framework/imaging/bound/MemoryBudget.h"
+#include "framework/imaging/bound/SaturatingArithmetic.h"
 
 #include <QBuffer>
 #include <QColorSpace>

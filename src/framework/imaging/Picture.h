@@ -3,10 +3,10 @@
 #include "framework/base/FolderItem.h"
 #include "framework/imaging/GIFReader.h"
 #include "framework/imaging/JPEGReader.h"
-#include "framework/imaging/MemoryBudget.h"
 #include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureFormat.h"
 #include "framework/imaging/TIFFDirectory.h"
+#include "framework/imaging/bound/MemoryBudget.h"
 
 #include <QDateTime>
 #include <QImage>

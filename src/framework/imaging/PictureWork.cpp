@@ -1,7 +1,7 @@
 #include "framework/imaging/PictureWork.h"
 
-#include "framework/imaging/SaturatingArithmetic.h"
 #include "framework/imaging/TIFFReader.h"
+#include "framework/imaging/bound/SaturatingArithmetic.h"
 
 #include <tiffio.h>
 

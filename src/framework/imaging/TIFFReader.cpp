@@ -3,15 +3,15 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/CMYKInks.h"
 #include "framework/imaging/ColourProfile.h"
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/PictureWork.h"
-#include "framework/imaging/SaturatingArithmetic.h"
 #include "framework/imaging/TIFFFile.h"
 #include "framework/imaging/TIFFJPEGStreams.h"
 #include "framework/imaging/TIFFSamples.h"
 #include "framework/imaging/TIFFStripsAhead.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
+#include "framework/imaging/bound/SaturatingArithmetic.h"
 
 #include <algorithm>
 #include <atomic>

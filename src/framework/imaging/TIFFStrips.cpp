@@ -1,6 +1,6 @@
 #include "framework/imaging/TIFFStrips.h"
 
-#include "framework/imaging/SaturatingArithmetic.h"
+#include "framework/imaging/bound/SaturatingArithmetic.h"
 
 #include <algorithm>
 #include <tiffio.h>

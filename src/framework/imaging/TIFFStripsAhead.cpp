@@ -1,8 +1,8 @@
 #include "framework/imaging/TIFFStripsAhead.h"
 
-#include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/TIFFFile.h"
 #include "framework/imaging/TIFFSamples.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The CPU ceiling put on a decoding: passed once its thread has spent what its charge allows,
 // raised with what it is charged as it goes, on that thread only, for as long as it stands.
-#include "framework/imaging/DecodingCeiling.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 
 #include <gtest/gtest.h>
 

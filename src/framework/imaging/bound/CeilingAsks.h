@@ -3,7 +3,7 @@
 // for the thread's CPU time, a system call of a few hundred ns: a reader that would ask at
 // every narrow row, or every data block of a byte, asks once its steps since it last asked
 // have made enough to be worth it.
-#include "framework/imaging/DecodingCeiling.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "framework/imaging/MemoryBudget.h"
+#include "framework/imaging/bound/MemoryBudget.h"
 
 #include "framework/base/WorkPool.h"
 

@@ -2,7 +2,7 @@
 // while the others hold too much, runs alone when it needs more than the whole, gives up
 // waiting once it is dropped, and gets nothing more once dropped.
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/MemoryBudget.h"
+#include "framework/imaging/bound/MemoryBudget.h"
 #include "support/EventWait.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "framework/imaging/DecodingCeiling.h"
+#include "framework/imaging/bound/DecodingCeiling.h"
 
 #include "framework/imaging/JPEGReader.h"
 

@@ -25,8 +25,8 @@
 // 497 MB added together: the process's peak. Prints the medians of the rounds; given an
 // argument, runs only the parts whose title holds it.
 #include "AddingChild.h"
-#include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/EmbeddedJPEGs.h"
+#include "framework/imaging/colour/ColourProfile.h"
 #include "metadata/JpegFixtures.h"
 #include "support/CoefficientJpegs.h"
 #include "support/ColourProfiles.h"
@@ -36,8 +36,8 @@
 #include "support/GifFiles.h"
 #include "support/LibjpegTools.h"
 #include "support/PictFiles.h"
-#include "support/SampleTiffs.h"
 #include "support/PngFiles.h"
+#include "support/SampleTiffs.h"
 #include "support/TiffFixtures.h"
 
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/CMYKInks.h"
-#include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
+#include "framework/imaging/colour/CMYKInks.h"
+#include "framework/imaging/colour/ColourProfile.h"
 #include "plugins/GMPictJPEGTiles.h"
 
 #include <Magick++.h>

@@ -6,8 +6,8 @@
 // false or nil and leaves the image as it was. The library is made ready once for the
 // process, and images are used on any thread (one image on one thread at a time).
 #include "framework/base/FolderItem.h"
-#include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/colour/ColourRendering.h"
 #include "plugins/GMColorRGBMBS.h"
 #include "plugins/GMGeometryMBS.h"
 

@@ -1,10 +1,10 @@
 #include "plugins/GMPictureReader.h"
 
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/ColourProfile.h"
-#include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/Picture.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
+#include "framework/imaging/colour/ColourProfile.h"
+#include "framework/imaging/colour/ColourRendering.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictJPEGTiles.h"
 

@@ -1,6 +1,6 @@
 #include "preparation/ModulePrepPhoto_Colours.h"
 
-#include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/colour/ColourRendering.h"
 
 namespace ModulePrepPhoto {
 

@@ -2,10 +2,10 @@
 
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/CMYKInks.h"
-#include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/JPEGArithmeticWork.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
+#include "framework/imaging/colour/CMYKInks.h"
+#include "framework/imaging/colour/ColourProfile.h"
 #if VEMARIX_JPEG_ARITHMETIC_COUNTED
 #include "framework/imaging/JPEGLibraryInternals.h"
 #endif

@@ -1,7 +1,7 @@
 #include "framework/imaging/PNGReader.h"
 
-#include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/bound/CeilingAsks.h"
+#include "framework/imaging/colour/ColourProfile.h"
 
 #include <QIODevice>
 #include <algorithm>

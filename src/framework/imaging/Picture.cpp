@@ -3,9 +3,6 @@
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/ColourProfile.h"
-#include "framework/imaging/ColourProfileCost.h"
-#include "framework/imaging/ColourRendering.h"
 #include "framework/imaging/GIFReader.h"
 #include "framework/imaging/Graphics.h"
 #include "framework/imaging/JPEGReader.h"
@@ -17,6 +14,9 @@
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/bound/MemoryBudget.h"
 #include "framework/imaging/bound/SaturatingArithmetic.h"
+#include "framework/imaging/colour/ColourProfile.h"
+#include "framework/imaging/colour/ColourProfileCost.h"
+#include "framework/imaging/colour/ColourRendering.h"
 
 #include <QBuffer>
 #include <QColorSpace>

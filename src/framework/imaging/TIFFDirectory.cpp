@@ -1,8 +1,8 @@
 #include "framework/imaging/TIFFDirectory.h"
 
-#include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/TIFFFile.h"
 #include "framework/imaging/TIFFJPEGStreams.h"
+#include "framework/imaging/colour/ColourProfile.h"
 
 #include <climits>
 #include <tiffio.h>

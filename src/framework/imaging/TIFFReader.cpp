@@ -1,8 +1,6 @@
 #include "framework/imaging/TIFFReader.h"
 
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/CMYKInks.h"
-#include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/PictureWork.h"
@@ -12,6 +10,8 @@
 #include "framework/imaging/TIFFStripsAhead.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/bound/SaturatingArithmetic.h"
+#include "framework/imaging/colour/CMYKInks.h"
+#include "framework/imaging/colour/ColourProfile.h"
 
 #include <algorithm>
 #include <atomic>

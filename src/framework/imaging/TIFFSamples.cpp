@@ -1,8 +1,8 @@
 #include "framework/imaging/TIFFSamples.h"
 
-#include "framework/imaging/ColourProfile.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/TIFFReader.h"
+#include "framework/imaging/colour/ColourProfile.h"
 
 #include <algorithm>
 #include <cmath>

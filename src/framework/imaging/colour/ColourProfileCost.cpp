@@ -1,4 +1,4 @@
-#include "framework/imaging/ColourProfileCost.h"
+#include "framework/imaging/colour/ColourProfileCost.h"
 
 #include <QtEndian>
 #include <algorithm>

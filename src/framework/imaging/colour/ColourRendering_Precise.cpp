@@ -1,4 +1,4 @@
-#include "framework/imaging/ColourRendering_Precise.h"
+#include "framework/imaging/colour/ColourRendering_Precise.h"
 
 #include <algorithm>
 #include <cmath>

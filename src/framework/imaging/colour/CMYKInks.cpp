@@ -1,4 +1,4 @@
-#include "framework/imaging/CMYKInks.h"
+#include "framework/imaging/colour/CMYKInks.h"
 
 namespace fw {
 

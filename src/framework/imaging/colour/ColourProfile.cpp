@@ -1,6 +1,6 @@
-#include "framework/imaging/ColourProfile.h"
+#include "framework/imaging/colour/ColourProfile.h"
 
-#include "framework/imaging/ColourProfileCost.h"
+#include "framework/imaging/colour/ColourProfileCost.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // TIFF's image library): through the picture's CMYK profile where it carries one the colour
 // engine reads, otherwise as the inks lie on white paper, each colour what its ink and the
 // black leave of the paper (how the image library converts them).
-#include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/colour/ColourRendering.h"
 
 #include <QByteArray>
 #include <QRgb>

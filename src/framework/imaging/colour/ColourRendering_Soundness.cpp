@@ -1,4 +1,4 @@
-#include "framework/imaging/ColourRendering_Soundness.h"
+#include "framework/imaging/colour/ColourRendering_Soundness.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
-#include "framework/imaging/ColourRendering.h"
+#include "framework/imaging/colour/ColourRendering.h"
 
-#include "framework/imaging/ColourProfileCost.h"
-#include "framework/imaging/ColourRendering_Precise.h"
-#include "framework/imaging/ColourRendering_Soundness.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
+#include "framework/imaging/colour/ColourProfileCost.h"
+#include "framework/imaging/colour/ColourRendering_Precise.h"
+#include "framework/imaging/colour/ColourRendering_Soundness.h"
 
 #include <QtEndian>
 #include <algorithm>

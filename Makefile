@@ -76,7 +76,7 @@ FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds:$(FUZZ_TIMEOU
 	listing_fuzzer:tests/ftp:tests/ftp/listings:$(FUZZ_TIMEOUT) \
 	path_fuzzer:tests/ftp:tests/ftp/listings:$(FUZZ_TIMEOUT) \
 	profile_fuzzer:tests/framework/imaging:tests/framework/imaging/colour/fuzz/seeds:$(FUZZ_TIMEOUT) \
-	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/jpeg-seeds:$(JPEG_FUZZ_TIMEOUT) \
+	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/jpeg/fuzz/seeds:$(JPEG_FUZZ_TIMEOUT) \
 	png_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/png-seeds:$(FUZZ_TIMEOUT) \
 	gif_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/gif-seeds:$(FUZZ_TIMEOUT) \
 	pict_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/pict-seeds:$(FUZZ_TIMEOUT) \

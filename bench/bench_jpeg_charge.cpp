@@ -11,7 +11,7 @@
 // bound buys decisions a processor foresees. Prints the medians of the rounds.
 #include "ProcessCpu.h"
 #include "TimedProcess.h"
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/CoefficientJpegs.h"
 #include "support/LibjpegTools.h"
 

@@ -23,7 +23,7 @@
 #include "ProcessCpu.h"
 #include "TimedProcess.h"
 #include "framework/base/Testing.h"
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/CraftedJpegs.h"
 #include "support/JpegSegments.h"
 #include "support/Quadrants.h"

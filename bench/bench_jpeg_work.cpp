@@ -20,7 +20,7 @@
 // Prints the medians of the rounds. Given an argument, runs only the parts whose title
 // holds it.
 #include "AddingChild.h"
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/CoefficientJpegs.h"
 #include "support/CraftedJpegs.h"
 #include "support/LibjpegTools.h"

@@ -9,8 +9,8 @@
 // decoded, and beside it what the program charges it, with the share of that charge it took;
 // and as much of PICTs, for each million pixels of their canvas and of their pixels.
 #include "AddingChild.h"
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/EncodedTiffs.h"
 #include "support/LibjpegTools.h"
 #include "support/PictFiles.h"

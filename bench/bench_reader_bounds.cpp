@@ -25,8 +25,8 @@
 // 497 MB added together: the process's peak. Prints the medians of the rounds; given an
 // argument, runs only the parts whose title holds it.
 #include "AddingChild.h"
-#include "framework/imaging/EmbeddedJPEGs.h"
 #include "framework/imaging/colour/ColourProfile.h"
+#include "framework/imaging/jpeg/EmbeddedJPEGs.h"
 #include "metadata/JpegFixtures.h"
 #include "support/CoefficientJpegs.h"
 #include "support/ColourProfiles.h"

@@ -1,8 +1,8 @@
 #include "plugins/GMPictJPEGTiles.h"
 
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/EmbeddedJPEGs.h"
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/EmbeddedJPEGs.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 #include <Magick++.h>
 #include <QBuffer>

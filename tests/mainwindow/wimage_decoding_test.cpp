@@ -6,8 +6,8 @@
 #include "PreviewWait.h"
 
 #include "framework/base/ThreadSanitizer.h"
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto_Windows.h"

@@ -3,8 +3,8 @@
 // apart) open as the library shows them; streams coded by arithmetic or losslessly, which
 // no writer puts there, are refused, as are streams beyond the work a photo asks and tiles
 // beyond their PICT's frame. Only a TIFF's first directory is read, whatever follows it.
-#include "framework/imaging/EmbeddedJPEGs.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/jpeg/EmbeddedJPEGs.h"
 #include "plugins/GMPictureReader.h"
 #include "support/CoefficientJpegs.h"
 #include "support/CraftedJpegs.h"

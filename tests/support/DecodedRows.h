@@ -2,7 +2,7 @@
 // How far libjpeg decoded the last JPEG the reader opened, told by the reader's observer once
 // its last row is read: the rows of groups of blocks it read, of all; the work it was
 // charged, and the decisions of arithmetic decoding counted.
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 #include <cstdio> // jpeglib.h needs FILE
 

@@ -1,8 +1,8 @@
 #pragma once
 // What libjpeg holds at the end of a decoding by the program's reader, as libjpeg itself
 // counts it, against what the decoding was charged; and the samplings its coder writes.
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 #include <QFile>
 #include <QStringList>

@@ -9,7 +9,7 @@
 // the walk cannot tell, refuses the file, as does a canvas, a tile of pixels or a JPEG tile
 // beyond the frame: the library never draws on more than the frame, nor far from what the
 // walk saw.
-#include "framework/imaging/EmbeddedJPEGs.h"
+#include "framework/imaging/jpeg/EmbeddedJPEGs.h"
 
 #include <QIODevice>
 #include <QSize>

@@ -5,7 +5,6 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/GIFReader.h"
 #include "framework/imaging/Graphics.h"
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
@@ -17,6 +16,7 @@
 #include "framework/imaging/colour/ColourProfile.h"
 #include "framework/imaging/colour/ColourProfileCost.h"
 #include "framework/imaging/colour/ColourRendering.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 #include <QBuffer>
 #include <QColorSpace>

@@ -2,7 +2,7 @@
 // The JPEG streams of a TIFF directory compressed as JPEG (compression 7), found where
 // libtiff finds them (TIFFDirectory.h) and charged as JPEG files are (EmbeddedJPEGs.h), before
 // anything decodes them.
-#include "framework/imaging/EmbeddedJPEGs.h"
+#include "framework/imaging/jpeg/EmbeddedJPEGs.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,7 +1,6 @@
 #include "framework/imaging/TIFFReader.h"
 
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/PictureWork.h"
 #include "framework/imaging/TIFFFile.h"
@@ -12,6 +11,7 @@
 #include "framework/imaging/bound/SaturatingArithmetic.h"
 #include "framework/imaging/colour/CMYKInks.h"
 #include "framework/imaging/colour/ColourProfile.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 #include <algorithm>
 #include <atomic>

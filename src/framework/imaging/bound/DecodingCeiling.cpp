@@ -1,6 +1,6 @@
 #include "framework/imaging/bound/DecodingCeiling.h"
 
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 #include <QBuffer>
 #include <algorithm>

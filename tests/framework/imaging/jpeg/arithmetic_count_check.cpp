@@ -11,7 +11,7 @@
 // the bound). Prints each scan whose count differs (more: where the decoder gives up on a
 // code, the reader charges the most the block may have taken); fails where the reader
 // counted fewer decisions than the library took in any scan.
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/CoefficientJpegs.h"
 #include "support/DamagedJpegs.h"
 #include "support/LibjpegTools.h"

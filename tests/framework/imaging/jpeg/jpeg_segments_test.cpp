@@ -2,8 +2,8 @@
 // read through: the orientation is read from the first EXIF segment, within its 64 KB, by
 // the framework's own reader, and every other segment is seeked over.
 #include "framework/base/ExifOrientation.h"
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/JpegSegments.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"

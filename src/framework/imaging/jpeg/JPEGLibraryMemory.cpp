@@ -1,6 +1,6 @@
-#include "framework/imaging/JPEGLibraryMemory.h"
+#include "framework/imaging/jpeg/JPEGLibraryMemory.h"
 
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 #include <algorithm>
 #include <climits>

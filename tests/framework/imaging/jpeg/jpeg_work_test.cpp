@@ -5,8 +5,8 @@
 // decoder counted as it decodes. A file asking more than kMaxJPEGWork is too large to be
 // opened, or refused as its decoding goes beyond; legal files of any scan script within it,
 // and real photos coded by arithmetic, open with the library's pixels.
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/CoefficientJpegs.h"
 #include "support/CraftedJpegs.h"
 #include "support/DecodedRows.h"

@@ -7,8 +7,8 @@
 // in a test program, which ends with Qt's and the tests' own objects still held, its leak
 // check would look at everything else too. Given a number, a program without the
 // sanitizers (run under valgrind) reads the stopped and the failed files that many times.
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/colour/ColourProfile.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/CoefficientJpegs.h"
 #include "support/ColourProfiles.h"
 #include "support/CraftedJpegs.h"

@@ -1,6 +1,6 @@
-#include "framework/imaging/JPEGArithmeticWork.h"
+#include "framework/imaging/jpeg/JPEGArithmeticWork.h"
 
-#include "framework/imaging/JPEGLibraryInternals.h"
+#include "framework/imaging/jpeg/JPEGLibraryInternals.h"
 
 #include <algorithm>
 #include <bit>

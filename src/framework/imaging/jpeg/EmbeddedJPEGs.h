@@ -6,7 +6,7 @@
 // holds for the dearest of them is kept: they are decoded one after the other. No writer
 // codes such a stream by arithmetic (nor losslessly, which libjpeg does not read): one is
 // refused, as is a stream the reader cannot read or one of more than kMaxJPEGScans scans.
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "framework/imaging/EmbeddedJPEGs.h"
+#include "framework/imaging/jpeg/EmbeddedJPEGs.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // in grey or smeared blocks, with djpeg's own pixels. Where the data of a file of one scan
 // coded by Huffman ends early, the rows after it are filled as the library fills them, not
 // decoded; a decoder of arithmetic coding decodes on from zeros, as djpeg shows it.
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/CraftedJpegs.h"
 #include "support/DamagedJpegs.h"
 #include "support/DecodedRows.h"

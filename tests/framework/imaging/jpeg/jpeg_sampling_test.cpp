@@ -1,8 +1,8 @@
 // Every JPEG libjpeg decodes opens, whole and reduced, with libjpeg's own pixels: the files
 // its coder writes with every sampling of their colours, baseline and progressive, each
 // charged what the library holds to decode it, as the library counts it.
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/LibjpegMemory.h"
 #include "support/LibjpegTools.h"
 #include "support/TempRoot.h"

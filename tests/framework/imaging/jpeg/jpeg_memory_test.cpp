@@ -1,8 +1,8 @@
 // What decoding a JPEG holds, charged before any pixel is decoded: files of several scans
 // are held whole by the library, however few bytes they have, and a file of endless scans
 // is refused rather than decoded.
-#include "framework/imaging/JPEGReader.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 #include "support/CraftedJpegs.h"
 #include "support/LeakCheck.h"
 #include "support/PictureFixtures.h"

@@ -1,6 +1,6 @@
-#include "framework/imaging/JPEGWork.h"
+#include "framework/imaging/jpeg/JPEGWork.h"
 
-#include "framework/imaging/JPEGArithmeticWork.h"
+#include "framework/imaging/jpeg/JPEGArithmeticWork.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 // fuzz loads it). Either aborts. Only reductions whose decoding holds 16 MB at most are
 // decoded (make fuzz limits an allocation to 64). What the reader says of damaged files
 // goes nowhere.
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,16 +1,16 @@
-#include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/jpeg/JPEGReader.h"
 
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/JPEGArithmeticWork.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/colour/CMYKInks.h"
 #include "framework/imaging/colour/ColourProfile.h"
+#include "framework/imaging/jpeg/JPEGArithmeticWork.h"
 #if VEMARIX_JPEG_ARITHMETIC_COUNTED
-#include "framework/imaging/JPEGLibraryInternals.h"
+#include "framework/imaging/jpeg/JPEGLibraryInternals.h"
 #endif
-#include "framework/imaging/JPEGLibraryMemory.h"
-#include "framework/imaging/JPEGWork.h"
+#include "framework/imaging/jpeg/JPEGLibraryMemory.h"
+#include "framework/imaging/jpeg/JPEGWork.h"
 
 #include <QIODevice>
 #include <algorithm>

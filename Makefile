@@ -77,9 +77,9 @@ FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds:$(FUZZ_TIMEOU
 	path_fuzzer:tests/ftp:tests/ftp/listings:$(FUZZ_TIMEOUT) \
 	profile_fuzzer:tests/framework/imaging:tests/framework/imaging/colour/fuzz/seeds:$(FUZZ_TIMEOUT) \
 	jpeg_fuzzer:tests/framework/imaging:tests/framework/imaging/jpeg/fuzz/seeds:$(JPEG_FUZZ_TIMEOUT) \
-	png_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/png-seeds:$(FUZZ_TIMEOUT) \
-	gif_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/gif-seeds:$(FUZZ_TIMEOUT) \
-	pict_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/pict-seeds:$(FUZZ_TIMEOUT) \
+	png_fuzzer:tests/framework/imaging:tests/framework/imaging/png/fuzz/seeds:$(FUZZ_TIMEOUT) \
+	gif_fuzzer:tests/framework/imaging:tests/framework/imaging/gif/fuzz/seeds:$(FUZZ_TIMEOUT) \
+	pict_fuzzer:tests/framework/imaging:tests/framework/imaging/pict/fuzz/seeds:$(FUZZ_TIMEOUT) \
 	tiff_directory_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/tiff-seeds:$(FUZZ_TIMEOUT) \
 	tiff_pixels_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/tiff-seeds:$(FUZZ_TIMEOUT)
 

@@ -2,8 +2,8 @@
 // them: every PICT the library writes opens as it shows it, every opcode the walk steps over
 // the library steps over alike, and clip regions or pixels beyond the frame refuse the file
 // before the library resizes its canvas to them.
-#include "framework/imaging/PICTOpcodes.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/pict/PICTOpcodes.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
 #include "support/EncodedPicture.h"

@@ -3,9 +3,7 @@
 #include "framework/base/ExifOrientation.h"
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
-#include "framework/imaging/GIFReader.h"
 #include "framework/imaging/Graphics.h"
-#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/PictureWork.h"
@@ -16,7 +14,9 @@
 #include "framework/imaging/colour/ColourProfile.h"
 #include "framework/imaging/colour/ColourProfileCost.h"
 #include "framework/imaging/colour/ColourRendering.h"
+#include "framework/imaging/gif/GIFReader.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
+#include "framework/imaging/png/PNGReader.h"
 
 #include <QBuffer>
 #include <QColorSpace>

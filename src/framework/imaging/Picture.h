@@ -1,12 +1,12 @@
 #pragma once
 // Off-screen pictures: 32-bit with alpha, new ones opaque white.
 #include "framework/base/FolderItem.h"
-#include "framework/imaging/GIFReader.h"
-#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureFormat.h"
 #include "framework/imaging/TIFFDirectory.h"
 #include "framework/imaging/bound/MemoryBudget.h"
+#include "framework/imaging/gif/GIFReader.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
+#include "framework/imaging/png/PNGReader.h"
 
 #include <QDateTime>
 #include <QImage>

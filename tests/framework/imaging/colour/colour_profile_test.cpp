@@ -3,13 +3,13 @@
 // large is none, and the photo is read as sRGB; a JPEG's chunks are put together by their
 // numbers; a CMYK JPEG's inks go through its profile; a picture written as JPEG carries its
 // profile.
-#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/Picture.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/colour/ColourProfile.h"
 #include "framework/imaging/colour/ColourProfileCost.h"
 #include "framework/imaging/colour/ColourRendering.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
+#include "framework/imaging/png/PNGReader.h"
 #include "support/CMYKPhotos.h"
 #include "support/ColourProfiles.h"
 #include "support/PictureFixtures.h"

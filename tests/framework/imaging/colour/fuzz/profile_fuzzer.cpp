@@ -2,10 +2,10 @@
 // profile, must end in one of the readers' outcomes: no crash, no read outside the bytes,
 // no allocation beyond the bound of a profile; a profile taken as sound renders pictures or
 // nothing (from 8-bit or 16-bit samples), and written into a JPEG it is read back as it was.
-#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/colour/ColourProfile.h"
 #include "framework/imaging/colour/ColourRendering.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
+#include "framework/imaging/png/PNGReader.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "framework/imaging/PICTOpcodes.h"
+#include "framework/imaging/pict/PICTOpcodes.h"
 
 #include "framework/imaging/PictureWork.h"
 

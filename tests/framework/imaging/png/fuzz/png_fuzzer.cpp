@@ -4,10 +4,10 @@
 // program uses (to a quarter of its sides): no crash, no read outside the bytes, a picture,
 // when there is one, of its header's size and format, its rows handed on in their order and
 // reduced to every row, and the two readings agreeing. What the reader says goes nowhere.
-#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/PictureReduction.h"
+#include "framework/imaging/png/PNGReader.h"
 
-#include "FuzzedBytes.h"
+#include "fuzz/FuzzedBytes.h"
 
 #include <QBuffer>
 #include <cstddef>

@@ -2,9 +2,9 @@
 // picture whose screen holds 16 MB at most (make fuzz limits an allocation to 64) is read:
 // no crash, no read outside the bytes, a picture, when there is one, of its header's screen
 // and format. What the reader says goes nowhere.
-#include "framework/imaging/GIFReader.h"
+#include "framework/imaging/gif/GIFReader.h"
 
-#include "FuzzedBytes.h"
+#include "fuzz/FuzzedBytes.h"
 
 #include <QBuffer>
 #include <cstddef>

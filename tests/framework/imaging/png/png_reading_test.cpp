@@ -2,8 +2,8 @@
 // of it (its format, palette and samples), and the chunks that cost a reader what their
 // few bytes hide cost nothing: text is neither inflated nor kept, and nothing after the
 // last row is read.
-#include "framework/imaging/PNGReader.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/png/PNGReader.h"
 #include "support/EncodedPicture.h"
 #include "support/LeakCheck.h"
 #include "support/PictureFixtures.h"

@@ -1,8 +1,8 @@
 // GIFs read by giflib, their first frame: each shows as Qt's reader showed it, on its logical
 // screen, whatever its frame's place, colours, transparency or interlacing; codes beyond the
 // frame's pixels are not decoded, and a screen beyond the budget is never made.
-#include "framework/imaging/GIFReader.h"
 #include "framework/imaging/Picture.h"
+#include "framework/imaging/gif/GIFReader.h"
 #include "support/EncodedPicture.h"
 #include "support/GifFiles.h"
 #include "support/PictureFixtures.h"

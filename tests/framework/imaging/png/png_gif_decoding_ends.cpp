@@ -5,8 +5,8 @@
 // lines, or cut short (its lines decoded shown). Every way out jumps back over libpng's or
 // giflib's frames into the reading. Run apart under LeakSanitizer by png_reading_test.cpp,
 // which expects no leak.
-#include "framework/imaging/GIFReader.h"
-#include "framework/imaging/PNGReader.h"
+#include "framework/imaging/gif/GIFReader.h"
+#include "framework/imaging/png/PNGReader.h"
 #include "support/ColourProfiles.h"
 #include "support/GifFiles.h"
 #include "support/PngFiles.h"

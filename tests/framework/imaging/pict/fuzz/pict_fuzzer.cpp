@@ -2,10 +2,10 @@
 // walked as the program walks them before the image library draws, its frame as its header
 // tells it: no crash, no read outside the bytes, no hang; a walk that accepts the file
 // charges no tile of pixels beyond its frame nor JPEG tiles drawn over more than it.
-#include "framework/imaging/PICTOpcodes.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
+#include "framework/imaging/pict/PICTOpcodes.h"
 
-#include "FuzzedBytes.h"
+#include "fuzz/FuzzedBytes.h"
 
 #include <QBuffer>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "framework/imaging/PNGReader.h"
+#include "framework/imaging/png/PNGReader.h"
 
 #include "framework/imaging/bound/CeilingAsks.h"
 #include "framework/imaging/colour/ColourProfile.h"

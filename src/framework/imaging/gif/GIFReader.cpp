@@ -1,4 +1,4 @@
-#include "framework/imaging/GIFReader.h"
+#include "framework/imaging/gif/GIFReader.h"
 
 #include "framework/imaging/bound/CeilingAsks.h"
 

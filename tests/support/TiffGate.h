@@ -2,7 +2,7 @@
 // The program's TIFF reading behind a gate a test holds, to see what the program does while a
 // photo is being decoded: each TIFF's reading waits at its start. Installed once for the whole
 // process; open until held.
-#include "framework/imaging/TIFFReader.h"
+#include "framework/imaging/tiff/TIFFReader.h"
 
 #include <chrono>
 #include <climits>

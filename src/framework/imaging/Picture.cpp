@@ -7,7 +7,6 @@
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/PictureWork.h"
-#include "framework/imaging/TIFFReader.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/bound/MemoryBudget.h"
 #include "framework/imaging/bound/SaturatingArithmetic.h"
@@ -17,6 +16,7 @@
 #include "framework/imaging/gif/GIFReader.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
 #include "framework/imaging/png/PNGReader.h"
+#include "framework/imaging/tiff/TIFFReader.h"
 
 #include <QBuffer>
 #include <QColorSpace>

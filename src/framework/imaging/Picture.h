@@ -2,11 +2,11 @@
 // Off-screen pictures: 32-bit with alpha, new ones opaque white.
 #include "framework/base/FolderItem.h"
 #include "framework/imaging/PictureFormat.h"
-#include "framework/imaging/TIFFDirectory.h"
 #include "framework/imaging/bound/MemoryBudget.h"
 #include "framework/imaging/gif/GIFReader.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
 #include "framework/imaging/png/PNGReader.h"
+#include "framework/imaging/tiff/TIFFDirectory.h"
 
 #include <QDateTime>
 #include <QImage>

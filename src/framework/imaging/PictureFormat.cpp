@@ -1,7 +1,7 @@
 #include "framework/imaging/PictureFormat.h"
 
 #include "framework/imaging/PictureWork.h"
-#include "framework/imaging/TIFFDirectory.h"
+#include "framework/imaging/tiff/TIFFDirectory.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #include "framework/imaging/PictureWork.h"
 
-#include "framework/imaging/TIFFReader.h"
 #include "framework/imaging/bound/SaturatingArithmetic.h"
+#include "framework/imaging/tiff/TIFFReader.h"
 
 #include <tiffio.h>
 

@@ -4,8 +4,8 @@
 // (kMaxJPEGWork) holds for them all. Each kind's rate is measured against libjpeg's blocks
 // by bench_own_decoder_work, the image library's reading, the copy of its pixels and their
 // reduction included.
-#include "framework/imaging/TIFFDirectory.h"
 #include "framework/imaging/pict/PICTOpcodes.h"
+#include "framework/imaging/tiff/TIFFDirectory.h"
 
 #include <QtGlobal>
 

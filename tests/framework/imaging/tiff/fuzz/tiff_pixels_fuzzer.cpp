@@ -5,10 +5,10 @@
 // beyond what the reading was charged (make fuzz limits one to 64 MB). What libtiff and the
 // JPEG reader say of damaged files goes nowhere.
 #include "framework/imaging/PictureWork.h"
-#include "framework/imaging/TIFFDirectory.h"
-#include "framework/imaging/TIFFReader.h"
+#include "framework/imaging/tiff/TIFFDirectory.h"
+#include "framework/imaging/tiff/TIFFReader.h"
 
-#include "FuzzedBytes.h"
+#include "fuzz/FuzzedBytes.h"
 
 #include <cstdlib>
 

@@ -4,10 +4,10 @@
 // never overflows (the sanitizers abort on that) and is never below zero. What libtiff and the
 // JPEG reader say of damaged files goes nowhere.
 #include "framework/imaging/PictureWork.h"
-#include "framework/imaging/TIFFDirectory.h"
-#include "framework/imaging/TIFFReader.h"
+#include "framework/imaging/tiff/TIFFDirectory.h"
+#include "framework/imaging/tiff/TIFFReader.h"
 
-#include "FuzzedBytes.h"
+#include "fuzz/FuzzedBytes.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 // thread decodes every so many units (a strip of each plane, a row of tiles) in turn, two at
 // the most ahead of the rows taken, under a ceiling of its own (DecodingCeiling.h) for its
 // share of the work; once one refuses the file or is stopped, all stop.
-#include "framework/imaging/TIFFDirectory.h"
+#include "framework/imaging/tiff/TIFFDirectory.h"
 
 #include <QIODevice>
 #include <QtGlobal>

@@ -4,8 +4,8 @@
 // whatever form the tags take (a value given once for each sample, an eight-byte number, a tag
 // given twice). libtiff's reading is bounded (no single allocation beyond kMaxTIFFAllocation)
 // and says nothing; an error it reports refuses the file.
-#include "framework/imaging/TIFFStrips.h"
 #include "framework/imaging/jpeg/EmbeddedJPEGs.h"
+#include "framework/imaging/tiff/TIFFStrips.h"
 
 #include <QByteArray>
 #include <QIODevice>

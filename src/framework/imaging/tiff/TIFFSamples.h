@@ -2,8 +2,8 @@
 // A TIFF's samples, as libtiff decodes them, turned into the rows its reading hands on
 // (TIFFReader.h): grey, RGB, palette or CMYK of 8 or 16 bits, each pixel's samples together
 // or in planes, as GraphicsMagick shows them.
-#include "framework/imaging/TIFFDirectory.h"
 #include "framework/imaging/colour/CMYKInks.h"
+#include "framework/imaging/tiff/TIFFDirectory.h"
 
 #include <QRgb>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "framework/imaging/TIFFStripsAhead.h"
+#include "framework/imaging/tiff/TIFFStripsAhead.h"
 
-#include "framework/imaging/TIFFFile.h"
-#include "framework/imaging/TIFFSamples.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
+#include "framework/imaging/tiff/TIFFFile.h"
+#include "framework/imaging/tiff/TIFFSamples.h"
 
 #include <algorithm>
 #include <chrono>

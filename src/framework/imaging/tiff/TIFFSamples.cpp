@@ -1,8 +1,8 @@
-#include "framework/imaging/TIFFSamples.h"
+#include "framework/imaging/tiff/TIFFSamples.h"
 
 #include "framework/imaging/PictureRows.h"
-#include "framework/imaging/TIFFReader.h"
 #include "framework/imaging/colour/ColourProfile.h"
+#include "framework/imaging/tiff/TIFFReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "framework/imaging/TIFFDirectory.h"
+#include "framework/imaging/tiff/TIFFDirectory.h"
 
-#include "framework/imaging/TIFFFile.h"
-#include "framework/imaging/TIFFJPEGStreams.h"
 #include "framework/imaging/colour/ColourProfile.h"
+#include "framework/imaging/tiff/TIFFFile.h"
+#include "framework/imaging/tiff/TIFFJPEGStreams.h"
 
 #include <climits>
 #include <tiffio.h>

@@ -1,17 +1,17 @@
-#include "framework/imaging/TIFFReader.h"
+#include "framework/imaging/tiff/TIFFReader.h"
 
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/PictureWork.h"
-#include "framework/imaging/TIFFFile.h"
-#include "framework/imaging/TIFFJPEGStreams.h"
-#include "framework/imaging/TIFFSamples.h"
-#include "framework/imaging/TIFFStripsAhead.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/bound/SaturatingArithmetic.h"
 #include "framework/imaging/colour/CMYKInks.h"
 #include "framework/imaging/colour/ColourProfile.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
+#include "framework/imaging/tiff/TIFFFile.h"
+#include "framework/imaging/tiff/TIFFJPEGStreams.h"
+#include "framework/imaging/tiff/TIFFSamples.h"
+#include "framework/imaging/tiff/TIFFStripsAhead.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "framework/imaging/TIFFStrips.h"
+#include "framework/imaging/tiff/TIFFStrips.h"
 
 #include "framework/imaging/bound/SaturatingArithmetic.h"
 

@@ -1,4 +1,4 @@
-#include "framework/imaging/TIFFFile.h"
+#include "framework/imaging/tiff/TIFFFile.h"
 
 #include <algorithm>
 #include <climits>

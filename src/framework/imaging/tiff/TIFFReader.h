@@ -6,7 +6,7 @@
 // own JPEG reader, each charged again as its directory's reading charged it (TIFFJPEGStreams.h).
 // Work nobody waits for any more, and a decoding past its ceiling (DecodingCeiling.h), stops
 // at the next strip, tile or row.
-#include "framework/imaging/TIFFDirectory.h"
+#include "framework/imaging/tiff/TIFFDirectory.h"
 
 #include <QIODevice>
 #include <QRgb>

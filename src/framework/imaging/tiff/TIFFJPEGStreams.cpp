@@ -1,4 +1,4 @@
-#include "framework/imaging/TIFFJPEGStreams.h"
+#include "framework/imaging/tiff/TIFFJPEGStreams.h"
 
 #include <algorithm>
 #include <cstring>

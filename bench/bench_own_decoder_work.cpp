@@ -1,10 +1,10 @@
 // What decoding a TIFF of each kind costs a core against libjpeg's blocks, the rates
-// PictureWork.cpp charges: each file added alone as the main window adds it (its header, its
-// thumbnail), in a fresh process on 2 cores, the cases alternating, beside a real photo of 100
-// megapixels (12240 x 8160, progressive 4:2:0) whose blocks of work its header tells. Read by
-// libtiff as its rows come: each encoding a raw converter or an editor writes, of a grainy
-// picture (its coded bytes near its samples'); read by the image library: each sample kind
-// (floating point). Prints, for each kind, the CPU of its adding (medians of the rounds), that
+// TIFFRoad.cpp and PICTWork.cpp charge: each file added alone as the main window adds it (its
+// header, its thumbnail), in a fresh process on 2 cores, the cases alternating, beside a real
+// photo of 100 megapixels (12240 x 8160, progressive 4:2:0) whose blocks of work its header
+// tells. Read by libtiff as its rows come: each encoding a raw converter or an editor writes, of
+// a grainy picture (its coded bytes near its samples'); read by the image library: each sample
+// kind (floating point). Prints, for each kind, the CPU of its adding (medians of the rounds), that
 // CPU in the photo's blocks for each million pixels and each million bytes of its samples
 // decoded, and beside it what the program charges it, with the share of that charge it took;
 // and as much of PICTs, for each million pixels of their canvas and of their pixels.

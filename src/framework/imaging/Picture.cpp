@@ -6,10 +6,10 @@
 #include "framework/imaging/Graphics.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
-#include "framework/imaging/PictureWork.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/bound/MemoryBudget.h"
 #include "framework/imaging/bound/SaturatingArithmetic.h"
+#include "framework/imaging/bound/WorkRates.h"
 #include "framework/imaging/colour/ColourProfile.h"
 #include "framework/imaging/colour/ColourProfileCost.h"
 #include "framework/imaging/colour/ColourRendering.h"
@@ -410,7 +410,7 @@ qint64 uncappedWork(const Picture::Probe& probe, const QSize& target, bool inSRG
                rows * kJPEGRowWork;
     }
     // Read by libtiff or the image library: its pixels, its samples or its drawing, and the
-    // JPEG data inside, as measured against a photo's blocks (PictureWork.h).
+    // JPEG data inside, as measured against a photo's blocks (TIFFRoad.h, PICTWork.h).
     case PictureFormat::TIFF:
     case PictureFormat::PICT:
         return SaturatedProduct(probe.work, kCeilingBlocksPerPhotoBlock);
@@ -518,7 +518,7 @@ Picture::Probe probeOf(Source& source) {
     probe.format = source.format;
     // Beyond the budget even at its smallest (a TIFF read on its own road: at its own size, which
     // its high-resolution copy is made at), or asking more work than a photo does (a TIFF read
-    // by libtiff as its rows come: than its samples do, PictureWork.h).
+    // by libtiff as its rows come: than its samples do, TIFFRoad.h).
     const QSize smallest = ownTIFF(probe) ? probe.size : QSize(1, 1);
     probe.tooLarge = costAt(probe, smallest, divisorFor(probe, smallest)) > Picture::MaxBytes ||
                      probe.jpeg.work > kMaxJPEGWork || probe.embeddedWork > kMaxJPEGWork ||

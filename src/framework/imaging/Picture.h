@@ -69,7 +69,7 @@ public:
         qint64 embeddedWork = 0;
         qint64 embeddedLibraryBytes = 0;
         // A format of its own decoder: what decoding it asks of a core, its JPEG data
-        // included, in blocks of JPEG work (PictureWork.h).
+        // included, in blocks of JPEG work (TIFFRoad.h, PICTWork.h).
         qint64 work = 0;
         // The colour profile its header carries for its pixels (a JPEG's or a TIFF's but a
         // CMYK one's, which its reader renders through, a PNG's); the other formats' readers

@@ -1,7 +1,8 @@
 #include "framework/imaging/PictureFormat.h"
 
-#include "framework/imaging/PictureWork.h"
+#include "framework/imaging/pict/PICTWork.h"
 #include "framework/imaging/tiff/TIFFDirectory.h"
+#include "framework/imaging/tiff/TIFFRoad.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -49,7 +49,7 @@ struct StoredHeader {
     qint64 jpegWork = 0;
     qint64 jpegLibraryBytes = 0;
     // What decoding its pixels asks of a core beyond that, in the same blocks of JPEG work
-    // (PictureWork.h).
+    // (TIFFRoad.h, PICTWork.h).
     qint64 work = 0;
     // A PICT's JPEG tiles in the order it draws them: each stream's size (PICTOpcodes.h).
     std::vector<QSize> pictTiles;

@@ -1,6 +1,6 @@
 #include "framework/imaging/pict/PICTOpcodes.h"
 
-#include "framework/imaging/PictureWork.h"
+#include "framework/imaging/pict/PICTWork.h"
 
 #include <QRect>
 #include <QtEndian>

@@ -30,7 +30,7 @@ struct PICTWalk {
 
 // Walks the opcodes of the PICT on `device` (its 512 first bytes its creator's, then its
 // length and `frame`, as the header told it) to its end opcode or the end of the file.
-// Stops, refused, once what it asks goes beyond `maxWork` blocks (PictureWork.h).
+// Stops, refused, once what it asks goes beyond `maxWork` blocks (PICTWork.h).
 PICTWalk WalkPICT(QIODevice& device, QSize frame, qint64 maxWork);
 
 // The size the library draws a JPEG tile of `tile` at on `canvas`: enlarged, its proportions

@@ -7,6 +7,7 @@
 // Work nobody waits for any more, and a decoding past its ceiling (DecodingCeiling.h), stops
 // at the next strip, tile or row.
 #include "framework/imaging/tiff/TIFFDirectory.h"
+#include "framework/imaging/tiff/TIFFRoad.h"
 
 #include <QIODevice>
 #include <QRgb>
@@ -14,23 +15,6 @@
 #include <memory>
 
 namespace fw {
-
-// Which reading a TIFF's pixels take, by what its directory tells.
-enum class TIFFRoad {
-    // Grey, RGB, palette or CMYK of 8 or 16 bits a sample, with or without alpha, in strips
-    // or tiles, each pixel's samples together or in planes, in whatever compression and with
-    // whatever predictor libtiff decodes, or in JPEG; YCbCr coded as JPEG, or not and in strips.
-    Rows,
-    // What libtiff's own conversion to 8-bit RGBA takes and the above does not: old-style
-    // JPEG, LogLuv, YCbCr in tiles or planes. A strip or a tile at a time.
-    RGBA,
-    // Floating point, signed, or of another depth (1 to 32 bits) in grey, RGB, palette, CMYK or
-    // CIELab: left to the image library, which reads it a strip or a row at a time.
-    Library,
-    // Nothing here reads it.
-    None,
-};
-TIFFRoad TIFFRoadOf(const TIFFForm& form);
 
 // The rows a TIFF read on the first two roads hands on: of 16 bits a sample (grey or RGB of
 // 16 bits: red, green, blue and 65535, QImage::Format_RGBX64's layout), or of 32-bit opaque
@@ -55,11 +39,6 @@ using TIFFRows = std::function<void(int y, const uchar* row)>;
 using TIFFReopen = std::function<std::unique_ptr<QIODevice>()>;
 bool ReadTIFF(QIODevice& device, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows,
               const TIFFReopen& reopen = {});
-
-// What reading a TIFF of `directory` holds beside the rows it hands on: what libtiff decodes
-// at once and its coded bytes (on each thread, where its strips are decoded ahead), a JPEG
-// stream's library, the converted row.
-qint64 TIFFReadingBytes(const TIFFDirectory& directory);
 
 // For tests: called on the decoding's thread as each TIFF's reading begins, before anything of
 // it is read. Nil for none.

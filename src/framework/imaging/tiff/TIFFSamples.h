@@ -26,15 +26,6 @@ struct TIFFSampleRow {
     int step = 1;
 };
 
-// The horizontal predictor of 16-bit samples undone here, not by libtiff, whose loop walks each
-// sample through memory (a third of a second for a photo of 100 megapixels): told to `tif`
-// before it decodes anything, for the compressions libtiff undoes it for. Each strip or tile
-// decoded on `tif` then has it undone by TIFFUndoPredictor, which tells whether it was.
-void TIFFTakeOverPredictor(TIFF* tif, const TIFFForm& form);
-// Undoes the predictor libtiff left (see TIFFTakeOverPredictor) in the `bytes` decoded of a
-// strip or tile (a tile when `tile`) of the picture of `form` on `tif`, whole rows each.
-void TIFFUndoPredictor(TIFF* tif, const TIFFForm& form, bool tile, uchar* data, qint64 bytes);
-
 // Rows of samples turned into the rows handed on: of 16 bits a sample (QImage::Format_RGBX64's
 // layout) for grey and RGB of 16 bits, of 32-bit opaque pixels otherwise: a palette's colours
 // (an 8-bit colour map's levels spread over 16 bits, as GraphicsMagick reads it), a CMYK

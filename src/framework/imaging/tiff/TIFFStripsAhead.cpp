@@ -2,7 +2,7 @@
 
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/tiff/TIFFFile.h"
-#include "framework/imaging/tiff/TIFFSamples.h"
+#include "framework/imaging/tiff/TIFFPredictor.h"
 
 #include <algorithm>
 #include <chrono>

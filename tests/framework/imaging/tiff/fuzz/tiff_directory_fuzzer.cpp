@@ -3,7 +3,6 @@
 // twice, it is the same directory; what its reading is charged (its work, what it holds)
 // never overflows (the sanitizers abort on that) and is never below zero. What libtiff and the
 // JPEG reader say of damaged files goes nowhere.
-#include "framework/imaging/PictureWork.h"
 #include "framework/imaging/tiff/TIFFDirectory.h"
 #include "framework/imaging/tiff/TIFFReader.h"
 

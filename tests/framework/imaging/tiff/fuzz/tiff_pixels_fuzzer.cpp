@@ -4,7 +4,6 @@
 // top, or the reading refused: no crash, no read outside the bytes or a row, no allocation
 // beyond what the reading was charged (make fuzz limits one to 64 MB). What libtiff and the
 // JPEG reader say of damaged files goes nowhere.
-#include "framework/imaging/PictureWork.h"
 #include "framework/imaging/tiff/TIFFDirectory.h"
 #include "framework/imaging/tiff/TIFFReader.h"
 

@@ -1,0 +1,65 @@
+#pragma once
+// Which road a TIFF's pixels take, by what its directory tells, and what each road is charged:
+// the memory its reading holds and the work it asks of a core, in blocks of a photo's work
+// (WorkRates.h), each kind's rate measured against libjpeg's blocks by bench_own_decoder_work,
+// the image library's reading, the copy of its pixels and their reduction included.
+#include "framework/imaging/tiff/TIFFDirectory.h"
+
+#include <QtGlobal>
+
+namespace fw {
+
+// Which reading a TIFF's pixels take, by what its directory tells.
+enum class TIFFRoad {
+    // Grey, RGB, palette or CMYK of 8 or 16 bits a sample, with or without alpha, in strips
+    // or tiles, each pixel's samples together or in planes, in whatever compression and with
+    // whatever predictor libtiff decodes, or in JPEG; YCbCr coded as JPEG, or not and in strips.
+    Rows,
+    // What libtiff's own conversion to 8-bit RGBA takes and the above does not: old-style
+    // JPEG, LogLuv, YCbCr in tiles or planes. A strip or a tile at a time.
+    RGBA,
+    // Floating point, signed, or of another depth (1 to 32 bits) in grey, RGB, palette, CMYK or
+    // CIELab: left to the image library, which reads it a strip or a row at a time.
+    Library,
+    // Nothing here reads it.
+    None,
+};
+TIFFRoad TIFFRoadOf(const TIFFForm& form);
+
+// The most work a TIFF read by libtiff as its rows come may ask: its samples, the most bytes a
+// photo holds for each pixel, cost more to inflate than a JPEG's scans for as many pixels. The
+// dearest real TIFFs, of 150 megapixels of 16-bit RGB, ask 71 million blocks in LZW with the
+// predictor, 58 million deflated, 20 million uncompressed (bench_own_decoder_work's rates):
+// those open, and a picture asking more is too large, as one beyond the memory budget. One
+// read by the image library, a photo's JPEG data inside one, are bounded by kMaxJPEGWork.
+constexpr qint64 kMaxTIFFWork = 80'000'000;
+
+// A TIFF's pixels, by the road they take (TIFFReader.h). Read by libtiff as its rows come:
+// each strip's or tile's coded bytes read, each byte they decode to by its compression and
+// predictor, each strip's set-up, and each pixel converted and reduced (or libtiff's own
+// conversion to RGBA, a strip or tile at a time). Read by the image library: each pixel it
+// keeps, each byte of its samples as they decode, the extra samples and the floating-point
+// ones (their predictor undone, each value converted) by their bytes, and each byte of its
+// file of `fileBytes` and of its strips. JPEG strips and tiles are charged apart, as JPEG
+// files (TIFFJPEGStreams.h), but for their pixels. No header makes it overflow: it saturates.
+qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes);
+
+// What reading a TIFF of `directory` holds beside the rows it hands on: what libtiff decodes
+// at once and its coded bytes (on each thread, where its strips are decoded ahead), a JPEG
+// stream's library, the converted row.
+qint64 TIFFReadingBytes(const TIFFDirectory& directory);
+
+// How the road of rows reads a picture, which its charge follows. A strip decoding to more than
+// this is read a row at a time, libtiff holding its coded bytes only.
+constexpr qint64 kTIFFWholeStripBytes = 16 << 20;
+// The planes of samples a row is read from; the tiles across the picture (1 in strips).
+int TIFFPlanesRead(const TIFFForm& form);
+qint64 TIFFTilesAcross(const TIFFForm& form);
+// What a unit of its decoding holds (a strip of each plane read, a row of tiles of each).
+qint64 TIFFUnitBytes(const TIFFDirectory& d);
+// Whether its strips or tiles are decoded ahead on threads of their own (TIFFStripsAhead.h).
+bool TIFFDecodedAhead(const TIFFDirectory& d);
+// What libtiff may take at once, as the reading was charged for it.
+qint64 TIFFAllocation(const TIFFDirectory& d);
+
+} // namespace fw

@@ -248,4 +248,11 @@ bool ReduceIn16Bits(const QImage& image, const QSize& size, const ReducedRow& ro
     return true;
 }
 
+QImage Resized(QImage image, const QSize& size) {
+    if (image.isNull() || image.size() == size) return image;
+    return std::move(image)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied) // in place where it can
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace fw

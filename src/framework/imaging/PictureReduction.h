@@ -91,4 +91,8 @@ private:
 // picture's converted a band at a time). False when a band could not be made.
 bool ReduceIn16Bits(const QImage& image, const QSize& size, const ReducedRow& row);
 
+// An image brought to `size`. Reduced as a 32-bit picture: the colours of a two-colour or
+// palette picture are kept, which reducing it in its own format does not do.
+QImage Resized(QImage image, const QSize& size);
+
 } // namespace fw

@@ -31,7 +31,6 @@ PicturePtr Picture::New(int width, int height) {
     return std::make_shared<Picture>(std::move(image));
 }
 
-
 namespace {
 
 // The bytes of a picture encoded on the work queue: once its work is dropped, writing

@@ -2,11 +2,9 @@
 // Off-screen pictures: 32-bit with alpha, new ones opaque white.
 #include "framework/base/FolderItem.h"
 #include "framework/imaging/PictureFormat.h"
+#include "framework/imaging/PictureProbe.h"
 #include "framework/imaging/bound/MemoryBudget.h"
-#include "framework/imaging/gif/GIFReader.h"
-#include "framework/imaging/jpeg/JPEGReader.h"
-#include "framework/imaging/png/PNGReader.h"
-#include "framework/imaging/tiff/TIFFDirectory.h"
+#include "framework/imaging/library/LibraryDecoding.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -32,50 +30,17 @@ public:
     static PicturePtr New(int width, int height);
     static constexpr qint64 MaxBytes = MemoryReservation::Budget;
 
-    // Every way of opening a picture file reads it by the format its first bytes show
-    // (never by its name), with the one reader of that format, and only once its header
-    // shows the decoding within MaxBytes; it turns the picture upright by its orientation
-    // tag, so a camera's portrait is a portrait wherever it is shown or sent. Decodings
+    // Every way of opening a picture file (PictureOpening.cpp) reads it by the format its
+    // first bytes show (never by its name), with the one loader of that format
+    // (PictureLoader.h) and its reader, and only once its header shows the decoding within
+    // MaxBytes; it turns the picture upright by its orientation tag, so a camera's portrait
+    // is a portrait wherever it is shown or sent. Decodings
     // hold their share of the memory budget (MemoryReservation) while they run: one that
     // would go beyond waits for those running. Any thread may open pictures; on the work
     // queue, a decoding whose work is dropped stops reading and opens nothing.
 
-    // What a file's header tells, read once without decoding anything: whoever opens the
-    // file or weighs its cost goes by it, and the decoding reads the header again only to
-    // check that the file is still the one it tells of (it opens nothing otherwise).
-    struct Probe {
-        PictureFormat format = PictureFormat::None; // None: not a picture read here
-        QSize size;                                 // the size it opens at, upright
-        // Its header reads but it cannot be decoded within MaxBytes, or a JPEG's scans (a
-        // TIFF's or a PICT's pixels, with their JPEG data) ask more work than kMaxJPEGWork (a
-        // TIFF read by libtiff as its rows come: than kMaxTIFFWork).
-        bool tooLarge = false;
-        // A picture that opens (unless its content turns out damaged).
-        bool Opens() const { return !size.isEmpty() && !tooLarge; }
-
-        QSize storedSize; // before it is turned upright
-        // How it is turned upright (a format of its own decoder comes upright from it).
-        QImageIOHandler::Transformations upright = QImageIOHandler::TransformationNone;
-        // What its reader makes (a PNG's or a GIF's reader as Qt's reader made it).
-        QImage::Format qtFormat = QImage::Format_Invalid;
-        JPEGHeader jpeg;                                  // a JPEG's, as libjpeg reads it
-        PNGHeader png;                                    // a PNG's, as libpng reads it
-        GIFHeader gif;                                    // a GIF's, as giflib reads it
-        TIFFDirectory tiff;                               // a TIFF's first, as libtiff reads it
-        qint64 fileBytes = 0;                             // the file's length
-        // A format of its own decoder whose header tells of JPEG streams inside (a TIFF's
-        // strips or tiles): what decoding them asks (JPEGWork.h) and what libjpeg holds
-        // for the dearest of them.
-        qint64 embeddedWork = 0;
-        qint64 embeddedLibraryBytes = 0;
-        // A format of its own decoder: what decoding it asks of a core, its JPEG data
-        // included, in blocks of JPEG work (TIFFRoad.h, PICTWork.h).
-        qint64 work = 0;
-        // The colour profile its header carries for its pixels (a JPEG's or a TIFF's but a
-        // CMYK one's, which its reader renders through, a PNG's); the other formats' readers
-        // tell theirs as they decode.
-        QByteArray profile;
-    };
+    // What a file's header tells (PictureProbe.h).
+    using Probe = PictureProbe;
     static Probe ProbeFile(const FolderItem& file);
 
     // Opens a picture file; nil when it is missing, not a picture, too large, or damaged
@@ -129,16 +94,8 @@ public:
     // A picture of another size than the file's header shows is refused. `bytesPerPixel`
     // is what its decoding holds per pixel at the most, its result and the turning upright
     // included. Set at start, before any picture is opened.
-    struct Decoded {
-        Decoded(QImage image = {}, QByteArray profile = {})
-            : image(std::move(image)), profile(std::move(profile)) {}
-        QImage image;
-        QByteArray profile;
-    };
-    struct Decoder {
-        std::function<Decoded(const QByteArray& bytes, bool inSRGB, const QSize& size)> decode;
-        int bytesPerPixel = 8;
-    };
+    using Decoded = DecodedPicture;
+    using Decoder = LibraryDecoder;
     static void SetDecoder(PictureFormat format, Decoder decoder);
     // An image as a file stores it, turned upright as Qt's readers turn one by its
     // orientation tag: mirrored in place, then turned a quarter clockwise where `how` says

@@ -1,87 +1,49 @@
 #include "framework/imaging/PictureFormat.h"
 
-#include "framework/imaging/pict/PICTWork.h"
-#include "framework/imaging/tiff/TIFFDirectory.h"
-#include "framework/imaging/tiff/TIFFRoad.h"
+#include "framework/imaging/PictureLoader.h"
+#include "framework/imaging/gif/GIFLoader.h"
+#include "framework/imaging/jpeg/JPEGLoader.h"
+#include "framework/imaging/library/BMPLoader.h"
+#include "framework/imaging/pict/PICTLoader.h"
+#include "framework/imaging/png/PNGLoader.h"
+#include "framework/imaging/tiff/TIFFLoader.h"
 
 #include <QFile>
-#include <QtEndian>
-#include <optional>
 
 namespace fw {
 
 namespace {
 
-struct Signature {
-    int at;
-    QByteArray bytes;
+const JPEGLoader kJPEG;
+const PNGLoader kPNG;
+const GIFLoader kGIF;
+const TIFFLoader kTIFF;
+const BMPLoader kBMP;
+const PICTLoader kPICT;
+
+// Each format and its loader: the one place that tells formats apart. In the order their
+// signatures are looked for, a PICT's, after its creator's 512 bytes, last.
+struct Loader {
     PictureFormat format;
+    const PictureLoader* loader;
 };
-
-// A PICT file: 512 bytes its creator uses as it likes, the picture's length and frame,
-// then the version opcode of a version 2 picture or of a version 1 one.
-bool isPict(const QByteArray& head) {
-    if (head.size() < kPictureSignatureBytes) return false;
-    const QByteArray version = head.mid(522, 4);
-    return version == QByteArray("\x00\x11\x02\xFF", 4) || version.startsWith(QByteArray("\x11\x01", 2));
-}
-
-// The first directory of a TIFF file as libtiff reads it, so that the size charged is the
-// size the image library decodes, and the work its pixels ask.
-StoredHeader tiffHeader(QIODevice& device) {
-    StoredHeader header;
-    const std::optional<TIFFDirectory> directory = ReadTIFFDirectory(device);
-    if (!directory || directory->strips.refused || directory->jpeg.Current() == EmbeddedJPEGs::Verdict::Refused)
-        return header;
-    header.size = directory->size;
-    header.turned = directory->orientation >= 5;
-    header.jpegWork = directory->jpeg.Work();
-    header.jpegLibraryBytes = directory->jpeg.LibraryBytes();
-    header.work = TIFFPixelsWork(*directory, device.size());
-    return header;
-}
-
-// A PICT file's frame, after its 512 first bytes and the picture's length: top, left,
-// bottom, right, signed; then its opcodes walked as the image library walks them (they may
-// refuse the file).
-StoredHeader pictHeader(QIODevice& device) {
-    StoredHeader header;
-    if (!device.seek(514)) return header;
-    const QByteArray frame = device.read(8);
-    if (frame.size() < 8) return header;
-    const auto* f = reinterpret_cast<const uchar*>(frame.constData());
-    const int top = qint16(qFromBigEndian<quint16>(f)), left = qint16(qFromBigEndian<quint16>(f + 2));
-    const int bottom = qint16(qFromBigEndian<quint16>(f + 4)), right = qint16(qFromBigEndian<quint16>(f + 6));
-    if (right <= left || bottom <= top) return header;
-    const QSize size(right - left, bottom - top);
-    const PICTWalk walk = WalkPICT(device, size, kMaxJPEGWork);
-    if (walk.refused) {
-        qWarning("a PICT drawing %s; refused", walk.refused);
-        return header;
-    }
-    header.size = size;
-    header.jpegWork = walk.jpeg.Work();
-    header.jpegLibraryBytes = walk.jpeg.LibraryBytes();
-    header.work = PICTWork(walk);
-    header.pictTiles = walk.jpegTiles;
-    return header;
-}
+const Loader kLoaders[] = {
+    {PictureFormat::JPEG, &kJPEG}, {PictureFormat::PNG, &kPNG}, {PictureFormat::GIF, &kGIF},
+    {PictureFormat::TIFF, &kTIFF}, {PictureFormat::BMP, &kBMP}, {PictureFormat::PICT, &kPICT},
+};
 
 } // namespace
 
+const PictureLoader* LoaderOf(PictureFormat format) {
+    for (const Loader& l : kLoaders)
+        if (l.format == format) return l.loader;
+    return nullptr;
+}
+
 PictureFormat PictureFormatOf(const QByteArray& head) {
-    static const Signature signatures[] = {
-        {0, QByteArray("\xFF\xD8\xFF", 3), PictureFormat::JPEG},
-        {0, QByteArray("\x89PNG\r\n\x1A\n", 8), PictureFormat::PNG},
-        {0, "GIF87a", PictureFormat::GIF},
-        {0, "GIF89a", PictureFormat::GIF},
-        {0, QByteArray("II*\0", 4), PictureFormat::TIFF},
-        {0, QByteArray("MM\0*", 4), PictureFormat::TIFF},
-        {0, "BM", PictureFormat::BMP},
-    };
-    for (const Signature& s : signatures)
-        if (head.mid(s.at, s.bytes.size()) == s.bytes) return s.format;
-    return isPict(head) ? PictureFormat::PICT : PictureFormat::None;
+    for (const Loader& l : kLoaders)
+        if (l.loader->Recognises(head)) return l.format;
+    return PictureFormat::None;
 }
 
 PictureFormat PictureFormatOf(const FolderItem& file) {
@@ -90,36 +52,14 @@ PictureFormat PictureFormatOf(const FolderItem& file) {
     return PictureFormatOf(in.read(kPictureSignatureBytes));
 }
 
-namespace {
-
-// Each format's usual extension and the name of Qt's reader of it, for those Qt reads here.
-struct FormatNames {
-    PictureFormat format;
-    const char* extension;
-    const char* qtReader;
-};
-const FormatNames kFormatNames[] = {
-    {PictureFormat::JPEG, "jpg", "jpeg"},  {PictureFormat::PNG, "png", nullptr},
-    {PictureFormat::GIF, "gif", nullptr},  {PictureFormat::BMP, "bmp", "bmp"},
-    {PictureFormat::TIFF, "tif", nullptr}, {PictureFormat::PICT, "pict", nullptr},
-};
-
-const FormatNames* namesOf(PictureFormat format) {
-    for (const FormatNames& names : kFormatNames)
-        if (names.format == format) return &names;
-    return nullptr;
-}
-
-} // namespace
-
 QString PictureExtension(PictureFormat format) {
-    const FormatNames* names = namesOf(format);
-    return names ? QString::fromLatin1(names->extension) : QString();
+    const PictureLoader* loader = LoaderOf(format);
+    return loader ? QString::fromLatin1(loader->Extension()) : QString();
 }
 
 const char* QtReaderOf(PictureFormat format) {
-    const FormatNames* names = namesOf(format);
-    return names ? names->qtReader : nullptr;
+    const PictureLoader* loader = LoaderOf(format);
+    return loader ? loader->QtReader() : nullptr;
 }
 
 QString PictureExtension(const FolderItem& file) {
@@ -127,9 +67,8 @@ QString PictureExtension(const FolderItem& file) {
 }
 
 StoredHeader ReadStoredHeader(QIODevice& device, PictureFormat format) {
-    if (format == PictureFormat::TIFF) return tiffHeader(device);
-    if (format == PictureFormat::PICT) return pictHeader(device);
-    return {};
+    const PictureLoader* loader = LoaderOf(format);
+    return loader ? loader->ReadStoredHeader(device) : StoredHeader();
 }
 
 } // namespace fw

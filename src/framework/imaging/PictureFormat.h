@@ -1,6 +1,7 @@
 #pragma once
 // The format of a picture file told by its first bytes, whatever its name says, and what
-// its header tells before anything is decoded.
+// its header tells before anything is decoded: each asked of the format's loader through the
+// one table of PictureFormat.cpp (PictureLoader.h).
 #include "framework/base/FolderItem.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@
 
 namespace fw {
 
-// The formats a photo is read in. Each has exactly one reader.
+// The formats a photo is read in. Each has exactly one loader, and one reader.
 enum class PictureFormat { None, JPEG, PNG, GIF, BMP, TIFF, PICT };
 
 // The bytes a file's start must hold for its format to be told (a PICT file's picture

@@ -18,7 +18,8 @@ class UprightRows {
 public:
     UprightRows(QImage& upright, QImageIOHandler::Transformations how, const QSize& stored)
         : upright_(upright), stored_(stored), mirror_(how & QImageIOHandler::TransformationMirror),
-          flip_(how & QImageIOHandler::TransformationFlip), turned_(how & QImageIOHandler::TransformationRotate90) {
+          flip_(how & QImageIOHandler::TransformationFlip),
+          turned_(how & QImageIOHandler::TransformationRotate90) {
         if (turned_) band_.resize(size_t(kBandRows) * size_t(stored.width()));
     }
 

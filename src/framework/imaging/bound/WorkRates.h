@@ -13,4 +13,10 @@ namespace fw {
 // (bench_own_decoder_work). What the ceiling is given is the charge times this.
 constexpr qint64 kCeilingBlocksPerPhotoBlock = 3;
 
+// The largest photos cameras and editors write: what the most work a decoding of each format
+// is charged for its ceiling is reckoned from (PictureLoader::MostWork), whatever its file
+// holds, so that no file of any format holds a core longer than the ceiling lets the dearest
+// real photo of that format within the bounds.
+constexpr qint64 kLargestPhotoPixels = 150'000'000;
+
 } // namespace fw

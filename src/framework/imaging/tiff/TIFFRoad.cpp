@@ -1,5 +1,6 @@
 #include "framework/imaging/tiff/TIFFRoad.h"
 
+#include "framework/imaging/PictureProbe.h"
 #include "framework/imaging/bound/SaturatingArithmetic.h"
 #include "framework/imaging/tiff/TIFFSamples.h"
 #include "framework/imaging/tiff/TIFFStripsAhead.h"
@@ -149,6 +150,29 @@ qint64 TIFFReadingBytes(const TIFFDirectory& d) {
     default:
         return bytes;
     }
+}
+
+bool TIFFOwnRoad(const TIFFForm& form) {
+    const TIFFRoad road = TIFFRoadOf(form);
+    return road == TIFFRoad::Rows || road == TIFFRoad::RGBA;
+}
+
+bool TIFFReducedAsRead(const PictureProbe& probe, const QSize& target) {
+    return target != probe.size && target.width() <= probe.size.width() &&
+           target.height() <= probe.size.height();
+}
+
+qint64 TIFFDecodingBytes(const PictureProbe& probe, const QSize& target) {
+    const qint64 reading = TIFFReadingBytes(probe.tiff);
+    const qint64 targetPixels = SaturatedProduct(target.width(), target.height());
+    if (TIFFReducedAsRead(probe, target))
+        return SaturatedSum(SaturatedSum(reading, SaturatedProduct(80, target.width())),
+                            SaturatedProduct(probe.Turned() ? 8 : 4, targetPixels));
+    // A turned picture's rows are put upright a band of 32 at a time.
+    const qint64 pixels = SaturatedProduct(probe.size.width(), probe.size.height());
+    const qint64 band = probe.Turned() ? SaturatedProduct(128, probe.storedSize.width()) : 0;
+    return SaturatedSum(SaturatedSum(SaturatedSum(reading, band), SaturatedProduct(4, pixels)),
+                        target != probe.size ? SaturatedProduct(4, targetPixels) : 0);
 }
 
 namespace {

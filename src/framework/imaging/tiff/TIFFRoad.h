@@ -5,9 +5,12 @@
 // the image library's reading, the copy of its pixels and their reduction included.
 #include "framework/imaging/tiff/TIFFDirectory.h"
 
+#include <QSize>
 #include <QtGlobal>
 
 namespace fw {
+
+struct PictureProbe;
 
 // Which reading a TIFF's pixels take, by what its directory tells.
 enum class TIFFRoad {
@@ -48,6 +51,19 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes);
 // at once and its coded bytes (on each thread, where its strips are decoded ahead), a JPEG
 // stream's library, the converted row.
 qint64 TIFFReadingBytes(const TIFFDirectory& directory);
+
+// Whether its pixels are read on the program's own roads (Rows, RGBA: TIFFReader.h), not by the
+// image library.
+bool TIFFOwnRoad(const TIFFForm& form);
+// Whether a TIFF read on its own road to make a picture of `target` is reduced as its rows
+// come: it is wanted smaller, on neither side larger.
+bool TIFFReducedAsRead(const PictureProbe& probe, const QSize& target);
+// What reading a TIFF on its own road holds to make a picture of `target`: what the reading
+// holds (TIFFReadingBytes) and, reduced as its rows come, the reduction's sums and the reduced
+// picture, with its turned copy; otherwise the picture whole in 32 bits a pixel, each row put
+// upright as it comes (UprightRows), and its copy at `target` where it is brought to another
+// size.
+qint64 TIFFDecodingBytes(const PictureProbe& probe, const QSize& target);
 
 // How the road of rows reads a picture, which its charge follows. A strip decoding to more than
 // this is read a row at a time, libtiff holding its coded bytes only.

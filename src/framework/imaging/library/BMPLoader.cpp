@@ -1,0 +1,99 @@
+#include "framework/imaging/library/BMPLoader.h"
+
+#include "framework/imaging/PictureCharge.h"
+#include "framework/imaging/PictureRows.h"
+#include "framework/imaging/bound/SaturatingArithmetic.h"
+#include "framework/imaging/bound/WorkRates.h"
+#include "framework/imaging/colour/ColourRendering.h"
+
+#include <QColorSpace>
+
+namespace fw {
+
+namespace {
+
+// What decoding it holds, Qt's reader making its pixels from its `stored` size, to make a
+// picture of `target`.
+qint64 heldByQt(const PictureProbe& probe, const QSize& target) {
+    const qint64 pixels = SaturatedProduct(probe.storedSize.width(), probe.storedSize.height());
+    return HeldWhole(probe, probe.qtFormat, pixels, probe.storedSize != target, 0);
+}
+
+// A picture of a format Qt reads, at `size`, upright; refused when its header now tells
+// another picture than the one charged. The colour profile Qt's reader reports for a
+// format whose profile was not read with its header goes into `profile`; the picture
+// keeps none of Qt's own, which Qt's writer would write into a JPEG of it.
+QImage decodeByQt(PictureSource& source, const PictureProbe& probe, const QSize& size, bool inSRGB,
+                  QByteArray& profile) {
+    QImageReader& reader = source.reader;
+    if (reader.size() != probe.storedSize || reader.imageFormat() != probe.qtFormat ||
+        reader.transformation() != probe.upright) {
+        qWarning("%s: its header is not the one it was charged for; refused",
+                 qPrintable(source.file.fileName()));
+        return {};
+    }
+    // The reader reduces in the file's own orientation, before it turns the picture; a
+    // two-colour or palette picture is reduced here, in colour.
+    const QImage::Format stored = probe.qtFormat;
+    const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                         stored == QImage::Format_Indexed8;
+    // A picture wanted in sRGB through its profile from more than its reduced 8-bit levels
+    // is read whole.
+    const bool precise = inSRGB && !probe.profile.isEmpty() && DeepFormat(stored);
+    if (size != probe.size && !palette && !precise && !ReducedIn16Bits(probe, size, inSRGB) &&
+        reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(probe.Turned() ? size.transposed() : size);
+    QImage image = reader.read();
+    if (image.colorSpace().isValid()) profile = image.colorSpace().iccProfile();
+    image.setColorSpace(QColorSpace());
+    return image;
+}
+
+} // namespace
+
+bool BMPLoader::Recognises(const QByteArray& head) const {
+    return head.startsWith("BM");
+}
+
+bool BMPLoader::Prepare(PictureSource& source, const FolderItem&) const {
+    source.reader.setFormat(QtReader());
+    source.reader.setAutoDetectImageFormat(false);
+    source.reader.setDecideFormatFromContent(false);
+    source.reader.setDevice(&source.file);
+    source.reader.setAutoTransform(true);
+    return true;
+}
+
+void BMPLoader::ReadHeader(PictureSource& source, PictureProbe& probe) const {
+    probe.storedSize = source.reader.size();
+    probe.qtFormat = source.reader.imageFormat();
+    probe.upright = source.reader.transformation();
+}
+
+qint64 BMPLoader::Held(const PictureProbe& probe, const QSize& target, bool) const {
+    return heldByQt(probe, target) + RenderingCostAsRead(probe);
+}
+
+qint64 BMPLoader::HeldAtSmallest(const PictureProbe& probe) const {
+    return heldByQt(probe, QSize(1, 1));
+}
+
+// Its pixels and its bytes.
+qint64 BMPLoader::Work(const PictureProbe& probe, const QSize&, bool) const {
+    const qint64 pixels = qint64(probe.storedSize.width()) * probe.storedSize.height();
+    return (pixels + probe.fileBytes) / 4;
+}
+
+// A BMP of 32 bits of 150 megapixels, its pixels and its bytes.
+qint64 BMPLoader::MostWork() const {
+    return kLargestPhotoPixels * (1 + 4) / 4;
+}
+
+DecodedPicture BMPLoader::Decode(PictureSource& source, const PictureProbe& probe, const QSize& target,
+                                 bool inSRGB) const {
+    DecodedPicture decoded(QImage(), probe.profile);
+    decoded.image = decodeByQt(source, probe, target, inSRGB, decoded.profile);
+    return decoded;
+}
+
+} // namespace fw

@@ -4,8 +4,10 @@
 // sites validated, and the two transfer windows reached by "Transfert", as the user does.
 #include "ProgramFixture.h"
 
+#include "app/Startup.h"
 #include "ftp/FTPSocket.h"
 #include "ftpwindow/WXuFTP.h"
+#include "mainwindow/ChampFichier.h"
 #include "mainwindow/MyFile_LBNodeArray.h"
 #include "mainwindow/Toolbar1.h"
 #include "peers/FTPPeer.h"

@@ -7,6 +7,7 @@
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
 #include "support/EncodedPicture.h"
+#include "support/LibjpegTools.h"
 #include "support/PictFiles.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"

@@ -1,9 +1,9 @@
 // libFuzzer target: any bytes read as a TIFF whose pixels the program reads itself (by libtiff,
 // as its rows come), within what its directory was charged: a picture of at most a few
-// megapixels whose reading holds 16 MB at most and asks little work is read, every row handed on once, from the
-// top, or the reading refused: no crash, no read outside the bytes or a row, no allocation
-// beyond what the reading was charged (make fuzz limits one to 64 MB). What libtiff and the
-// JPEG reader say of damaged files goes nowhere.
+// megapixels whose reading holds 16 MB at most and asks little work is read, every row handed on once, from
+// the top, or the reading refused: no crash, no read outside the bytes or a row, no allocation beyond what
+// the reading was charged (make fuzz limits one to 64 MB). What libtiff and the JPEG reader say of damaged
+// files goes nowhere.
 #include "framework/imaging/PictureWork.h"
 #include "framework/imaging/TIFFDirectory.h"
 #include "framework/imaging/TIFFReader.h"
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int pixelBytes = fw::TIFFDeepRows(*directory) ? 8 : 4;
     int next = 0;
     unsigned sum = 0;
-    const bool read = fw::ReadTIFF(device, *directory, nullptr, [&](int y, const uchar* row) {
+    const auto bytes = fw::TIFFSource::OfBytes(device.data());
+    const bool read = fw::ReadTIFF(bytes, *directory, nullptr, [&](int y, const uchar* row) {
         if (y != next++ || y >= height || !row) std::abort();
         sum += row[0] + row[size_t(width) * pixelBytes - 1]; // the row's first and last bytes are its own
     });

@@ -14,9 +14,11 @@
 #include <vector>
 
 // Writes at `path` a TIFF of `size` of noise, `samples` samples of 8 bits a pixel (1 grey, 3
-// RGB), one row a strip, in `compression`, as libtiff writes it (tiffcp -c ... -r 1). False
-// when libtiff could not write it.
-inline bool writeNoiseStripsTiff(const QString& path, QSize size, int samples, int compression) {
+// RGB), `rowsPerStrip` rows a strip, in `compression`, as libtiff writes it (tiffcp -c ... -r 1
+// for one row a strip); the same noise whatever the strips. False when libtiff could not
+// write it.
+inline bool writeNoiseStripsTiff(const QString& path, QSize size, int samples, int compression,
+                                 int rowsPerStrip = 1) {
     TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
     if (!tif) return false;
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(size.width())) &&
@@ -27,15 +29,17 @@ inline bool writeNoiseStripsTiff(const QString& path, QSize size, int samples, i
                            uint16_t(samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB)) &&
               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG)) &&
               TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(compression)) &&
-              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(1));
-    std::vector<uchar> row(size_t(size.width()) * size_t(samples));
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip));
+    const size_t rowBytes = size_t(size.width()) * size_t(samples);
+    std::vector<uchar> strip;
     quint32 seed = 103;
-    for (int y = 0; ok && y < size.height(); ++y) {
-        for (uchar& sample : row) {
+    for (int top = 0, s = 0; ok && top < size.height(); top += rowsPerStrip, ++s) {
+        strip.resize(rowBytes * size_t(std::min(rowsPerStrip, size.height() - top)));
+        for (uchar& sample : strip) {
             seed = seed * 1664525 + 1013904223;
             sample = uchar(seed >> 24);
         }
-        ok = TIFFWriteEncodedStrip(tif, uint32_t(y), row.data(), tmsize_t(row.size())) >= 0;
+        ok = TIFFWriteEncodedStrip(tif, uint32_t(s), strip.data(), tmsize_t(strip.size())) >= 0;
     }
     TIFFClose(tif);
     return ok;

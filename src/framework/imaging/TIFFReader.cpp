@@ -37,6 +37,8 @@ constexpr qint64 kWholeStripBytes = 16 << 20;
 constexpr qint64 kTIFFLibraryState = 1 << 20;
 
 std::atomic<TIFFReadObserver> tiffReadObserver{nullptr};
+// The samples beyond which a picture's strips are decoded ahead (SetTIFFDecodedAheadFromForTests).
+std::atomic<qint64> decodedAheadFrom{32 << 20};
 
 bool integerSamples(const TIFFForm& form) {
     return form.sampleFormat == SAMPLEFORMAT_UINT || form.sampleFormat == SAMPLEFORMAT_VOID;
@@ -118,6 +120,10 @@ void SetTIFFReadObserver(TIFFReadObserver observer) {
     tiffReadObserver = observer;
 }
 
+void SetTIFFDecodedAheadFromForTests(qint64 bytes) {
+    decodedAheadFrom = bytes;
+}
+
 namespace {
 
 // The planes of samples a row is read from: of each pixel's samples together, one; of samples
@@ -172,7 +178,8 @@ qint64 unitBytesOf(const TIFFDirectory& d) {
 // core, its bands no more than 8 MB each.
 bool decodedAhead(const TIFFDirectory& d) {
     return TIFFRoadOf(d) == TIFFRoad::Rows && d.compression != COMPRESSION_JPEG && !readByRows(d) &&
-           TIFFDecodingThreads() > 1 && d.strips.decodedBytes > (32 << 20) && bandBytesOf(d) <= (8 << 20);
+           TIFFDecodingThreads() > 1 && d.strips.decodedBytes > decodedAheadFrom &&
+           bandBytesOf(d) <= (8 << 20);
 }
 
 // Decodes strip or tile `index` (a tile when `tile`) of the TIFF libtiff reads on `tif` into

@@ -67,4 +67,8 @@ qint64 TIFFReadingBytes(const TIFFDirectory& directory);
 using TIFFReadObserver = void (*)();
 void SetTIFFReadObserver(TIFFReadObserver observer);
 
+// For tests and fuzz targets: a picture of more than `bytes` of samples has its strips decoded
+// ahead (32 MB by default), so that small pictures take that road too.
+void SetTIFFDecodedAheadFromForTests(qint64 bytes);
+
 } // namespace fw

@@ -87,8 +87,8 @@ void TIFFStripsAhead::decodeEvery(int first) {
             changed_.wait(lock, [&] { return stop_ || unit < taken_ + slots_ - 1; });
             if (stop_) return;
         }
-        // Its CPU time asked once a unit, not once a strip: a unit of many small strips is
-        // decoded in less time than asking it takes.
+        // Its CPU time asked once a unit, not once a strip: the asking is a system call, dearer
+        // than decoding a strip of one short row.
         if (DecodingCeiling::Passed()) {
             std::lock_guard lock(mutex_);
             passed_ = !stop_;

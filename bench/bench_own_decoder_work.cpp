@@ -15,6 +15,7 @@
 #include "AddingChild.h"
 #include "framework/imaging/DecodingCeiling.h"
 #include "framework/imaging/JPEGReader.h"
+#include "framework/imaging/PictureWork.h"
 #include "support/EncodedTiffs.h"
 #include "support/LibjpegTools.h"
 #include "support/ManyStripTiffs.h"

@@ -33,8 +33,9 @@ namespace {
 // only (a writer may put a whole picture in one strip).
 constexpr qint64 kWholeStripBytes = 16 << 20;
 // What libtiff holds of its own while it reads, beside a strip's coded bytes: its directory,
-// a codec's state (zlib's window, LZW's table, libdeflate's), the colour conversion's tables.
-constexpr qint64 kTIFFLibraryState = 1 << 20;
+// a codec's state (zlib's window, LZW's table, libdeflate's), the colour conversion's tables;
+// and the window of the file read at once (TIFFSourceDevice).
+constexpr qint64 kTIFFLibraryState = (1 << 20) + TIFFSourceDevice::kWindowBytes;
 
 std::atomic<TIFFReadObserver> tiffReadObserver{nullptr};
 // The samples beyond which a picture's strips are decoded ahead (SetTIFFDecodedAheadFromForTests).

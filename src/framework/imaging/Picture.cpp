@@ -98,6 +98,7 @@ struct Source {
     PhotoFile file;
     PictureFormat format = PictureFormat::None;
     QImageReader reader; // for a format Qt reads
+    FolderItemPtr item;  // the file, as it was named
 };
 
 bool byQt(PictureFormat format) {
@@ -115,6 +116,7 @@ std::unique_ptr<Source> sourceOf(const FolderItem& file) {
     (void)limitSet;
     auto source = std::make_unique<Source>();
     if (!file.Open(source->file, QIODevice::ReadOnly)) return nullptr;
+    source->item = std::make_shared<FolderItem>(file);
     source->format = PictureFormatOf(source->file.peek(kPictureSignatureBytes));
     if (byQt(source->format)) {
         source->reader.setFormat(QtReaderOf(source->format));

@@ -98,7 +98,7 @@ struct Source {
     PhotoFile file;
     PictureFormat format = PictureFormat::None;
     QImageReader reader; // for a format Qt reads
-    FolderItemPtr item;  // the file, which a TIFF's strips decoded ahead read again
+    FolderItemPtr item;  // the file, as it was named
 };
 
 bool byQt(PictureFormat format) {
@@ -729,12 +729,8 @@ Picture::Decoded decodeTIFF(Source& source, const Picture::Probe& probe, const Q
         for (int x = 0; x < width; ++x, rgbx += 4)
             out[x] = qRgb(EightBitLevel(rgbx[0]), EightBitLevel(rgbx[1]), EightBitLevel(rgbx[2]));
     };
-    // Its file opened again for each thread its strips are decoded ahead on.
-    const TIFFReopen reopen = [item = source.item]() -> std::unique_ptr<QIODevice> {
-        auto file = std::make_unique<QFile>();
-        if (!item->Open(*file, QIODevice::ReadOnly | QIODevice::Unbuffered)) return nullptr;
-        return file;
-    };
+    // The file opened here, read by offset by every thread that reads its strips.
+    const std::shared_ptr<const TIFFSource> bytes = TIFFSource::OfDescriptor(source.file.handle());
     const QSize stored = turned(probe) ? target.transposed() : target;
     QImage out(reduced ? stored : probe.size, QImage::Format_RGB32);
     if (out.isNull()) return {};
@@ -744,20 +740,19 @@ Picture::Decoded decodeTIFF(Source& source, const Picture::Probe& probe, const Q
         Reduction16 reduction(d.size, stored, deep, [&](int y, const quint16* row) {
             narrowed(row, reinterpret_cast<QRgb*>(out.scanLine(y)), out.width());
         });
-        read = ReadTIFF(
-            source.file, d, &WorkQueue::Dropped, [&](int, const uchar* row) { reduction.Add(row); }, reopen);
+        read = ReadTIFF(bytes, d, &WorkQueue::Dropped, [&](int, const uchar* row) { reduction.Add(row); });
         out = read ? Picture::Upright(std::move(out), probe.upright) : QImage();
     } else {
         std::vector<QRgb> line(deep ? size_t(d.size.width()) : 0);
         UprightRows upright(out, probe.upright, d.size);
-        read = ReadTIFF(source.file, d, &WorkQueue::Dropped, [&](int y, const uchar* row) {
+        read = ReadTIFF(bytes, d, &WorkQueue::Dropped, [&](int y, const uchar* row) {
             if (deep) {
                 std::fill(line.begin(), line.end(), 0xFF000000u);
                 narrowed(reinterpret_cast<const quint16*>(row), line.data(), d.size.width());
                 row = reinterpret_cast<const uchar*>(line.data());
             }
             upright.Add(y, reinterpret_cast<const QRgb*>(row));
-        }, reopen);
+        });
     }
     if (!read || WorkQueue::Dropped()) return {};
     decoded.image = std::move(out);

@@ -18,8 +18,7 @@ namespace {
 // made (252,000 of Deflate, 2 x 2); each byte decoded, by compression (RGB of 8 bits, its
 // predictor undone, 245,000 blocks a megapixel of LZW, 197,000 of Deflate; of 16 bits 424,000
 // and 363,000), more for samples in planes (296,000 of 8 bits deflated); each byte of the
-// strips read from the file; each strip or tile set up (libtiff's call, the codec's reset, the
-// file's seek).
+// strips read from the file; each strip or tile whatever its size (kTIFFStripWork).
 constexpr qint64 kTIFFRowsPixelRate = 100'000;
 constexpr qint64 kTIFFInkPixelRate = 120'000;
 constexpr qint64 kTIFFYCbCrPixelRate = 160'000;
@@ -33,7 +32,10 @@ constexpr qint64 kTIFFOtherByteRate = 60'000;
 constexpr qint64 kTIFFPredictorByteRate = 15'000;
 constexpr qint64 kTIFFPlanesByteRate = 25'000;
 constexpr qint64 kTIFFCodedByteRate = 3'000;
-constexpr qint64 kTIFFStripWork = 30;
+// Each MB of the JPEG tables given to each stream of JPEG (TIFFJPEGHead, read before each
+// stream's header as it is charged and as it is decoded): 64 KB of tables defined over and
+// over, read whole before each of 33,124 tiles of 16 x 16, cost some 2.3 ns a byte.
+constexpr qint64 kTIFFJPEGHeadByteRate = 12'000;
 // libtiff's conversion to RGBA: each pixel (YCbCr of 2 x 2 in tiles: 250,000 blocks a
 // megapixel), each strip or tile set up anew with its tables.
 constexpr qint64 kTIFFRGBAPixelRate = 250'000;
@@ -107,8 +109,10 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes) {
                                      perMillion(strips.decodedBytes, decodedByteRate(directory)));
     switch (TIFFRoadOf(directory)) {
     case TIFFRoad::Rows:
-        return SaturatedSum(SaturatedSum(perMillion(pixels, rowsPixelRate(directory)), read),
-                            SaturatedProduct(strips.count, kTIFFStripWork));
+        return SaturatedSum(SaturatedSum(SaturatedSum(perMillion(pixels, rowsPixelRate(directory)), read),
+                                         SaturatedProduct(strips.count, kTIFFStripWork)),
+                            perMillion(SaturatedProduct(directory.jpeg.Count(), directory.jpegHeadBytes),
+                                       kTIFFJPEGHeadByteRate));
     case TIFFRoad::RGBA:
         return SaturatedSum(SaturatedSum(perMillion(pixels, kTIFFRGBAPixelRate), read),
                             SaturatedProduct(strips.count, kTIFFRGBAStripWork));

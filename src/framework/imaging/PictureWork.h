@@ -27,14 +27,22 @@ constexpr qint64 kCeilingBlocksPerPhotoBlock = 3;
 // read by the image library, a photo's JPEG data inside one, are bounded by kMaxJPEGWork.
 constexpr qint64 kMaxTIFFWork = 80'000'000;
 
+// What a strip or tile of a TIFF read by libtiff as its rows come costs whatever its size, in
+// blocks: libtiff's call and the codec's reset, its place looked up (as the directory is walked
+// and walked again), its bytes read from the file's window, its hand-off between threads in a
+// unit of several, its rows handed on. bench_own_decoder_work measures 1.8 to 2.5 on files of a
+// million strips of one row against the same pixels in strips of 1,024 rows.
+constexpr qint64 kTIFFStripWork = 30;
+
 // A TIFF's pixels, by the road they take (TIFFReader.h). Read by libtiff as its rows come:
 // each strip's or tile's coded bytes read, each byte they decode to by its compression and
-// predictor, each strip's set-up, and each pixel converted and reduced (or libtiff's own
-// conversion to RGBA, a strip or tile at a time). Read by the image library: each pixel it
+// predictor, each strip or tile whatever its size (kTIFFStripWork), and each pixel converted and reduced (or
+// libtiff's own conversion to RGBA, a strip or tile at a time). Read by the image library: each pixel it
 // keeps, each byte of its samples as they decode, the extra samples and the floating-point
 // ones (their predictor undone, each value converted) by their bytes, and each byte of its
 // file of `fileBytes` and of its strips. JPEG strips and tiles are charged apart, as JPEG
-// files (TIFFJPEGStreams.h), but for their pixels. No header makes it overflow: it saturates.
+// files (TIFFJPEGStreams.h), but for their pixels and the tables each stream is given. No header makes it
+// overflow: it saturates.
 qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes);
 
 // A PICT's drawing, as its opcodes were walked: each opcode read, each pixel of the canvas

@@ -93,14 +93,6 @@ protected:
     }
     // Adds the file or folder through the open dialogs, as the user does.
     void add(Wimage& w, const QString& path) { ASSERT_TRUE(addThroughDialog(w, path)); }
-    // Shows photo `index` on the page "Pré-Visu" and gives the preview.
-    QImage previewOf(Wimage& w, int index) {
-        w.ListeIndexSelect = index;
-        w.TabPanel1->SetValue(Wimage::PagePreVisu);
-        w.MRedess();
-        EXPECT_TRUE(previewMade(w));
-        return w.PImageResult ? w.PImageResult->image() : QImage();
-    }
     // Prepares photo `index` as the transfer does and gives its web photo; its files stay
     // until the next photo is prepared.
     QImage webPhotoOf(int index) {

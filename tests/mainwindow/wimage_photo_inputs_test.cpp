@@ -1,13 +1,16 @@
-// What users' folders hold besides photos, through the main window: a FIFO named as a photo
-// (given alone, put in a photo's place once it was added, or renamed over a large TIFF while it
-// is decoded) holds no thread, and every road that reads a photo (the adding, the panel, the
-// preview, the export, the batch) ends at once.
+// What users' folders hold besides photos, and photos whose headers say anything, through the
+// main window: a FIFO named as a photo (given alone, put in a photo's place once it was added,
+// or renamed over a large TIFF while it is decoded) holds no thread, and every road that reads
+// a photo (the adding, the panel, the preview, the export, the batch) ends at once; headers at
+// the extremes of their fields are listed as too large or refused by name, and no size derived
+// from them overflows (the sanitizers' build stops on that).
 #include "AddingPhotos.h"
 #include "MainWindowFixture.h"
 #include "PreviewWait.h"
 
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "support/BatchOfOne.h"
+#include "support/ExtremeHeaders.h"
 #include "support/PhotoFifo.h"
 #include "support/PictureFixtures.h"
 #include "support/TiffFixtures.h"
@@ -133,4 +136,40 @@ TEST_F(PhotoInputsTest, AFifoRenamedOverALargeTiffWhileItIsDecodedHoldsNothing) 
     }
     EXPECT_FALSE(fifo.Held());
     closeWindow(*w);
+}
+
+// Headers at the extremes of their fields, of every format, added as a folder: each refused by
+// name, listed as too large (neither previewed nor sent), or, claiming a picture that opens,
+// listed, previewed and sent at its size, or refused by name once its pixels are found missing.
+TEST_F(PhotoInputsTest, HeadersAtTheExtremesOfTheirFieldsAreListedAsTooLargeOrRefusedByName) {
+    const std::vector<ExtremeHeader> headers = extremeHeaders();
+    for (const ExtremeHeader& header : headers)
+        root.write("headers/" + header.name, header.bytes);
+    auto w = openWindow();
+    ASSERT_TRUE(addThroughDialog(*w, root.path() + "/headers"));
+    ASSERT_LE(messages.size(), 1);
+    const QStringList refused = messages.value(0).split('\n').mid(1);
+    for (const ExtremeHeader& header : headers) {
+        SCOPED_TRACE(header.name.toStdString());
+        const int index = App().PPListeFichiers->FindByName(header.name);
+        EXPECT_NE(index > 0, refused.contains(header.name));
+        if (header.verdict == HeaderVerdict::Refused) EXPECT_LT(index, 1);
+        if (header.verdict == HeaderVerdict::TooLarge) ASSERT_GT(index, 0);
+        if (index < 1) continue;
+        w->ListeIndexSelect = index;
+        w->TabPanel1->SetValue(Wimage::PageInfos);
+        w->MRedess();
+        const QString size = QString("%1x%2").arg(header.size.width()).arg(header.size.height());
+        if (header.verdict == HeaderVerdict::TooLarge) {
+            EXPECT_EQ(w->LibSizePhoto->Text(), size + " (trop grande pour être ouverte)");
+            EXPECT_FALSE(App().PPListeFichiers->GetNode(index)->NodeMinia);
+            EXPECT_TRUE(previewOf(*w, index).isNull());
+            EXPECT_FALSE(sent(index));
+        } else {
+            EXPECT_EQ(w->LibSizePhoto->Text(), size);
+            EXPECT_EQ(previewOf(*w, index).size(), header.size);
+            // Its web photo at its own size, a JPEG, holds no side beyond JPEG's 65,500 pixels.
+            EXPECT_EQ(sent(index), header.size.width() <= 65500 && header.size.height() <= 65500);
+        }
+    }
 }

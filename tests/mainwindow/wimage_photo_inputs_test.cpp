@@ -1,13 +1,14 @@
 // What users' folders hold besides photos, and photos whose headers say anything, through the
 // main window: a FIFO named as a photo (given alone, put in a photo's place once it was added,
 // or renamed over a large TIFF while it is decoded) holds no thread, and every road that reads
-// a photo (the adding, the panel, the preview, the export, the batch) ends at once; headers at
-// the extremes of their fields are listed as too large or refused by name, and no size derived
-// from them overflows (the sanitizers' build stops on that).
+// a photo (the adding, the panel, its metadata, the preview, the export, the batch) ends at
+// once; headers at the extremes of their fields are listed as too large or refused by name,
+// and no size derived from them overflows (the sanitizers' build stops on that).
 #include "AddingPhotos.h"
 #include "MainWindowFixture.h"
 #include "PreviewWait.h"
 
+#include "dialogs/WinInfoGene.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
 #include "support/BatchOfOne.h"
 #include "support/ExtremeHeaders.h"
@@ -85,7 +86,8 @@ TEST_F(PhotoInputsTest, AFifoNamedAsAPhotoIsLeftOutAndHoldsNothing) {
 }
 
 // A photo replaced by a FIFO once it was added (an editor's rename over it): its panel, its
-// preview, its export and its batch each end at once without it, and nothing waits on it.
+// metadata, its preview, its export and its batch each end at once without it, and nothing
+// waits on it.
 TEST_F(PhotoInputsTest, APhotoReplacedByAFifoOnceAddedIsReadByNoRoad) {
     const QString photo = writePhoto(root.path() + "/photos/photo.jpg", 60, 40);
     auto w = openWindow();
@@ -97,6 +99,9 @@ TEST_F(PhotoInputsTest, APhotoReplacedByAFifoOnceAddedIsReadByNoRoad) {
     w->ListeIndexSelect = 1;
     w->TabPanel1->SetValue(Wimage::PageInfos);
     w->MRedess();
+    EXPECT_EQ(w->LibSizePhoto->Text(), "") << "no size read";
+    w->BtnInfoGene_Action();
+    EXPECT_FALSE(WinInfoGene::Existing()) << "no metadata read";
     EXPECT_TRUE(previewOf(*w, 1).isNull());
     fw::testing::SetModalHandler(
         [&](fw::testing::ModalInfo& info) { info.Choose(root.path() + "/export.jpg"); });

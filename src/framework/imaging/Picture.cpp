@@ -140,8 +140,10 @@ bool turned(const Picture::Probe& probe) {
     return probe.upright & QImageIOHandler::TransformationRotate90;
 }
 
+// Rounded up in 64 bits: a side may be the largest a header can say.
 QSize reducedBy(const QSize& stored, int divisor) {
-    return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
+    const auto reduced = [divisor](int side) { return int((qint64(side) + divisor - 1) / divisor); };
+    return QSize(reduced(stored.width()), reduced(stored.height()));
 }
 
 // What a JPEG's sides are divided by as it decodes: 8, 4 or 2 while it still covers
@@ -312,7 +314,7 @@ qint64 decodingCost(const Picture::Probe& probe, const QSize& target, bool inSRG
         return PNGLibraryBytes(probe.png) + 8 * qint64(probe.size.width()) +
                (probe.png.interlaced ? PassReduction16::Bytes(target) : 96 * qint64(target.width())) +
                8 * qint64(target.width()) * target.height() + renderingCost(probe);
-    return costAt(probe, target, decodedDivisor(probe, target, inSRGB)) + renderingCost(probe);
+    return SaturatedSum(costAt(probe, target, decodedDivisor(probe, target, inSRGB)), renderingCost(probe));
 }
 
 // What decoding a JPEG to make a picture of `target` asks of a core beyond the work its

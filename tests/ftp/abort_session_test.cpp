@@ -6,6 +6,7 @@
 // of a cut upload is gone by then. tests/ftp/repeat-abort-cases runs these many times
 // over on two busy cores.
 #include "SessionRecorder.h"
+#include "TestServer.h"
 
 #include "ftp/FTPListItem.h"
 #include "ftp/FTPListing.h"
@@ -38,7 +39,7 @@ protected:
     QString local = temp.path() + "/local";
     FTPSocket socket;
     SessionRecorder record{socket};
-    std::unique_ptr<FTPPeer> peer;
+    TestServer server;
     // The steps after the abort: 0 none yet, 1 PWD, 2 the listing, 3 the upload, 4 over.
     int step = 0;
 
@@ -73,9 +74,8 @@ protected:
 
     void TearDown() override {
         if (HasFailure())
-            std::fprintf(stderr, "events:\n  %s\nwire:\n  %s\n",
-                         qPrintable(record.outcomes().join("\n  ")),
-                         peer ? qPrintable(peer->commands().join("\n  ")) : "");
+            std::fprintf(stderr, "events:\n  %s\nwire:\n  %s\n", qPrintable(record.outcomes().join("\n  ")),
+                         server.peer ? qPrintable(server.peer->commands().join("\n  ")) : "");
     }
 
     static void write(const QString& path, const QByteArray& data) {
@@ -90,28 +90,7 @@ protected:
 
     // Logs in to the server of the test's parameter and enters /up.
     bool start() {
-        const QString server = GetParam();
-        QString host = "127.0.0.1", user = "user";
-        if (server == "pyftpdlib") {
-            peer = FTPPeer::Pyftpdlib(root, work);
-        } else if (server == "pyftpdlib-TLS") {
-            TestAuthority authority;
-            if (!authority.make(work, "localhost") || !fw::TCPSocket::AddTestAuthority(read(authority.caPem)))
-                return false;
-            peer = FTPPeer::Pyftpdlib(root, work, authority.certPem, authority.keyPem);
-            socket.ConnectionType = FTPSocket::ExplicitTLS;
-            host = "localhost";
-        } else if (server == "vsftpd") {
-            peer = FTPPeer::Vsftpd(root, work, true);
-            user.clear();
-        } else {
-            peer = FTPPeer::PureFtpd(root, work);
-        }
-        if (!peer) return false;
-        socket.Login(host, peer->port(), user, "secret");
-        if (!waitFor([&] { return record.operationsCompleted > 0 || record.saw("TCPError"); }) ||
-            !socket.LoggedIn())
-            return false;
+        if (!server.logIn(GetParam(), root, work, socket, record)) return false;
         socket.ChangeDirectory("/up");
         return waitFor([&] { return record.operationsCompleted > 1; }) && socket.CurrentDirectory() == "/up";
     }

@@ -1,5 +1,6 @@
 // Transfers, queues and folder trees through the FTP socket against real servers started
 // by the tests (pyftpdlib, vsftpd) and the scripted server for exact bytes on the wire.
+#include "Noise.h"
 #include "SessionRecorder.h"
 
 #include "ftp/FTPListing.h"
@@ -15,7 +16,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -24,14 +24,6 @@
 #include <utility>
 
 namespace {
-
-QByteArray noise(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(random.generate() & 0xff);
-    return bytes;
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);

@@ -5,6 +5,7 @@
 // answers so (its --answer rules); the replies before the state lead the upload there.
 // Whatever came, the final name holds the earlier version or the new one whole, the
 // upload is done only when it holds the new one, and "Annuler" leaves no temporary file.
+#include "Noise.h"
 #include "SessionRecorder.h"
 
 #include "ftp/FTPAction.h"
@@ -17,7 +18,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <cctype>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -157,19 +157,11 @@ const Row kRows[] = {
      {{N, O, true}, {E, C, false}, {E, C, false}, {E, N, false}, {E, O, false}}},
 };
 
-QByteArray newVersion() {
-    QByteArray bytes(4 << 20, Qt::Uninitialized);
-    QRandomGenerator random(102);
-    for (char& byte : bytes)
-        byte = char(random.generate());
-    return bytes;
-}
-
 class UploadStates : public testing::TestWithParam<Row> {
 protected:
     TempRoot temp;
     const QByteArray earlier = "the earlier version";
-    const QByteArray fresh = newVersion();
+    const QByteArray fresh = noise(4 << 20, 102);
     int cell = 0;
 
     // The upload of the row's state, answered as `kind` says, on a server of its own; then

@@ -6,12 +6,12 @@
 // "pure-ftpd". vsftpd refuses a root it could write to, and pure-ftpd's sessions run as
 // nobody: the folders written to must let that user in.
 #include "SessionRecorder.h"
+#include "ftp/FTPSocket.h"
 #include "peers/FTPPeer.h"
+#include "support/TempRoot.h"
 
 #include <QString>
 #include <memory>
-
-class FTPSocket;
 
 struct TestServer {
     std::unique_ptr<FTPPeer> peer;
@@ -20,4 +20,15 @@ struct TestServer {
     // (waiting for the login's end on `record`). False when either failed.
     bool logIn(const QString& name, const QString& root, const QString& work, FTPSocket& socket,
                const SessionRecorder& record);
+};
+
+// What a test against these servers holds: the folder a server serves (root), where its
+// logs and set-up go (work), the local files (local), and the socket with its recorder.
+struct ServerSession {
+    TempRoot temp;
+    QString root = temp.path() + "/site";
+    QString work = temp.path() + "/work";
+    QString local = temp.path() + "/local";
+    FTPSocket socket;
+    SessionRecorder record{socket};
 };

@@ -31,14 +31,8 @@ QByteArray bytes(qint64 size, char fill) {
     return data;
 }
 
-class Aborts : public testing::TestWithParam<QString> {
+class Aborts : public testing::TestWithParam<QString>, protected ServerSession {
 protected:
-    TempRoot temp;
-    QString root = temp.path() + "/site";
-    QString work = temp.path() + "/work";
-    QString local = temp.path() + "/local";
-    FTPSocket socket;
-    SessionRecorder record{socket};
     TestServer server;
     // The steps after the abort: 0 none yet, 1 PWD, 2 the listing, 3 the upload, 4 over.
     int step = 0;

@@ -2,6 +2,7 @@
 // by the tests (pyftpdlib, vsftpd) and the scripted server for exact bytes on the wire.
 #include "Noise.h"
 #include "SessionRecorder.h"
+#include "TestServer.h"
 
 #include "ftp/FTPListing.h"
 #include "ftp/FTPQueue.h"
@@ -45,14 +46,8 @@ QStringList tree(const QString& folder) {
     return found;
 }
 
-class Transfers : public testing::Test {
+class Transfers : public testing::Test, protected ServerSession {
 protected:
-    TempRoot temp;
-    QString root = temp.path() + "/site";
-    QString work = temp.path() + "/work";
-    QString local = temp.path() + "/local";
-    FTPSocket socket;
-    SessionRecorder record{socket};
     std::unique_ptr<FTPPeer> peer;
 
     void TearDown() override {

@@ -29,14 +29,8 @@ QByteArray md5(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
 }
 
-class Uploads : public testing::Test {
+class Uploads : public testing::Test, protected ServerSession {
 protected:
-    TempRoot temp;
-    QString root = temp.path() + "/site";
-    QString work = temp.path() + "/work";
-    QString local = temp.path() + "/local";
-    FTPSocket socket;
-    SessionRecorder record{socket};
     TestServer server;
     const QByteArray earlier = "the earlier version";
 

@@ -7,7 +7,6 @@
 
 bool TestServer::logIn(const QString& name, const QString& root, const QString& work, FTPSocket& socket,
                        const SessionRecorder& record) {
-    QString host = "127.0.0.1", user = "user";
     if (name == "pyftpdlib") {
         peer = FTPPeer::Pyftpdlib(root, work);
     } else if (name == "pyftpdlib-TLS") {

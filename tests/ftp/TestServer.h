@@ -15,6 +15,9 @@
 
 struct TestServer {
     std::unique_ptr<FTPPeer> peer;
+    // What the login gave the socket.
+    QString host = "127.0.0.1";
+    QString user = "user";
 
     // Starts `name` serving `root`, its logs and set-up in `work`, and logs `socket` in
     // (waiting for the login's end on `record`). False when either failed.

@@ -326,9 +326,12 @@ void FTPSocket::TimesUp() {
         return;
     }
     if (mySettling) {
-        // No word of what the dropped action's last command did: what it may have left is
-        // taken away as if it had not been answered.
+        // No word of what the dropped action's last command did: nothing is sent that could
+        // take away the only whole copy it may have left, and its reply, should it come, is
+        // dropped.
         mySettling.reset();
+        myLeftovers.clear();
+        myDrain = myPending;
         Tidy();
         return;
     }

@@ -84,6 +84,21 @@ protected:
         });
     }
 
+    // Uploads `fresh` over the earlier version of c.jpg on a pyftpdlib that refuses RNTO onto an
+    // existing file and answers `line` as `answer` says; "Annuler" once the server has `line`.
+    bool annulerAwaiting(const QString& line, const QString& answer, const QByteArray& fresh) {
+        write(root + "/up/c.jpg", earlier);
+        PyftpdlibSettings settings;
+        settings.refusesRenameOver = true;
+        settings.answers << line + "=" + answer;
+        if (!serve(settings)) return false;
+        write(local + "/c.jpg", fresh);
+        socket.UploadFile(fw::FolderItem::FromPath(local + "/c.jpg"), "/up/c.jpg", TransferMode::Binary);
+        if (!waitPolled([&] { return server.peer->commands().contains(line); })) return false;
+        socket.Abort();
+        return waitFor([&] { return record.saw("AbortSuccess"); });
+    }
+
     static void write(const QString& path, const QByteArray& bytes, int mode = 0666) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -164,19 +179,22 @@ TEST_F(Uploads, ARenameAndTheDeletionOfTheExistingFileRefusedKeepTheEarlierVersi
 // "Annuler" while the refusal of the rename onto the existing file is on its way: the
 // upload learns it, keeps the earlier version and takes its temporary file away.
 TEST_F(Uploads, AnnulerAsARenameIsRefusedLeavesNoTemporaryFile) {
-    write(root + "/up/c.jpg", earlier);
-    PyftpdlibSettings settings;
-    settings.refusesRenameOver = true;
-    settings.answers << "RNTO c.jpg=late 3";
-    ASSERT_TRUE(serve(settings));
-    write(local + "/c.jpg", noise(1 << 20, 4));
-    socket.UploadFile(fw::FolderItem::FromPath(local + "/c.jpg"), "/up/c.jpg", TransferMode::Binary);
-    ASSERT_TRUE(waitPolled([&] { return server.peer->commands().contains("RNTO c.jpg"); }));
-    socket.Abort();
-    ASSERT_TRUE(waitFor([&] { return record.saw("AbortSuccess"); }));
+    ASSERT_TRUE(annulerAwaiting("RNTO c.jpg", "late 3", noise(1 << 20, 4)));
     EXPECT_EQ(read(root + "/up/c.jpg"), earlier);
     EXPECT_EQ(folder(), QStringList{"c.jpg"});
     EXPECT_EQ(wire().mid(2), (QStringList{"RNTO c.jpg", "DELE /up/" + part("c.jpg")}));
+}
+
+// "Annuler" as the deletion of the earlier version goes unanswered until the time-out: what
+// the server did is not known, and nothing is sent that could take away the new version,
+// which may be the only whole copy left.
+TEST_F(Uploads, AnnulerAsADeletionGoesUnansweredTakesNothingAway) {
+    socket.SetTimeout(5);
+    const QByteArray fresh = noise(1 << 20, 10);
+    ASSERT_TRUE(annulerAwaiting("DELE c.jpg", "late 600", fresh));
+    EXPECT_EQ(wire().mid(3), QStringList{"DELE c.jpg"});
+    EXPECT_EQ(folder(), QStringList{part("c.jpg")});
+    EXPECT_EQ(read(root + "/up/" + part("c.jpg")), fresh);
 }
 
 // A rename refused for now, twice, fails that upload only: the next one still goes through

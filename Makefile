@@ -81,7 +81,8 @@ FUZZERS = metadata_fuzzer:tests/metadata:tests/metadata/fuzz/seeds:$(FUZZ_TIMEOU
 	gif_fuzzer:tests/framework/imaging:tests/framework/imaging/gif/fuzz/seeds:$(FUZZ_TIMEOUT) \
 	pict_fuzzer:tests/framework/imaging:tests/framework/imaging/pict/fuzz/seeds:$(FUZZ_TIMEOUT) \
 	tiff_directory_fuzzer:tests/framework/imaging:tests/framework/imaging/tiff/fuzz/seeds:$(FUZZ_TIMEOUT) \
-	tiff_pixels_fuzzer:tests/framework/imaging:tests/framework/imaging/tiff/fuzz/seeds:$(FUZZ_TIMEOUT)
+	tiff_pixels_fuzzer:tests/framework/imaging:tests/framework/imaging/tiff/fuzz/seeds:$(FUZZ_TIMEOUT) \
+	probe_fuzzer:tests/framework/imaging:tests/framework/imaging/fuzz/header-seeds:$(FUZZ_TIMEOUT)
 
 fuzz: deps-test
 	@bash scripts/install-deps fuzz

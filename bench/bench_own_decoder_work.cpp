@@ -7,12 +7,18 @@
 // kind (floating point). Prints, for each kind, the CPU of its adding (medians of the rounds), that
 // CPU in the photo's blocks for each million pixels and each million bytes of its samples
 // decoded, and beside it what the program charges it, with the share of that charge it took;
-// and as much of PICTs, for each million pixels of their canvas and of their pixels.
+// and as much of PICTs, for each million pixels of their canvas and of their pixels. Then (alone
+// with `strips`) what a strip costs whatever its size: pairs of TIFFs of the same noise, one row
+// a strip and in strips of 1,024 rows (grey of 1 x 1,000,000, decoded on the reading's own
+// thread; RGB of 100 x 1,048,576 deflated and in LZW, decoded ahead), the difference of their
+// addings over the difference of their strips, in the photo's blocks, beside its charge.
 #include "AddingChild.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
+#include "framework/imaging/tiff/TIFFRoad.h"
 #include "support/EncodedTiffs.h"
 #include "support/LibjpegTools.h"
+#include "support/ManyStripTiffs.h"
 #include "support/PictFiles.h"
 #include "support/SampleTiffs.h"
 
@@ -117,6 +123,61 @@ double adding(const QString& self, const QString& file, const QString& work) {
     return QString::fromLatin1(out).section(' ', 1, 1).toDouble();
 }
 
+// The CPU of each file's adding, `kRounds` rounds of them all in turn (a round first that
+// warms the cache): the medians. Empty when one fails.
+std::vector<double> medianAddings(const QString& self, const std::vector<QString>& files,
+                                  const QString& work) {
+    std::vector<std::vector<double>> cpu(files.size());
+    for (int round = 0; round <= kRounds; ++round)
+        for (size_t i = 0; i < files.size(); ++i) {
+            const size_t at = (i + size_t(round)) % files.size();
+            const double s = adding(self, files[at], work);
+            if (s < 0) return {};
+            if (round > 0) cpu[at].push_back(s);
+        }
+    std::vector<double> medians;
+    for (const std::vector<double>& c : cpu)
+        medians.push_back(median(c));
+    return medians;
+}
+
+// What a strip costs whatever its size, in the photo's blocks of `photoWork` (the photo at
+// `photo`), as the main comment tells; false when a file cannot be made or added.
+bool stripCosts(const QString& self, const QString& temp, const QString& photo, qint64 photoWork,
+                const QString& work) {
+    const struct {
+        const char* name;
+        QSize size;
+        int samples, compression;
+    } pairs[] = {
+        {"grey 1 x 1,000,000 uncompressed", {1, 1'000'000}, 1, COMPRESSION_NONE},
+        {"RGB 100 x 1,048,576 deflated", {100, 1 << 20}, 3, COMPRESSION_ADOBE_DEFLATE},
+        {"RGB 100 x 1,048,576 LZW", {100, 1 << 20}, 3, COMPRESSION_LZW},
+    };
+    constexpr int kLargeStrips = 1024;
+    std::vector<QString> files;
+    for (const auto& p : pairs)
+        for (const int rows : {1, kLargeStrips}) {
+            files.push_back(QString("%1/strips-%2-%3.tif").arg(temp).arg(files.size()).arg(rows));
+            if (!writeNoiseStripsTiff(files.back(), p.size, p.samples, p.compression, rows)) return false;
+        }
+    files.push_back(photo);
+    const std::vector<double> cpu = medianAddings(self, files, work);
+    if (cpu.empty()) return false;
+    const double perBlock = cpu.back() / double(photoWork);
+    std::printf("\nthe photo: %.2f s, %.1f ns a block\n", cpu.back(), perBlock * 1e9);
+    std::printf("%-34s %12s %12s %14s %8s\n", "what a strip costs", "CPU, 1 row", "CPU, 1,024",
+                "blocks a strip", "charged");
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        const qint64 height = pairs[i].size.height();
+        const double strips = double(height) - double((height + kLargeStrips - 1) / kLargeStrips);
+        std::printf("%-34s %10.2f s %10.2f s %14.1f %8lld\n", pairs[i].name, cpu[2 * i], cpu[2 * i + 1],
+                    (cpu[2 * i] - cpu[2 * i + 1]) / perBlock / strips,
+                    static_cast<long long>(fw::kTIFFStripWork));
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +192,8 @@ int main(int argc, char** argv) {
     QFile photoFile(photo);
     if (!photoFile.open(QIODevice::ReadOnly)) return 1;
     const qint64 photoWork = fw::ReadJPEGHeader(photoFile).work;
+    if (argc == 2 && std::strcmp(argv[1], "strips") == 0)
+        return stripCosts(self, temp.path(), photo, photoWork, work) ? 0 : 1;
     const int f = SAMPLEFORMAT_IEEEFP;
     const int none = PREDICTOR_NONE, floating = PREDICTOR_FLOATINGPOINT;
     std::vector<Kind> kinds = libtiffKinds();
@@ -195,5 +258,5 @@ int main(int argc, char** argv) {
         std::printf("%-34s %8.2f %14.0f\n", picts[i], median(cpu[size_t(tiffs + i)]),
                     blocks / (i == 0 ? 48.0 : 176.0));
     }
-    return 0;
+    return stripCosts(self, temp.path(), photo, photoWork, work) ? 0 : 1;
 }

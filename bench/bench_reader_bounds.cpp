@@ -35,6 +35,7 @@
 #include "support/EncodedPicture.h"
 #include "support/GifFiles.h"
 #include "support/LibjpegTools.h"
+#include "support/ManyStripTiffs.h"
 #include "support/PictFiles.h"
 #include "support/PngFiles.h"
 #include "support/SampleTiffs.h"
@@ -272,7 +273,13 @@ bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
 // - a flat YCbCr TIFF of 8000 x 8000, its chroma subsampled 2 x 2, deflated 16 rows a strip,
 //   every strip naming one stream (4.4 KB; its peak measured too);
 // - headers of a few hundred bytes claiming 1e9 x 1e9 pixels of 32-bit floats, of 16 and of
-//   8 bits, or 2^31-1 x 1 of 64-bit floats.
+//   8 bits, or 2^31-1 x 1 of 64-bit floats;
+// - valid TIFFs of a million one-row strips: RGB of 100 x 1,048,576 of noise deflated, in LZW,
+//   PackBits and Zstandard (as `tiffcp -c ... -r 1` writes them), grey of 1 x 1,000,000
+//   uncompressed; a crafted grey one of 100 x 1,048,576 whose strips all name the same 100
+//   bytes (8.4 MB);
+// - grey TIFFs of 2900 x 2900 in JPEG tiles of 16 x 16 (33,124 streams) behind JPEGTables of
+//   64 KB (the same tables over again) and of libjpeg's own 289 bytes.
 // False when one cannot be written.
 bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
     const quint32 billion = 1'000'000'000;
@@ -290,8 +297,31 @@ bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
          [&] { return claimingTiff(billion, billion, 1, 8, SAMPLEFORMAT_UINT, 2); }, false},
         {"tiff-claiming-2^31-doubles.tif",
          [] { return claimingTiff(0x7FFFFFFF, 1, 3, 64, SAMPLEFORMAT_IEEEFP, 1); }, false},
+        {"tiff-1048576-strips-same-100-bytes.tif", [] { return sharedRowTiff({100, 1 << 20}); }, false},
+        {"tiff-jpeg-tiles-16-tables-64-kb.tif", [] { return jpegTilesTiff({2900, 2900}, 64 * 1024); }, false},
+        {"tiff-jpeg-tiles-16-tables-289-bytes.tif", [] { return jpegTilesTiff({2900, 2900}); }, false},
     };
-    return writeMade(files, made, cases);
+    if (!writeMade(files, made, cases)) return false;
+    const struct {
+        const char* name;
+        QSize size;
+        int samples, compression;
+    } valid[] = {
+        {"tiff-1048576-strips-deflate.tif", {100, 1 << 20}, 3, COMPRESSION_ADOBE_DEFLATE},
+        {"tiff-1048576-strips-lzw.tif", {100, 1 << 20}, 3, COMPRESSION_LZW},
+        {"tiff-1048576-strips-packbits.tif", {100, 1 << 20}, 3, COMPRESSION_PACKBITS},
+        {"tiff-1048576-strips-zstd.tif", {100, 1 << 20}, 3, COMPRESSION_ZSTD},
+        {"tiff-1x1000000-strips.tif", {1, 1'000'000}, 1, COMPRESSION_NONE},
+    };
+    for (const auto& v : valid) {
+        const QString path = files + "/" + v.name;
+        if (!writeNoiseStripsTiff(path, v.size, v.samples, v.compression)) {
+            std::fprintf(stderr, "%s could not be written\n", v.name);
+            return false;
+        }
+        cases.push_back({v.name, path, false});
+    }
+    return true;
 }
 
 // Every case's file made into `files` (the photo and the real TIFFs by a program of its own,

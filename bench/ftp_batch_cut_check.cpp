@@ -118,7 +118,7 @@ struct Check {
     bool cutInTheCopyOf(int photo) {
         std::printf("Transférer Photos, Annuler when ORG_%s is half received\n", qPrintable(benchPhotoName(photo)));
         messages.clear();
-        const QString part = site + "/pwg_high/ORG_" + benchPhotoName(photo) + ".part";
+        const QString part = site + "/pwg_high/ORG_" + benchPhotoName(photo) + ".vemarix.part";
         window->BtnTransfertPict->Push();
         if (!waitPolled([&] { return QFileInfo(part).size() >= kPhotoBytes / 2; }, 600000)) {
             fault("the copy never reached half");

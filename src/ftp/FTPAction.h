@@ -72,8 +72,11 @@ public:
 
     // The commands that take away what the action leaves on the server when it is dropped
     // where it stands (an abort, or a failure of the client's own in the middle of its
-    // transfer), sent once the connection is in step again, their replies not looked at.
-    // Paths in them are absolute: the connection's folder is not known then.
+    // transfer), sent once the connection is in step again, their replies not looked at:
+    // for the state it reached, the command of that state not carried out. An abort while
+    // the action's own command (not a transfer) awaits its reply first hands it that reply,
+    // when the action leaves something. Paths in them are absolute: the connection's folder
+    // is not known then.
     virtual std::vector<FTPCommandPtr> Leftovers() const { return {}; }
 
 protected:

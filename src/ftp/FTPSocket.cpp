@@ -51,13 +51,14 @@ void FTPSocket::ClearProperties() {
     cachedResponse.reset();
     myFailure.reset();
     myLeftovers.clear();
+    mySettling.reset();
     DropDataConnection();
     myTimer.Stop();
     myReader.Reset();
-    myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = triedSize = mySyncing =
-        myNoopSent = myPreliminary = myTidying = false;
+    myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = mySyncing = myNoopSent =
+        myTidying = false;
     mySize = 0;
-    myPending = myDrain = myNotUnderstood = 0;
+    myPending = myDrain = myOwed = myNotUnderstood = 0;
     myType.clear();
     myData.clear();
 }
@@ -134,17 +135,25 @@ void FTPSocket::Event_DataAvailable() {
         ResetTimer();
         if (code != 421 && mySyncing) {
             // Everything up to the answer to the NOOP that follows the ABOR belonged to the cut transfer.
+            if (final && myPending > 0) --myPending;
             if (final) AnsweredSync(code);
             continue;
         }
-        // Owed to no command waiting now: the command's own reply is still to come.
-        if (final && code != 421 && Strays(reply)) continue;
+        // The late reply of a transfer cut earlier: the command's own reply is still to come.
+        if (final && code != 421 && Strays(reply)) {
+            --myOwed;
+            continue;
+        }
         if (final && myPending > 0) --myPending;
         // Data belongs to the reply that ends its transfer, not to a 150 that came late.
         if (final) AttachData(reply);
         if (final && code != 421 && myDrain > 0) {
             // A reply owed to an operation that has already ended.
             --myDrain;
+            continue;
+        }
+        if (final && code != 421 && mySettling) {
+            Settle(reply);
             continue;
         }
         if (final && code != 421 && myTidying) {
@@ -194,17 +203,12 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
         return true;
     }
     if (code == 125 || code == 150) {
-        if (myTransfer) myPreliminary = true;
+        if (myTransfer && myCommand == myTransfer) myTransfer->SetBegun();
         if (mySocket) mySocket->ServerReady();
         return true;
     }
     if (!myCommand) return code >= 100 && code < 200; // a greeting that says "later" is waited out
 
-    if (verbIs(myCommand, "SIZE") && code == 213) {
-        bool ok = false;
-        const qint64 size = reply->Message().trimmed().toLongLong(&ok);
-        if (ok && size >= 0) mySize = size;
-    }
     if (verbIs(myCommand, "TYPE") && code == 200) myType = myCommand->Parameter().left(1).toUpper();
     if (verbIs(myCommand, "AUTH") && code == 234) StartTLS(myHost);
     if ((verbIs(myCommand, "CWD") || verbIs(myCommand, "XCWD")) && code == 250)
@@ -214,9 +218,14 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
         UpdateDirectory(FTPModule::DirectoryFromResponse(reply->Message()));
 
     if (!myCommand->Internal()) {
-        if (myTransfer && code == 226 && !myCompleted) {
-            myWaiting = true;
-            return true;
+        if (myTransfer && myCommand == myTransfer) {
+            // The end of the data is still to come from its connection. A transfer the server
+            // never began (no 125 or 150) has none: its reply ends it at once.
+            if (code == 226 && !myCompleted && myTransfer->Begun()) {
+                myWaiting = true;
+                return true;
+            }
+            ForgetTransfer();
         }
         return false;
     }
@@ -244,6 +253,9 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
         return true;
     }
     if (verbIs(myCommand, "SIZE")) {
+        bool ok = false;
+        const qint64 size = reply->Message().trimmed().toLongLong(&ok);
+        if (myTransfer && code == 213 && ok && size >= 0) myTransfer->SetRemoteSize(size);
         PrepareTransfer();
         return true;
     }
@@ -271,7 +283,6 @@ bool FTPSocket::Send(const FTPCommandPtr& command, bool direct) {
             return true;
         }
     }
-    if (command == myTransfer) myPreliminary = false;
     ResetTimer();
     Write(*command->WireLine(myEncoding));
     ++myPending;
@@ -281,12 +292,15 @@ bool FTPSocket::Send(const FTPCommandPtr& command, bool direct) {
 // A server that answers commands while it still reads the data of a transfer cut earlier
 // (or sends its ABOR's answer first) gives that transfer's final reply after the replies to
 // the commands that followed it. Taken for the waiting command's own, it would end a PWD or
-// a listing with the cut transfer's 226.
+// a listing with the cut transfer's 226. Only such a reply, still owed, is told apart so:
+// otherwise every reply is the waiting command's own, a 226 with no 150 before it too (an
+// empty listing, an empty file).
 bool FTPSocket::Strays(const FTPResponsePtr& reply) const {
-    if (!myCommand) return false;
+    if (myOwed <= 0 || !myCommand) return false;
     const int code = reply->Code();
     // Before its 125 or 150 a transfer can be refused, but not ended.
-    if (myCommand == myTransfer) return !myPreliminary && (code / 100 == 2 || code == 426);
+    if (myTransfer && myCommand == myTransfer)
+        return !myTransfer->Begun() && (code / 100 == 2 || code == 426);
     if (verbIs(myCommand, "ABOR")) return false;
     // Only the end of a data transfer, or an ABOR, is answered so.
     return code == 225 || code == 226 || code == 426;
@@ -309,6 +323,16 @@ void FTPSocket::TimesUp() {
         // The server never answered the ABOR or the NOOP: nothing more is owed that could be
         // told apart.
         EndSync();
+        return;
+    }
+    if (mySettling) {
+        // No word of what the dropped action's last command did: nothing is sent that could
+        // take away the only whole copy it may have left, and its reply, should it come, is
+        // dropped.
+        mySettling.reset();
+        myLeftovers.clear();
+        myDrain = myPending;
+        Tidy();
         return;
     }
     if (myTidying) {

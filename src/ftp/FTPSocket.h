@@ -9,9 +9,11 @@
 // preliminary 125 and 150, a 1xx greeting, a 234 to AUTH (the connection switches to TLS,
 // then the action sees it), the 250 to CWD/CDUP (held while an internal PWD refreshes the
 // current folder), the replies to its own TYPE, SIZE, PASV and PORT, and a 226 that comes
-// before the data connection has delivered everything (held until it has). A reply that
-// cannot answer the command waiting for one (a 226 to a PWD, or before a LIST's 150) is the
-// late reply of a transfer cut earlier: it is dropped, and the command gets its own.
+// after a 150 but before the data connection has delivered everything (held until it has).
+// While a transfer cut earlier still owes its final reply, a reply that cannot answer the
+// command waiting for one (a 226 to a PWD, or before a LIST's 150) is that late reply: it
+// is dropped, and the command gets its own. Otherwise every final reply is the waiting
+// command's own.
 //
 // Every command written, every complete reply and every data-connection progress report
 // restarts the time-out; when it runs out during an operation or the login, the session
@@ -81,7 +83,8 @@ public:
     // after the data connection was closed. Every reply still owed for the aborted
     // operation is read and dropped, so the next operation gets its own replies. What the
     // dropped action leaves on the server (an upload's temporary file) is taken away first
-    // (its Leftovers).
+    // (its Leftovers), once the reply to its own command under way has told it what the
+    // server did.
     void Abort();
 
     // Called by the data connection and the timer.
@@ -131,12 +134,18 @@ private:
     void StartSync();
     // One final reply during the sync: the NOOP's answer ends it.
     void AnsweredSync(int code);
-    // No reply of the cut transfer is owed any more.
+    // The NOOP has been answered (or never will be): the sync is over.
     void EndSync();
+    // The dropped action's own command under way (not its transfer, nor a command of the
+    // socket's own) waits for its reply.
+    bool AwaitsOwnReply(const FTPAction& action) const;
+    // That reply has come: the action takes it, and its Leftovers are sent.
+    void Settle(const FTPResponsePtr& reply);
     // Sends the next of the dropped action's Leftovers, whose reply is dropped; after the
     // last, the abort (or the failure here) ends.
     void Tidy();
-    // The reply cannot answer the command that waits for one.
+    // A transfer cut earlier still owes a reply, and this one cannot answer the command that
+    // waits for one.
     bool Strays(const FTPResponsePtr& reply) const;
     void AttachData(const FTPResponsePtr& reply);
 
@@ -158,7 +167,6 @@ private:
     FTPTimer myTimer;
     int myTimeout = 30;
     FTPResponsePtr myResponse;
-    bool triedSize = false;
     bool myAborted = false;
     bool myCompleted = false;
     bool myWaiting = false;
@@ -171,19 +179,22 @@ private:
     // dropped.
     int myPending = 0;
     int myDrain = 0;
+    // Replies a cut transfer (or its ABOR) still owes once the sync is over, which come after
+    // the replies to later commands from a server that answers those first.
+    int myOwed = 0;
     // After a running transfer was cut (an abort, a failure here): replies are dropped up to
     // the answer to the NOOP sent after the ABOR's first answer; whether it went, and the
     // "not understood" replies so far.
     bool mySyncing = false;
     bool myNoopSent = false;
     int myNotUnderstood = 0;
-    // The server has answered the transfer command under way with 125 or 150.
-    bool myPreliminary = false;
     // The failure here that cut the running transfer, for its action once the sync has ended.
     FTPResponsePtr myFailure;
     // The Leftovers of the action dropped or failed here, still to send; one is under way.
     std::vector<FTPCommandPtr> myLeftovers;
     bool myTidying = false;
+    // The dropped action whose own command's reply is awaited before its Leftovers are taken.
+    FTPActionPtr mySettling;
     // Counts sessions, so that code running after an event handler can tell whether the
     // handler ended the session or started a new one.
     quint64 mySession = 0;

@@ -14,6 +14,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 void FTPSocket::PrepareTransfer() {
@@ -25,13 +26,15 @@ void FTPSocket::PrepareTransfer() {
         return;
     }
     const QString verb = myTransfer->Command().toUpper();
-    if (mySize == 0 && !triedSize && (verb == QLatin1String("RETR") || verb == QLatin1String("APPE"))) {
-        triedSize = true;
+    if (!myTransfer->SizeAsked() && (verb == QLatin1String("RETR") || verb == QLatin1String("APPE"))) {
+        myTransfer->SetSizeAsked();
         Send(std::make_shared<FTPCommand>(QStringLiteral("SIZE"), myTransfer->Parameter(), true), false);
         return;
     }
+    const qint64 remote = std::max<qint64>(myTransfer->RemoteSize(), 0);
+    mySize = remote;
     if (myTransfer->Upload()) {
-        if (verb == QLatin1String("APPE") && myTransfer->Offset() == 0) myTransfer->SetOffset(mySize);
+        if (verb == QLatin1String("APPE") && myTransfer->Offset() == 0) myTransfer->SetOffset(remote);
         mySize = myTransfer->UsingFile() ? QFile(myTransfer->File()->NativePath()).size()
                                          : myTransfer->Data().size();
     }
@@ -136,7 +139,7 @@ void FTPSocket::DropDataConnection() {
 
 void FTPSocket::ForgetTransfer() {
     mySize = 0;
-    triedSize = myWaiting = myCompleted = false;
+    myWaiting = myCompleted = false;
     myData.clear();
     myTransfer.reset();
     DropDataConnection();
@@ -155,8 +158,10 @@ void FTPSocket::Abort() {
     myStatus->SetCurrentDirectory(QString());
     // The dropped action has not succeeded; a download lets go of its partial data now,
     // even while whoever holds the action keeps it.
+    FTPActionPtr settling;
     if (myAction) {
         myLeftovers = myAction->Leftovers();
+        if (!myLeftovers.empty() && AwaitsOwnReply(*myAction)) settling = myAction;
         myAction->FailWith(std::make_shared<FTPResponse>(0, QStringLiteral("Aborted")));
     }
     myAction.reset();
@@ -172,8 +177,28 @@ void FTPSocket::Abort() {
         return;
     }
     // Nothing is moving: whatever reply is still owed is dropped when it comes, and the
-    // abort is over once what the action left is taken away.
+    // abort is over once what the action left is taken away. What it left may hang on the
+    // reply to its last command (a DELE of the file its temporary file replaces, done or
+    // refused): that reply is handed to it first.
+    if (settling) {
+        mySettling = settling;
+        myDrain = myPending - 1;
+        return;
+    }
     myDrain = myPending;
+    Tidy();
+}
+
+bool FTPSocket::AwaitsOwnReply(const FTPAction& action) const {
+    return myPending > 0 && myCommand && myCommand == action.LastCommand() && !myCommand->Internal() &&
+           !std::dynamic_pointer_cast<FTPTransfer>(myCommand);
+}
+
+void FTPSocket::Settle(const FTPResponsePtr& reply) {
+    const FTPActionPtr action = std::exchange(mySettling, nullptr);
+    // The step it answers is not taken: the action only learns where the server stands.
+    action->ProcessResponse(*myStatus, reply);
+    myLeftovers = action->Leftovers();
     Tidy();
 }
 
@@ -208,6 +233,9 @@ void FTPSocket::AnsweredSync(int code) {
 
 void FTPSocket::EndSync() {
     mySyncing = false;
+    // What has not come yet is the cut transfer's own final reply (or its ABOR's), from a
+    // server that answers the commands after it first.
+    myOwed += myPending;
     myPending = myDrain = 0;
     Tidy();
 }

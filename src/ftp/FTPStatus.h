@@ -26,8 +26,8 @@ public:
     // The current remote folder, as the last PWD reply named it.
     QString CurrentDirectory();
     void SetCurrentDirectory(const QString& value);
-    // The server refused an upload's rename of its temporary file: uploads go to their final
-    // names for the rest of the session.
+    // The server refused for good (5xx) an upload's RNFR of its temporary file: it renames
+    // nothing, and uploads go to their final names for the rest of the session.
     bool RenamesRefused();
     void SetRenamesRefused(bool value);
 };

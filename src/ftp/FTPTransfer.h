@@ -33,6 +33,16 @@ public:
     qint64 Offset() const { return myOffset; }
     void SetOffset(qint64 offset) { myOffset = offset; }
 
+    // Kept by the socket as this transfer runs, never carried over to another one: the
+    // server has answered it with 125 or 150 (the transfer began); SIZE was asked of its
+    // remote file, and what it answered (-1: no size).
+    bool Begun() const { return myBegun; }
+    void SetBegun() { myBegun = true; }
+    bool SizeAsked() const { return mySizeAsked; }
+    void SetSizeAsked() { mySizeAsked = true; }
+    qint64 RemoteSize() const { return myRemoteSize; }
+    void SetRemoteSize(qint64 size) { myRemoteSize = size; }
+
 private:
     fw::FolderItemPtr myFile;
     bool myUpload = false;
@@ -40,4 +50,7 @@ private:
     bool myBinary = false;
     bool myModeSet = false;
     qint64 myOffset = 0;
+    bool myBegun = false;
+    bool mySizeAsked = false;
+    qint64 myRemoteSize = -1;
 };

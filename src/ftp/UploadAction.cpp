@@ -8,15 +8,34 @@
 #include "ftp/LocalFiles.h"
 #include "ftp/RemoteFile.h"
 
+#include <utility>
+
+namespace {
+
+constexpr bool rowsInStateOrder(const auto& rows) {
+    int i = 0;
+    for (const auto& row : rows)
+        if (static_cast<int>(row.state) != i++) return false;
+    return true;
+}
+
+// RFC 959: a 4xx refuses for now, a 5xx for good.
+bool forNow(int code) {
+    return code >= 400 && code < 500;
+}
+
+} // namespace
+
 UploadAction::UploadAction(const QString& path, const fw::FolderItemPtr& file, const QByteArray& data,
                            TransferMode mode, bool resume)
     : myFile(file), myPath(path), myResume(resume), myMode(mode),
       myText(IsTextTransfer(mode, file ? file->Name() : QString())), myData(data) {
+    static_assert(rowsInStateOrder(kRows), "one row for each state, in the order of the states");
     RaiseInitialize();
 }
 
 QString UploadAction::PartName(const QString& name) {
-    return name + QStringLiteral(".part");
+    return name + QStringLiteral(".vemarix.part");
 }
 
 void UploadAction::Event_Initialize() {
@@ -39,8 +58,12 @@ FTPStep UploadAction::Event_SendCommand(FTPStatus& status) {
     return ChangeIntoFolder(myDirectory);
 }
 
+QString UploadAction::stored() const {
+    return myInPlace ? myTarget : PartName(myTarget);
+}
+
 FTPTransferPtr UploadAction::transfer(const QString& verb) const {
-    auto command = std::make_shared<FTPTransfer>(verb, myInPlace ? myTarget : PartName(myTarget));
+    auto command = std::make_shared<FTPTransfer>(verb, stored());
     command->SetIsText(myText);
     command->SetUpload(true);
     command->SetFile(myFile);
@@ -49,9 +72,10 @@ FTPTransferPtr UploadAction::transfer(const QString& verb) const {
 }
 
 FTPStep UploadAction::send() {
-    myState = myResume ? State::Appending : State::Storing;
-    return FTPStep::Send(transfer(myResume ? QStringLiteral("APPE") : QStringLiteral("STOR")),
-                         TransferringText(myFile ? myFile->Name() : myName));
+    const bool append = myResume && !myFromStart;
+    myState = append ? State::Appending : State::Storing;
+    myTransfer = transfer(append ? QStringLiteral("APPE") : QStringLiteral("STOR"));
+    return FTPStep::Send(myTransfer, TransferringText(myFile ? myFile->Name() : myName));
 }
 
 FTPStep UploadAction::command(State state, const QString& verb, const QString& parameter) {
@@ -59,9 +83,21 @@ FTPStep UploadAction::command(State state, const QString& verb, const QString& p
     return FTPStep::Send(std::make_shared<FTPCommand>(verb, parameter));
 }
 
+FTPStep UploadAction::next(State state, const QString& verb, const QString& parameter) {
+    myRetried = false;
+    return command(state, verb, parameter);
+}
+
+FTPStep UploadAction::again(FTPStatus& status, State state, const QString& verb, const QString& parameter,
+                            const FTPResponsePtr& failure) {
+    if (std::exchange(myRetried, true)) return finish(status, failure);
+    return command(state, verb, parameter);
+}
+
 FTPStep UploadAction::storeInPlace() {
-    myInPlace = true;
-    return command(State::DroppingPart, QStringLiteral("DELE"), PartName(myTarget));
+    myInPlace = myFromStart = true;
+    myFailure.reset();
+    return next(State::DroppingPart, QStringLiteral("DELE"), PartName(myTarget));
 }
 
 FTPStep UploadAction::finish(FTPStatus& status, const FTPResponsePtr& failure) {
@@ -70,13 +106,19 @@ FTPStep UploadAction::finish(FTPStatus& status, const FTPResponsePtr& failure) {
     return ReturnThenEnd(myInitial, status, myFailure);
 }
 
+FTPResponsePtr UploadAction::keptAside(const FTPResponsePtr& reply) const {
+    return std::make_shared<FTPResponse>(reply->Code(),
+                                         reply->Message() + QStringLiteral(" (the file sent is kept as ") +
+                                             FTPModule::Quote(Absolute(PartName(myName))) + QLatin1Char(')'));
+}
+
 QString UploadAction::Absolute(const QString& name) const {
     return FTPModule::RelativeToAbsolute(myDirectory, name);
 }
 
 FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr& reply) {
     const int code = reply->Code();
-    const QString stored = myInPlace ? myTarget : PartName(myTarget);
+    const QString part = PartName(myTarget);
     switch (myState) {
     case State::EnteringFolder:
         if (code != 250) {
@@ -88,7 +130,7 @@ FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr&
     case State::Appending:
         if (code == 226) break;
         // The server does not append: ask how much it holds and send the rest from there.
-        return command(State::AskingSize, QStringLiteral("SIZE"), stored);
+        return command(State::AskingSize, QStringLiteral("SIZE"), stored());
     case State::AskingSize: {
         bool number = false;
         const qint64 size = reply->Message().trimmed().toLongLong(&number);
@@ -97,36 +139,57 @@ FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr&
         myState = State::Restarting;
         return FTPStep::Send(std::make_shared<FTPCommand>(QStringLiteral("REST"), myOffset));
     }
-    case State::Restarting: {
+    case State::Restarting:
         if (code != 350) return finish(status, reply);
         myState = State::Storing;
-        const FTPTransferPtr rest = transfer(QStringLiteral("STOR"));
-        rest->SetOffset(myOffset);
-        return FTPStep::Send(rest);
-    }
+        myTransfer = transfer(QStringLiteral("STOR"));
+        myTransfer->SetOffset(myOffset);
+        return FTPStep::Send(myTransfer);
     case State::Storing:
         if (code == 226) break;
-        // What a refused or cut store left goes; a resume keeps it to be resumed.
         if (myInPlace || myResume) return finish(status, reply);
+        if (!myTransfer->Begun()) {
+            // Refused for good before it began, the temporary file cannot be made (a name too
+            // long, a folder where no file can be made but an existing one overwritten): this
+            // file goes to its final name, as the server takes it. Otherwise nothing was written.
+            if (code < 500) return finish(status, reply);
+            myInPlace = myFromStart = true;
+            return send();
+        }
+        // What the cut store wrote goes.
         myFailure = reply;
-        return command(State::DroppingPart, QStringLiteral("DELE"), stored);
+        return command(State::DroppingPart, QStringLiteral("DELE"), part);
     case State::RenamingFrom:
+        // A rename is tried again from its RNFR: the two are one step.
         if (code == 350) return command(State::RenamingTo, QStringLiteral("RNTO"), myTarget);
+        if (forNow(code))
+            return again(status, State::RenamingFrom, QStringLiteral("RNFR"), part, keptAside(reply));
         status.SetRenamesRefused(true);
         return storeInPlace();
     case State::RenamingTo:
         if (code == 250) return finish(status, nullptr);
+        if (forNow(code))
+            return again(status, State::RenamingFrom, QStringLiteral("RNFR"), part, keptAside(reply));
         // Refused onto an existing file, perhaps: that one goes, and the rename is made again.
-        return command(State::DeletingFinal, QStringLiteral("DELE"), myTarget);
+        myFailure = reply;
+        return next(State::DeletingFinal, QStringLiteral("DELE"), myTarget);
     case State::DeletingFinal:
-        if (code != 250) return storeInPlace();
-        return command(State::RenamingFromAgain, QStringLiteral("RNFR"), PartName(myTarget));
+        if (code == 250) return next(State::RenamingFromAgain, QStringLiteral("RNFR"), part);
+        if (forNow(code))
+            return again(status, State::DeletingFinal, QStringLiteral("DELE"), myTarget, keptAside(reply));
+        // The earlier version stays, and the rename cannot be made: the temporary file goes,
+        // and the upload fails with the rename's refusal.
+        return command(State::DroppingPart, QStringLiteral("DELE"), part);
     case State::RenamingFromAgain:
-        if (code != 350) return storeInPlace();
-        return command(State::RenamingToAgain, QStringLiteral("RNTO"), myTarget);
+        if (code == 350) return command(State::RenamingToAgain, QStringLiteral("RNTO"), myTarget);
+        if (forNow(code))
+            return again(status, State::RenamingFromAgain, QStringLiteral("RNFR"), part, keptAside(reply));
+        return finish(status, keptAside(reply));
     case State::RenamingToAgain:
-        if (code != 250) return storeInPlace();
-        return finish(status, nullptr);
+        if (code == 250) return finish(status, nullptr);
+        if (forNow(code))
+            return again(status, State::RenamingFromAgain, QStringLiteral("RNFR"), part, keptAside(reply));
+        return finish(status, keptAside(reply));
     case State::DroppingPart:
         if (myFailure) return finish(status, myFailure);
         return send();
@@ -135,32 +198,27 @@ FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr&
     }
     // The server holds all the data.
     if (myInPlace) return finish(status, nullptr);
-    return command(State::RenamingFrom, QStringLiteral("RNFR"), stored);
+    return next(State::RenamingFrom, QStringLiteral("RNFR"), part);
 }
 
 std::vector<FTPCommandPtr> UploadAction::Leftovers() const {
     const auto make = [](const char* verb, const QString& path) {
         return std::make_shared<FTPCommand>(QString::fromLatin1(verb), path);
     };
-    switch (myState) {
-    case State::Appending:
-    case State::AskingSize:
-    case State::Restarting:
-    case State::Storing:
+    const QString part = Absolute(PartName(myName));
+    switch (RowOf(myState).leaves) {
+    case Leaves::Nothing:
+        return {};
+    case Leaves::Transferred:
         if (myInPlace) return {};
+        // Before the server began a store, it wrote nothing: a temporary file there is another
+        // transfer's, perhaps the only whole copy. The one a resume resumes is its own.
+        if (!myResume && !(myTransfer && myTransfer->Begun())) return {};
         [[fallthrough]];
-    case State::RenamingFrom:
-    case State::RenamingTo:
-    case State::DroppingPart:
-        return {make("DELE", Absolute(PartName(myName)))};
-    case State::DeletingFinal:
-    case State::RenamingFromAgain:
-    case State::RenamingToAgain:
-        // The file the rename replaces may be gone already: the new one takes its place.
-        return {make("RNFR", Absolute(PartName(myName))), make("RNTO", Absolute(myName))};
-    case State::EnteringFolder:
-    case State::Returning:
-        break;
+    case Leaves::Part:
+        return {make("DELE", part)};
+    case Leaves::PartAlone:
+        return {make("RNFR", part), make("RNTO", Absolute(myName))};
     }
     return {};
 }

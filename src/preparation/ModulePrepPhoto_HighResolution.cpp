@@ -3,6 +3,7 @@
 #include "framework/base/Streams.h"
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/bound/MemoryBudget.h"
+#include "framework/imaging/bound/SaturatingArithmetic.h"
 #include "metadata/KeptMetadata.h"
 #include "preparation/ModulePrepPhoto_Colours.h"
 #include "preparation/ModulePrepPhoto_Image.h"
@@ -36,9 +37,12 @@ qint64 MarkedCopyCost(const fw::Picture::Probe& photo, const OptionControls& opt
     const QSize turned = MTailleTournee(full, TurnOf(options));
     if (turned.isEmpty()) return 0;
     const QSize drawn = mark.SizeAt(scaleOf(full, options)).boundedTo(turned);
+    // Saturating: the photo's sides are its header's, which may say anything.
+    const auto bytes = [](qint64 perPixel, const QSize& size) {
+        return fw::SaturatedProduct(fw::SaturatedProduct(perPixel, size.width()), size.height());
+    };
     return std::max(fw::Picture::OpenCost(photo, QSize()),
-                    kBytesPerPixel * turned.width() * turned.height() +
-                        kBytesPerMarkPixel * drawn.width() * drawn.height());
+                    fw::SaturatedSum(bytes(kBytesPerPixel, turned), bytes(kBytesPerMarkPixel, drawn)));
 }
 
 fw::PicturePtr MImageHauteResolution(const fw::FolderItem& photo, const fw::Picture::Probe& probe,

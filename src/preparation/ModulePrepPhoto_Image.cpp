@@ -151,8 +151,11 @@ QSize MTaillePhotoTournee(int width, int height, int size, bool fitLarger, bool 
     QSize photo(side(w0), side(h0));
     qint64 reached = measured(photo);
     for (const QSize more : {QSize(1, 0), QSize(0, 1), QSize(1, 1)}) {
+        // Never beyond the photo's own sides, which may be the largest a header can say.
+        if (reached >= limit || qint64(photo.width()) + more.width() > w0 ||
+            qint64(photo.height()) + more.height() > h0)
+            continue;
         const QSize larger = photo + more;
-        if (reached >= limit || larger.width() > w0 || larger.height() > h0) continue;
         const qint64 turned = measured(larger);
         if (turned <= limit && turned > reached) photo = larger, reached = turned;
     }
@@ -251,6 +254,14 @@ fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees, const QColor&
     // Centred on the exact middle, so that quarter turns of odd sizes move whole pixels.
     g.DrawPictureRotated(*picture, turn / 57.2958, canvas.width() / 2.0, canvas.height() / 2.0);
     return result;
+}
+
+QSize ScaledSize(const QSize& size, double scale) {
+    const auto side = [scale](int length) {
+        const double scaled = std::round(double(length) * scale);
+        return scaled >= double(INT_MAX) ? INT_MAX : scaled > 0 ? int(scaled) : 0;
+    };
+    return QSize(side(size.width()), side(size.height()));
 }
 
 QRect PhotoAreaOf(const fw::Picture& framed) {

@@ -78,6 +78,10 @@ fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees);
 // in the frame's own colour (the frame's colour as a picture with a profile holds it).
 fw::PicturePtr mRotate(const fw::PicturePtr& picture, int degrees, const QColor& frameColour);
 
+// `size` `scale` times as large, rounded, no side beyond the largest a picture's may be: a
+// mark drawn at a photo's scale to its web photo, which the photo's header may make any number.
+QSize ScaledSize(const QSize& size, double scale);
+
 // Where the photo itself lies in a picture that MTraitImage made with the frame settings in
 // force (not a thumbnail): inside the frame, its border lines and its shadow.
 QRect PhotoAreaOf(const fw::Picture& framed);

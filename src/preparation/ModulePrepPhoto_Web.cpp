@@ -3,6 +3,7 @@
 #include "framework/base/Text.h"
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/Graphics.h"
+#include "framework/imaging/bound/SaturatingArithmetic.h"
 #include "preparation/ModulePrepPhoto.h"
 #include "preparation/ModulePrepPhoto_Colours.h"
 #include "preparation/ModulePrepPhoto_Image.h"
@@ -143,7 +144,7 @@ qint64 WorkingSet(const fw::Picture::Probe& photo, const OptionControls& options
     // its copy handed to the JPEG writer and the JPEG bytes; with room for the painter's own.
     constexpr qint64 kBytesPerFramedPixel = 16;
     return std::max(fw::Picture::OpenCost(photo, size, true),
-                    kBytesPerFramedPixel * qint64(turned.width()) * turned.height());
+                    fw::SaturatedProduct(kBytesPerFramedPixel * turned.width(), turned.height()));
 }
 
 fw::PicturePtr MImageWeb(const fw::FolderItem& photo, const OptionControls& options,

@@ -4,6 +4,7 @@
 #include "framework/Sliders.h"
 #include "framework/ToggleButtons.h"
 #include "framework/Window.h"
+#include "preparation/ModulePrepPhoto_Image.h"
 
 namespace ModulePrepPhoto {
 
@@ -18,7 +19,7 @@ WatermarkSource::Drawing WatermarkSource::DrawingNow() {
     const QImage drawn = mark ? mark->masked() : QImage();
     return [drawn](double scale, const QSize& bounds) -> fw::PicturePtr {
         if (drawn.isNull()) return nullptr;
-        const QSize size = (QSizeF(drawn.size()) * scale).toSize().boundedTo(bounds);
+        const QSize size = ScaledSize(drawn.size(), scale).boundedTo(bounds);
         if (size.isEmpty()) return nullptr;
         return std::make_shared<fw::Picture>(
             drawn.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));

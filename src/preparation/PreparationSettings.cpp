@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "framework/base/Text.h"
 #include "preparation/ModulePrepPhoto.h"
+#include "preparation/ModulePrepPhoto_Image.h"
 
 namespace ModulePrepPhoto {
 
@@ -65,7 +66,7 @@ QPoint WatermarkCopy::PlaceAt(const fw::Picture& mark, const QRect& photo, doubl
 }
 
 QSize WatermarkCopy::SizeAt(double scale) const {
-    return (QSizeF(drawn_.size()) * scale).toSize();
+    return ScaledSize(drawn_.size(), scale);
 }
 
 ThumbnailFit ThumbnailFit::Of(const QString& size, const QString& rule) {

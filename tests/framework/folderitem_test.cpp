@@ -1,12 +1,14 @@
 #include "framework/base/FolderItem.h"
 #include "framework/base/Streams.h"
 #include "framework/base/Volumes.h"
+#include "support/PhotoFifo.h"
 #include "support/TempRoot.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fw;
 
@@ -26,6 +28,30 @@ TEST(FolderItem, ChildrenCountFromOneInNameOrder) {
     EXPECT_FALSE(d->Child("missing")->Exists());
     EXPECT_FALSE(d->Child("missing")->Delete());
     EXPECT_EQ(d->Child("missing")->Length(), 0);
+}
+
+// Only a regular file opens, a link to one included: a folder, or a FIFO that no writer opens,
+// is refused at once, for reading and for writing, and nothing is left waiting on the FIFO.
+TEST(FolderItem, OnlyARegularFileOpensAndAFifoIsRefusedAtOnce) {
+    TempRoot root;
+    root.write("photo.jpg", "bytes");
+    ASSERT_EQ(::symlink("photo.jpg", (root.path() + "/link.jpg").toUtf8().constData()), 0);
+    QDir().mkpath(root.path() + "/folder.jpg");
+    PhotoFifo fifo(root.path() + "/pipe.jpg");
+    ASSERT_TRUE(fifo.Made());
+    const struct {
+        const char* name;
+        bool opens;
+    } cases[] = {{"photo.jpg", true}, {"link.jpg", true}, {"folder.jpg", false}, {"pipe.jpg", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QIODevice::OpenMode mode : {QIODevice::ReadOnly, QIODevice::ReadWrite}) {
+            QFile file;
+            EXPECT_EQ(root.folder()->Child(c.name)->Open(file, mode), c.opens);
+            if (c.opens) EXPECT_EQ(file.readAll(), "bytes");
+        }
+    }
+    EXPECT_FALSE(fifo.Held());
 }
 
 TEST(FolderItem, CreateAsFolderCanBeOwnerOnlyWithEveryFolderItMakes) {

@@ -71,7 +71,12 @@ void FakeSession::Run(const FTPActionPtr& action) {
     while (step.Sends()) {
         wire << step.command->Text();
         sent.push_back(step.command);
-        step = action->ProcessResponse(status, Answer(step.command));
+        const FTPResponsePtr reply = Answer(step.command);
+        // The 150 the socket would have seen before any final reply but a refusal.
+        if (const auto transfer = std::dynamic_pointer_cast<FTPTransfer>(step.command);
+            transfer && reply->Code() < 400)
+            transfer->SetBegun();
+        step = action->ProcessResponse(status, reply);
     }
 }
 

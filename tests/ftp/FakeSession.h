@@ -3,7 +3,8 @@
 // memory: commands are recorded as their wire text and answered at once, CWD and CDUP
 // move the current folder and refresh the session status, LIST answers with the listing
 // set for the current folder, and a RETR writes the file's content into the transfer's
-// local file as the data connection would. Any command can be refused.
+// local file as the data connection would; a transfer answered otherwise than by a refusal
+// (4xx, 5xx) has begun (its 150 came first). Any command can be refused.
 #include "ftp/FTPForward.h"
 #include "ftp/FTPStatus.h"
 #include "support/TextPrinting.h"

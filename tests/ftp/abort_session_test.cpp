@@ -5,7 +5,9 @@
 // own replies, never the cut transfer's, and the listing shows no cut file: the temporary file
 // of a cut upload is gone by then. tests/ftp/repeat-abort-cases runs these many times
 // over on two busy cores.
+#include "Noise.h"
 #include "SessionRecorder.h"
+#include "TestServer.h"
 
 #include "ftp/FTPListItem.h"
 #include "ftp/FTPListing.h"
@@ -17,8 +19,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -30,17 +35,17 @@ QByteArray bytes(qint64 size, char fill) {
     return data;
 }
 
-class Aborts : public testing::TestWithParam<QString> {
+class Aborts : public testing::TestWithParam<QString>, protected ServerSession {
 protected:
-    TempRoot temp;
-    QString root = temp.path() + "/site";
-    QString work = temp.path() + "/work";
-    QString local = temp.path() + "/local";
-    FTPSocket socket;
-    SessionRecorder record{socket};
-    std::unique_ptr<FTPPeer> peer;
-    // The steps after the abort: 0 none yet, 1 PWD, 2 the listing, 3 the upload, 4 over.
+    TestServer server;
+    // The steps after the abort: 0 none yet, 1 PWD, 2 the listing, 3 the upload, 4 over; 5
+    // and 6 the login and the change of folder of a fresh connection (below).
     int step = 0;
+    // pyftpdlib 1.5.7's ABOR can leave an aborted STOR waiting for a data connection, which
+    // then takes the listing's (its log says so): the listing, stalled, is made again on a
+    // fresh connection a few seconds later. The events of that login are left out of the story.
+    QTimer stalled;
+    qsizetype relogin = -1;
 
     void SetUp() override {
         for (const QString& folder : {root, root + "/up", work, local})
@@ -50,6 +55,17 @@ protected:
         ::chmod((root + "/up").toLocal8Bit().constData(), 0777);
         write(local + "/after.bin", bytes(300000, 'a'));
 
+        stalled.setSingleShot(true);
+        QObject::connect(&stalled, &QTimer::timeout, [this] {
+            if (step != 2 ||
+                !server.peer->commands().contains("# ABOR left a STOR waiting for a data connection"))
+                return;
+            std::fprintf(stderr, "pyftpdlib's ABOR left a STOR waiting: the stalled listing made again\n");
+            relogin = record.events.size();
+            step = 5;
+            socket.Close();
+            socket.Login(server.host, server.peer->port(), server.user, "secret");
+        });
         FTPEvents& e = socket.Events;
         e.AbortSuccess = [this, recorded = e.AbortSuccess] {
             recorded();
@@ -58,9 +74,14 @@ protected:
         };
         e.OperationCompleted = [this, recorded = e.OperationCompleted](const FTPObjectPtr& done) {
             recorded(done);
-            if (step == 1) {
+            if (step == 1 || step == 6) {
+                if (step == 6) record.events.remove(relogin, record.events.size() - relogin);
                 step = 2;
                 socket.ListFiles("/up", false);
+                stalled.start(5000);
+            } else if (step == 5) {
+                step = 6;
+                socket.ChangeDirectory("/up");
             } else if (step == 2) {
                 step = 3;
                 socket.UploadFile(fw::FolderItem::FromPath(local + "/after.bin"), "/up/after.bin",
@@ -73,9 +94,8 @@ protected:
 
     void TearDown() override {
         if (HasFailure())
-            std::fprintf(stderr, "events:\n  %s\nwire:\n  %s\n",
-                         qPrintable(record.outcomes().join("\n  ")),
-                         peer ? qPrintable(peer->commands().join("\n  ")) : "");
+            std::fprintf(stderr, "events:\n  %s\nwire:\n  %s\n", qPrintable(record.outcomes().join("\n  ")),
+                         server.peer ? qPrintable(server.peer->commands().join("\n  ")) : "");
     }
 
     static void write(const QString& path, const QByteArray& data) {
@@ -90,28 +110,7 @@ protected:
 
     // Logs in to the server of the test's parameter and enters /up.
     bool start() {
-        const QString server = GetParam();
-        QString host = "127.0.0.1", user = "user";
-        if (server == "pyftpdlib") {
-            peer = FTPPeer::Pyftpdlib(root, work);
-        } else if (server == "pyftpdlib-TLS") {
-            TestAuthority authority;
-            if (!authority.make(work, "localhost") || !fw::TCPSocket::AddTestAuthority(read(authority.caPem)))
-                return false;
-            peer = FTPPeer::Pyftpdlib(root, work, authority.certPem, authority.keyPem);
-            socket.ConnectionType = FTPSocket::ExplicitTLS;
-            host = "localhost";
-        } else if (server == "vsftpd") {
-            peer = FTPPeer::Vsftpd(root, work, true);
-            user.clear();
-        } else {
-            peer = FTPPeer::PureFtpd(root, work);
-        }
-        if (!peer) return false;
-        socket.Login(host, peer->port(), user, "secret");
-        if (!waitFor([&] { return record.operationsCompleted > 0 || record.saw("TCPError"); }) ||
-            !socket.LoggedIn())
-            return false;
+        if (!server.logIn(GetParam(), root, work, socket, record)) return false;
         socket.ChangeDirectory("/up");
         return waitFor([&] { return record.operationsCompleted > 1; }) && socket.CurrentDirectory() == "/up";
     }
@@ -190,9 +189,73 @@ TEST_P(Aborts, ADownloadCutAsItsDataMoves) {
     EXPECT_EQ(listed(), QStringList{"down.bin"});
 }
 
+// "Annuler" at a point drawn at random in a queue of uploads over earlier versions: as a
+// transfer's data moves, between two commands of an upload, or while a command's reply is
+// awaited. Every file is then its earlier version or the new one whole, none cut or missing,
+// no temporary file is left, and what follows gets its own replies. The draw's seed is
+// printed; ABORT_SEED replays one.
+TEST_P(Aborts, AQueueOverEarlierVersionsCutAtRandom) {
+    const quint32 seed = qEnvironmentVariableIsSet("ABORT_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ABORT_SEED"))
+                             : QRandomGenerator::global()->generate();
+    RecordProperty("seed", std::to_string(seed));
+    SCOPED_TRACE("ABORT_SEED=" + std::to_string(seed));
+    QRandomGenerator draw(seed);
+    constexpr int kFiles = 4;
+    QStringList names;
+    for (int i = 1; i <= kFiles; ++i) {
+        names << QString("q%1.bin").arg(i, 2, 10, QChar('0'));
+        write(root + "/up/" + names.last(), "the earlier version of " + names.last().toUtf8());
+        write(local + "/" + names.last(), noise(300000 + draw.bounded(1200000), seed + i));
+    }
+    ASSERT_TRUE(start());
+    // The file, then the command of its upload (STOR, RNFR, RNTO, and where renames onto an
+    // existing file are refused DELE, RNFR, RNTO), or 0 for its data, at that fraction.
+    const int file = draw.bounded(kFiles), steps = GetParam().endsWith("no-rename-over") ? 6 : 3;
+    const int command = draw.bounded(steps + 1);
+    const bool awaiting = draw.bounded(2) == 1;
+    const double fraction = draw.generateDouble();
+    int uploading = -1, sent = 0;
+    const auto cut = [this] {
+        if (step == 0 && socket.IsBusy()) socket.Abort();
+    };
+    socket.Events.ProgressChange = [&](const QString&, const QString& status) {
+        if (status.startsWith("Transferring")) {
+            uploading = int(names.indexOf(status.section('"', 1, 1)));
+            sent = 0;
+        }
+        if (uploading != file || ++sent != command) return;
+        // The command goes out once this returns.
+        if (awaiting)
+            QTimer::singleShot(0, cut);
+        else
+            cut();
+    };
+    socket.Events.TransferProgress = [&](double done, double total, double) {
+        if (uploading == file && command == 0 && done >= fraction * total) cut();
+    };
+    auto queue = FTPSequence::New<FTPQueue>();
+    for (const QString& name : names)
+        queue->UploadFile(fw::FolderItem::FromPath(local + "/" + name), "/up/" + name, TransferMode::Binary);
+    socket.Perform(FTPSequencePtr(queue));
+    expectInStep(afterTheAbort());
+    for (int i = 0; i < kFiles; ++i) {
+        const QByteArray held = read(root + "/up/" + names[i]);
+        const bool earlier = held == "the earlier version of " + names[i].toUtf8();
+        const bool fresh = held == read(local + "/" + names[i]);
+        EXPECT_TRUE(i < file   ? fresh
+                    : i > file ? earlier
+                               : earlier || fresh)
+            << names[i].toStdString() << " holds " << held.size() << " bytes";
+    }
+    EXPECT_EQ(listed(), names);
+    names.prepend("after.bin");
+    EXPECT_EQ(QDir(root + "/up").entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, Aborts,
                          testing::Values(QString("pyftpdlib"), QString("pyftpdlib-TLS"), QString("vsftpd"),
-                                         QString("pure-ftpd")),
+                                         QString("pure-ftpd"), QString("pyftpdlib-no-rename-over")),
                          [](const testing::TestParamInfo<QString>& info) {
                              return QString(info.param).replace('-', '_').toStdString();
                          });

@@ -161,9 +161,10 @@ TEST_F(UploadTree, SendsTheVisibleReadableTreeAndSkipsLinks) {
     auto upload =
         FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), TransferMode::ByExtension);
     const QStringList events = runInQueue(session, upload);
-    EXPECT_EQ(session.wire, (QStringList{"PWD", "MKD up", "CWD /up", "STOR a.txt.part", "RNFR a.txt.part",
-                                         "RNTO a.txt", "PWD", "MKD /up/sub", "CWD /up/sub", "STOR b.jpg.part",
-                                         "RNFR b.jpg.part", "RNTO b.jpg", "CWD /up", "CWD /"}));
+    EXPECT_EQ(session.wire,
+              (QStringList{"PWD", "MKD up", "CWD /up", "STOR a.txt.vemarix.part", "RNFR a.txt.vemarix.part",
+                           "RNTO a.txt", "PWD", "MKD /up/sub", "CWD /up/sub", "STOR b.jpg.vemarix.part",
+                           "RNFR b.jpg.vemarix.part", "RNTO b.jpg", "CWD /up", "CWD /"}));
     EXPECT_EQ(upload->RemotePath(), "/up");
     EXPECT_EQ(events, (QStringList{"FolderUploaded /up", "OperationCompleted queue"}));
 }
@@ -182,8 +183,13 @@ TEST_F(UploadTree, UnreadableEntriesAreLeftOut) {
         FakeSession session("/");
         session.Run(
             FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), TransferMode::ByExtension));
-        return session.wire == QStringList{"PWD",        "MKD up",         "CWD /up", "STOR open.txt.part",
-                                           "RNFR open.txt.part", "RNTO open.txt", "CWD /"}
+        return session.wire == QStringList{"PWD",
+                                           "MKD up",
+                                           "CWD /up",
+                                           "STOR open.txt.vemarix.part",
+                                           "RNFR open.txt.vemarix.part",
+                                           "RNTO open.txt",
+                                           "CWD /"}
                    ? 0
                    : 1;
     });

@@ -11,7 +11,9 @@
 #include "support/TempRoot.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -412,6 +414,53 @@ TEST_F(Scripted, TheLateReplyOfACutTransferIsNoLaterCommands) {
         socket.Disconnect();
         stage = Over;
     }
+}
+
+// A server may answer a transfer it never began (no 125 or 150) with its final reply: an
+// empty folder's listing, an empty file stored or fetched, a 426 before anything moved. No
+// transfer was cut in the session: the reply is the transfer's own and ends it at once, the
+// data connection open or not.
+TEST_F(Scripted, AReplyWithNo150EndsItsTransferAtOnce) {
+    struct Case {
+        const char* replies;
+        std::function<void()> start;
+        QStringList outcomes;
+    };
+    const Case cases[] = {
+        {R"("LIST": "226 No files\r\n")",
+         [&] { socket.ListFiles(false); },
+         {"ListReceived / false", "OperationCompleted"}},
+        {R"("STOR": "226 Stored\r\n")",
+         [&] { socket.UploadFile(QByteArray(), "/empty.txt", TransferMode::Binary); },
+         {"FileComplete /empty.txt false true", "OperationCompleted"}},
+        {R"("RETR": "226 Sent\r\n")",
+         [&] { socket.DownloadFile("zero.bin", temp.folder()->Child("zero.bin"), TransferMode::Binary); },
+         {"FileComplete zero.bin false false", "OperationCompleted"}},
+        {R"("STOR": "426 Connection closed; transfer aborted.\r\n")",
+         [&] { socket.UploadFile(QByteArray("data"), "/a.txt", TransferMode::Binary); },
+         {"ProtocolError 426 Connection closed; transfer aborted.", "OperationCompleted"}},
+        {R"("RETR": "426 Connection closed; transfer aborted.\r\n")",
+         [&] { socket.DownloadFile("a.bin", temp.folder()->Child("a.bin"), TransferMode::Binary); },
+         {"ProtocolError 426 Connection closed; transfer aborted.", "OperationCompleted"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replies);
+        serve(QByteArray(R"({"replies": {)") + c.replies + "}}");
+        login();
+        // Far longer than the test waits: only the reply can end the transfer.
+        socket.SetTimeout(600);
+        c.start();
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(record.outcomes(), c.outcomes);
+        // The session is in step: the next command gets its own reply.
+        socket.SendCommand("NOOP", "", "");
+        ASSERT_TRUE(waitFor([&] { return record.saw("CustomSuccess"); }));
+        EXPECT_EQ(record.outcomes().last(2),
+                  (QStringList{"CustomSuccess NOOP | 200 OK", "OperationCompleted"}));
+        socket.Disconnect();
+    }
+    EXPECT_EQ(QFile(temp.path() + "/zero.bin").size(), 0);
+    EXPECT_FALSE(QFile::exists(temp.path() + "/a.bin"));
 }
 
 TEST_F(Scripted, OperationCompletedCarriesTheActionThatEndedWhateverItsHandlersDid) {

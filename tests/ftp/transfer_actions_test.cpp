@@ -12,7 +12,9 @@
 #include <QDir>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -38,7 +40,7 @@ TEST_P(TransferWire, SendsTheCommandsOfItsReplies) {
     session.refusals = c.refusals;
     session.refusedOnce = c.refusedOnce;
     session.files["/pub/photo.jpg"] = QByteArray(40000, 'x');
-    session.files["/pub/photo.jpg.part"] = QByteArray(40000, 'x');
+    session.files["/pub/photo.jpg.vemarix.part"] = QByteArray(40000, 'x');
     const FTPActionPtr action = c.make();
     session.Run(action);
     EXPECT_EQ(session.wire, c.wire) << c.title;
@@ -130,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"CWD /pub"},
                              true}));
 
-// Every upload fills the final name's ".part" and renames it onto the final name.
+// Every upload fills the final name's ".vemarix.part" and renames it onto the final name.
 INSTANTIATE_TEST_SUITE_P(
     Upload, TransferWire,
     testing::Values(
@@ -138,84 +140,116 @@ INSTANTIATE_TEST_SUITE_P(
                  "/home",
                  [] { return upload("/pub/photo.jpg"); },
                  {},
-                 {"CWD /pub", "STOR photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg", "CWD /home"},
+                 {"CWD /pub", "STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
+                  "CWD /home"},
                  false},
         WireCase{"a bare name",
                  "/home",
                  [] { return upload("photo.jpg"); },
                  {},
-                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg"},
+                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
                  false},
         WireCase{"an accepted APPE resumes the temporary file",
                  "/home",
                  [] { return upload("/pub/photo.jpg", true); },
                  {},
-                 {"CWD /pub", "APPE photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg", "CWD /home"},
+                 {"CWD /pub", "APPE photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
+                  "CWD /home"},
                  false},
         WireCase{"a refused APPE resumes by SIZE, REST and STOR",
                  "/home",
                  [] { return upload("/pub/photo.jpg", true); },
-                 {{"APPE photo.jpg.part", "502 No"}},
-                 {"CWD /pub", "APPE photo.jpg.part", "SIZE photo.jpg.part", "REST 40000", "STOR photo.jpg.part",
-                  "RNFR photo.jpg.part", "RNTO photo.jpg", "CWD /home"},
+                 {{"APPE photo.jpg.vemarix.part", "502 No"}},
+                 {"CWD /pub", "APPE photo.jpg.vemarix.part", "SIZE photo.jpg.vemarix.part", "REST 40000",
+                  "STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
+                  "CWD /home"},
                  false},
         WireCase{"SIZE without a number fails before REST",
                  "/home",
                  [] { return upload("/pub/photo.jpg", true); },
-                 {{"APPE photo.jpg.part", "502 No"}, {"SIZE photo.jpg.part", "213 unknown"}},
-                 {"CWD /pub", "APPE photo.jpg.part", "SIZE photo.jpg.part", "CWD /home"},
+                 {{"APPE photo.jpg.vemarix.part", "502 No"}, {"SIZE photo.jpg.vemarix.part", "213 unknown"}},
+                 {"CWD /pub", "APPE photo.jpg.vemarix.part", "SIZE photo.jpg.vemarix.part", "CWD /home"},
                  true},
         WireCase{"a refused CWD names the whole path and does not return",
                  "/home",
                  [] { return upload("/pub/photo.jpg"); },
                  {{"CWD /pub", "550 No"}},
-                 {"CWD /pub", "STOR /pub/photo.jpg.part", "RNFR /pub/photo.jpg.part", "RNTO /pub/photo.jpg"},
+                 {"CWD /pub", "STOR /pub/photo.jpg.vemarix.part", "RNFR /pub/photo.jpg.vemarix.part",
+                  "RNTO /pub/photo.jpg"},
                  false},
         WireCase{"250 at the end of STOR fails, and the temporary file goes",
                  "/home",
                  [] { return upload("/pub/photo.jpg"); },
-                 {{"STOR photo.jpg.part", "250 Done"}},
-                 {"CWD /pub", "STOR photo.jpg.part", "DELE photo.jpg.part", "CWD /home"},
+                 {{"STOR photo.jpg.vemarix.part", "250 Done"}},
+                 {"CWD /pub", "STOR photo.jpg.vemarix.part", "DELE photo.jpg.vemarix.part", "CWD /home"},
                  true},
         WireCase{"250 at the end of APPE starts the resume by REST",
                  "/pub",
                  [] { return upload("photo.jpg", true); },
-                 {{"APPE photo.jpg.part", "250 Done"}},
-                 {"APPE photo.jpg.part", "SIZE photo.jpg.part", "REST 40000", "STOR photo.jpg.part",
-                  "RNFR photo.jpg.part", "RNTO photo.jpg"},
+                 {{"APPE photo.jpg.vemarix.part", "250 Done"}},
+                 {"APPE photo.jpg.vemarix.part", "SIZE photo.jpg.vemarix.part", "REST 40000",
+                  "STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
                  false},
         WireCase{"a rename refused onto the existing file: it goes, and the rename is made again",
                  "/pub",
                  [] { return upload("photo.jpg"); },
                  {},
-                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg", "DELE photo.jpg",
-                  "RNFR photo.jpg.part", "RNTO photo.jpg"},
+                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
+                  "DELE photo.jpg", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
                  false,
                  {{"RNTO photo.jpg", "553 File exists"}}},
         WireCase{"renames refused: the temporary file goes and the file goes to its final name",
                  "/pub",
                  [] { return upload("photo.jpg"); },
-                 {{"RNFR photo.jpg.part", "502 No"}},
-                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "DELE photo.jpg.part", "STOR photo.jpg"},
+                 {{"RNFR photo.jpg.vemarix.part", "502 No"}},
+                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "DELE photo.jpg.vemarix.part",
+                  "STOR photo.jpg"},
                  false},
-        WireCase{"a rename refused whatever is deleted: the file goes to its final name",
+        WireCase{"a rename refused whatever is deleted: the upload fails, its temporary file kept",
                  "/pub",
                  [] { return upload("photo.jpg"); },
                  {{"RNTO photo.jpg", "553 No"}},
-                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "RNTO photo.jpg", "DELE photo.jpg",
-                  "RNFR photo.jpg.part", "RNTO photo.jpg", "DELE photo.jpg.part", "STOR photo.jpg"},
+                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
+                  "DELE photo.jpg", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
+                 true},
+        WireCase{"a rename refused and the existing file kept: the temporary file goes",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"RNTO photo.jpg", "553 No"}, {"DELE photo.jpg", "550 Permission denied"}},
+                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
+                  "DELE photo.jpg", "DELE photo.jpg.vemarix.part"},
+                 true},
+        WireCase{"a rename refused for now is made once more, then the upload fails, deleting nothing",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"RNTO photo.jpg", "451 Rename failed, try later"}},
+                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
+                  "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
+                 true},
+        WireCase{"the temporary file refused for good before its transfer began: the final name",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"STOR photo.jpg.vemarix.part", "553 Could not create file."}},
+                 {"STOR photo.jpg.vemarix.part", "STOR photo.jpg"},
                  false},
+        WireCase{"a store refused for now fails, deleting nothing",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"STOR photo.jpg.vemarix.part", "450 Busy"}},
+                 {"STOR photo.jpg.vemarix.part"},
+                 true},
         WireCase{"a refused store in place fails",
                  "/pub",
                  [] { return upload("photo.jpg"); },
-                 {{"RNFR photo.jpg.part", "502 No"}, {"STOR photo.jpg", "553 No"}},
-                 {"STOR photo.jpg.part", "RNFR photo.jpg.part", "DELE photo.jpg.part", "STOR photo.jpg"},
+                 {{"RNFR photo.jpg.vemarix.part", "502 No"}, {"STOR photo.jpg", "553 No"}},
+                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "DELE photo.jpg.vemarix.part",
+                  "STOR photo.jpg"},
                  true}));
 
 // A server that refused a rename gets the session's later uploads under their final names.
 TEST(UploadAction, AfterRefusedRenamesTheSessionStoresInPlace) {
     FakeSession session("/pub");
-    session.refusals["RNFR a.jpg.part"] = "550 Not enough privileges";
+    session.refusals["RNFR a.jpg.vemarix.part"] = "550 Not enough privileges";
     session.Run(upload("a.jpg"));
     EXPECT_TRUE(session.status.RenamesRefused());
     session.wire.clear();
@@ -226,7 +260,8 @@ TEST(UploadAction, AfterRefusedRenamesTheSessionStoresInPlace) {
     EXPECT_TRUE(second->Leftovers().empty());
 }
 
-// What an upload dropped where it stands leaves to take away, by where it stood.
+// What an upload dropped where it stands, the command it stands at not carried out, leaves to
+// take away.
 TEST(UploadAction, LeftoversTakeAwayTheTemporaryFileOrPutItInPlace) {
     const auto text = [](const FTPActionPtr& action) {
         QStringList lines;
@@ -235,24 +270,37 @@ TEST(UploadAction, LeftoversTakeAwayTheTemporaryFileOrPutItInPlace) {
         return lines;
     };
     struct Case {
-        const char* answered; // the command whose reply the upload waits for
+        const char* pending; // the command the upload stands at
+        int time;            // its first or second coming
+        bool begun;          // a transfer the server has begun
         QStringList leftovers;
     };
+    const QString part = "DELE /pub/photo.jpg.vemarix.part";
     const Case cases[] = {
-        {"CWD /pub", {}},
-        {"STOR photo.jpg.part", {"DELE /pub/photo.jpg.part"}},
-        {"RNTO photo.jpg", {"DELE /pub/photo.jpg.part"}},
-        {"DELE photo.jpg", {"RNFR /pub/photo.jpg.part", "RNTO /pub/photo.jpg"}},
-        {"CWD /home", {}},
+        {"CWD /pub", 1, false, {}},
+        // Nothing written yet: a temporary file there is another transfer's.
+        {"STOR photo.jpg.vemarix.part", 1, false, {}},
+        {"STOR photo.jpg.vemarix.part", 1, true, {part}},
+        {"RNTO photo.jpg", 1, false, {part}},
+        // The earlier version is still there.
+        {"DELE photo.jpg", 1, false, {part}},
+        // Deleted: the temporary file takes its place.
+        {"RNFR photo.jpg.vemarix.part",
+         2,
+         false,
+         {"RNFR /pub/photo.jpg.vemarix.part", "RNTO /pub/photo.jpg"}},
+        {"RNTO photo.jpg", 2, false, {"RNFR /pub/photo.jpg.vemarix.part", "RNTO /pub/photo.jpg"}},
+        {"CWD /home", 1, false, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answered);
+        SCOPED_TRACE(std::string(c.pending) + (c.time == 2 ? " again" : ""));
         FTPStatus status;
         status.SetCurrentDirectory("/home");
         const FTPActionPtr action = upload("/pub/photo.jpg");
         FTPStep step = action->GetCommand(status);
+        int seen = 0;
         // RNTO is refused: the way through the deletion of the existing file.
-        while (step.Sends() && step.command->Text() != c.answered) {
+        while (step.Sends() && !(step.command->Text() == c.pending && ++seen == c.time)) {
             const QString sent = step.command->Text();
             if (sent.startsWith("CWD")) status.SetCurrentDirectory(step.command->Parameter());
             const char* reply = sent.startsWith("CWD")    ? "250 OK"
@@ -263,25 +311,28 @@ TEST(UploadAction, LeftoversTakeAwayTheTemporaryFileOrPutItInPlace) {
             step = action->ProcessResponse(status, std::make_shared<FTPResponse>(QString(reply)));
         }
         ASSERT_TRUE(step.Sends());
+        if (c.begun) std::dynamic_pointer_cast<FTPTransfer>(step.command)->SetBegun();
         EXPECT_EQ(text(action), c.leftovers);
     }
 }
 
 TEST(TransferActions, AFailureIsReportedWithTheRefusalNotWithTheReplyToTheWayBack) {
-    const std::pair<std::function<FTPActionPtr()>, const char*> cases[] = {
-        {[] { return download("/pub/a.txt"); }, "RETR a.txt"},
-        {[] { return upload("/pub/photo.jpg"); }, "STOR photo.jpg.part"},
+    const std::tuple<std::function<FTPActionPtr()>, const char*, const char*> cases[] = {
+        {[] { return download("/pub/a.txt"); }, "RETR a.txt", "550 Refused"},
+        {[] { return upload("/pub/photo.jpg"); }, "STOR photo.jpg.vemarix.part", "452 Refused"},
+        {[] { return upload("/pub/photo.jpg"); }, "RNTO photo.jpg", "450 Refused"},
     };
-    for (const auto& [make, refused] : cases) {
+    for (const auto& [make, refused, reply] : cases) {
         SCOPED_TRACE(refused);
         FakeSession session("/home");
-        session.refusals[refused] = "550 Refused";
+        session.refusals[refused] = reply;
         const FTPActionPtr action = make();
         session.Run(action);
         EXPECT_EQ(session.wire.last(), "CWD /home");
         EXPECT_TRUE(action->Failed());
         ASSERT_TRUE(action->LastResponse());
-        EXPECT_EQ(action->LastResponse()->Text(), "550 Refused");
+        EXPECT_TRUE(action->LastResponse()->Text().startsWith(reply))
+            << action->LastResponse()->Text().toStdString();
     }
 }
 
@@ -309,7 +360,7 @@ TEST(UploadAction, TheStatusTextNamesTheLocalFile) {
     FTPStatus status;
     status.SetCurrentDirectory("/pub");
     const FTPStep first = action->GetCommand(status);
-    EXPECT_EQ(first.command->Text(), "STOR a.jpg.part");
+    EXPECT_EQ(first.command->Text(), "STOR a.jpg.vemarix.part");
     EXPECT_EQ(first.statusText, "Transferring \"IMG_1.jpg\"");
     EXPECT_EQ(action->Task(), "Uploading File...");
 }
@@ -318,12 +369,12 @@ TEST(UploadAction, ResumingByRestSendsFromTheServersSize) {
     TempRoot root;
     const auto local = fw::FolderItem::FromPath(root.write("photo.jpg", QByteArray(50000, 'p')));
     FakeSession session("/pub");
-    session.files["/pub/photo.jpg.part"] = QByteArray(40000, 'p');
-    session.refusals["APPE photo.jpg.part"] = "502 No";
+    session.files["/pub/photo.jpg.vemarix.part"] = QByteArray(40000, 'p');
+    session.refusals["APPE photo.jpg.vemarix.part"] = "502 No";
     auto action = std::make_shared<UploadAction>("/pub/photo.jpg", local, QByteArray(),
                                                  TransferMode::ByExtension, true);
     session.Run(action);
-    ASSERT_EQ(session.wire.value(3), "STOR photo.jpg.part");
+    ASSERT_EQ(session.wire.value(3), "STOR photo.jpg.vemarix.part");
     const auto stor = std::dynamic_pointer_cast<FTPTransfer>(session.sent[3]);
     ASSERT_TRUE(stor);
     EXPECT_EQ(stor->Command(), "STOR");

@@ -1,6 +1,8 @@
 // Transfers, queues and folder trees through the FTP socket against real servers started
 // by the tests (pyftpdlib, vsftpd) and the scripted server for exact bytes on the wire.
+#include "Noise.h"
 #include "SessionRecorder.h"
+#include "TestServer.h"
 
 #include "ftp/FTPListing.h"
 #include "ftp/FTPQueue.h"
@@ -15,7 +17,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -24,14 +25,6 @@
 #include <utility>
 
 namespace {
-
-QByteArray noise(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(random.generate() & 0xff);
-    return bytes;
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -53,14 +46,8 @@ QStringList tree(const QString& folder) {
     return found;
 }
 
-class Transfers : public testing::Test {
+class Transfers : public testing::Test, protected ServerSession {
 protected:
-    TempRoot temp;
-    QString root = temp.path() + "/site";
-    QString work = temp.path() + "/work";
-    QString local = temp.path() + "/local";
-    FTPSocket socket;
-    SessionRecorder record{socket};
     std::unique_ptr<FTPPeer> peer;
 
     void TearDown() override {
@@ -159,8 +146,8 @@ TEST_P(EachServer, FilesOfEverySizeTravelByteIdenticalBothWays) {
     const QStringList wire = peer->commands();
     const qsizetype firstStor = wire.indexOf(QRegularExpression("^STOR .*"));
     ASSERT_GT(firstStor, 2);
-    EXPECT_EQ(wire.mid(firstStor - 2, 3), (QStringList{"TYPE I", "PASV", "STOR f0.bin.part"}));
-    EXPECT_EQ(wire.mid(firstStor + 1, 2), (QStringList{"RNFR f0.bin.part", "RNTO f0.bin"}));
+    EXPECT_EQ(wire.mid(firstStor - 2, 3), (QStringList{"TYPE I", "PASV", "STOR f0.bin.vemarix.part"}));
+    EXPECT_EQ(wire.mid(firstStor + 1, 2), (QStringList{"RNFR f0.bin.vemarix.part", "RNTO f0.bin"}));
     EXPECT_TRUE(QDir(root + "/up").entryList({"*.part"}, QDir::Files).isEmpty());
     EXPECT_EQ(wire.count("TYPE I"), 1);
     for (qsizetype i = 0; i < wire.size(); ++i) {
@@ -206,15 +193,15 @@ TEST_P(EachServer, AResumedUploadAppendsWhatTheServerLacks) {
     QDir().mkpath(root + "/up");
     ::chmod((root + "/up").toLocal8Bit().constData(), 0777);
     // What a cut upload left: its temporary file.
-    write(root + "/up/part.bin.part", whole.left(60000));
-    ::chmod((root + "/up/part.bin.part").toLocal8Bit().constData(), 0666);
+    write(root + "/up/part.bin.vemarix.part", whole.left(60000));
+    ::chmod((root + "/up/part.bin.vemarix.part").toLocal8Bit().constData(), 0666);
     write(local + "/part.bin", whole);
     ASSERT_TRUE(start(GetParam()));
     ASSERT_TRUE(
         run([&] { socket.ResumeUpload(localFile("part.bin"), "/up", "part.bin", TransferMode::Binary); }));
     EXPECT_EQ(sha256(fileBytes(root + "/up/part.bin")), sha256(whole));
-    EXPECT_FALSE(QFileInfo::exists(root + "/up/part.bin.part"));
-    EXPECT_TRUE(peer->commands().contains("APPE part.bin.part"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/up/part.bin.vemarix.part"));
+    EXPECT_TRUE(peer->commands().contains("APPE part.bin.vemarix.part"));
     EXPECT_TRUE(record.saw("FileComplete /up/part.bin up resumed"));
 }
 
@@ -225,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, EachServer, testing::Values(QString("pyftpdlib
 
 TEST_F(Transfers, AResumedUploadWhoseAppendIsRefusedSendsTheRestFromTheServersSize) {
     const QByteArray whole = noise(300000, 9);
-    write(root + "/part.bin.part", whole.left(100000));
+    write(root + "/part.bin.vemarix.part", whole.left(100000));
     peer = FTPPeer::Pyftpdlib(root, work, {}, {}, "elrdfmwMT"); // may write, may not append
     ASSERT_TRUE(peer);
     socket.Login("127.0.0.1", peer->port(), "user", "secret");
@@ -234,10 +221,10 @@ TEST_F(Transfers, AResumedUploadWhoseAppendIsRefusedSendsTheRestFromTheServersSi
     ASSERT_TRUE(run([&] { socket.ResumeUpload(localFile("part.bin"), "/part.bin", TransferMode::Binary); }));
     EXPECT_EQ(sha256(fileBytes(root + "/part.bin")), sha256(whole));
     const QStringList wire = peer->commands();
-    const qsizetype appe = wire.indexOf("APPE part.bin.part");
+    const qsizetype appe = wire.indexOf("APPE part.bin.vemarix.part");
     ASSERT_GE(appe, 0);
-    EXPECT_EQ(wire.mid(appe + 1, 2), (QStringList{"SIZE part.bin.part", "REST 100000"}));
-    EXPECT_GT(wire.indexOf("STOR part.bin.part"), appe);
+    EXPECT_EQ(wire.mid(appe + 1, 2), (QStringList{"SIZE part.bin.vemarix.part", "REST 100000"}));
+    EXPECT_GT(wire.indexOf("STOR part.bin.vemarix.part"), appe);
     EXPECT_TRUE(record.saw("FileComplete /part.bin up resumed"));
 }
 
@@ -315,7 +302,8 @@ TEST_F(Transfers, AServerThatRefusesRenamesGetsTheFilesUnderTheirFinalNames) {
     EXPECT_EQ(fileBytes(root + "/b.bin"), noise(1000, 19));
     EXPECT_EQ(tree(root), (QStringList{"a.bin", "b.bin"}));
     EXPECT_EQ(peer->commands().filter(QRegularExpression("^(STOR|RNFR|RNTO|DELE) ")),
-              (QStringList{"STOR a.bin.part", "RNFR a.bin.part", "DELE a.bin.part", "STOR a.bin", "STOR b.bin"}));
+              (QStringList{"STOR a.bin.vemarix.part", "RNFR a.bin.vemarix.part", "DELE a.bin.vemarix.part",
+                           "STOR a.bin", "STOR b.bin"}));
 }
 
 TEST_F(Transfers, AQueueWithARefusedStoreReportsTheFailureAfterItsEnd) {

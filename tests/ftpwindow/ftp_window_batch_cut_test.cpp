@@ -76,7 +76,7 @@ struct CutBatch : PhotoBatchTest {
     // "Transfert", then "Annuler" once half of the high-resolution copy of `photo` is on the
     // server; waits for the batch's end and the listing after it.
     void cutInTheCopyOf(int photo) {
-        const QString part = root + QString("/albums/pwg_high/ORG_Vue %1.jpg.part").arg(photo);
+        const QString part = root + QString("/albums/pwg_high/ORG_Vue %1.jpg.vemarix.part").arg(photo);
         const qint64 half = QFileInfo(work + QString("/photos/p%1.jpg").arg(photo)).size() / 2;
         messages.clear();
         const int before = listings;

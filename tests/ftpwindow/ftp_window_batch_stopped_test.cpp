@@ -53,8 +53,9 @@ TEST_P(HeldByTheServer, TheStoppedBatchNamesItsPhotosAsItStops) {
     } else {
         // Every byte of the first web photo is on the server, which holds the reply that
         // tells so.
-        annulerOnceThe(
-            [this] { return QFileInfo(root + "/albums/Vue 1.jpg.part").size() == firstWebPhoto().size(); });
+        annulerOnceThe([this] {
+            return QFileInfo(root + "/albums/Vue 1.jpg.vemarix.part").size() == firstWebPhoto().size();
+        });
     }
     bool waitingWhenNamed = false;
     fw::testing::SetMessageHandler([&](const QString& text) {

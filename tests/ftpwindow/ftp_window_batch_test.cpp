@@ -325,9 +325,11 @@ TEST_F(PhotoBatchTest, TheServerGetsTheFilesOfTheOneAtATimePreparationInTheBatch
     QStringList wanted;
     for (int i = 1; i <= kPhotos + 1; ++i) {
         const QString name = i <= kPhotos ? QString("Vue %1.jpg").arg(i) : "Vue 3.jpg";
-        wanted << "STOR " + name + ".part" << "MKD /albums/thumbnail"
-               << "STOR TN-" + name + ".part" << "MKD /albums/pwg_high"
-               << "STOR ORG_" + name + ".part";
+        wanted << "STOR " + name + ".vemarix.part"
+               << "MKD /albums/thumbnail"
+               << "STOR TN-" + name + ".vemarix.part"
+               << "MKD /albums/pwg_high"
+               << "STOR ORG_" + name + ".vemarix.part";
     }
     const QStringList sent = peer->commands().mid(commandsBefore).filter(QRegularExpression("^(STOR|MKD) "));
     EXPECT_EQ(sent, wanted);

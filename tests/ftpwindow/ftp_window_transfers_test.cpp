@@ -136,7 +136,8 @@ TEST_F(FTPWindowTest, AnnulerDuringADroppedFileLeavesTheFileItWouldHaveReplaced)
     ASSERT_TRUE(openRow("albums"));
     const int before = listings;
     w->FileList_DropObject({item(temp.write("local/big.bin", QByteArray(800000, 'b')))});
-    ASSERT_TRUE(waitPolled([&] { return QFileInfo(root + "/albums/big.bin.part").size() >= 400000; }));
+    ASSERT_TRUE(
+        waitPolled([&] { return QFileInfo(root + "/albums/big.bin.vemarix.part").size() >= 400000; }));
     w->ProgressSheet()->BtnAbort->Push();
     ASSERT_TRUE(listed(before));
     EXPECT_EQ(temp.read("site/albums/big.bin"), "the earlier version");

@@ -15,6 +15,7 @@
 #include "MainWindowFixture.h"
 
 #include "framework/imaging/bound/DecodingCeiling.h"
+#include "support/AllowedNothing.h"
 #include "support/CpuClockFactor.h"
 #include "support/TestMain.h"
 
@@ -71,11 +72,13 @@ TEST_F(SlowedMachineTest, PhotosAreShownAndACostlyFileIsStillRefused) {
         EXPECT_GT(fw::DecodingCeiling::NanosecondsPerWork(), measured * factor / 2);
     }
 
-    // At the rate measured before the slowing, a file only the ceiling stops is stopped.
+    // At the rate measured before the slowing, a file only the ceiling stops is stopped, its
+    // decoding allowed nothing at the rate the machine is measured at again.
     fw::DecodingCeiling::SetNanosecondsPerWorkForTests(measured);
-    fw::DecodingCeiling::SetChargedShareForTests(0);
-    ASSERT_TRUE(addThroughDialog(*w, folder + "/costly"));
-    fw::DecodingCeiling::SetChargedShareForTests(1);
+    {
+        const AllowedNothing nothing;
+        ASSERT_TRUE(addThroughDialog(*w, folder + "/costly"));
+    }
     EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
                                     "ajoutés :\ncostly.jpg"});
     EXPECT_EQ(App().PPListeFichiers->Count(), 1 + photos.size());

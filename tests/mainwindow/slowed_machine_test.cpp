@@ -10,15 +10,17 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-// A small photo added first, the machine measured on it; then, the clocks running 256 times
+// A small photo added first, the machine measured on it; then, the clocks running 1,024 times
 // as fast, photos of a few megapixels as cameras and editors write them, each added alone
 // as the first after the slowing (a progressive 4:2:0 JPEG, a 4:4:4 one of quality 100, a
 // progressive JPEG as Qt writes one, a 16-bit TIFF, a PNG and a GIF): every one is listed
 // with its size and its thumbnail; a file whose decoding takes far more than it is charged
 // is still refused by name. Photos this small take a small share of their ceiling, the
-// TIFF less than a hundredth: so slow a machine takes each beyond it at the rate measured
-// before, which is what is judged (slowed_machine_program.cpp); photos of a camera's size
-// on a machine four times slower are bench_decoding_ceiling's.
+// TIFF less than a hundredth, and a machine busy as the small photo is added is measured
+// slower than it is: so slow a machine takes each beyond it at the rate measured before by
+// several times still, which is what is judged (slowed_machine_program.cpp; at 256 times, a
+// PNG under ThreadSanitizer on a loaded machine was not); photos of a camera's size on a
+// machine four times slower are bench_decoding_ceiling's.
 TEST(SlowedMachine, PhotosAddedOnceTheMachineSlowedAreShownAndACostlyFileIsStillRefused) {
     TempRoot root;
     const QString folder = root.path() + "/files", photos = folder + "/photos/", ppm = root.path() + "/photo.ppm";
@@ -48,7 +50,7 @@ TEST(SlowedMachine, PhotosAddedOnceTheMachineSlowedAreShownAndACostlyFileIsStill
     environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(SLOWED_MACHINE_PROGRAM, {folder, "256"});
+    program.start(SLOWED_MACHINE_PROGRAM, {folder, "1024"});
     ASSERT_TRUE(program.waitForFinished(600000));
     const QString output = QString::fromLocal8Bit(program.readAll());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

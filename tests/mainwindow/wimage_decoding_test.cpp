@@ -11,6 +11,7 @@
 #include "mainwindow/ClChampImage.h"
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
+#include "support/AllowedNothing.h"
 #include "support/BatchOfOne.h"
 #include "support/CoefficientJpegs.h"
 #include "support/ColourProfiles.h"
@@ -93,14 +94,6 @@ protected:
     }
     // Adds the file or folder through the open dialogs, as the user does.
     void add(Wimage& w, const QString& path) { ASSERT_TRUE(addThroughDialog(w, path)); }
-    // Shows photo `index` on the page "Pré-Visu" and gives the preview.
-    QImage previewOf(Wimage& w, int index) {
-        w.ListeIndexSelect = index;
-        w.TabPanel1->SetValue(Wimage::PagePreVisu);
-        w.MRedess();
-        EXPECT_TRUE(previewMade(w));
-        return w.PImageResult ? w.PImageResult->image() : QImage();
-    }
     // Prepares photo `index` as the transfer does and gives its web photo; its files stay
     // until the next photo is prepared.
     QImage webPhotoOf(int index) {
@@ -572,8 +565,8 @@ TEST_F(DecodingTest, FilesOfCostlyJpegDataOrMetadataAreRefusedByNameOrShown) {
 }
 
 // A file whose decoding takes far more than it was charged, as one whose cost a count missed
-// would (charged nothing here), is refused by name once its decoding passes its ceiling of
-// CPU; charged as it is, the same file is shown.
+// would (allowed nothing here, not even the spare work), is refused by name once its decoding
+// passes its ceiling of CPU; charged as it is, the same file is shown.
 TEST_F(DecodingTest, AFileDecodingFarBeyondItsChargeIsRefusedByName) {
     // 30 progressive scans of 8000 x 8000, each coding a flat grey: over half a second of a core.
     const QByteArray scans = craftedJpeg({8000, 8000, JpegSampling::Grey, true, false, 30, false, true});
@@ -584,9 +577,10 @@ TEST_F(DecodingTest, AFileDecodingFarBeyondItsChargeIsRefusedByName) {
     EXPECT_TRUE(messages.isEmpty());
     ASSERT_EQ(App().PPListeFichiers->Count(), 1);
     EXPECT_EQ(imageOf(App().PPListeFichiers->GetNode(1)->NodeMinia).size(), QSize(128, 128));
-    fw::DecodingCeiling::SetChargedShareForTests(0);
-    add(*w, root.path() + "/uncharged");
-    fw::DecodingCeiling::SetChargedShareForTests(1);
+    {
+        const AllowedNothing nothing;
+        add(*w, root.path() + "/uncharged");
+    }
     EXPECT_EQ(messages, QStringList{"Ces fichiers ne peuvent pas être lus comme des images et ne sont pas "
                                     "ajoutés :\nuncharged.jpg"});
     EXPECT_EQ(App().PPListeFichiers->Count(), 1);

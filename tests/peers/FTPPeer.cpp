@@ -41,15 +41,30 @@ bool FTPPeer::start(const QString& script, const QStringList& args) {
 std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& work, const QString& cert,
                                             const QString& key, const QString& perm, int uploadBytesPerSecond,
                                             const QStringList& holds) {
+    PyftpdlibSettings settings;
+    settings.cert = cert;
+    settings.key = key;
+    settings.perm = perm;
+    settings.uploadBytesPerSecond = uploadBytesPerSecond;
+    settings.holds = holds;
+    return Pyftpdlib(root, work, settings);
+}
+
+std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& work,
+                                            const PyftpdlibSettings& settings) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/pyftpdlib.log");
     QFile::remove(peer->log_);
     QStringList args{"--root", root, "--log", peer->log_};
-    if (!cert.isEmpty()) args << "--cert" << cert << "--key" << key;
-    if (!perm.isEmpty()) args << "--perm" << perm;
-    if (uploadBytesPerSecond > 0) args << "--read-limit" << QString::number(uploadBytesPerSecond);
-    for (const QString& hold : holds)
+    if (!settings.cert.isEmpty()) args << "--cert" << settings.cert << "--key" << settings.key;
+    if (!settings.perm.isEmpty()) args << "--perm" << settings.perm;
+    if (settings.uploadBytesPerSecond > 0)
+        args << "--read-limit" << QString::number(settings.uploadBytesPerSecond);
+    for (const QString& hold : settings.holds)
         args << "--hold" << hold;
+    for (const QString& answer : settings.answers)
+        args << "--answer" << answer;
+    if (settings.refusesRenameOver) args << "--no-rename-over";
     if (!peer->start(QStringLiteral("ftp_pyftpdlib.py"), args)) return nullptr;
     return peer;
 }

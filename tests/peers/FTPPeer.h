@@ -7,19 +7,38 @@
 #include <QStringList>
 #include <memory>
 
+// How a pyftpdlib of the tests serves, beside its folder.
+struct PyftpdlibSettings {
+    // With both, it speaks explicit TLS.
+    QString cert;
+    QString key;
+    // Replaces the user's permissions (pyftpdlib's letters).
+    QString perm;
+    // A slow server (plain only).
+    int uploadBytesPerSecond = 0;
+    // Each "VERB=SECONDS": the final reply to that verb comes that many seconds late, the
+    // commands sent meanwhile answered after it.
+    QStringList holds;
+    // Each "LINE=REPLY", "LINE@N=REPLY" or "LINE@N+=REPLY": the command line LINE, every
+    // time, the Nth time or from the Nth time on, answered by REPLY in place of the command; "drop": carried
+    // out, then the control connection closed in place of its final reply; "late SECONDS": carried out, its
+    // final reply that late.
+    QStringList answers;
+    // RNTO onto an existing file is refused (553), as some servers do.
+    bool refusesRenameOver = false;
+};
+
 class FTPPeer {
 public:
     ~FTPPeer();
 
-    // pyftpdlib serving `root` to "user"/"secret" (and anonymous); with a certificate and
-    // key it speaks explicit TLS; `perm` replaces the user's permissions (pyftpdlib's letters);
-    // `uploadBytesPerSecond` makes a slow server (plain only); each "VERB=SECONDS" of `holds`
-    // has the final reply to that verb come that many seconds late, the commands sent meanwhile
-    // answered after it.
+    // pyftpdlib serving `root` to "user"/"secret" (and anonymous), as the settings say.
     static std::unique_ptr<FTPPeer> Pyftpdlib(const QString& root, const QString& work,
                                               const QString& cert = {}, const QString& key = {},
                                               const QString& perm = {}, int uploadBytesPerSecond = 0,
                                               const QStringList& holds = {});
+    static std::unique_ptr<FTPPeer> Pyftpdlib(const QString& root, const QString& work,
+                                              const PyftpdlibSettings& settings);
     // vsftpd serving `root` to anonymous users; `writable` lets them store, append, make
     // folders, rename and delete where the ftp user may write. With a certificate and key
     // it speaks explicit TLS.

@@ -8,6 +8,7 @@
 #include "metadata/JpegFixtures.h"
 #include "plugins/GMImageMBS.h"
 #include "plugins/GMPictureReader.h"
+#include "support/AllowedNothing.h"
 #include "support/ColourProfiles.h"
 #include "support/HostileFiles.h"
 #include "support/PictureFixtures.h"
@@ -291,10 +292,11 @@ TEST(PictureDecoders, ATiffIsChargedTheWorkOfItsSamplesByTheirBytes) {
 }
 
 // A TIFF whose decoding takes far more than it was charged, as one whose cost a count missed
-// would (charged nothing here), stops and is refused, whoever reads it: libtiff between its
-// strips, the image library as it reports its progress. On one core, libtiff decodes on the
-// thread that opens the photo (on more, each thread decoding strips ahead has a ceiling of
-// its own, for its share).
+// would (allowed nothing here, not even the spare work, which a 12-megapixel TIFF's decoding
+// may take on a machine measured as slow), stops and is refused, whoever reads it: libtiff
+// between its strips, the image library as it reports its progress. On one core, libtiff
+// decodes on the thread that opens the photo (on more, each thread decoding strips ahead has a
+// ceiling of its own, for its share).
 TEST(PictureDecoders, ATiffDecodingFarBeyondItsChargeIsRefused) {
     TempRoot root;
     SampleTiff deep; // RGB of 16 bits, a strip of grain repeated, read by libtiff
@@ -313,11 +315,13 @@ TEST(PictureDecoders, ATiffDecodingFarBeyondItsChargeIsRefused) {
         SCOPED_TRACE(name);
         const fw::FolderItem file(root.write(name, sampleTiff(kind)).toStdString());
         ASSERT_TRUE(fw::Picture::ProbeFile(file).Opens());
-        fw::DecodingCeiling::SetChargedShareForTests(0);
-        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-        const fw::PicturePtr picture = fw::Picture::Open(file, {128, 128});
-        sched_setaffinity(0, sizeof cores, &cores);
-        fw::DecodingCeiling::SetChargedShareForTests(1);
+        fw::PicturePtr picture;
+        {
+            const AllowedNothing nothing;
+            ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+            picture = fw::Picture::Open(file, {128, 128});
+            sched_setaffinity(0, sizeof cores, &cores);
+        }
         EXPECT_FALSE(picture);
     }
 }

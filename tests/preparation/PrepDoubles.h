@@ -18,6 +18,21 @@ public:
     int SliderValue(const QString& c) const override { return sliders.value(c); }
 };
 
+// The main window's options of a size rule (RadioLargHaut, RadioHauteur, RadioLargeur; none
+// for no resize) at a size limit, with a frame of `frame` and its shadow (none at 0), turned by
+// `degrees`.
+inline FakeOptions sizeOptions(const char* rule, const QString& limit, int frame, int degrees) {
+    FakeOptions options;
+    options.values = {{"CheckSansModif", rule != nullptr},
+                      {"CheckCadre", frame > 0},
+                      {"CheckOmbre", frame > 0},
+                      {"CheckRotation", degrees != 0}};
+    if (rule) options.values[rule] = true;
+    options.texts = {
+        {"ChTail", limit}, {"ChTailCadre", QString::number(frame)}, {"ChRot", QString::number(degrees)}};
+    return options;
+}
+
 // A watermark of a given picture, placed at a given point of the photo area. A batch places
 // several photos' marks at once, from the work threads.
 class FakeWatermark : public ModulePrepPhoto::WatermarkSource {

@@ -49,13 +49,30 @@ QString FolderItem::NativePath() const {
     return path + DecodeFileName(bytes.substr(start));
 }
 
+namespace {
+
+// The regular file at `path` opened (a link to one counts), as open(2) takes `flags`; -1 for
+// anything else. Opened without blocking, so that nothing named like a file (a FIFO no writer
+// opens, a device) holds the thread that opens it, then read as a file is.
+int openRegular(const char* path, int flags) {
+    const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    struct stat info {};
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && status >= 0 &&
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
 bool FolderItem::Open(QFile& file, QIODevice::OpenMode mode) const {
     const bool write = mode & QIODevice::WriteOnly;
-    const int fd = ::open(path_.c_str(), (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0666);
+    const int fd = openRegular(path_.c_str(), write ? O_RDWR | O_CREAT : O_RDONLY);
     if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
-        !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }

@@ -32,7 +32,9 @@ public:
     // item by it only when every component is UTF-8. Open reaches it in every case.
     QString NativePath() const;
     // Opens the item into `file` through its own bytes, whatever its name's encoding; the
-    // QFile then has no file name. ReadOnly, or ReadWrite, which makes a missing file.
+    // QFile then has no file name. ReadOnly, or ReadWrite, which makes a missing file. Only a
+    // regular file opens (a link to one counts), and nothing else named so holds the thread:
+    // a FIFO, a device or a socket is refused at once, never waited on.
     bool Open(QFile& file, QIODevice::OpenMode mode) const;
     const std::filesystem::path& Path() const { return path_; }
 

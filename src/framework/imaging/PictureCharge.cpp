@@ -9,8 +9,10 @@
 
 namespace fw {
 
+// Rounded up in 64 bits: a side may be the largest a header can say.
 QSize ReducedBy(const QSize& stored, int divisor) {
-    return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
+    const auto reduced = [divisor](int side) { return int((qint64(side) + divisor - 1) / divisor); };
+    return QSize(reduced(stored.width()), reduced(stored.height()));
 }
 
 qint64 HeldWhole(const PictureProbe& probe, QImage::Format stored, qint64 pixels, bool reduced,

@@ -21,6 +21,7 @@ thread_local DecodingCeiling* current = nullptr;
 thread_local int asides = 0;
 
 std::atomic<double> chargedShare{1.0};
+std::atomic<qint64> spareWork{DecodingCeiling::kSpareWork};
 std::atomic<DecodingCeiling::Observer> observer{nullptr};
 
 qint64 threadCpuNs() {
@@ -174,7 +175,7 @@ void DecodingCeiling::SetNanosecondsPerWorkForTests(double ns) {
 }
 
 DecodingCeiling::DecodingCeiling(qint64 work)
-    : outer_(current), allowedWork_(allowedWork(work, chargedShare) + double(kSpareWork)),
+    : outer_(current), allowedWork_(allowedWork(work, chargedShare) + double(spareWork)),
       share_(chargedShare) {
     NanosecondsPerWork(); // the first measuring, left out of the decoding's CPU
     startNs_ = threadCpuNs();
@@ -238,8 +239,9 @@ void DecodingCeiling::Charged(qint64 work) {
     if (current) current->allowedWork_ += allowedWork(work, current->share_);
 }
 
-void DecodingCeiling::SetChargedShareForTests(double share) {
+void DecodingCeiling::SetChargedShareForTests(double share, qint64 spare) {
     chargedShare = share;
+    spareWork = spare;
 }
 
 void DecodingCeiling::SetObserver(Observer observed) {

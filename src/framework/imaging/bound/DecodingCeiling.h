@@ -66,10 +66,11 @@ public:
     // many times faster or slower than this one); the ceilings judge at it until a
     // decoding found beyond its own measures the machine again.
     static void SetNanosecondsPerWorkForTests(double ns);
-    // For tests: a ceiling begun from now on is given `share` of its work (1 by default, the
-    // spare work kept), as though its file were charged less than its decoding asks, which
-    // is how a count that missed a path shows.
-    static void SetChargedShareForTests(double share);
+    // For tests: a ceiling begun from now on is given `share` of its work and `spare` blocks
+    // besides (1 and kSpareWork by default), as though its file were charged less than its
+    // decoding asks, which is how a count that missed a path shows. Given nothing at all, any
+    // decoding is beyond it, whatever the machine, its load and the rate it is measured at.
+    static void SetChargedShareForTests(double share, qint64 spare = kSpareWork);
     // For benchmarks: called on the decoding's thread as each ceiling goes, with the CPU its
     // decoding spent and the most it was allowed at the rate it was last judged at, in
     // nanoseconds. Nil for none.

@@ -45,7 +45,7 @@ void GIFLoader::ReadHeader(PictureSource& source, PictureProbe& probe) const {
 
 // Its profile is read as it decodes, if ever.
 qint64 GIFLoader::Held(const PictureProbe& probe, const QSize& target, bool) const {
-    return gifHeld(probe, target) + RenderingCostAsRead(probe);
+    return SaturatedSum(gifHeld(probe, target), RenderingCostAsRead(probe));
 }
 
 qint64 GIFLoader::HeldAtSmallest(const PictureProbe& probe) const {

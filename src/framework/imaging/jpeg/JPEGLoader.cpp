@@ -143,7 +143,7 @@ qint64 JPEGLoader::Held(const PictureProbe& probe, const QSize& target, bool inS
         return JPEGLibraryBytes(probe.jpeg, 1) + 4 * qint64(probe.storedSize.width()) +
                72 * qint64(target.width()) +
                (probe.Turned() ? 8 : 4) * qint64(target.width()) * target.height() + rendering;
-    return jpegHeldAt(probe, target, decodedDivisor(probe, target, inSRGB)) + rendering;
+    return SaturatedSum(jpegHeldAt(probe, target, decodedDivisor(probe, target, inSRGB)), rendering);
 }
 
 qint64 JPEGLoader::HeldAtSmallest(const PictureProbe& probe) const {

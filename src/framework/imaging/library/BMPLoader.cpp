@@ -71,7 +71,7 @@ void BMPLoader::ReadHeader(PictureSource& source, PictureProbe& probe) const {
 }
 
 qint64 BMPLoader::Held(const PictureProbe& probe, const QSize& target, bool) const {
-    return heldByQt(probe, target) + RenderingCostAsRead(probe);
+    return SaturatedSum(heldByQt(probe, target), RenderingCostAsRead(probe));
 }
 
 qint64 BMPLoader::HeldAtSmallest(const PictureProbe& probe) const {

@@ -61,7 +61,7 @@ StoredHeader PICTLoader::ReadStoredHeader(QIODevice& device) const {
 
 // Its profile is told as it decodes, if ever.
 qint64 PICTLoader::Held(const PictureProbe& probe, const QSize&, bool) const {
-    return HeldByLibrary(probe) + RenderingCostAsRead(probe);
+    return SaturatedSum(HeldByLibrary(probe), RenderingCostAsRead(probe));
 }
 
 qint64 PICTLoader::HeldAtSmallest(const PictureProbe& probe) const {

@@ -112,7 +112,7 @@ qint64 PNGLoader::Held(const PictureProbe& probe, const QSize& target, bool inSR
         return PNGLibraryBytes(probe.png) + 8 * qint64(probe.size.width()) +
                (probe.png.interlaced ? PassReduction16::Bytes(target) : 96 * qint64(target.width())) +
                8 * qint64(target.width()) * target.height() + RenderingCostOf(probe.profile);
-    return pngHeldWhole(probe, target) + RenderingCostOf(probe.profile);
+    return SaturatedSum(pngHeldWhole(probe, target), RenderingCostOf(probe.profile));
 }
 
 qint64 PNGLoader::HeldAtSmallest(const PictureProbe& probe) const {

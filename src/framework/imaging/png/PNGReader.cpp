@@ -49,48 +49,94 @@ qint64 worstDeflated(qint64 rowBytes) {
 }
 
 // The chunks of the bytes given to libpng, followed as they go: each chunk's length is known
-// before any of its data is given, and the image data's bytes are counted from its first
-// chunk on, whatever follows.
+// before any of it is given, and the image data's bytes are counted from its first chunk on,
+// whatever follows. An ancillary chunk (its type's first letter in lower case: text, metadata,
+// a suggested palette) longer than kMaxPNGChunkBytes is passed over, never given: libpng, which
+// would gather it whole to skip it, never sees it, and reads the picture as it is without it.
+// A critical one as long (but the image data) refuses the file.
 class PNGChunks {
 public:
-    // How many of the `n` bytes at `p` may be given: all but those of a chunk beside the image
-    // data longer than kMaxPNGChunkBytes (Refused), or those of the image data beyond `room`,
-    // which is lessened by what they take.
-    qint64 Take(const unsigned char* p, qint64 n, qint64& room) {
-        qint64 taken = 0;
-        while (taken < n && !refused_ && !(image_ && room <= 0)) {
-            const qint64 limit = image_ ? std::min(n - taken, room) : n - taken;
-            qint64 step = 0;
-            if (signature_ > 0) {
-                step = std::min(signature_, limit);
-                signature_ -= step;
-            } else if (body_ > 0) {
-                step = std::min(body_, limit);
-                body_ -= step;
-            } else {
-                step = std::min<qint64>(8 - headHeld_, limit);
-                std::memcpy(head_ + headHeld_, p + taken, size_t(step));
-                headHeld_ += int(step);
-                if (headHeld_ == 8) {
-                    headHeld_ = 0;
-                    const qint64 length = qint64(png_get_uint_32(head_));
-                    if (std::memcmp(head_ + 4, "IDAT", 4) == 0)
-                        image_ = true;
-                    else if (length > kMaxPNGChunkBytes)
-                        refused_ = true;
-                    body_ = length + 4; // its data and checksum
-                }
-            }
-            taken += step;
-            if (image_) room -= step;
+    // What goes of the bytes taken: the first `given` of them to libpng, from `bytes` (the
+    // piece itself, or a chunk's head held from the piece before and completed), and `through`
+    // of the piece's bytes gone through in all (given, held, or passed over).
+    struct Step {
+        unsigned char* bytes = nullptr;
+        qint64 given = 0, through = 0;
+    };
+    // What goes of the `n` bytes at `p`: all but those of a chunk passed over, or of a critical
+    // chunk beside the image data longer than kMaxPNGChunkBytes (Refused), or those of the image
+    // data beyond `room`, which is lessened by what they take.
+    Step Take(unsigned char* p, qint64 n, qint64& room) {
+        Step step{p, 0, 0};
+        if (skip_ > 0) {
+            step.through = std::min(skip_, n);
+            skip_ -= step.through;
+            return step;
         }
-        return refused_ ? 0 : taken;
+        if (headHeld_ > 0) {
+            const qint64 more = std::min<qint64>(8 - headHeld_, n);
+            std::memcpy(head_ + headHeld_, p, size_t(more));
+            headHeld_ += int(more);
+            step.through = more;
+            if (headHeld_ < 8) return step;
+            headHeld_ = 0;
+            if (!begin(head_)) return step;
+            if (image_) room -= 8;
+            return {head_, 8, more};
+        }
+        while (step.through < n && !refused_ && !(image_ && room <= 0)) {
+            const qint64 left = n - step.through;
+            const qint64 limit = image_ ? std::min(left, room) : left;
+            qint64 part = 0;
+            if (signature_ > 0) {
+                part = std::min(signature_, limit);
+                signature_ -= part;
+            } else if (body_ > 0) {
+                part = std::min(body_, limit);
+                body_ -= part;
+            } else if (left < 8) {
+                // A head the piece cuts: held until the next piece completes it.
+                std::memcpy(head_, p + step.through, size_t(left));
+                headHeld_ = int(left);
+                step.through += left;
+                return step;
+            } else if (begin(p + step.through)) {
+                part = 8;
+            } else {
+                if (!refused_) step.through += 8; // its head, passed over with it
+                return step;
+            }
+            step.through += part;
+            step.given = step.through;
+            if (image_) room -= part;
+        }
+        return step;
     }
-    // A chunk beside the image data longer than libpng gathers.
+    // The bytes still to come of a chunk passed over, which the reading may skip unread.
+    qint64 Skipping() const { return skip_; }
+    void Skipped(qint64 bytes) { skip_ -= bytes; }
+    // A critical chunk beside the image data longer than libpng gathers.
     bool Refused() const { return refused_; }
 
 private:
-    qint64 signature_ = 8, body_ = 0;
+    // Begins the chunk whose length and type are `head`: false where it is passed over or
+    // refuses the file.
+    bool begin(const unsigned char* head) {
+        const qint64 length = qint64(png_get_uint_32(head));
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) {
+            image_ = true;
+        } else if (length > kMaxPNGChunkBytes) {
+            if (head[4] >= 'a' && head[4] <= 'z')
+                skip_ = length + 4; // its data and checksum
+            else
+                refused_ = true;
+            return false;
+        }
+        body_ = length + 4;
+        return true;
+    }
+
+    qint64 signature_ = 8, body_ = 0, skip_ = 0;
     unsigned char head_[8] = {};
     int headHeld_ = 0;
     bool image_ = false, refused_ = false;
@@ -118,7 +164,7 @@ struct PNGReading {
     bool whole = false;
     CeilingAsks ceiling;
     bool passed = false;  // its decoding took far more than it was charged
-    bool tooLong = false; // a chunk beside the image data longer than libpng gathers
+    bool tooLong = false; // a critical chunk beside the image data longer than libpng gathers
     bool notRows = false; // image data beyond what its rows could take
 };
 
@@ -360,15 +406,20 @@ void pngRowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
 }
 
 // Gives libpng the device's bytes a piece at a time until it ends the reading (an error,
-// the header or the picture whole) or the bytes end; refuses the file at a chunk beside the
-// image data longer than kMaxPNGChunkBytes, which libpng would gather whole before it skips
-// it, and once the image data goes past what the rows made so far could take.
+// the header or the picture whole) or the bytes end; skips an ancillary chunk longer than
+// kMaxPNGChunkBytes, which libpng would gather whole before it skips it, and refuses the file
+// at a critical one, and once the image data goes past what the rows made so far could take.
 void pngGive(png_structp png, png_infop info, QIODevice& device, unsigned char* piece) {
     if (setjmp(png_jmpbuf(png))) return;
     PNGReading& reading = pngReadingOf(png);
     qint64 held = 0, at = 0;
     for (qint64 size = kPNGPiece;;) {
         if (at == held) {
+            // What is left of a chunk passed over is not read.
+            if (const qint64 rest = reading.chunks.Skipping(); rest > 0) {
+                if (device.skip(rest) != rest) return;
+                reading.chunks.Skipped(rest);
+            }
             held = device.read(reinterpret_cast<char*>(piece), size);
             at = 0;
             if (held <= 0) return;
@@ -377,19 +428,19 @@ void pngGive(png_structp png, png_infop info, QIODevice& device, unsigned char* 
         // The header alone is read up to the image data's first chunk.
         qint64 room = reading.headerOnly ? held : reading.imageRoom - reading.imageGiven;
         const qint64 before = room;
-        const qint64 n = reading.chunks.Take(piece + at, held - at, room);
+        const PNGChunks::Step step = reading.chunks.Take(piece + at, held - at, room);
         if (reading.chunks.Refused()) {
             reading.tooLong = true;
             png_error(png, "a chunk longer than libpng gathers");
         }
-        if (n == 0) {
+        if (step.through == 0) {
             reading.notRows = true;
             png_error(png, "image data beyond what its rows take");
         }
         if (!reading.headerOnly) reading.imageGiven += before - room;
-        reading.given += n;
-        png_process_data(png, info, piece + at, size_t(n));
-        at += n;
+        reading.given += step.given;
+        at += step.through;
+        if (step.given > 0) png_process_data(png, info, step.bytes, size_t(step.given));
     }
 }
 
@@ -477,7 +528,8 @@ QImage ReadPNG(QIODevice& device, const PNGHeader& charged, bool (*stop)(), cons
     if (reading.passed || (!reading.whole && DecodingCeiling::Passed()))
         qWarning("PNG: its decoding takes far more than it was charged; refused");
     else if (reading.tooLong)
-        qWarning("PNG: a chunk of more than %lld bytes; refused", static_cast<long long>(kMaxPNGChunkBytes));
+        qWarning("PNG: a critical chunk of more than %lld bytes; refused",
+                 static_cast<long long>(kMaxPNGChunkBytes));
     else if (reading.notRows)
         qWarning("PNG: its image data holds far more than its rows could; refused");
     return reading.whole ? std::move(reading.image) : QImage();

@@ -14,10 +14,11 @@ class QIODevice;
 
 namespace fw {
 
-// The most bytes a chunk other than the image data may take (libpng's own default): libpng
-// gathers such a chunk whole, even to skip it, so a longer one refuses the file, where Qt's
-// reader skipped it a few KB at a time (a chunk of 200 MB took it 12 seconds). A colour
-// profile of kMaxProfileBytes deflated fits in it.
+// The most bytes a chunk other than the image data is given to libpng with (libpng's own
+// default): libpng gathers such a chunk whole, even to skip it. A longer ancillary chunk (text,
+// metadata) is skipped unread, never given, where Qt's reader skipped it a few KB at a time (a
+// chunk of 200 MB took it 12 seconds); a longer critical one refuses the file. A colour profile
+// of kMaxProfileBytes deflated fits in it.
 constexpr qint64 kMaxPNGChunkBytes = 8'000'000;
 
 // What a PNG's header tells, read by libpng from the device's current position up to its
@@ -58,9 +59,10 @@ qint64 PNGLibraryBytes(const PNGHeader& header);
 // palette or grey levels as Qt's reader set them; a null image when the bytes are no PNG
 // libpng reads or it fails on them (a checksum wrong in the image data, the data cut short
 // of the last row), when their header is not `charged`, when libpng would hold more than
-// PNGLibraryBytes, when a chunk beside the image data is longer than kMaxPNGChunkBytes, when
-// the image data goes on past what the rows made so far could take deflated as any sound
-// encoder deflates them, or when `stop` says so between rows. Whatever follows the last row
+// PNGLibraryBytes, when a critical chunk beside the image data is longer than
+// kMaxPNGChunkBytes (a longer ancillary one is skipped unread), when the image data goes on
+// past what the rows made so far could take deflated as any sound encoder deflates them, or
+// when `stop` says so between rows. Whatever follows the last row
 // (the rest of the image data, later chunks, the file's end) is not read.
 // Given `rows`, the picture's rows are handed to it as they are made, none of them held
 // beyond it: each a row of the picture's whole width in the header's format, of which the

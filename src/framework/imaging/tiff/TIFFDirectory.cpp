@@ -92,6 +92,8 @@ std::optional<TIFFDirectory> ReadTIFFDirectory(QIODevice& device) {
             return TIFFStreamPlace{offset, count};
         };
         ChargeTIFFJPEGStreams(device, layout, directory.jpeg);
+        if (const std::optional<QByteArray> head = TIFFJPEGHead(layout.tables))
+            directory.jpegHeadBytes = head->size();
     }
     if (file.Failed()) return std::nullopt;
     return directory;

@@ -43,8 +43,10 @@ struct TIFFForm {
 
 struct TIFFDirectory : TIFFForm {
     TIFFStrips strips; // where they are and what reading them takes
-    // Compressed as JPEG (7): its strips' or tiles' streams charged (TIFFJPEGStreams.h).
+    // Compressed as JPEG (7): its strips' or tiles' streams charged (TIFFJPEGStreams.h), and
+    // the bytes of the tables each is given before its own (TIFFJPEGHead).
     EmbeddedJPEGs jpeg;
+    qint64 jpegHeadBytes = 0;
 };
 
 // What the directory libtiff has read on `tif` tells of its pixels; nothing where the picture

@@ -13,8 +13,6 @@
 
 namespace fw {
 
-// Strips or tiles of JPEG, each decoded by the JPEG reader from where libtiff places it,
-// after the directory's tables, charged again as the directory's reading charged it.
 bool TIFFPixels::jpegStreams() {
     uint32_t tablesBytes = 0;
     void* tables = nullptr;
@@ -45,7 +43,8 @@ bool TIFFPixels::jpegStreams() {
             offsetError || countError ? nullptr : OpenTIFFJPEGStream(device_, *head, place);
         if (!device) return refuse("a JPEG strip that is no JPEG stream");
         const JPEGHeader header = ReadJPEGHeader(*device);
-        if (charge.Charge(header) != EmbeddedJPEGs::Verdict::Charged ||
+        // Each stream charged again, all of them within what they were charged together.
+        if (charge.Charge(header) != EmbeddedJPEGs::Verdict::Charged || charge.Work() > d_.jpeg.Work() ||
             JPEGLibraryBytes(header, 1) > d_.jpeg.LibraryBytes())
             return refuse("a JPEG strip other than charged");
         const int rows = std::min(segmentHeight, height_ - top),

@@ -28,12 +28,14 @@ struct TIFFJPEGLayout {
 };
 
 // The most bytes a directory's JPEGTables may hold: every table a JPEG may define takes
-// under 3 KB, and they are read again before each stream.
+// under 3 KB, and what they leave defined is read again before each stream.
 constexpr qint64 kMaxTIFFJPEGTables = 64 * 1024;
 
 // What libtiff's codec reads before each stream: the JPEGTables' stream without its end marker,
-// or a start marker alone where there are none; nothing where the tables are more than
-// kMaxTIFFJPEGTables or no JPEG stream.
+// or a start marker alone where there are none; its quantisation and Huffman tables each given
+// once, as the last definition of each leaves them (libjpeg keeps no other), in one segment of
+// each kind after its other segments, where it is plainly a run of such segments. Nothing where
+// the tables are more than kMaxTIFFJPEGTables or no JPEG stream.
 std::optional<QByteArray> TIFFJPEGHead(const QByteArray& tables);
 
 // A stream as libtiff's codec reads it: `head` (TIFFJPEGHead), then the strip's bytes at `place`

@@ -16,7 +16,6 @@
 #include "framework/imaging/tiff/TIFFReader.h"
 #include "framework/imaging/tiff/TIFFRoad.h"
 
-#include <QFile>
 #include <optional>
 
 namespace fw {
@@ -52,12 +51,8 @@ DecodedPicture decodeTIFF(PictureSource& source, const PictureProbe& probe, cons
         for (int x = 0; x < width; ++x, rgbx += 4)
             out[x] = qRgb(EightBitLevel(rgbx[0]), EightBitLevel(rgbx[1]), EightBitLevel(rgbx[2]));
     };
-    // Its file opened again for each thread its strips are decoded ahead on.
-    const TIFFReopen reopen = [item = source.item]() -> std::unique_ptr<QIODevice> {
-        auto file = std::make_unique<QFile>();
-        if (!item->Open(*file, QIODevice::ReadOnly | QIODevice::Unbuffered)) return nullptr;
-        return file;
-    };
+    // The file opened here, read by offset by every thread that reads its strips.
+    const std::shared_ptr<const TIFFSource> bytes = TIFFSource::OfDescriptor(source.file.handle());
     const QSize stored = probe.Turned() ? target.transposed() : target;
     QImage out(reduced ? stored : probe.size, QImage::Format_RGB32);
     if (out.isNull()) return {};
@@ -67,23 +62,19 @@ DecodedPicture decodeTIFF(PictureSource& source, const PictureProbe& probe, cons
         Reduction16 reduction(d.size, stored, deep, [&](int y, const quint16* row) {
             narrowed(row, reinterpret_cast<QRgb*>(out.scanLine(y)), out.width());
         });
-        read = ReadTIFF(
-            source.file, d, &WorkQueue::Dropped, [&](int, const uchar* row) { reduction.Add(row); }, reopen);
+        read = ReadTIFF(bytes, d, &WorkQueue::Dropped, [&](int, const uchar* row) { reduction.Add(row); });
         out = read ? Picture::Upright(std::move(out), probe.upright) : QImage();
     } else {
         std::vector<QRgb> line(deep ? size_t(d.size.width()) : 0);
         UprightRows upright(out, probe.upright, d.size);
-        read = ReadTIFF(
-            source.file, d, &WorkQueue::Dropped,
-            [&](int y, const uchar* row) {
-                if (deep) {
-                    std::fill(line.begin(), line.end(), 0xFF000000u);
-                    narrowed(reinterpret_cast<const quint16*>(row), line.data(), d.size.width());
-                    row = reinterpret_cast<const uchar*>(line.data());
-                }
-                upright.Add(y, reinterpret_cast<const QRgb*>(row));
-            },
-            reopen);
+        read = ReadTIFF(bytes, d, &WorkQueue::Dropped, [&](int y, const uchar* row) {
+            if (deep) {
+                std::fill(line.begin(), line.end(), 0xFF000000u);
+                narrowed(reinterpret_cast<const quint16*>(row), line.data(), d.size.width());
+                row = reinterpret_cast<const uchar*>(line.data());
+            }
+            upright.Add(y, reinterpret_cast<const QRgb*>(row));
+        });
     }
     if (!read || WorkQueue::Dropped()) return {};
     decoded.image = std::move(out);
@@ -149,7 +140,7 @@ StoredHeader TIFFLoader::ReadStoredHeader(QIODevice& device) const {
 qint64 TIFFLoader::Held(const PictureProbe& probe, const QSize& target, bool) const {
     if (ownTIFF(probe))
         return SaturatedSum(TIFFDecodingBytes(probe, target), RenderingCostOf(probe.tiff.profile));
-    return HeldByLibrary(probe) + RenderingCostAsRead(probe);
+    return SaturatedSum(HeldByLibrary(probe), RenderingCostAsRead(probe));
 }
 
 // Read on its own road, at its own size, which its high-resolution copy is made at.

@@ -19,9 +19,9 @@ namespace fw {
 // The picture's rows read from libtiff, as TIFFReader.h tells.
 class TIFFPixels {
 public:
-    TIFFPixels(QIODevice& device, TIFF* tif, const TIFFDirectory& charged, bool (*stop)(),
-               const TIFFRows& rows, const TIFFReopen& reopen)
-        : device_(device), tif_(tif), d_(charged), stop_(stop), rows_(rows), reopen_(reopen),
+    TIFFPixels(const std::shared_ptr<const TIFFSource>& source, QIODevice& device, TIFF* tif,
+               const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows)
+        : source_(source), device_(device), tif_(tif), d_(charged), stop_(stop), rows_(rows),
           width_(charged.size.width()), height_(charged.size.height()) {}
 
     bool Read();
@@ -50,10 +50,14 @@ private:
         return true;
     }
 
-    // Sets the reading's units up (a strip of each plane, a row of tiles, each a list of strips
-    // or tiles placed in its buffer): decoded here as each is asked for, or ahead on threads of
-    // their own for a large picture, each thread under a ceiling for its share of the work.
-    void setUnits(std::vector<TIFFUnit> units);
+    // Sets the reading's units up (TIFFRoad.h's bands, several to a unit): decoded here as
+    // each is asked for, or ahead on threads of their own for a large picture, each thread under
+    // a ceiling for its share of the work.
+    void setUnits();
+
+    // Band `b`'s buffer, decoded (a strip of each plane, a row of tiles of each); null once the
+    // file is refused or the reading stopped, which is asked at every band.
+    const uchar* band(qint64 b);
 
     // Unit `u`'s buffer, decoded; null once the file is refused or the reading stopped.
     const uchar* unit(qint64 u);
@@ -73,8 +77,9 @@ private:
     // its two chroma samples, made RGB as libtiff's own conversion makes them.
     bool ycbcrStrips();
 
-    // (TIFFJPEGRoad.cpp) Strips or tiles of JPEG, each decoded by the JPEG reader from where libtiff places
-    // it, after the directory's tables, charged again as the directory's reading charged it.
+    // (TIFFJPEGRoad.cpp) Strips or tiles of JPEG, each decoded by the JPEG reader from where
+    // libtiff places it, after the directory's tables, charged again as the directory's reading
+    // charged it.
     bool jpegStreams();
 
     // (TIFFRGBARoad.cpp) libtiff's own conversion to RGBA, a strip or a tile at a time; its
@@ -83,17 +88,19 @@ private:
     bool rgbaStrips();
     bool rgbaTiles();
 
+    const std::shared_ptr<const TIFFSource>& source_;
     QIODevice& device_;
     TIFF* tif_;
     const TIFFDirectory& d_;
     bool (*stop_)();
     const TIFFRows& rows_;
-    const TIFFReopen& reopen_;
     const int width_, height_;
     std::vector<uchar> out_;
-    std::vector<TIFFUnit> units_; // decoded here, into the band
-    std::vector<uchar> band_;
+    qint64 perUnit_ = 1, bandBytes_ = 0;     // bands a unit holds, and the bytes of each
+    std::vector<uchar> unitBuffer_;          // a unit decoded here
     std::unique_ptr<TIFFStripsAhead> ahead_; // or ahead
+    qint64 unitAt_ = -1;                     // the unit decoded, at unit_
+    const uchar* unit_ = nullptr;
     bool stopped_ = false, passed_ = false;
 };
 

@@ -9,6 +9,8 @@
 #include "framework/imaging/tiff/TIFFPredictor.h"
 #include "framework/imaging/tiff/TIFFRoad.h"
 #include "framework/imaging/tiff/TIFFSamples.h"
+#include "framework/imaging/tiff/TIFFSource.h"
+#include "framework/imaging/tiff/TIFFStrips.h"
 #include "framework/imaging/tiff/TIFFStripsAhead.h"
 
 #include <algorithm>
@@ -47,23 +49,44 @@ void SetTIFFReadObserver(TIFFReadObserver observer) {
 
 namespace {
 
-// Decodes a strip or tile of the TIFF libtiff reads on `tif` into `into`: why it refuses the
-// file, or null. The file is the one charged: no strip holds more than its directory's walk
-// found.
-const char* decodeStrile(TIFF* tif, qint64 fileBytes, const TIFFDirectory& d, const TIFFStrile& s,
-                         uchar* into) {
+// Decodes strip or tile `index` (a tile when `tile`) of the TIFF libtiff reads on `tif` into
+// `into`, `bytes` of it: why it refuses the file, or null. The file is the one charged: no strip
+// holds more than its directory's walk found.
+const char* decodeStrile(TIFF* tif, qint64 fileBytes, const TIFFDirectory& d, quint32 index, bool tile,
+                         qint64 bytes, uchar* into) {
     int offsetError = 0, countError = 0;
-    const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, s.index, &offsetError);
-    const uint64_t count = TIFFGetStrileByteCountWithErr(tif, s.index, &countError);
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, index, &offsetError);
+    const uint64_t count = TIFFGetStrileByteCountWithErr(tif, index, &countError);
     uint64_t coded = offset < uint64_t(fileBytes) ? std::min(count, uint64_t(fileBytes) - offset) : 0;
-    if (d.compression == COMPRESSION_NONE) coded = std::min(coded, uint64_t(s.bytes));
+    if (d.compression == COMPRESSION_NONE) coded = std::min(coded, uint64_t(bytes));
     if (offsetError || countError || coded > uint64_t(d.strips.largestCoded))
         return "a strip other than its directory told";
-    const tmsize_t made = s.tile ? TIFFReadEncodedTile(tif, s.index, into, tmsize_t(s.bytes))
-                                 : TIFFReadEncodedStrip(tif, s.index, into, tmsize_t(s.bytes));
+    const tmsize_t made = tile ? TIFFReadEncodedTile(tif, index, into, tmsize_t(bytes))
+                               : TIFFReadEncodedStrip(tif, index, into, tmsize_t(bytes));
     if (made < 0) return "libtiff cannot decode a strip";
-    TIFFUndoPredictor(tif, d, s.tile, into, made);
-    if (made < s.bytes) std::memset(into + made, 0, size_t(s.bytes - made));
+    TIFFUndoPredictor(tif, d, tile, into, made);
+    if (made < bytes) std::memset(into + made, 0, size_t(bytes - made));
+    return nullptr;
+}
+
+// Decodes unit `unit` of the TIFF libtiff reads on `tif` into `into`: its bands one after the
+// other, each its strips of each plane, or its tiles left to right, each tile's planes together.
+const char* decodeUnit(TIFF* tif, qint64 fileBytes, const TIFFDirectory& d, qint64 unit, uchar* into) {
+    const qint64 per = TIFFBandsPerUnit(d), bands = TIFFBandCount(d), bandBytes = TIFFBandBytes(d);
+    const qint64 planes = TIFFPlanesRead(d), across = TIFFTilesAcross(d), piece = d.strips.largestDecoded;
+    const bool tiled = !d.tile.isEmpty();
+    for (qint64 b = unit * per; b < std::min(bands, (unit + 1) * per); ++b) {
+        uchar* band = into + (b - unit * per) * bandBytes;
+        for (qint64 t = 0; t < across; ++t)
+            for (qint64 p = 0; p < planes; ++p) {
+                const quint32 index = tiled ? TIFFComputeTile(tif, uint32_t(t * d.tile.width()),
+                                                              uint32_t(b * d.tile.height()), 0, uint16_t(p))
+                                            : quint32(p * bands + b);
+                if (const char* why =
+                        decodeStrile(tif, fileBytes, d, index, tiled, piece, band + (t * planes + p) * piece))
+                    return why;
+            }
+    }
     return nullptr;
 }
 
@@ -88,49 +111,57 @@ bool TIFFPixels::Read() {
     return strips(converter);
 }
 
-// Sets the reading's units up (a strip of each plane, a row of tiles, each a list of strips
-// or tiles placed in its buffer): decoded here as each is asked for, or ahead on threads of
-// their own for a large picture, each thread under a ceiling for its share of the work.
-void TIFFPixels::setUnits(std::vector<TIFFUnit> units) {
+void TIFFPixels::setUnits() {
     TIFFTakeOverPredictor(tif_, d_);
-    const qint64 bytes = TIFFUnitBytes(d_);
-    if (reopen_ && TIFFDecodedAhead(d_)) {
+    perUnit_ = TIFFBandsPerUnit(d_);
+    bandBytes_ = TIFFBandBytes(d_);
+    const qint64 bytes = TIFFUnitBytes(d_), units = (TIFFBandCount(d_) + perUnit_ - 1) / perUnit_;
+    const qint64 fileBytes = source_->Size();
+    if (TIFFDecodedAhead(d_)) {
         const int threads = TIFFDecodingThreads();
         const qint64 work =
-            SaturatedProduct(TIFFPixelsWork(d_, device_.size()), kCeilingBlocksPerPhotoBlock) / threads;
-        const qint64 fileBytes = device_.size();
+            SaturatedProduct(TIFFPixelsWork(d_, fileBytes), kCeilingBlocksPerPhotoBlock) / threads;
         const TIFFDirectory& d = d_;
-        ahead_ = std::make_unique<TIFFStripsAhead>(
-            std::move(units), bytes, threads, work, reopen_, d_, TIFFAllocation(d_),
-            [fileBytes, &d](TIFF* tif, const TIFFStrile& s, uchar* into) {
-                return decodeStrile(tif, fileBytes, d, s, into);
-            });
+        ahead_ =
+            std::make_unique<TIFFStripsAhead>(units, bytes, threads, work, source_, d_, TIFFAllocation(d_),
+                                              [fileBytes, &d](TIFF* tif, qint64 unit, uchar* into) {
+                                                  return decodeUnit(tif, fileBytes, d, unit, into);
+                                              });
         return;
     }
-    units_ = std::move(units);
-    band_.resize(size_t(bytes));
+    unitBuffer_.resize(size_t(bytes));
 }
 
-// Unit `u`'s buffer, decoded; null once the file is refused or the reading stopped.
-const uchar* TIFFPixels::unit(qint64 u) {
+const uchar* TIFFPixels::band(qint64 b) {
     WorkQueue::Stepped(WorkStep::TIFFStrip);
+    if (stop_ && stop_()) {
+        stopped_ = true;
+        return nullptr;
+    }
+    const qint64 u = b / perUnit_;
+    if (u != unitAt_) {
+        unit_ = unit(u);
+        if (!unit_) return nullptr;
+        unitAt_ = u;
+    }
+    return unit_ + (b - u * perUnit_) * bandBytes_;
+}
+
+const uchar* TIFFPixels::unit(qint64 u) {
+    if (!goOn()) return nullptr;
     if (ahead_) {
         const uchar* made = ahead_->Next([this] { return goOn(); });
         if (!made && ahead_->Passed()) passed_ = true;
         if (!made && ahead_->Refused()) refuse(ahead_->Refused());
         return made;
     }
-    if (!goOn()) return nullptr;
-    for (const TIFFStrile& s : units_[size_t(u)])
-        if (const char* why = decodeStrile(tif_, device_.size(), d_, s, band_.data() + s.at)) {
-            refuse(why);
-            return nullptr;
-        }
-    return band_.data();
+    if (const char* why = decodeUnit(tif_, source_->Size(), d_, u, unitBuffer_.data())) {
+        refuse(why);
+        return nullptr;
+    }
+    return unitBuffer_.data();
 }
 
-// The row `r` of a buffer of rows of `rowBytes` each pixel's samples together, or of
-// planes of rows of `planeRowBytes` `planeBytes` apart.
 TIFFSampleRow TIFFPixels::sampleRow(const uchar* buffer, qint64 r, qint64 rowBytes, qint64 planeBytes) const {
     TIFFSampleRow row;
     if (d_.planarConfig == PLANARCONFIG_CONTIG) {
@@ -145,21 +176,16 @@ TIFFSampleRow TIFFPixels::sampleRow(const uchar* buffer, qint64 r, qint64 rowByt
 }
 
 bool TIFFPixels::strips(TIFFRowConverter& converter) {
-    const qint64 planes = TIFFPlanesRead(d_), stripBytes = d_.strips.largestDecoded;
+    const qint64 stripBytes = d_.strips.largestDecoded;
     const qint64 rowBytes = qint64(std::min<uint64_t>(TIFFScanlineSize64(tif_), kSaturatedCount));
     const int rps = d_.rowsPerStrip;
-    const qint64 stripsInPlane = (qint64(height_) + rps - 1) / rps;
-    std::vector<TIFFUnit> units(static_cast<size_t>(stripsInPlane));
-    for (qint64 s = 0; s < stripsInPlane; ++s)
-        for (qint64 p = 0; p < planes; ++p)
-            units[size_t(s)].push_back({quint32(p * stripsInPlane + s), p * stripBytes, stripBytes, false});
-    setUnits(std::move(units));
-    for (qint64 s = 0; s < stripsInPlane; ++s) {
-        const uchar* band = unit(s);
-        if (!band) return false;
+    setUnits();
+    for (qint64 s = 0; s < TIFFBandCount(d_); ++s) {
+        const uchar* strip = band(s);
+        if (!strip) return false;
         const int top = int(s * rps), rows = std::min(rps, height_ - top);
         for (int r = 0; r < rows; ++r) {
-            converter.Convert(sampleRow(band, r, rowBytes, stripBytes), width_, out_.data());
+            converter.Convert(sampleRow(strip, r, rowBytes, stripBytes), width_, out_.data());
             handOn(top + r, out_.data());
         }
     }
@@ -184,25 +210,15 @@ bool TIFFPixels::tiles(TIFFRowConverter& converter) {
                  across = TIFFTilesAcross(d_);
     const qint64 rowBytes = qint64(std::min<uint64_t>(TIFFTileRowSize64(tif_), kSaturatedCount));
     const int tw = d_.tile.width(), th = d_.tile.height();
-    // A row of tiles, each tile's planes together.
-    const auto at = [&](qint64 column, qint64 plane) { return (column * planes + plane) * tileBytes; };
-    std::vector<TIFFUnit> units;
-    for (int top = 0; top < height_; top += th) {
-        units.emplace_back();
-        for (qint64 t = 0; t < across; ++t)
-            for (qint64 p = 0; p < planes; ++p)
-                units.back().push_back(
-                    {TIFFComputeTile(tif_, uint32_t(t * tw), uint32_t(top), 0, uint16_t(p)), at(t, p),
-                     tileBytes, true});
-    }
-    setUnits(std::move(units));
+    setUnits();
     for (int top = 0, u = 0; top < height_; top += th, ++u) {
-        const uchar* band = unit(u);
-        if (!band) return false;
+        // A row of tiles, each tile's planes together.
+        const uchar* tilesRow = band(u);
+        if (!tilesRow) return false;
         for (int r = 0; r < th && top + r < height_; ++r) {
             for (qint64 t = 0; t < across; ++t) {
                 const int left = int(t * tw), count = std::min(tw, width_ - left);
-                converter.Convert(sampleRow(band + at(t, 0), r, rowBytes, tileBytes), count,
+                converter.Convert(sampleRow(tilesRow + t * planes * tileBytes, r, rowBytes, tileBytes), count,
                                   out_.data() + size_t(left) * size_t(converter.PixelBytes()));
             }
             handOn(top + r, out_.data());
@@ -211,8 +227,6 @@ bool TIFFPixels::tiles(TIFFRowConverter& converter) {
     return true;
 }
 
-// YCbCr not coded as JPEG, in strips: its blocks of h x v luma samples, each followed by
-// its two chroma samples, made RGB as libtiff's own conversion makes them.
 bool TIFFPixels::ycbcrStrips() {
     float *luma = nullptr, *reference = nullptr;
     TIFFGetFieldDefaulted(tif_, TIFFTAG_YCBCRCOEFFICIENTS, &luma);
@@ -231,13 +245,10 @@ bool TIFFPixels::ycbcrStrips() {
     const int h = d_.subsampling.width(), v = d_.subsampling.height(), rps = d_.rowsPerStrip;
     const qint64 unitBytes = h * v + 2, units = (width_ + h - 1) / h, stripBytes = d_.strips.largestDecoded;
     std::vector<QRgb> rows(size_t(width_) * size_t(v));
-    const qint64 count = (qint64(height_) + rps - 1) / rps;
-    std::vector<TIFFUnit> strips(static_cast<size_t>(count));
-    for (qint64 s = 0; s < count; ++s)
-        strips[size_t(s)].push_back({quint32(s), 0, stripBytes, false});
-    setUnits(std::move(strips));
+    const qint64 count = TIFFBandCount(d_);
+    setUnits();
     for (qint64 s = 0; s < count; ++s) {
-        const uchar* strip = unit(s);
+        const uchar* strip = band(s);
         if (!strip) return false;
         const int top = int(s * rps), stripRows = std::min(rps, height_ - top);
         for (int unitTop = 0; unitTop < stripRows; unitTop += v) {
@@ -260,20 +271,25 @@ bool TIFFPixels::ycbcrStrips() {
     return true;
 }
 
-bool ReadTIFF(QIODevice& device, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows,
-              const TIFFReopen& reopen) {
+bool ReadTIFF(const std::shared_ptr<const TIFFSource>& source, const TIFFDirectory& charged, bool (*stop)(),
+              const TIFFRows& rows) {
     if (const TIFFReadObserver observer = tiffReadObserver) observer();
     const TIFFRoad road = TIFFRoadOf(charged);
-    if (road != TIFFRoad::Rows && road != TIFFRoad::RGBA) return false;
+    if (!source || (road != TIFFRoad::Rows && road != TIFFRoad::RGBA)) return false;
+    TIFFSourceDevice device(source);
     const TIFFFile file(device, TIFFAllocation(charged));
     TIFF* tif = file.Handle();
     const std::optional<TIFFForm> form = tif && !file.Failed() ? ReadTIFFForm(tif) : std::nullopt;
-    if (!form || *form != static_cast<const TIFFForm&>(charged)) {
+    // The file read now is the one charged: its form, and its strips walked again (a file of the
+    // same form saved over it since it was charged may hold others). Its JPEG streams are
+    // charged again as they come (jpegStreams).
+    if (!form || *form != static_cast<const TIFFForm&>(charged) ||
+        WalkTIFFStrips(tif, source->Size(), charged.compression) != charged.strips) {
         if (!(stop && stop()) && !DecodingCeiling::Passed())
             qWarning("TIFF: its directory is not the one it was charged for; refused");
         return false;
     }
-    TIFFPixels pixels(device, tif, charged, stop, rows, reopen);
+    TIFFPixels pixels(source, device, tif, charged, stop, rows);
     const bool read = pixels.Read();
     if (pixels.Passed()) qWarning("TIFF: its decoding takes far more than it was charged; refused");
     return read && !pixels.Stopped() && !pixels.Passed();

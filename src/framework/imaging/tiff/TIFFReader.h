@@ -1,5 +1,5 @@
 #pragma once
-// A TIFF's pixels read by libtiff directly, on the file's own device (TIFFFile.h), a strip or a
+// A TIFF's pixels read by libtiff directly, on the file's own bytes (TIFFSource.h), a strip or a
 // row of tiles at a time, each row handed on as soon as it is made: neither the file nor the
 // picture is ever held whole, only what libtiff decodes at once (a strip, a row of tiles) and
 // the coded bytes of one strip or tile. Its JPEG strips and tiles are decoded by the program's
@@ -8,6 +8,7 @@
 // at the next strip, tile or row.
 #include "framework/imaging/tiff/TIFFDirectory.h"
 #include "framework/imaging/tiff/TIFFRoad.h"
+#include "framework/imaging/tiff/TIFFSource.h"
 
 #include <QIODevice>
 #include <QRgb>
@@ -26,19 +27,19 @@ bool TIFFGreyRows(const TIFFForm& form);
 // Whether its profile is its inks', rendered as they are read: its rows come in sRGB.
 bool TIFFInkRows(const TIFFForm& form);
 
-// Hands each row of the TIFF on `device` to `rows`, from the top, as stored (not turned by its
+// Hands each row of the TIFF in `source` to `rows`, from the top, as stored (not turned by its
 // orientation tag): the alpha left out, each colour as GraphicsMagick shows it (associated
 // alpha taken out of an RGB picture's colours, a grey picture's white-is-zero turned, an 8-bit
 // colour map's levels spread over 16 bits). The row is valid during the call only. False, and
 // nothing more handed on, once `stop` says so, once the decoding has passed its ceiling, or
-// when the directory read again is not `charged` (its form, strips and JPEG streams) or libtiff
-// or the JPEG reader fails on a strip, which refuses the file (said, but for a stop). Given
-// `reopen`, which opens the file anew, a large picture's strips are decoded ahead on threads
-// of their own (TIFFStripsAhead.h).
+// when the directory read again is not `charged` (its form, and its strips walked again; each
+// JPEG stream is charged again as it comes, all of them within their charge) or libtiff or the
+// JPEG reader fails on a strip, which refuses the file (said, but for a stop). A large
+// picture's strips are decoded ahead on threads of their own (TIFFStripsAhead.h), each reading
+// `source` itself, the very file the decoding opened.
 using TIFFRows = std::function<void(int y, const uchar* row)>;
-using TIFFReopen = std::function<std::unique_ptr<QIODevice>()>;
-bool ReadTIFF(QIODevice& device, const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows,
-              const TIFFReopen& reopen = {});
+bool ReadTIFF(const std::shared_ptr<const TIFFSource>& source, const TIFFDirectory& charged, bool (*stop)(),
+              const TIFFRows& rows);
 
 // For tests: called on the decoding's thread as each TIFF's reading begins, before anything of
 // it is read. Nil for none.

@@ -3,9 +3,11 @@
 #include "framework/imaging/PictureProbe.h"
 #include "framework/imaging/bound/SaturatingArithmetic.h"
 #include "framework/imaging/tiff/TIFFSamples.h"
+#include "framework/imaging/tiff/TIFFSource.h"
 #include "framework/imaging/tiff/TIFFStripsAhead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <tiffio.h>
 
 namespace fw {
@@ -13,8 +15,12 @@ namespace fw {
 namespace {
 
 // What libtiff holds of its own while it reads, beside a strip's coded bytes: its directory,
-// a codec's state (zlib's window, LZW's table, libdeflate's), the colour conversion's tables.
-constexpr qint64 kTIFFLibraryState = 1 << 20;
+// a codec's state (zlib's window, LZW's table, libdeflate's), the colour conversion's tables;
+// and the window of the file read at once (TIFFSourceDevice).
+constexpr qint64 kTIFFLibraryState = (1 << 20) + TIFFSourceDevice::kWindowBytes;
+
+// The samples beyond which a picture's strips are decoded ahead (SetTIFFDecodedAheadFromForTests).
+std::atomic<qint64> decodedAheadFrom{32 << 20};
 
 bool integerSamples(const TIFFForm& form) {
     return form.sampleFormat == SAMPLEFORMAT_UINT || form.sampleFormat == SAMPLEFORMAT_VOID;
@@ -78,6 +84,10 @@ TIFFRoad TIFFRoadOf(const TIFFForm& form) {
     return libraryReads(form) ? TIFFRoad::Library : TIFFRoad::None;
 }
 
+void SetTIFFDecodedAheadFromForTests(qint64 bytes) {
+    decodedAheadFrom = bytes;
+}
+
 // The planes of samples a row is read from: of each pixel's samples together, one; of samples
 // in planes, the colours' and an alpha's.
 int TIFFPlanesRead(const TIFFForm& form) {
@@ -90,6 +100,8 @@ qint64 TIFFTilesAcross(const TIFFForm& form) {
     return form.tile.isEmpty() ? 1 : (qint64(form.size.width()) + form.tile.width() - 1) / form.tile.width();
 }
 
+namespace {
+
 // Whether its strips are read a row at a time (TIFFReader.h's road of rows, each pixel's samples
 // together, strips too large to be decoded whole).
 bool readByRows(const TIFFDirectory& d) {
@@ -97,17 +109,43 @@ bool readByRows(const TIFFDirectory& d) {
            d.strips.largestDecoded > kTIFFWholeStripBytes;
 }
 
-// What a unit of its decoding holds (a strip of each plane read, a row of tiles of each).
-qint64 TIFFUnitBytes(const TIFFDirectory& d) {
+// Its strips or tiles are decoded in bands (a strip of each plane, a row of tiles of each), and
+// handed between threads in units of as many bands as hold kUnitBytes (one at the least): a
+// hand-off, the ceiling's asking for the thread's CPU time, cost a few system calls, more than
+// decoding a strip of one short row does.
+constexpr qint64 kUnitBytes = 256 << 10;
+
+int bandRows(const TIFFForm& form) {
+    return form.tile.isEmpty() ? form.rowsPerStrip : form.tile.height();
+}
+
+} // namespace
+
+qint64 TIFFBandCount(const TIFFForm& form) {
+    return (qint64(form.size.height()) + bandRows(form) - 1) / bandRows(form);
+}
+
+// What a band holds decoded.
+qint64 TIFFBandBytes(const TIFFDirectory& d) {
     return SaturatedProduct(SaturatedProduct(d.strips.largestDecoded, TIFFPlanesRead(d)), TIFFTilesAcross(d));
+}
+
+qint64 TIFFBandsPerUnit(const TIFFDirectory& d) {
+    return std::clamp<qint64>(kUnitBytes / std::max<qint64>(TIFFBandBytes(d), 1), 1, TIFFBandCount(d));
+}
+
+// What a unit of its decoding holds.
+qint64 TIFFUnitBytes(const TIFFDirectory& d) {
+    return SaturatedProduct(TIFFBandBytes(d), TIFFBandsPerUnit(d));
 }
 
 // Whether its strips or tiles are decoded ahead on threads of their own (TIFFStripsAhead.h):
 // decoded by libtiff into units, a picture of more than 32 MB of samples on more than one
-// core, its units no more than 8 MB each.
+// core, its bands no more than 8 MB each.
 bool TIFFDecodedAhead(const TIFFDirectory& d) {
     return TIFFRoadOf(d) == TIFFRoad::Rows && d.compression != COMPRESSION_JPEG && !readByRows(d) &&
-           TIFFDecodingThreads() > 1 && d.strips.decodedBytes > (32 << 20) && TIFFUnitBytes(d) <= (8 << 20);
+           TIFFDecodingThreads() > 1 && d.strips.decodedBytes > decodedAheadFrom &&
+           TIFFBandBytes(d) <= (8 << 20);
 }
 
 // What libtiff may take at once, as the reading was charged for it: a strip's coded bytes, what
@@ -186,8 +224,7 @@ namespace {
 // made (252,000 of Deflate, 2 x 2); each byte decoded, by compression (RGB of 8 bits, its
 // predictor undone, 245,000 blocks a megapixel of LZW, 197,000 of Deflate; of 16 bits 424,000
 // and 363,000), more for samples in planes (296,000 of 8 bits deflated); each byte of the
-// strips read from the file; each strip or tile set up (libtiff's call, the codec's reset, the
-// file's seek).
+// strips read from the file; each strip or tile whatever its size (kTIFFStripWork).
 constexpr qint64 kTIFFRowsPixelRate = 100'000;
 constexpr qint64 kTIFFInkPixelRate = 120'000;
 constexpr qint64 kTIFFYCbCrPixelRate = 160'000;
@@ -201,7 +238,10 @@ constexpr qint64 kTIFFOtherByteRate = 60'000;
 constexpr qint64 kTIFFPredictorByteRate = 15'000;
 constexpr qint64 kTIFFPlanesByteRate = 25'000;
 constexpr qint64 kTIFFCodedByteRate = 3'000;
-constexpr qint64 kTIFFStripWork = 30;
+// Each MB of the JPEG tables given to each stream of JPEG (TIFFJPEGHead, read before each
+// stream's header as it is charged and as it is decoded): 64 KB of tables defined over and
+// over, read whole before each of 33,124 tiles of 16 x 16, cost some 2.3 ns a byte.
+constexpr qint64 kTIFFJPEGHeadByteRate = 12'000;
 // libtiff's conversion to RGBA: each pixel (YCbCr of 2 x 2 in tiles: 250,000 blocks a
 // megapixel), each strip or tile set up anew with its tables.
 constexpr qint64 kTIFFRGBAPixelRate = 250'000;
@@ -262,8 +302,11 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes) {
                                      SaturatedPerMillion(strips.decodedBytes, decodedByteRate(directory)));
     switch (TIFFRoadOf(directory)) {
     case TIFFRoad::Rows:
-        return SaturatedSum(SaturatedSum(SaturatedPerMillion(pixels, rowsPixelRate(directory)), read),
-                            SaturatedProduct(strips.count, kTIFFStripWork));
+        return SaturatedSum(
+            SaturatedSum(SaturatedSum(SaturatedPerMillion(pixels, rowsPixelRate(directory)), read),
+                         SaturatedProduct(strips.count, kTIFFStripWork)),
+            SaturatedPerMillion(SaturatedProduct(directory.jpeg.Count(), directory.jpegHeadBytes),
+                                kTIFFJPEGHeadByteRate));
     case TIFFRoad::RGBA:
         return SaturatedSum(SaturatedSum(SaturatedPerMillion(pixels, kTIFFRGBAPixelRate), read),
                             SaturatedProduct(strips.count, kTIFFRGBAStripWork));

@@ -37,14 +37,22 @@ TIFFRoad TIFFRoadOf(const TIFFForm& form);
 // read by the image library, a photo's JPEG data inside one, are bounded by kMaxJPEGWork.
 constexpr qint64 kMaxTIFFWork = 80'000'000;
 
+// What a strip or tile of a TIFF read by libtiff as its rows come costs whatever its size, in
+// blocks: libtiff's call and the codec's reset, its place looked up (as the directory is walked
+// and walked again), its bytes read from the file's window, its hand-off between threads in a
+// unit of several, its rows handed on. bench_own_decoder_work measures 1.8 to 2.5 on files of a
+// million strips of one row against the same pixels in strips of 1,024 rows.
+constexpr qint64 kTIFFStripWork = 30;
+
 // A TIFF's pixels, by the road they take (TIFFReader.h). Read by libtiff as its rows come:
 // each strip's or tile's coded bytes read, each byte they decode to by its compression and
-// predictor, each strip's set-up, and each pixel converted and reduced (or libtiff's own
-// conversion to RGBA, a strip or tile at a time). Read by the image library: each pixel it
+// predictor, each strip or tile whatever its size (kTIFFStripWork), and each pixel converted and reduced (or
+// libtiff's own conversion to RGBA, a strip or tile at a time). Read by the image library: each pixel it
 // keeps, each byte of its samples as they decode, the extra samples and the floating-point
 // ones (their predictor undone, each value converted) by their bytes, and each byte of its
 // file of `fileBytes` and of its strips. JPEG strips and tiles are charged apart, as JPEG
-// files (TIFFJPEGStreams.h), but for their pixels. No header makes it overflow: it saturates.
+// files (TIFFJPEGStreams.h), but for their pixels and the tables each stream is given. No header makes it
+// overflow: it saturates.
 qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes);
 
 // What reading a TIFF of `directory` holds beside the rows it hands on: what libtiff decodes
@@ -71,10 +79,18 @@ constexpr qint64 kTIFFWholeStripBytes = 16 << 20;
 // The planes of samples a row is read from; the tiles across the picture (1 in strips).
 int TIFFPlanesRead(const TIFFForm& form);
 qint64 TIFFTilesAcross(const TIFFForm& form);
-// What a unit of its decoding holds (a strip of each plane read, a row of tiles of each).
+// Its strips or tiles are decoded in bands (a strip of each plane, a row of tiles of each),
+// several to a unit, which is what is handed between threads: the bands of the picture, what
+// a band holds decoded, the bands of a unit, what a unit holds.
+qint64 TIFFBandCount(const TIFFForm& form);
+qint64 TIFFBandBytes(const TIFFDirectory& d);
+qint64 TIFFBandsPerUnit(const TIFFDirectory& d);
 qint64 TIFFUnitBytes(const TIFFDirectory& d);
 // Whether its strips or tiles are decoded ahead on threads of their own (TIFFStripsAhead.h).
 bool TIFFDecodedAhead(const TIFFDirectory& d);
+// For tests and fuzz targets: a picture of more than `bytes` of samples has its strips decoded
+// ahead (32 MB by default), so that small pictures take that road too.
+void SetTIFFDecodedAheadFromForTests(qint64 bytes);
 // What libtiff may take at once, as the reading was charged for it.
 qint64 TIFFAllocation(const TIFFDirectory& d);
 

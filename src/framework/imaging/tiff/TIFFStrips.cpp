@@ -19,9 +19,10 @@ qint64 worstCodedBytes(int compression, qint64 bytes) {
     case COMPRESSION_DEFLATE:
     case COMPRESSION_LZMA:
     case COMPRESSION_ZSTD:
-        return SaturatedSum(SaturatedProduct(bytes / 8, 9) + bytes % 8 * 9 / 8 + 1, kTIFFStreamMargin);
+        return SaturatedSum(SaturatedSum(SaturatedProduct(bytes / 8, 9), bytes % 8 * 9 / 8 + 1),
+                            kTIFFStreamMargin);
     case COMPRESSION_LZW:
-        return SaturatedSum(SaturatedProduct(bytes / 2, 3) + bytes % 2 * 2, kTIFFStreamMargin);
+        return SaturatedSum(SaturatedSum(SaturatedProduct(bytes / 2, 3), bytes % 2 * 2), kTIFFStreamMargin);
     case COMPRESSION_PACKBITS:
         return SaturatedSum(SaturatedProduct(bytes, 2), kTIFFStreamMargin);
     default:

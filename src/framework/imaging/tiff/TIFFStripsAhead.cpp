@@ -17,11 +17,11 @@ int TIFFDecodingThreads() {
     return std::clamp(cores, 1, 4);
 }
 
-TIFFStripsAhead::TIFFStripsAhead(std::vector<TIFFUnit> units, qint64 unitBytes, int threads, qint64 work,
-                                 std::function<std::unique_ptr<QIODevice>()> reopen, const TIFFForm& form,
-                                 qint64 allocation, TIFFStrileDecoder decode)
-    : units_(std::move(units)), unitBytes_(unitBytes), threads_(std::max(threads, 1)), slots_(2 * threads_),
-      work_(work), reopen_(std::move(reopen)), form_(form), allocation_(allocation), decode_(std::move(decode)),
+TIFFStripsAhead::TIFFStripsAhead(qint64 units, qint64 unitBytes, int threads, qint64 work,
+                                 std::shared_ptr<const TIFFSource> source, const TIFFForm& form,
+                                 qint64 allocation, TIFFUnitDecoder decode)
+    : units_(units), unitBytes_(unitBytes), threads_(std::max(threads, 1)), slots_(2 * threads_), work_(work),
+      source_(std::move(source)), form_(form), allocation_(allocation), decode_(std::move(decode)),
       buffers_(size_t(slots_) * size_t(unitBytes)), ready_(size_t(slots_), -1) {
     for (int first = 0; first < threads_; ++first)
         workers_.emplace_back([this, first] { decodeEvery(first); });
@@ -72,32 +72,32 @@ void TIFFStripsAhead::decodeEvery(int first) {
         stop_ = true;
         changed_.notify_all();
     };
-    const std::unique_ptr<QIODevice> device = reopen_();
-    if (!device) return refuse("the file cannot be read again");
-    const TIFFFile file(*device, allocation_);
+    // The file the decoding opened, read by offset through a window of this thread's own.
+    TIFFSourceDevice device(source_);
+    const TIFFFile file(device, allocation_);
     if (!file.Handle() || file.Failed() || ReadTIFFForm(file.Handle()) != form_)
         return refuse("its directory is not the one it was charged for");
     TIFFTakeOverPredictor(file.Handle(), form_);
     // Its share of the work, under a ceiling of its own.
     const DecodingCeiling ceiling(work_);
-    for (qint64 unit = first; unit < qint64(units_.size()); unit += threads_) {
+    for (qint64 unit = first; unit < units_; unit += threads_) {
         const size_t slot = size_t(unit % slots_);
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return stop_ || unit < taken_ + slots_ - 1; });
             if (stop_) return;
         }
-        uchar* into = buffers_.data() + slot * size_t(unitBytes_);
-        for (const TIFFStrile& strile : units_[size_t(unit)]) {
-            if (DecodingCeiling::Passed()) {
-                std::lock_guard lock(mutex_);
-                passed_ = !stop_;
-                stop_ = true;
-                changed_.notify_all();
-                return;
-            }
-            if (const char* why = decode_(file.Handle(), strile, into + strile.at)) return refuse(why);
+        // Its CPU time asked once a unit, not once a strip: the asking is a system call, dearer
+        // than decoding a strip of one short row.
+        if (DecodingCeiling::Passed()) {
+            std::lock_guard lock(mutex_);
+            passed_ = !stop_;
+            stop_ = true;
+            changed_.notify_all();
+            return;
         }
+        if (const char* why = decode_(file.Handle(), unit, buffers_.data() + slot * size_t(unitBytes_)))
+            return refuse(why);
         std::lock_guard lock(mutex_);
         ready_[slot] = unit;
         changed_.notify_all();

@@ -239,22 +239,51 @@ TEST(PNGReading, EveryWayOutOfAPngOrGifReadingLeavesNothingHeld) {
 #endif
 }
 
-// A chunk beside the image data is skipped up to libpng's 8,000,000 bytes, whatever it
-// holds (an editor's XMP text of 7.9 MB), libpng holding it once as it gathers it; a longer
-// one refuses the file, which Qt's reader read a few KB at a time to skip it.
-TEST(PNGReading, AChunkUpToLibpngsBoundIsSkippedAndALongerOneRefusesTheFile) {
+// An ancillary chunk beside the image data (an editor's XMP text) up to libpng's 8,000,000
+// bytes is given to libpng, which holds it once as it gathers it; a longer one, before the
+// image data or after it, is skipped unread, never given, and the photo opens as its twin
+// without it, whole and reduced as it decodes. A critical chunk as long refuses the file
+// before libpng is given it; Qt's reader read such chunks a few KB at a time to skip them.
+TEST(PNGReading, ALongAncillaryChunkIsSkippedUnreadAndALongCriticalOneRefusesTheFile) {
     TempRoot root;
-    const QByteArray photo = encodedPicture(detailedPicture(60, 40), "PNG");
-    for (const qsizetype bytes : {7'900'000, 8'100'000}) {
-        SCOPED_TRACE(bytes);
+    const QByteArray photo = encodedPicture(detailedPicture(3000, 2000), "PNG");
+    const fw::FolderItem twin(root.write("twin.png", photo).toStdString());
+    const fw::PicturePtr whole = fw::Picture::Open(twin), reduced = fw::Picture::Open(twin, {300, 200});
+    ASSERT_TRUE(whole && reduced);
+    const auto xmp = [](qsizetype bytes) {
         QByteArray text("XML:com.adobe.xmp\0\0\0\0\0", 22);
-        text.append(QByteArray(bytes - text.size(), 'x'));
-        const fw::FolderItem file(
-            root.write("xmp.png", photo.left(33) + pngChunk("iTXt", text) + photo.mid(33)).toStdString());
+        return pngChunk("iTXt", text.append(QByteArray(bytes - text.size(), 'x')));
+    };
+    const qsizetype imageData = photo.indexOf("IDAT") - 4, end = photo.lastIndexOf("IEND") - 4;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+        qint64 mostGiven; // the file's bytes given to libpng, at the most
+    } cases[] = {
+        {"within-before.png", photo.left(imageData) + xmp(7'900'000) + photo.mid(imageData), true,
+         photo.size() + 8'000'000},
+        {"beyond-before.png", photo.left(imageData) + xmp(9'000'000) + photo.mid(imageData), true,
+         photo.size()},
+        {"beyond-after.png", photo.left(end) + xmp(9'000'000) + photo.mid(end), true, photo.size()},
+        {"critical-beyond.png",
+         photo.left(imageData) + pngChunk("PLTE", QByteArray(9'000'000, 'x')) + photo.mid(imageData), false,
+         photo.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::FolderItem file(root.write(c.name, c.bytes).toStdString());
         const ReadEnds ends;
-        EXPECT_EQ(fw::Picture::Open(file) != nullptr, bytes < fw::kMaxPNGChunkBytes);
-        for (const fw::PNGReadEnd& end : ReadEnds::ends)
+        const fw::PicturePtr opened = fw::Picture::Open(file), smaller = fw::Picture::Open(file, {300, 200});
+        ASSERT_EQ(opened != nullptr, c.opens);
+        ASSERT_EQ(smaller != nullptr, c.opens);
+        for (const fw::PNGReadEnd& end : ReadEnds::ends) {
+            EXPECT_LE(end.given, c.mostGiven);
             EXPECT_LE(end.libraryPeak, 2 * fw::kMaxPNGChunkBytes + (1 << 20));
+        }
+        if (!c.opens) continue;
+        EXPECT_EQ(opened->image(), whole->image());
+        EXPECT_EQ(smaller->image(), reduced->image());
     }
 }
 

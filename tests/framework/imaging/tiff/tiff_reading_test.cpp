@@ -4,11 +4,15 @@
 // strips no sound encoder writes are refused before anything is decoded, and headers claiming
 // pictures no budget holds are too large, their charges saturating rather than overflowing.
 #include "framework/base/ExifOrientation.h"
+#include "framework/base/WorkQueue.h"
 #include "framework/imaging/Picture.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
+#include "framework/imaging/tiff/TIFFReader.h"
+#include "support/DroppedWork.h"
 #include "support/EncodedTiffs.h"
 #include "support/LibjpegTools.h"
+#include "support/ManyStripTiffs.h"
 #include "support/PictureFixtures.h"
 #include "support/SampleTiffs.h"
 #include "support/TempRoot.h"
@@ -16,8 +20,11 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <atomic>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,13 +39,14 @@ QImage gmShown(const QString& tiff) {
 // The picture reduced to `size` as the reduction in 16 bits reduces it, each sample rounded.
 QImage reducedAsIn16Bits(const QImage& picture, const QSize& size) {
     QImage out(size, QImage::Format_RGB32);
-    fw::ReduceIn16Bits(picture.convertToFormat(picture.depth() == 64 ? QImage::Format_RGBX64 : QImage::Format_RGB32),
-                       size, [&](int y, const quint16* row) {
-                           auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-                           for (int x = 0; x < size.width(); ++x, row += 4)
-                               line[x] = qRgb(fw::EightBitLevel(row[0]), fw::EightBitLevel(row[1]),
-                                              fw::EightBitLevel(row[2]));
-                       });
+    fw::ReduceIn16Bits(
+        picture.convertToFormat(picture.depth() == 64 ? QImage::Format_RGBX64 : QImage::Format_RGB32), size,
+        [&](int y, const quint16* row) {
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < size.width(); ++x, row += 4)
+                line[x] =
+                    qRgb(fw::EightBitLevel(row[0]), fw::EightBitLevel(row[1]), fw::EightBitLevel(row[2]));
+        });
     return out;
 }
 
@@ -48,7 +56,8 @@ long peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-TiffEncoding encoding(const char* name, int bits, int photometric, int compression, int predictor = PREDICTOR_NONE) {
+TiffEncoding encoding(const char* name, int bits, int photometric, int compression,
+                      int predictor = PREDICTOR_NONE) {
     TiffEncoding e{name};
     e.bits = bits, e.photometric = photometric, e.compression = compression, e.predictor = predictor;
     return e;
@@ -94,8 +103,10 @@ TEST(TiffReading, EveryEncodingShowsWhatTheImageLibraryShowsWholeAndReduced) {
         if (name.contains("32 x 16")) e.tile = {32, 16};
         if (name.contains("planes")) e.planar = PLANARCONFIG_SEPARATE;
         if (name.contains("big-endian")) e.bigEndian = true;
-        if (name.contains("unassociated")) e.alpha = EXTRASAMPLE_UNASSALPHA;
-        else if (name.contains("associated")) e.alpha = EXTRASAMPLE_ASSOCALPHA;
+        if (name.contains("unassociated"))
+            e.alpha = EXTRASAMPLE_UNASSALPHA;
+        else if (name.contains("associated"))
+            e.alpha = EXTRASAMPLE_ASSOCALPHA;
     }
     // Half transparent on the right, for the alphas.
     QImage seen = picture.convertToFormat(QImage::Format_ARGB32);
@@ -135,7 +146,8 @@ TEST(TiffReading, EachOrientationTurnsThePictureUprightWholeAndReduced) {
         const QImage upright = fw::Picture::Upright(stored, how);
         const fw::PicturePtr whole = fw::Picture::Open(file);
         ASSERT_TRUE(whole);
-        EXPECT_EQ(whole->image().convertToFormat(QImage::Format_RGB32), upright.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(whole->image().convertToFormat(QImage::Format_RGB32),
+                  upright.convertToFormat(QImage::Format_RGB32));
         const QImage small = fw::Picture::Upright(reducedAsIn16Bits(stored, {20, 13}), how);
         const fw::PicturePtr reduced = fw::Picture::Open(file, small.size());
         ASSERT_TRUE(reduced);
@@ -150,7 +162,8 @@ TEST(TiffReading, ATiffWantedSmallHoldsABandOfItsRowsNotThePicture) {
     const QSize size(8000, 5000); // 40 megapixels: 160 MB whole
     const fw::FolderItem file(root.write("large.tif", quadrantTiff(size)).toStdString());
     // Whatever the first decoding sets up once (its ceiling's measure) is not this one's.
-    ASSERT_TRUE(fw::Picture::Open(fw::FolderItem(root.write("small.tif", quadrantTiff({80, 50})).toStdString())));
+    ASSERT_TRUE(
+        fw::Picture::Open(fw::FolderItem(root.write("small.tif", quadrantTiff({80, 50})).toStdString())));
     const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
     ASSERT_TRUE(probe.Opens());
     EXPECT_LT(fw::Picture::OpenCost(probe, {128, 80}), 8 << 20);
@@ -172,6 +185,177 @@ TEST(TiffReading, ALargeSixteenBitTiffDecodedAheadShowsThePicture) {
     const fw::PicturePtr reduced = fw::Picture::Open(file, {150, 100});
     ASSERT_TRUE(reduced);
     EXPECT_LE(largestChannelDifference(reduced->image(), reducedAsIn16Bits(picture, {150, 100})), 1);
+}
+
+// Large pictures of small strips or tiles, decoded ahead several bands to a unit handed between
+// threads (one row a strip, tiles of 16 x 16 in planes), and a small one decoded on the
+// reading's own thread in units of all its strips: each shows the picture.
+TEST(TiffReading, SmallStripsHandedOnManyToAUnitShowThePicture) {
+    TempRoot root;
+    const QImage large = grainyPicture(2000, 6000); // 36 MB of samples: decoded ahead
+    const QImage small = grainyPicture(300, 200);
+    TiffEncoding rows = encoding("one row a strip", 8, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE);
+    rows.rowsPerStrip = 1;
+    TiffEncoding tiles =
+        encoding("tiles of 16 in planes", 8, PHOTOMETRIC_RGB, COMPRESSION_LZW, PREDICTOR_HORIZONTAL);
+    tiles.tile = {16, 16};
+    tiles.planar = PLANARCONFIG_SEPARATE;
+    for (const QImage* picture : {&large, &small})
+        for (const TiffEncoding& e : {rows, tiles}) {
+            SCOPED_TRACE(std::string(e.name) + " of " + std::to_string(picture->width()));
+            const fw::FolderItem file(
+                root.write(QString("%1-%2.tif").arg(e.name).arg(picture->width()), encodedTiff(*picture, e))
+                    .toStdString());
+            const QSize reduced = picture->size() / 10;
+            const fw::PicturePtr opened = fw::Picture::Open(file, reduced);
+            ASSERT_TRUE(opened);
+            EXPECT_LE(largestChannelDifference(opened->image(), reducedAsIn16Bits(*picture, reduced)), 1);
+        }
+}
+
+namespace {
+
+// What a test does to the file being read at a step of its reading, on the reading's thread: as
+// the reading begins, before anything of it is read, or as it takes its `nth` band of strips.
+struct ReadingStep {
+    static inline std::function<void()> act;
+    static inline std::atomic<int> nth{0}, bands{0};
+
+    ReadingStep(int at, std::function<void()> what) {
+        act = std::move(what);
+        nth = at;
+        bands = 0;
+        fw::SetTIFFReadObserver([] {
+            if (nth == 0) actOnce();
+        });
+        fw::WorkQueue::SetStepObserver([](fw::WorkStep step, qint64) {
+            if (step == fw::WorkStep::TIFFStrip && nth > 0 && ++bands == nth) actOnce();
+        });
+    }
+    ~ReadingStep() {
+        fw::SetTIFFReadObserver(nullptr);
+        fw::WorkQueue::SetStepObserver(nullptr);
+        act = nullptr;
+    }
+    static void actOnce() {
+        if (const auto what = std::exchange(act, nullptr)) what();
+    }
+};
+
+} // namespace
+
+// A large TIFF replaced by rename by another of the same form (an editor saving over it) while
+// its strips are decoded ahead, as its reading begins or as it takes its first and its
+// hundredth band: each thread reads the very file the decoding opened, and the picture is
+// wholly the first file. Whichever file is read, it is never strips of both.
+TEST(TiffReading, ATiffReplacedByRenameWhileDecodedAheadIsWhollyOneFile) {
+    TempRoot root;
+    const QImage first = grainyPicture(4000, 3000); // 72 MB of samples of 16 bits: decoded ahead
+    QImage second = first.mirrored(true, true);
+    const TiffEncoding e = encoding("16-bit LZW", 16, PHOTOMETRIC_RGB, COMPRESSION_LZW, PREDICTOR_HORIZONTAL);
+    const QByteArray firstBytes = encodedTiff(first, e), secondBytes = encodedTiff(second, e);
+    const QString path = root.path() + "/photo.tif", replacement = root.path() + "/saved.tif";
+    const QSize size(400, 300);
+    const QImage firstReduced = reducedAsIn16Bits(first, size),
+                 secondReduced = reducedAsIn16Bits(second, size);
+    for (const int at : {0, 1, 100}) {
+        SCOPED_TRACE("replaced at band " + std::to_string(at));
+        root.write("photo.tif", firstBytes);
+        root.write("saved.tif", secondBytes);
+        const ReadingStep step(
+            at, [&] { std::filesystem::rename(replacement.toStdString(), path.toStdString()); });
+        const fw::PicturePtr picture = fw::Picture::Open(fw::FolderItem(path.toStdString()), size);
+        ASSERT_TRUE(picture);
+        EXPECT_LE(largestChannelDifference(picture->image(), firstReduced), 1) << "not wholly the first file";
+        EXPECT_GT(largestChannelDifference(picture->image(), secondReduced), 1);
+    }
+}
+
+// A photo whose header was read, replaced by rename before it is decoded: a file of the same
+// form whose strips differ (its pixels compressed otherwise) is refused, for its strips are
+// not those charged; one whose strips are the same (uncompressed) is shown, wholly itself.
+TEST(TiffReading, ATiffReplacedAfterItsHeaderWasReadIsDecodedOnlyWhereItsStripsAreThoseCharged) {
+    TempRoot root;
+    const QImage first = grainyPicture(400, 300), second = first.mirrored(true, false);
+    const struct {
+        const char* what;
+        int compression;
+        bool shown;
+    } cases[] = {{"deflated", COMPRESSION_ADOBE_DEFLATE, false}, {"uncompressed", COMPRESSION_NONE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TiffEncoding e = encoding(c.what, 8, PHOTOMETRIC_RGB, c.compression);
+        const fw::FolderItem file(root.write("photo.tif", encodedTiff(first, e)).toStdString());
+        const fw::Picture::Probe probe = fw::Picture::ProbeFile(file);
+        ASSERT_TRUE(probe.Opens());
+        root.write("saved.tif", encodedTiff(second, e));
+        std::filesystem::rename((root.path() + "/saved.tif").toStdString(), file.Path());
+        const fw::PicturePtr picture = fw::Picture::OpenInSRGB(file, {200, 150}, probe);
+        EXPECT_EQ(bool(picture), c.shown);
+        if (picture)
+            EXPECT_LE(largestChannelDifference(picture->image(), reducedAsIn16Bits(second, {200, 150})), 1);
+    }
+}
+
+// A FIFO renamed over a large TIFF as its reading begins: nothing opens the path again, so
+// nothing waits on the FIFO; the picture is the TIFF's, and dropped while its strips are decoded
+// ahead, the reading stops at once and every thread ends.
+TEST(TiffReading, AFifoRenamedOverATiffDecodedAheadHoldsNoThread) {
+    TempRoot root;
+    const QImage picture = grainyPicture(3000, 2000); // 36 MB of samples of 16 bits: decoded ahead
+    const QByteArray bytes = encodedTiff(
+        picture, encoding("16-bit LZW", 16, PHOTOMETRIC_RGB, COMPRESSION_LZW, PREDICTOR_HORIZONTAL));
+    const std::string path = (root.path() + "/photo.tif").toStdString(),
+                      fifo = (root.path() + "/fifo.tif").toStdString();
+    const fw::FolderItem file(path);
+    // The TIFF written anew where the FIFO was renamed (writing to the FIFO would wait).
+    const auto written = [&] {
+        std::filesystem::remove(path);
+        root.write("photo.tif", bytes);
+        return mkfifo(fifo.c_str(), 0600) == 0;
+    };
+    const auto renamedOver = [&] {
+        EXPECT_TRUE(written());
+        return ReadingStep(0, [&] { std::filesystem::rename(fifo, path); });
+    };
+    {
+        const ReadingStep step = renamedOver();
+        const fw::PicturePtr opened = fw::Picture::Open(file, {300, 200});
+        ASSERT_TRUE(opened);
+        EXPECT_LE(largestChannelDifference(opened->image(), reducedAsIn16Bits(picture, {300, 200})), 1);
+    }
+    DroppedWork decoding([&] {
+        if (!written()) return false;
+        fw::SetTIFFReadObserver([] { ReadingStep::actOnce(); });
+        ReadingStep::act = [&] { std::filesystem::rename(fifo, path); };
+        const bool made = fw::Picture::Open(file, {300, 200}) != nullptr;
+        fw::SetTIFFReadObserver(nullptr);
+        return made;
+    });
+    const DroppedWork::Run dropped = decoding.DroppedAt(fw::WorkStep::TIFFStrip, 3);
+    ASSERT_TRUE(dropped.reached);
+    EXPECT_FALSE(dropped.made);
+    EXPECT_LE(dropped.StepsAfter(), DroppedWork::kFewSteps) << DroppedWork::Describe(dropped.after);
+}
+
+// JPEG tiles behind JPEGTables that define the same tables over and over (64 KB of them), a
+// first quantisation table of all 255s among them given anew after it, show what the tiles
+// show behind the tables once: each table as libjpeg keeps it, its last definition.
+TEST(TiffReading, JpegTablesDefinedOverAndOverShowAsTheirLastDefinitions) {
+    TempRoot root;
+    const QSize size(160, 96);
+    const fw::PicturePtr once =
+        fw::Picture::Open(fw::FolderItem(root.write("once.tif", jpegTilesTiff(size)).toStdString()));
+    ASSERT_TRUE(once);
+    QByteArray coarse("\xFF\xD8\xFF\xDB\x00\x43\x00", 7);
+    coarse += QByteArray(64, '\xFF');
+    QByteArray tiff = jpegTilesTiff(size, 64 * 1024);
+    const qsizetype tablesAt = tiff.indexOf("\xFF\xD8\xFF\xDB");
+    ASSERT_GT(tablesAt, 0);
+    tiff.replace(tablesAt, 2 + 69, coarse); // the first DQT of 69 bytes, all 255s
+    const fw::PicturePtr over = fw::Picture::Open(fw::FolderItem(root.write("over.tif", tiff).toStdString()));
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->image(), once->image());
 }
 
 // Strips no sound encoder writes are refused as the directory is read, before any of their
@@ -196,9 +380,9 @@ TEST(TiffReading, AStripHoldingMoreThanItsRowsCouldTakeRefusesTheFile) {
                 .toStdString());
         EXPECT_TRUE(fw::Picture::SizeOf(beyond).isEmpty());
         EXPECT_FALSE(fw::Picture::Open(beyond, {80, 90}));
-        const fw::FolderItem within(
-            root.write(QString("%1 within.tif").arg(c.what), paddedStreamTiff({800, 60}, c.compression, c.within))
-                .toStdString());
+        const fw::FolderItem within(root.write(QString("%1 within.tif").arg(c.what),
+                                               paddedStreamTiff({800, 60}, c.compression, c.within))
+                                        .toStdString());
         const fw::PicturePtr picture = fw::Picture::Open(within);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->image().size(), QSize(800, 60));

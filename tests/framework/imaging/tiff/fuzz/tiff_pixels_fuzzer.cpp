@@ -1,9 +1,10 @@
 // libFuzzer target: any bytes read as a TIFF whose pixels the program reads itself (by libtiff,
 // as its rows come), within what its directory was charged: a picture of at most a few
-// megapixels whose reading holds 16 MB at most and asks little work is read, every row handed on once, from the
-// top, or the reading refused: no crash, no read outside the bytes or a row, no allocation
-// beyond what the reading was charged (make fuzz limits one to 64 MB). What libtiff and the
-// JPEG reader say of damaged files goes nowhere.
+// megapixels whose reading holds 16 MB at most and asks little work is read, every row handed on once, from
+// the top, or the reading refused: no crash, no read outside the bytes or a row, no allocation beyond what
+// the reading was charged (make fuzz limits one to 64 MB). It is read twice, on the reading's own thread
+// and with its strips decoded ahead on threads of their own (as those of a large picture are): the same
+// verdict, the same rows. What libtiff and the JPEG reader say of damaged files goes nowhere.
 #include "framework/imaging/tiff/TIFFDirectory.h"
 #include "framework/imaging/tiff/TIFFReader.h"
 
@@ -35,12 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int width = directory->size.width(), height = directory->size.height();
     const int pixelBytes = fw::TIFFDeepRows(*directory) ? 8 : 4;
-    int next = 0;
-    unsigned sum = 0;
-    const bool read = fw::ReadTIFF(device, *directory, nullptr, [&](int y, const uchar* row) {
-        if (y != next++ || y >= height || !row) std::abort();
-        sum += row[0] + row[size_t(width) * pixelBytes - 1]; // the row's first and last bytes are its own
-    });
-    if (read && next != height) std::abort();
-    return int(sum & 0);
+    const auto bytes = fw::TIFFSource::OfBytes(device.data());
+    // Read on the reading's own thread, then with its strips decoded ahead on threads of their
+    // own, as a large picture's are: the same verdict and the same rows.
+    quint64 sums[2] = {};
+    bool reads[2] = {};
+    for (int ahead = 0; ahead < 2; ++ahead) {
+        fw::SetTIFFDecodedAheadFromForTests(ahead ? 0 : qint64(1) << 62);
+        int next = 0;
+        quint64& sum = sums[ahead];
+        reads[ahead] = fw::ReadTIFF(bytes, *directory, nullptr, [&](int y, const uchar* row) {
+            if (y != next++ || y >= height || !row) std::abort();
+            for (size_t i = 0; i < size_t(width) * pixelBytes; ++i)
+                sum = sum * 31 + row[i];
+        });
+        if (reads[ahead] && next != height) std::abort();
+    }
+    if (reads[0] != reads[1] || (reads[0] && sums[0] != sums[1])) std::abort();
+    return 0;
 }

@@ -1,0 +1,81 @@
+#pragma once
+// TIFFs of very many small strips or streams, whose cost is in their number rather than their
+// pixels: valid files of noise one row a strip, as `tiffcp -r 1` writes them with libtiff; a
+// crafted one whose strips all name the same row; JPEG tiles of 16 x 16 behind tables of 289
+// bytes or of 64 KB of the same tables over again.
+#include "support/EmbeddedJpegFiles.h"
+#include "support/LibjpegTools.h"
+#include "support/TiffFixtures.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <tiffio.h>
+#include <vector>
+
+// Writes at `path` a TIFF of `size` of noise, `samples` samples of 8 bits a pixel (1 grey, 3
+// RGB), `rowsPerStrip` rows a strip, in `compression`, as libtiff writes it (tiffcp -c ... -r 1
+// for one row a strip); the same noise whatever the strips. False when libtiff could not
+// write it.
+inline bool writeNoiseStripsTiff(const QString& path, QSize size, int samples, int compression,
+                                 int rowsPerStrip = 1) {
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    if (!tif) return false;
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(size.width())) &&
+              TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(size.height())) &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8)) &&
+              TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples)) &&
+              TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                           uint16_t(samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB)) &&
+              TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG)) &&
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(compression)) &&
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip));
+    const size_t rowBytes = size_t(size.width()) * size_t(samples);
+    std::vector<uchar> strip;
+    quint32 seed = 103;
+    for (int top = 0, s = 0; ok && top < size.height(); top += rowsPerStrip, ++s) {
+        strip.resize(rowBytes * size_t(std::min(rowsPerStrip, size.height() - top)));
+        for (uchar& sample : strip) {
+            seed = seed * 1664525 + 1013904223;
+            sample = uchar(seed >> 24);
+        }
+        ok = TIFFWriteEncodedStrip(tif, uint32_t(s), strip.data(), tmsize_t(strip.size())) >= 0;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+// A grey TIFF of `size`, uncompressed, one row a strip, whose strips all name the same row of
+// noise: 100 x 1,048,576 take some 8.4 MB, the strips' places.
+inline QByteArray sharedRowTiff(QSize size) {
+    QByteArray row(size.width(), '\0');
+    quint32 seed = 7;
+    for (char& sample : row) {
+        seed = seed * 1664525 + 1013904223;
+        sample = char(seed >> 24);
+    }
+    return sharedStreamTiff({{256, kTiffLong, 1, quint32(size.width())},
+                             {257, kTiffLong, 1, quint32(size.height())},
+                             {258, kTiffShort, 1, 8},
+                             {259, kTiffShort, 1, 1},
+                             {262, kTiffShort, 1, 1},
+                             {277, kTiffShort, 1, 1},
+                             {278, kTiffLong, 1, 1}},
+                            quint32(size.height()), row);
+}
+
+// A grey TIFF of `size` compressed as JPEG in tiles of 16 x 16, each its own stream of grain,
+// its tables apart in JPEGTables: libjpeg's own (289 bytes), or, `tablesBytes` given, those
+// tables defined over and over in one stream of that many bytes at most.
+inline QByteArray jpegTilesTiff(QSize size, qsizetype tablesBytes = 0) {
+    auto [tables, tile] = tablesApart(greyJpeg(grainyPicture(16, 16)));
+    if (tablesBytes > 0) {
+        const QByteArray definitions = tables.mid(2, tables.size() - 4); // between SOI and EOI
+        QByteArray repeated = tables.left(2);
+        while (repeated.size() + definitions.size() + 2 <= tablesBytes)
+            repeated += definitions;
+        tables = repeated + tables.right(2);
+    }
+    const qint64 tiles = qint64((size.width() + 15) / 16) * ((size.height() + 15) / 16);
+    return jpegTileTiff(size, 16, std::vector<QByteArray>(size_t(tiles), tile), tables);
+}

@@ -26,7 +26,6 @@ std::unique_ptr<PictureSource> sourceOf(const FolderItem& file) {
     (void)limitSet;
     auto source = std::make_unique<PictureSource>();
     if (!file.Open(source->file, QIODevice::ReadOnly)) return nullptr;
-    source->item = std::make_shared<FolderItem>(file);
     source->format = PictureFormatOf(source->file.peek(kPictureSignatureBytes));
     const PictureLoader* loader = LoaderOf(source->format);
     if (!loader || !loader->Prepare(*source, file)) return nullptr; // no reader for these bytes

@@ -28,7 +28,6 @@ struct PictureSource {
     PhotoFile file;
     PictureFormat format = PictureFormat::None;
     QImageReader reader; // for a format Qt reads
-    FolderItemPtr item;  // the file, as it was named
 };
 
 // Opens the source's file again to be read in its reader's own chunks straight from the file:

@@ -108,6 +108,40 @@ TEST(PictureDecoding, KeepsTheColoursOfATwoColourPictureWhenReduced) {
     }
 }
 
+// A BMP of 24 bits stored top-down, as some scanners and screen grabbers write it: a negative
+// height says its first row is the picture's top.
+QByteArray topDownBMP(const QImage& picture) {
+    const int w = picture.width(), h = picture.height(), stride = (w * 3 + 3) & ~3;
+    QByteArray b;
+    const auto le = [&b](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char(v >> (8 * i)));
+    };
+    b.append("BM"), le(54 + stride * h, 4), le(0, 4), le(54, 4);
+    le(40, 4), le(w, 4), le(quint32(-h), 4), le(1, 2), le(24, 2), le(0, 4), le(stride * h, 4);
+    le(2835, 4), le(2835, 4), le(0, 4), le(0, 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            b.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
+        }
+        b.append(QByteArray(stride - w * 3, '\0'));
+    }
+    return b;
+}
+
+TEST(PictureDecoding, OpensABMPStoredTopDownUpright) {
+    TempRoot root;
+    const FolderItem file(root.write("scan.bmp", topDownBMP(quadrantPicture(40, 60))).toStdString());
+    EXPECT_EQ(Picture::SizeOf(file), QSize(40, 60));
+    for (const QSize size : {QSize(40, 60), QSize(20, 30)}) {
+        const PicturePtr p = Picture::Open(file, size);
+        ASSERT_TRUE(p) << size.width();
+        EXPECT_EQ(QSize(p->Width(), p->Height()), size);
+        EXPECT_TRUE(showsQuadrantsUpright(p->image())) << size.width();
+    }
+}
+
 // A PICT file's first bytes: the creator's 512, the length, the frame (top, left, bottom,
 // right) and the version 2 opcode.
 QByteArray pictHead(int width, int height) {

@@ -7,6 +7,7 @@
 #include "framework/imaging/colour/ColourRendering.h"
 
 #include <QColorSpace>
+#include <climits>
 
 namespace fw {
 
@@ -19,6 +20,13 @@ qint64 heldByQt(const PictureProbe& probe, const QSize& target) {
     return HeldWhole(probe, probe.qtFormat, pixels, probe.storedSize != target, 0);
 }
 
+// The sides Qt's reader tells of a BMP: its height as the header has it, negative for one
+// stored top-down (its first row the picture's top), which it reads upright all the same.
+QSize storedSizeOf(QImageReader& reader) {
+    const QSize told = reader.size();
+    return told.height() < 0 && told.height() != INT_MIN ? QSize(told.width(), -told.height()) : told;
+}
+
 // A picture of a format Qt reads, at `size`, upright; refused when its header now tells
 // another picture than the one charged. The colour profile Qt's reader reports for a
 // format whose profile was not read with its header goes into `profile`; the picture
@@ -26,7 +34,7 @@ qint64 heldByQt(const PictureProbe& probe, const QSize& target) {
 QImage decodeByQt(PictureSource& source, const PictureProbe& probe, const QSize& size, bool inSRGB,
                   QByteArray& profile) {
     QImageReader& reader = source.reader;
-    if (reader.size() != probe.storedSize || reader.imageFormat() != probe.qtFormat ||
+    if (storedSizeOf(reader) != probe.storedSize || reader.imageFormat() != probe.qtFormat ||
         reader.transformation() != probe.upright) {
         qWarning("%s: its header is not the one it was charged for; refused",
                  qPrintable(source.file.fileName()));
@@ -65,7 +73,7 @@ bool BMPLoader::Prepare(PictureSource& source, const FolderItem&) const {
 }
 
 void BMPLoader::ReadHeader(PictureSource& source, PictureProbe& probe) const {
-    probe.storedSize = source.reader.size();
+    probe.storedSize = storedSizeOf(source.reader);
     probe.qtFormat = source.reader.imageFormat();
     probe.upright = source.reader.transformation();
 }

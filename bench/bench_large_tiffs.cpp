@@ -9,11 +9,12 @@
 //   picture (a plasma fractal with grain): 61 megapixels of 8 bits uncompressed, LZW with the
 //   predictor and in tiles of 256 deflated; 45 megapixels of 16 bits deflated with the
 //   predictor; 61 of 16 bits uncompressed; 100 of 8 bits LZW and of 16 bits deflated; 50 of
-//   CMYK LZW. Each added alone through the main window's folder command on 2 cores beside a
-//   real progressive photo of 100 megapixels, and made into a thumbnail of 128 by
-//   vipsthumbnail and by GraphicsMagick on the same two cores, three rounds alternating:
-//   its verdict and size, the CPU and wall time of its adding, the tools' CPU and the peaks;
-//   three of them added alone on 4 cores, for the process's peak;
+//   CMYK LZW; the 45 megapixels of 16 bits and the CMYK one again, with the profile an editor
+//   embeds (Adobe RGB, a printer's SWOP). Each added alone through the main window's folder
+//   command on 2 cores beside a real progressive photo of 100 megapixels, and made into a
+//   thumbnail of 128 by vipsthumbnail and by GraphicsMagick on the same two cores, three rounds
+//   alternating: its verdict and size, the CPU and wall time of its adding, the tools' CPU and
+//   the peaks; three of them added alone on 4 cores, for the process's peak;
 // - smooth pictures of 2000 x 1500 in each of those encodings, of 8 and 16 bits, prepared at
 //   their own size at quality 100: how far the web photo is from GraphicsMagick's decoding.
 // The scans are made here, the four quadrants deflated, a few kilobytes each; the large
@@ -197,7 +198,13 @@ struct LargeTiff {
     const char* base;           // the plasma it is made from
     std::vector<QString> made;  // GraphicsMagick's options
     bool peak = false;          // added alone on 4 cores too
+    const char* profile = nullptr; // the ICC profile embedded, as an editor embeds its working space
 };
+
+// The profiles a photo's TIFF carries most: an RGB working space of matrices and curves, and a
+// printer's CMYK of tables (187 KB, of libgs-common).
+constexpr const char* kAdobeRGB = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+constexpr const char* kSWOP = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 const std::vector<LargeTiff>& largeTiffs() {
     static const std::vector<LargeTiff> files = {
@@ -212,6 +219,10 @@ const std::vector<LargeTiff>& largeTiffs() {
         {"rgb8-100mp-lzw.tif", {12000, 8400}, "plasma100", {"-depth", "8", "-compress", "LZW"}},
         {"rgb16-100mp-deflate.tif", {12000, 8400}, "plasma100", {"-depth", "16", "-compress", "Zip"}, true},
         {"cmyk8-50mp-lzw.tif", {8660, 5773}, "plasma50", {"-depth", "8", "-colorspace", "CMYK", "-compress", "LZW"}},
+        {"rgb16-45mp-deflate-adobergb.tif", {8256, 5504}, "plasma45", {"-depth", "16", "-compress", "Zip"}, false,
+         kAdobeRGB},
+        {"cmyk8-50mp-lzw-swop.tif", {8660, 5773}, "plasma50",
+         {"-depth", "8", "-colorspace", "CMYK", "-compress", "LZW"}, false, kSWOP},
     };
     return files;
 }
@@ -219,11 +230,12 @@ const std::vector<LargeTiff>& largeTiffs() {
 // Makes the large TIFFs missing from `folder`: a plasma fractal of 16 bits, averaged with a
 // copy of it carrying Laplacian noise (the grain: its 8-bit LZW takes some 0.9 of its samples'
 // bytes), written by GraphicsMagick (LZW and Deflate with the horizontal predictor, as it
-// writes them for RGB); and the real photo of 100 megapixels. False when one cannot be made.
+// writes them for RGB); one with a profile is its twin without, the same pixels, the profile
+// embedded by exiftool; and the real photo of 100 megapixels. False when one cannot be made.
 bool makeLargeTiffs(const QString& folder) {
     std::map<QString, QSize> bases;
     for (const LargeTiff& t : largeTiffs())
-        if (!QFile::exists(folder + "/" + t.name)) bases[t.base] = t.size;
+        if (!t.profile && !QFile::exists(folder + "/" + t.name)) bases[t.base] = t.size;
     for (const auto& [base, size] : bases) {
         const QString plain = folder + "/" + base + "-plain.miff", noise = folder + "/" + base + "-noise.miff",
                       averaged = folder + "/" + base + ".miff";
@@ -238,7 +250,7 @@ bool makeLargeTiffs(const QString& folder) {
         QFile::remove(plain), QFile::remove(noise);
         for (const LargeTiff& t : largeTiffs()) {
             const QString path = folder + "/" + t.name;
-            if (t.base != base || QFile::exists(path)) continue;
+            if (t.profile || t.base != base || QFile::exists(path)) continue;
             QStringList arguments = {"convert", averaged};
             for (const QString& option : t.made)
                 arguments << option;
@@ -246,6 +258,19 @@ bool makeLargeTiffs(const QString& folder) {
                 return false;
         }
         QFile::remove(averaged);
+    }
+    for (const LargeTiff& t : largeTiffs()) {
+        const QString path = folder + "/" + t.name, made = path + ".part.tif";
+        if (!t.profile || QFile::exists(path)) continue;
+        const auto twin = std::find_if(largeTiffs().begin(), largeTiffs().end(), [&t](const LargeTiff& o) {
+            return !o.profile && QString(o.base) == t.base && o.made == t.made;
+        });
+        QFile::remove(made);
+        if (twin == largeTiffs().end() ||
+            runTimed("exiftool", {"-q", QString("-ICC_Profile<=") + t.profile, "-o", made,
+                                  folder + "/" + twin->name}) < 0 ||
+            !QFile::rename(made, path))
+            return false;
     }
     const QString photo = folder + "/photo100.jpg";
     return QFile::exists(photo) || makeRealPhoto(folder, photo);
@@ -353,11 +378,11 @@ bool largeTiffsPart(const QString& self, const QString& files, const QString& te
     std::printf("\neach added alone through the main window's folder command on 2 cores, beside vipsthumbnail -s 128 "
                 "and gm convert -thumbnail 128x128 on the same cores, %d rounds alternating, medians\n",
                 kRounds);
-    std::printf("%-28s %-7s %11s | %6s %6s %5s %5s %5s | %6s %6s %5s %6s %6s | %6s %5s\n", "file", "verdict", "size",
+    std::printf("%-32s %-7s %11s | %6s %6s %5s %5s %5s | %6s %6s %5s %6s %6s | %6s %5s\n", "file", "verdict", "size",
                 "wall s", "CPU s", "x wall", "x CPU", "MB", "vips s", "CPU s", "MB", "x wall", "x CPU", "gm CPU", "MB");
     for (size_t i = 0; i < names.size(); ++i) {
         const Runs& r = mine[i];
-        std::printf("%-28s %-7s %5dx%-5d | %6.2f %6.2f %5.2f %5.2f %5.0f | %6.2f %6.2f %5.0f %6.2f %6.2f | %6.2f %5.0f\n",
+        std::printf("%-32s %-7s %5dx%-5d | %6.2f %6.2f %5.2f %5.2f %5.0f | %6.2f %6.2f %5.0f %6.2f %6.2f | %6.2f %5.0f\n",
                     qPrintable(names[i]), qPrintable(r.verdict), r.size.width(), r.size.height(), median(r.wall) / 1000,
                     median(r.cpu), median(r.wall) / median(photo.wall), median(r.cpu) / median(photo.cpu),
                     median(r.peak), median(vips[i].wall) / 1000, median(vips[i].cpu), median(vips[i].peak),

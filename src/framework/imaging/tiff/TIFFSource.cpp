@@ -14,20 +14,10 @@ namespace fw {
 TIFFSource::TIFFSource(int descriptor, qint64 size, QByteArray bytes)
     : descriptor_(descriptor), size_(size), bytes_(std::move(bytes)) {}
 
-TIFFSource::~TIFFSource() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-}
-
 std::shared_ptr<const TIFFSource> TIFFSource::OfDescriptor(int descriptor) {
-    if (descriptor < 0) return nullptr;
-    const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return nullptr;
     struct stat status {};
-    if (::fstat(own, &status) != 0) {
-        ::close(own);
-        return nullptr;
-    }
-    return std::shared_ptr<const TIFFSource>(new TIFFSource(own, qint64(status.st_size), {}));
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0) return nullptr;
+    return std::shared_ptr<const TIFFSource>(new TIFFSource(descriptor, qint64(status.st_size), {}));
 }
 
 std::shared_ptr<const TIFFSource> TIFFSource::OfBytes(const QByteArray& bytes) {

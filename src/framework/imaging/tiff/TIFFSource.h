@@ -1,6 +1,6 @@
 #pragma once
 // The bytes of the one file a TIFF's pixels are read from, read by their offset from any thread:
-// the file its decoding opened, its descriptor duplicated, never its path opened again. Every
+// the file its decoding opened, on its own descriptor, never its path opened again. Every
 // libtiff that reads the picture (the decoding's own, each thread decoding its strips ahead)
 // reads that very file, so that a file saved over it by rename meanwhile is never read beside
 // it (a picture made of strips of two files), and nothing opened anew can block (a FIFO renamed
@@ -14,12 +14,13 @@ namespace fw {
 
 class TIFFSource {
 public:
-    // The file open on `descriptor` (duplicated: the caller keeps its own); null where it
-    // cannot be duplicated or its size read.
+    // The file open on `descriptor`, read by offset, not by its position, so that its opener's
+    // reading is left where it is; the opener keeps it open and closes it once every reading of
+    // the source has ended (the threads ahead are joined as the decoding ends). Null where its
+    // size cannot be read.
     static std::shared_ptr<const TIFFSource> OfDescriptor(int descriptor);
     // Bytes in memory, shared as they are.
     static std::shared_ptr<const TIFFSource> OfBytes(const QByteArray& bytes);
-    ~TIFFSource();
     TIFFSource(const TIFFSource&) = delete;
     TIFFSource& operator=(const TIFFSource&) = delete;
 

@@ -301,11 +301,31 @@ TEST(WorkQueue, QtsSharedThreadsRunAtTheInterfaceThreadsPriorityAfterWorkUsedThe
 // The first work queued while one of Qt's shared threads is busy elsewhere (another
 // library's scaling, say) holds none of the others: a scaling asked meanwhile does not wait
 // for them. A process's first work comes once, so it is queued in a program of its own.
-TEST(WorkQueue, TheFirstWorkQueuedBesideABusyQtThreadHoldsNoneOfTheOthers) {
+namespace {
+
+// Runs a program of its own to its end: whether it ended by itself with 0, and what it said.
+std::pair<bool, std::string> ranWell(const char* path) {
     QProcess program;
-    program.start(BUSY_QT_THREAD_PROGRAM, {});
-    ASSERT_TRUE(program.waitForFinished(60000));
+    program.start(path, {});
+    const bool ended = program.waitForFinished(60000);
     const QString output =
         QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
-    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    return {ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+            output.toStdString()};
+}
+
+} // namespace
+
+TEST(WorkQueue, TheFirstWorkQueuedBesideABusyQtThreadHoldsNoneOfTheOthers) {
+    const auto [well, output] = ranWell(BUSY_QT_THREAD_PROGRAM);
+    EXPECT_TRUE(well) << output;
+}
+
+// A process at its limit of threads, whose pool can start none: the work queued is done on the
+// thread that queued it rather than never (nor does the refused start end the program), and
+// the pool's threads take it again once they start. A process's pool starts its threads once,
+// so it is a program of its own.
+TEST(WorkQueue, WorkGoesOnWhereThePoolCanStartNoThread) {
+    const auto [well, output] = ranWell(POOL_WITHOUT_THREADS_PROGRAM);
+    EXPECT_TRUE(well) << output;
 }

@@ -1,5 +1,7 @@
 #include "framework/base/WorkPool.h"
 
+#include "framework/base/ThreadStart.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fw::WorkPool {
@@ -100,7 +103,7 @@ public:
             static std::once_flag once;
             std::call_once(once, makeQtsSharedThreads);
         }
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (ticket->dropped || ending_) return;
         watchTheProgramsEnd();
         Lane* lane = laneOf(ticket);
@@ -108,6 +111,10 @@ public:
         lane->waiting.emplace_back(arrivals_++, std::move(work));
         ++waiting_;
         balance();
+        // Not one thread of the pool runs, nor would start (the process at its limit of
+        // threads): what waits is done here rather than never.
+        while (threads_ == 0 && runHere(lock)) {
+        }
     }
 
     void Drop(const std::shared_ptr<WorkTicket>& ticket) {
@@ -155,10 +162,33 @@ private:
         }
         if (poolThread) return;
         for (; more > 0; --more) {
+            try {
+                StartThread(ThreadUse::WorkPool, [this] { loop(); }).detach();
+            } catch (...) {
+                // None more now: the work waits for the threads that run, or is done by the
+                // thread that queued it where none does (Start).
+                return;
+            }
             ++spawning_;
             ++threads_;
-            std::thread([this] { loop(); }).detach();
         }
+    }
+
+    // Takes the next work and does it on this thread, unlocked, as a thread of the pool does:
+    // whether there was any.
+    bool runHere(std::unique_lock<std::mutex>& lock) {
+        std::function<void()> work;
+        std::list<Slot>::iterator slot;
+        if (!take(work, slot)) return false;
+        const WorkTicket* outer = std::exchange(currentTicket, slot->ticket.get());
+        lock.unlock();
+        work();
+        work = nullptr;
+        lock.lock();
+        currentTicket = outer;
+        finish(slot);
+        balance(); // a thread may start again now
+        return true;
     }
 
     // Whether `a` goes before `b`: less work running, then the one whose turn is the

@@ -118,16 +118,15 @@ void TIFFPixels::setUnits() {
     const qint64 bytes = TIFFUnitBytes(d_), units = (TIFFBandCount(d_) + perUnit_ - 1) / perUnit_;
     const qint64 fileBytes = source_->Size();
     if (TIFFDecodedAhead(d_)) {
-        const int threads = TIFFDecodingThreads();
-        const qint64 work =
-            SaturatedProduct(TIFFPixelsWork(d_, fileBytes), kCeilingBlocksPerPhotoBlock) / threads;
+        const qint64 work = SaturatedProduct(TIFFPixelsWork(d_, fileBytes), kCeilingBlocksPerPhotoBlock);
         const TIFFDirectory& d = d_;
-        ahead_ =
-            std::make_unique<TIFFStripsAhead>(units, bytes, threads, work, source_, d_, TIFFAllocation(d_),
-                                              [fileBytes, &d](TIFF* tif, qint64 unit, uchar* into) {
-                                                  return decodeUnit(tif, fileBytes, d, unit, into);
-                                              });
-        return;
+        ahead_ = std::make_unique<TIFFStripsAhead>(units, bytes, TIFFDecodingThreads(), work, source_, d_,
+                                                   TIFFAllocation(d_),
+                                                   [fileBytes, &d](TIFF* tif, qint64 unit, uchar* into) {
+                                                       return decodeUnit(tif, fileBytes, d, unit, into);
+                                                   });
+        if (ahead_->Threads() > 0) return;
+        ahead_.reset(); // not one thread would start: decoded here, as a small picture's
     }
     unitBuffer_.resize(size_t(bytes));
 }

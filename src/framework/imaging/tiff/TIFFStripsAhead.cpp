@@ -1,16 +1,27 @@
 #include "framework/imaging/tiff/TIFFStripsAhead.h"
 
+#include "framework/base/ThreadStart.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/tiff/TIFFFile.h"
 #include "framework/imaging/tiff/TIFFPredictor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <sched.h>
 
 namespace fw {
 
+namespace {
+std::atomic<int> threadsForTests{0};
+} // namespace
+
+void SetTIFFDecodingThreadsForTests(int threads) {
+    threadsForTests = threads;
+}
+
 int TIFFDecodingThreads() {
+    if (const int threads = threadsForTests) return threads;
     cpu_set_t set;
     CPU_ZERO(&set);
     const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
@@ -20,11 +31,25 @@ int TIFFDecodingThreads() {
 TIFFStripsAhead::TIFFStripsAhead(qint64 units, qint64 unitBytes, int threads, qint64 work,
                                  std::shared_ptr<const TIFFSource> source, const TIFFForm& form,
                                  qint64 allocation, TIFFUnitDecoder decode)
-    : units_(units), unitBytes_(unitBytes), threads_(std::max(threads, 1)), slots_(2 * threads_), work_(work),
+    : units_(units), unitBytes_(unitBytes), slots_(2 * std::max(threads, 1)), work_(work),
       source_(std::move(source)), form_(form), allocation_(allocation), decode_(std::move(decode)),
       buffers_(size_t(slots_) * size_t(unitBytes)), ready_(size_t(slots_), -1) {
-    for (int first = 0; first < threads_; ++first)
-        workers_.emplace_back([this, first] { decodeEvery(first); });
+    // A thread that does not start leaves the others its units: each waits until all were
+    // asked to start before it knows its share. The vector never grows as they start, so
+    // nothing but a start can fail, and nothing unwinds past a thread started.
+    try {
+        workers_.reserve(size_t(std::max(threads, 1)));
+        for (int first = 0; first < std::max(threads, 1); ++first)
+            workers_.push_back(StartThread(ThreadUse::TIFFStripsAhead, [this, first] { decodeEvery(first); }));
+    } catch (...) {
+        // No more threads now: the next would fail as this one did.
+    }
+    {
+        std::lock_guard lock(mutex_);
+        running_ = int(workers_.size());
+        launched_ = true;
+    }
+    changed_.notify_all();
 }
 
 TIFFStripsAhead::~TIFFStripsAhead() {
@@ -72,6 +97,12 @@ void TIFFStripsAhead::decodeEvery(int first) {
         stop_ = true;
         changed_.notify_all();
     };
+    int threads = 0;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return launched_; });
+        threads = running_;
+    }
     // The file the decoding opened, read by offset through a window of this thread's own.
     TIFFSourceDevice device(source_);
     const TIFFFile file(device, allocation_);
@@ -79,8 +110,8 @@ void TIFFStripsAhead::decodeEvery(int first) {
         return refuse("its directory is not the one it was charged for");
     TIFFTakeOverPredictor(file.Handle(), form_);
     // Its share of the work, under a ceiling of its own.
-    const DecodingCeiling ceiling(work_);
-    for (qint64 unit = first; unit < units_; unit += threads_) {
+    const DecodingCeiling ceiling(work_ / threads);
+    for (qint64 unit = first; unit < units_; unit += threads) {
         const size_t slot = size_t(unit % slots_);
         {
             std::unique_lock lock(mutex_);

@@ -4,11 +4,13 @@
 // strips no sound encoder writes are refused before anything is decoded, and headers claiming
 // pictures no budget holds are too large, their charges saturating rather than overflowing.
 #include "framework/base/ExifOrientation.h"
+#include "framework/base/ThreadStart.h"
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/Picture.h"
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/tiff/TIFFReader.h"
+#include "framework/imaging/tiff/TIFFStripsAhead.h"
 #include "support/DroppedWork.h"
 #include "support/EncodedTiffs.h"
 #include "support/LibjpegTools.h"
@@ -211,6 +213,30 @@ TEST(TiffReading, SmallStripsHandedOnManyToAUnitShowThePicture) {
             ASSERT_TRUE(opened);
             EXPECT_LE(largestChannelDifference(opened->image(), reducedAsIn16Bits(*picture, reduced)), 1);
         }
+}
+
+// A large TIFF decoded ahead on four threads in a process at its limit of threads, whose first,
+// second or third thread cannot start: the threads that started decode every unit among them,
+// or, where none did, the reading decodes them itself; the picture is shown whole.
+TEST(TiffReading, ALargeTiffWhoseThreadsAheadCannotAllStartIsShown) {
+    TempRoot root;
+    const QImage picture = grainyPicture(3000, 2000); // 36 MB of samples of 16 bits: decoded ahead
+    const fw::FolderItem file(
+        root.write("large.tif", encodedTiff(picture, encoding("16-bit LZW", 16, PHOTOMETRIC_RGB, COMPRESSION_LZW,
+                                                                PREDICTOR_HORIZONTAL)))
+            .toStdString());
+    const QImage reduced = reducedAsIn16Bits(picture, {300, 200});
+    fw::SetTIFFDecodingThreadsForTests(4);
+    for (const int refused : {1, 2, 3}) {
+        SCOPED_TRACE("start refused: " + std::to_string(refused));
+        fw::FailThreadStartsForTests(fw::ThreadUse::TIFFStripsAhead, refused);
+        const fw::PicturePtr opened = fw::Picture::Open(file, {300, 200});
+        EXPECT_EQ(fw::ThreadStartsFailed(fw::ThreadUse::TIFFStripsAhead), 1);
+        ASSERT_TRUE(opened);
+        EXPECT_LE(largestChannelDifference(opened->image(), reduced), 1);
+    }
+    fw::FailThreadStartsForTests(fw::ThreadUse::TIFFStripsAhead, 0);
+    fw::SetTIFFDecodingThreadsForTests(0);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,19 +31,29 @@ TEST(FolderItem, ChildrenCountFromOneInNameOrder) {
     EXPECT_EQ(d->Child("missing")->Length(), 0);
 }
 
-// Only a regular file opens, a link to one included: a folder, or a FIFO that no writer opens,
-// is refused at once, for reading and for writing, and nothing is left waiting on the FIFO.
-TEST(FolderItem, OnlyARegularFileOpensAndAFifoIsRefusedAtOnce) {
+// Only a regular file opens, a link to one included: a folder, or a FIFO that no writer opens
+// (named itself or through a link), is refused at once, for reading and for writing, without
+// being opened at all (opening a device may act on it), and nothing is left waiting on the FIFO.
+TEST(FolderItem, OnlyARegularFileOpensAndAFifoIsRefusedUnopened) {
     TempRoot root;
     root.write("photo.jpg", "bytes");
     ASSERT_EQ(::symlink("photo.jpg", (root.path() + "/link.jpg").toUtf8().constData()), 0);
     QDir().mkpath(root.path() + "/folder.jpg");
     PhotoFifo fifo(root.path() + "/pipe.jpg");
     ASSERT_TRUE(fifo.Made());
+    ASSERT_EQ(::symlink("pipe.jpg", (root.path() + "/pipe-link.jpg").toUtf8().constData()), 0);
+    // Every opening of the FIFO, by whatever name, is told.
+    const int opened = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    ASSERT_GE(::inotify_add_watch(opened, (root.path() + "/pipe.jpg").toUtf8().constData(), IN_OPEN), 0);
     const struct {
         const char* name;
         bool opens;
-    } cases[] = {{"photo.jpg", true}, {"link.jpg", true}, {"folder.jpg", false}, {"pipe.jpg", false}};
+    } cases[] = {{"photo.jpg", true},
+                 {"link.jpg", true},
+                 {"folder.jpg", false},
+                 {"pipe.jpg", false},
+                 {"pipe-link.jpg", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const QIODevice::OpenMode mode : {QIODevice::ReadOnly, QIODevice::ReadWrite}) {
@@ -51,6 +62,9 @@ TEST(FolderItem, OnlyARegularFileOpensAndAFifoIsRefusedAtOnce) {
             if (c.opens) EXPECT_EQ(file.readAll(), "bytes");
         }
     }
+    char events[4096];
+    EXPECT_LT(::read(opened, events, sizeof events), 0) << "the FIFO was opened";
+    ::close(opened);
     EXPECT_FALSE(fifo.Held());
 }
 

@@ -52,12 +52,16 @@ QString FolderItem::NativePath() const {
 namespace {
 
 // The regular file at `path` opened (a link to one counts), as open(2) takes `flags`; -1 for
-// anything else. Opened without blocking, so that nothing named like a file (a FIFO no writer
-// opens, a device) holds the thread that opens it, then read as a file is.
-int openRegular(const char* path, int flags) {
-    const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return -1;
+// anything else. Its type is asked by its path first, so that nothing else is opened at all
+// (opening a device may act on it, a terminal become the program's), then it is opened without
+// blocking and without taking a terminal, and its type asked again of what was opened, should
+// another have been put in its place meanwhile (a FIFO no writer opens would otherwise hold the
+// thread); then read as a file is. `creating` lets a missing file be made.
+int openRegular(const char* path, int flags, bool creating) {
     struct stat info {};
+    if (::stat(path, &info) == 0 ? !S_ISREG(info.st_mode) : !(creating && errno == ENOENT)) return -1;
+    const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return -1;
     const int status = ::fcntl(fd, F_GETFL);
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && status >= 0 &&
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0)
@@ -70,7 +74,7 @@ int openRegular(const char* path, int flags) {
 
 bool FolderItem::Open(QFile& file, QIODevice::OpenMode mode) const {
     const bool write = mode & QIODevice::WriteOnly;
-    const int fd = openRegular(path_.c_str(), write ? O_RDWR | O_CREAT : O_RDONLY);
+    const int fd = openRegular(path_.c_str(), write ? O_RDWR | O_CREAT : O_RDONLY, write);
     if (fd < 0) return false;
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -57,11 +57,6 @@ QString PictureExtension(PictureFormat format) {
     return loader ? QString::fromLatin1(loader->Extension()) : QString();
 }
 
-const char* QtReaderOf(PictureFormat format) {
-    const PictureLoader* loader = LoaderOf(format);
-    return loader ? loader->QtReader() : nullptr;
-}
-
 QString PictureExtension(const FolderItem& file) {
     return PictureExtension(PictureFormatOf(file));
 }

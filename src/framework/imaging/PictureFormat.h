@@ -28,9 +28,6 @@ PictureFormat PictureFormatOf(const FolderItem& file);
 // The usual file-name extension of a format, in lower case and without the dot: "jpg",
 // "png", "gif", "bmp", "tif", "pict"; empty for None.
 QString PictureExtension(PictureFormat format);
-// The name of Qt's reader of a format Qt reads (JPEG, BMP): BMP is read by it here, JPEG
-// by a reader of its own; null for the others, which have a reader of their own.
-const char* QtReaderOf(PictureFormat format);
 // The extension of the format of the file's bytes; empty when it holds no picture of a
 // format read here.
 QString PictureExtension(const FolderItem& file);

@@ -24,11 +24,11 @@ public:
     virtual bool Recognises(const QByteArray& head) const = 0;
     // The usual file-name extension of its format, in lower case and without the dot.
     virtual const char* Extension() const = 0;
-    // The name of Qt's reader of its format, where Qt has one; null otherwise.
+    // The name of Qt's reader of its format, where Qt reads it here; null otherwise.
     virtual const char* QtReader() const { return nullptr; }
 
-    // Sets `source`, its file opened from `file` (buffered) and its format told, up for its
-    // reader; false where no reader here reads it.
+    // Sets `source`, its file opened from `file` (buffered, its first bytes read) and its format
+    // told, up for its reader, reading that very file; false where no reader here reads it.
     virtual bool Prepare(PictureSource& source, const FolderItem& file) const = 0;
     // Reads the source's header into `probe`: the size it is stored at (left empty where the
     // file is refused), how it is turned upright, and its format's own fields; the road then

@@ -3,6 +3,9 @@
 #include "framework/base/WorkQueue.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fw {
 
 qint64 PhotoFile::readData(char* data, qint64 maxSize) {
@@ -12,9 +15,17 @@ qint64 PhotoFile::readData(char* data, qint64 maxSize) {
     return read;
 }
 
-bool ReadUnbuffered(PictureSource& source, const FolderItem& file) {
+bool ReadUnbuffered(PictureSource& source) {
+    // The same open file, on a descriptor of its own as the buffered reading's closes.
+    const int descriptor = ::fcntl(source.file.handle(), F_DUPFD_CLOEXEC, 0);
     source.file.close();
-    return file.Open(source.file, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (descriptor < 0) return false;
+    if (!source.file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                          QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return source.file.seek(0);
 }
 
 } // namespace fw

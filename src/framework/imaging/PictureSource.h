@@ -30,9 +30,10 @@ struct PictureSource {
     QImageReader reader; // for a format Qt reads
 };
 
-// Opens the source's file again to be read in its reader's own chunks straight from the file:
-// the marker segments a JPEG's reader seeks over, a TIFF's strips libtiff seeks to, are not
-// read into a buffer first. False when it cannot be opened.
-bool ReadUnbuffered(PictureSource& source, const FolderItem& file);
+// Sets the source's file to be read in its reader's own chunks straight from the file, from its
+// start: the marker segments a JPEG's reader seeks over, a TIFF's strips libtiff seeks to, are
+// not read into a buffer first. The very file whose first bytes were read, on its descriptor,
+// never its path opened again (another file may stand there by now). False when it cannot.
+bool ReadUnbuffered(PictureSource& source);
 
 } // namespace fw

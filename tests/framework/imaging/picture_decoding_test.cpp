@@ -5,6 +5,8 @@
 #include "framework/imaging/Picture.h"
 #include "framework/imaging/PictureFormat.h"
 #include "support/DroppedWork.h"
+#include "support/EncodedPicture.h"
+#include "support/EncodedTiffs.h"
 #include "support/PictureFixtures.h"
 #include "support/TempRoot.h"
 
@@ -13,6 +15,8 @@
 #include <QtEndian>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace fw;
 
@@ -312,5 +316,28 @@ TEST(PictureDecoding, AJpegNobodyWaitsForAnyMoreStopsDecoding) {
         EXPECT_FALSE(dropped.made);
         EXPECT_LE(dropped.StepsAfter(), DroppedWork::kFewSteps)
             << "after the drop: " << DroppedWork::Describe(dropped.after);
+    }
+}
+
+// A photo's file is opened once, as its first bytes are read, and read on that one descriptor to
+// its last pixel: whatever stands at its path afterwards is never read beside it.
+TEST(PictureDecoding, APhotosFileIsOpenedOnceAndReadOnThatOne) {
+    TempRoot root;
+    const QImage picture = detailedPicture(64, 48);
+    const std::pair<const char*, QByteArray> photos[] = {
+        {"photo.jpg", encodedPicture(picture, "JPEG")},
+        {"photo.png", encodedPicture(picture, "PNG")},
+        {"photo.tif", encodedTiff(picture, TiffEncoding("strips"))}};
+    for (const auto& [name, bytes] : photos) {
+        SCOPED_TRACE(name);
+        const FolderItem file(root.write(name, bytes).toStdString());
+        const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(opens, 0);
+        ASSERT_GE(::inotify_add_watch(opens, file.Path().c_str(), IN_OPEN), 0);
+        EXPECT_TRUE(Picture::Open(file, {32, 24}));
+        inotify_event events[64];
+        const ssize_t told = ::read(opens, events, sizeof events);
+        ::close(opens);
+        EXPECT_EQ(told, ssize_t(sizeof(inotify_event))) << "not one opening";
     }
 }

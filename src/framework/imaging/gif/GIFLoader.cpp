@@ -33,8 +33,8 @@ bool GIFLoader::Recognises(const QByteArray& head) const {
     return head.startsWith("GIF87a") || head.startsWith("GIF89a");
 }
 
-bool GIFLoader::Prepare(PictureSource& source, const FolderItem& file) const {
-    return ReadUnbuffered(source, file);
+bool GIFLoader::Prepare(PictureSource& source, const FolderItem&) const {
+    return ReadUnbuffered(source);
 }
 
 void GIFLoader::ReadHeader(PictureSource& source, PictureProbe& probe) const {

@@ -123,8 +123,8 @@ bool JPEGLoader::Recognises(const QByteArray& head) const {
     return head.startsWith(QByteArray("\xFF\xD8\xFF", 3));
 }
 
-bool JPEGLoader::Prepare(PictureSource& source, const FolderItem& file) const {
-    return ReadUnbuffered(source, file);
+bool JPEGLoader::Prepare(PictureSource& source, const FolderItem&) const {
+    return ReadUnbuffered(source);
 }
 
 void JPEGLoader::ReadHeader(PictureSource& source, PictureProbe& probe) const {

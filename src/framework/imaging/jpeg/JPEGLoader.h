@@ -10,8 +10,6 @@ class JPEGLoader final : public PictureLoader {
 public:
     bool Recognises(const QByteArray& head) const override;
     const char* Extension() const override { return "jpg"; }
-    // Qt's reader's name, though our own reader reads it.
-    const char* QtReader() const override { return "jpeg"; }
     bool Prepare(PictureSource& source, const FolderItem& file) const override;
     void ReadHeader(PictureSource& source, PictureProbe& probe) const override;
     qint64 Held(const PictureProbe& probe, const QSize& target, bool inSRGB) const override;

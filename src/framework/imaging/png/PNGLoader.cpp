@@ -93,8 +93,8 @@ bool PNGLoader::Recognises(const QByteArray& head) const {
     return head.startsWith(QByteArray("\x89PNG\r\n\x1A\n", 8));
 }
 
-bool PNGLoader::Prepare(PictureSource& source, const FolderItem& file) const {
-    return ReadUnbuffered(source, file);
+bool PNGLoader::Prepare(PictureSource& source, const FolderItem&) const {
+    return ReadUnbuffered(source);
 }
 
 void PNGLoader::ReadHeader(PictureSource& source, PictureProbe& probe) const {

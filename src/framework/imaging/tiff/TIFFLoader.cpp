@@ -87,8 +87,8 @@ bool TIFFLoader::Recognises(const QByteArray& head) const {
     return head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4));
 }
 
-bool TIFFLoader::Prepare(PictureSource& source, const FolderItem& file) const {
-    return ReadUnbuffered(source, file);
+bool TIFFLoader::Prepare(PictureSource& source, const FolderItem&) const {
+    return ReadUnbuffered(source);
 }
 
 // Its first directory as libtiff reads it, its strips walked and its JPEG streams charged: read

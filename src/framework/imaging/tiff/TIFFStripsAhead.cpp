@@ -40,7 +40,8 @@ TIFFStripsAhead::TIFFStripsAhead(qint64 units, qint64 unitBytes, int threads, qi
     try {
         workers_.reserve(size_t(std::max(threads, 1)));
         for (int first = 0; first < std::max(threads, 1); ++first)
-            workers_.push_back(StartThread(ThreadUse::TIFFStripsAhead, [this, first] { decodeEvery(first); }));
+            workers_.push_back(
+                StartThread(ThreadUse::TIFFStripsAhead, [this, first] { decodeEvery(first); }));
     } catch (...) {
         // No more threads now: the next would fail as this one did.
     }

@@ -10,15 +10,20 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <tiffio.h>
 #include <vector>
 
+// The order a TIFF's strips are stored in the file: as their rows come, last to first, or in
+// no order.
+enum class StripOrder { Ascending, Descending, Shuffled };
+
 // Writes at `path` a TIFF of `size` of noise, `samples` samples of 8 bits a pixel (1 grey, 3
 // RGB), `rowsPerStrip` rows a strip, in `compression`, as libtiff writes it (tiffcp -c ... -r 1
-// for one row a strip); the same noise whatever the strips. False when libtiff could not
-// write it.
+// for one row a strip), its strips stored in `order`; the same noise whatever the strips and
+// their order. False when libtiff could not write it.
 inline bool writeNoiseStripsTiff(const QString& path, QSize size, int samples, int compression,
-                                 int rowsPerStrip = 1) {
+                                 int rowsPerStrip = 1, StripOrder order = StripOrder::Ascending) {
     TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
     if (!tif) return false;
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(size.width())) &&
@@ -31,13 +36,28 @@ inline bool writeNoiseStripsTiff(const QString& path, QSize size, int samples, i
               TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(compression)) &&
               TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip));
     const size_t rowBytes = size_t(size.width()) * size_t(samples);
+    const int strips = (size.height() + rowsPerStrip - 1) / rowsPerStrip;
+    // libtiff stores each strip after those written before it.
+    std::vector<int> written(static_cast<size_t>(strips));
+    for (int s = 0; s < strips; ++s)
+        written[size_t(s)] = order == StripOrder::Descending ? strips - 1 - s : s;
+    quint32 shuffle = 31;
+    if (order == StripOrder::Shuffled)
+        for (size_t i = written.size(); i > 1; --i) {
+            shuffle = shuffle * 1664525 + 1013904223;
+            std::swap(written[i - 1], written[size_t(shuffle % i)]);
+        }
     std::vector<uchar> strip;
-    quint32 seed = 103;
-    for (int top = 0, s = 0; ok && top < size.height(); top += rowsPerStrip, ++s) {
-        strip.resize(rowBytes * size_t(std::min(rowsPerStrip, size.height() - top)));
-        for (uchar& sample : strip) {
-            seed = seed * 1664525 + 1013904223;
-            sample = uchar(seed >> 24);
+    for (int s : written) {
+        if (!ok) break;
+        const int top = s * rowsPerStrip, rows = std::min(rowsPerStrip, size.height() - top);
+        strip.resize(rowBytes * size_t(rows));
+        for (int r = 0; r < rows; ++r) {
+            quint32 seed = 103 + quint32(top + r) * 2654435761u; // each row's own noise
+            for (size_t x = 0; x < rowBytes; ++x) {
+                seed = seed * 1664525 + 1013904223;
+                strip[size_t(r) * rowBytes + x] = uchar(seed >> 24);
+            }
         }
         ok = TIFFWriteEncodedStrip(tif, uint32_t(s), strip.data(), tmsize_t(strip.size())) >= 0;
     }

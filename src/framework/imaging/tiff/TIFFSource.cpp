@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fw {
 
@@ -51,19 +52,33 @@ qint64 TIFFSourceDevice::readData(char* data, qint64 maxSize) {
     const qint64 at = pos();
     const qint64 count = std::min(maxSize, source_->Size() - at);
     if (count <= 0) return 0;
-    if (at >= windowAt_ && at + count <= windowAt_ + windowBytes_) {
+    const qint64 windowEnd = windowAt_ + windowBytes_;
+    if (at >= windowAt_ && at + count <= windowEnd) {
         std::memcpy(data, window_.constData() + (at - windowAt_), size_t(count));
+        last_ = {at, at + count};
         return count;
     }
-    WorkQueue::Stepped(WorkStep::FileRead, count);
-    if (count >= kWindowBytes / 2) return source_->ReadAt(at, data, count);
+    // Where the reads go: on from the read before (where it ended, or over it again, as strips
+    // sharing their bytes are read), or down to where it began. Any other read is a jump (a
+    // strip in no order, a strip's place looked up), which takes its own bytes.
+    const auto [lastAt, lastEnd] = std::exchange(last_, std::make_pair(at, at + count));
+    const bool onward = at >= lastAt && at <= lastEnd + kReadGap;
+    const bool downward = at < lastAt && at + count >= lastAt - kReadGap;
+    if (count >= kWindowBytes / 2 || (!onward && !downward)) {
+        const qint64 read = source_->ReadAt(at, data, count);
+        WorkQueue::Stepped(WorkStep::FileRead, std::max<qint64>(read, 0));
+        return read;
+    }
+    // Descending, the window ends with the bytes asked, the next strip down most likely in it.
+    const qint64 from = onward ? at : std::max<qint64>(at + count - kWindowBytes, 0);
     if (window_.isEmpty()) window_.resize(kWindowBytes);
-    const qint64 read = source_->ReadAt(at, window_.data(), kWindowBytes);
-    windowAt_ = at;
+    const qint64 read = source_->ReadAt(from, window_.data(), kWindowBytes);
+    WorkQueue::Stepped(WorkStep::FileRead, std::max<qint64>(read, 0));
+    windowAt_ = from;
     windowBytes_ = std::max<qint64>(read, 0);
-    if (read <= 0) return read;
-    const qint64 served = std::min(count, read);
-    std::memcpy(data, window_.constData(), size_t(served));
+    if (read <= at - from) return read < 0 ? -1 : 0;
+    const qint64 served = std::min(count, read - (at - from));
+    std::memcpy(data, window_.constData() + (at - from), size_t(served));
     return served;
 }
 

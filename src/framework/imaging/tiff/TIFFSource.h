@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QtGlobal>
 #include <memory>
+#include <utility>
 
 namespace fw {
 
@@ -38,7 +39,11 @@ private:
 
 // A reading of a TIFFSource of its own (a libtiff's, on one thread), from its start: small reads
 // (a strip's of a few hundred bytes, a strip's place) served from a window of the file read at
-// once, each read by its offset; its size the source's. Reading fails once the work of the
+// once, each read by its offset; its size the source's. The window is read where the reads go:
+// from a read that follows the one before on, up to a read that ends where the one before began
+// (strips stored last to first), so that strips stored in either order are read a window at a
+// time. A read that follows neither (strips stored in no order, a strip's place looked up
+// between them) takes only its own bytes, not a window's. Reading fails once the work of the
 // thread that reads is dropped (WorkQueue::Dropped).
 class TIFFSourceDevice : public QIODevice {
 public:
@@ -48,6 +53,10 @@ public:
 
     // The bytes read at once for reads smaller than half of them.
     static constexpr qint64 kWindowBytes = 64 * 1024;
+    // The most bytes between a read and the one before that still follows it (strips padded
+    // to a word apart, a writer's few bytes between them): no more, that a strip stored in no
+    // order seldom seems to follow the one before.
+    static constexpr qint64 kReadGap = 256;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -57,6 +66,7 @@ private:
     const std::shared_ptr<const TIFFSource> source_;
     QByteArray window_;
     qint64 windowAt_ = 0, windowBytes_ = 0;
+    std::pair<qint64, qint64> last_{0, 0}; // where the read before began and ended
 };
 
 } // namespace fw

@@ -20,6 +20,7 @@
 #include "support/TempRoot.h"
 #include "support/TiffFixtures.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <atomic>
@@ -222,8 +223,8 @@ TEST(TiffReading, ALargeTiffWhoseThreadsAheadCannotAllStartIsShown) {
     TempRoot root;
     const QImage picture = grainyPicture(3000, 2000); // 36 MB of samples of 16 bits: decoded ahead
     const fw::FolderItem file(
-        root.write("large.tif", encodedTiff(picture, encoding("16-bit LZW", 16, PHOTOMETRIC_RGB, COMPRESSION_LZW,
-                                                                PREDICTOR_HORIZONTAL)))
+        root.write("large.tif", encodedTiff(picture, encoding("16-bit LZW", 16, PHOTOMETRIC_RGB,
+                                                              COMPRESSION_LZW, PREDICTOR_HORIZONTAL)))
             .toStdString());
     const QImage reduced = reducedAsIn16Bits(picture, {300, 200});
     fw::SetTIFFDecodingThreadsForTests(4);
@@ -237,6 +238,60 @@ TEST(TiffReading, ALargeTiffWhoseThreadsAheadCannotAllStartIsShown) {
     }
     fw::FailThreadStartsForTests(fw::ThreadUse::TIFFStripsAhead, 0);
     fw::SetTIFFDecodingThreadsForTests(0);
+}
+
+namespace {
+
+// The reads of a photo's file made while `open` runs, and the bytes they took from it.
+struct FileReads {
+    static inline std::atomic<qint64> reads{0}, bytes{0};
+
+    explicit FileReads(const std::function<void()>& open) {
+        reads = 0;
+        bytes = 0;
+        fw::WorkQueue::SetStepObserver([](fw::WorkStep step, qint64 amount) {
+            if (step != fw::WorkStep::FileRead) return;
+            ++reads;
+            bytes += amount;
+        });
+        open();
+        fw::WorkQueue::SetStepObserver(nullptr);
+        made = {reads, bytes};
+    }
+    std::pair<qint64, qint64> made;
+};
+
+} // namespace
+
+// TIFFs of 20,000 one-row strips stored last to first, or in no order, are read as their twin
+// stored in order is: last to first a window at a time, ending at the strip asked, in as few
+// reads; in no order, each strip's own bytes, not a window for each. Each shows its twin's
+// picture.
+TEST(TiffReading, StripsInAnyOrderAreReadAsFewTimesAsInOrder) {
+    TempRoot root;
+    const QSize size(100, 20000);
+    const auto read = [&](const char* name, StripOrder order) {
+        const QString path = root.path() + "/" + name;
+        EXPECT_TRUE(writeNoiseStripsTiff(path, size, 1, COMPRESSION_ADOBE_DEFLATE, 1, order));
+        QImage shown;
+        const FileReads reads([&] {
+            if (const fw::PicturePtr picture = fw::Picture::Open(fw::FolderItem(path.toStdString())))
+                shown = picture->image();
+        });
+        return std::make_pair(shown, reads.made);
+    };
+    const auto [ascending, inOrder] = read("ascending.tif", StripOrder::Ascending);
+    ASSERT_FALSE(ascending.isNull());
+    const qint64 fileBytes = QFileInfo(root.path() + "/ascending.tif").size();
+    EXPECT_LE(inOrder.second, 2 * fileBytes) << "bytes read in order";
+    const auto [descending, lastToFirst] = read("descending.tif", StripOrder::Descending);
+    EXPECT_EQ(descending, ascending);
+    EXPECT_LE(lastToFirst.first, 2 * inOrder.first) << "reads last to first, against " << inOrder.first;
+    EXPECT_LE(lastToFirst.second, 2 * inOrder.second) << "bytes read last to first";
+    const auto [shuffled, noOrder] = read("shuffled.tif", StripOrder::Shuffled);
+    EXPECT_EQ(shuffled, ascending);
+    EXPECT_LE(noOrder.first, size.height() + 2 * inOrder.first) << "reads in no order";
+    EXPECT_LE(noOrder.second, 2 * inOrder.second) << "bytes read in no order";
 }
 
 namespace {

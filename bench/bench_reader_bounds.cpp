@@ -276,8 +276,9 @@ bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
 //   8 bits, or 2^31-1 x 1 of 64-bit floats;
 // - valid TIFFs of a million one-row strips: RGB of 100 x 1,048,576 of noise deflated, in LZW,
 //   PackBits and Zstandard (as `tiffcp -c ... -r 1` writes them), grey of 1 x 1,000,000
-//   uncompressed; a crafted grey one of 100 x 1,048,576 whose strips all name the same 100
-//   bytes (8.4 MB);
+//   uncompressed; the deflated one again with its strips stored last to first and in no
+//   order, each printed beside it, its twin stored in order; a crafted grey one of 100 x
+//   1,048,576 whose strips all name the same 100 bytes (8.4 MB);
 // - grey TIFFs of 2900 x 2900 in JPEG tiles of 16 x 16 (33,124 streams) behind JPEGTables of
 //   64 KB (the same tables over again) and of libjpeg's own 289 bytes.
 // False when one cannot be written.
@@ -306,8 +307,13 @@ bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
         const char* name;
         QSize size;
         int samples, compression;
+        StripOrder order = StripOrder::Ascending;
     } valid[] = {
         {"tiff-1048576-strips-deflate.tif", {100, 1 << 20}, 3, COMPRESSION_ADOBE_DEFLATE},
+        {"tiff-1048576-strips-deflate-descending.tif", {100, 1 << 20}, 3, COMPRESSION_ADOBE_DEFLATE,
+         StripOrder::Descending},
+        {"tiff-1048576-strips-deflate-shuffled.tif", {100, 1 << 20}, 3, COMPRESSION_ADOBE_DEFLATE,
+         StripOrder::Shuffled},
         {"tiff-1048576-strips-lzw.tif", {100, 1 << 20}, 3, COMPRESSION_LZW},
         {"tiff-1048576-strips-packbits.tif", {100, 1 << 20}, 3, COMPRESSION_PACKBITS},
         {"tiff-1048576-strips-zstd.tif", {100, 1 << 20}, 3, COMPRESSION_ZSTD},
@@ -315,7 +321,7 @@ bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
     };
     for (const auto& v : valid) {
         const QString path = files + "/" + v.name;
-        if (!writeNoiseStripsTiff(path, v.size, v.samples, v.compression)) {
+        if (!writeNoiseStripsTiff(path, v.size, v.samples, v.compression, 1, v.order)) {
             std::fprintf(stderr, "%s could not be written\n", v.name);
             return false;
         }
@@ -413,9 +419,15 @@ int main(int argc, char** argv) {
                     kRounds);
         for (size_t i = 0; i < cases.size(); ++i) {
             const fw::FolderItem file(cases[i].path.toStdString());
-            std::printf("%-36s %10lld B %10s  %6.2f s  %5.2fx the photo\n", qPrintable(cases[i].name),
+            std::printf("%-36s %10lld B %10s  %6.2f s  %5.2fx the photo", qPrintable(cases[i].name),
                         static_cast<long long>(file.Length()), qPrintable(cases[i].verdict),
                         tools[i].median(), tools[i].median() / real);
+            // Strips stored last to first or in no order, beside their twin stored in order.
+            const QString twin = QString(cases[i].name).remove("-descending").remove("-shuffled");
+            for (size_t j = 0; j < cases.size(); ++j)
+                if (twin != cases[i].name && cases[j].name == twin)
+                    std::printf("  %5.2fx its twin in order", tools[i].median() / tools[j].median());
+            std::printf("\n");
         }
     }
     if (wanted("peak")) {

@@ -436,9 +436,13 @@ TEST_F(Scripted, AReplyWithNo150EndsItsTransferAtOnce) {
         {R"("RETR": "226 Sent\r\n")",
          [&] { socket.DownloadFile("zero.bin", temp.folder()->Child("zero.bin"), TransferMode::Binary); },
          {"FileComplete zero.bin false false", "OperationCompleted"}},
+        // Before its 150 nothing of a file was sent: an upload's end then is another
+        // transfer's, and the upload fails out of step.
         {R"("STOR": "426 Connection closed; transfer aborted.\r\n")",
          [&] { socket.UploadFile(QByteArray("data"), "/a.txt", TransferMode::Binary); },
-         {"ProtocolError 426 Connection closed; transfer aborted.", "OperationCompleted"}},
+         {"ProtocolError 426 Connection closed; transfer aborted. (a reply out of step: nothing more was sent "
+          "for \"/a.txt\")",
+          "OperationCompleted"}},
         {R"("RETR": "426 Connection closed; transfer aborted.\r\n")",
          [&] { socket.DownloadFile("a.bin", temp.folder()->Child("a.bin"), TransferMode::Binary); },
          {"ProtocolError 426 Connection closed; transfer aborted.", "OperationCompleted"}},

@@ -12,6 +12,8 @@
 #include "ftp/LoginAction.h"
 #include "ftp/TransferSocket.h"
 
+#include <algorithm>
+
 namespace {
 
 bool verbIs(const FTPCommandPtr& command, const char* verb) {
@@ -326,9 +328,11 @@ void FTPSocket::StartTransfer() {
         Send(myTransfer, true);
         return;
     }
+    // The wait stands in for the session's time-out, never longer than it.
     myHolding = true;
+    StopTiming();
     myOwedWait.SetMode(fw::Timer::ModeOff);
-    myOwedWait.SetPeriod(kOwedReplyWait * 1000);
+    myOwedWait.SetPeriod(std::min(kOwedReplyWait, myTimeout > 0 ? myTimeout : kOwedReplyWait) * 1000);
     myOwedWait.SetMode(fw::Timer::ModeSingle);
 }
 

@@ -37,7 +37,8 @@ class FTPSocket : public fw::TCPSocket, public FTPOperations<FTPSocket> {
 public:
     enum { PlainConnection = 0, ExplicitTLS = 3 };
     // How long a transfer waits, before it starts, for the final reply a transfer cut earlier
-    // still owes; past it that reply is taken as one that never comes.
+    // still owes (no longer than the time-out); past it that reply is taken as one that
+    // never comes.
     static constexpr int kOwedReplyWait = 5;
 
     FTPSocket();

@@ -227,8 +227,13 @@ void FTPSocket::Settle(const FTPResponsePtr& reply) {
     const FTPActionPtr action = std::exchange(mySettling, nullptr);
     // The step it answers is not taken: the action only learns where the server stands;
     // a reply that cannot be its command's tells it nothing, and nothing is sent for it.
-    const bool inStep = action->ProcessResponse(*myStatus, reply).kind != FTPStep::Kind::OutOfStep;
-    myLeftovers = inStep ? action->Leftovers() : std::vector<FTPCommandPtr>{};
+    if (action->ProcessResponse(*myStatus, reply).kind == FTPStep::Kind::OutOfStep) {
+        // Its own reply is still to come: dropped with every other up to a NOOP's.
+        myLeftovers.clear();
+        StartSync();
+        return;
+    }
+    myLeftovers = action->Leftovers();
     Tidy();
 }
 

@@ -66,8 +66,10 @@ std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& 
     for (const QString& answer : settings.answers)
         args << "--answer" << answer;
     if (settings.refusesRenameOver) args << "--no-rename-over";
-    // Always a rules file, so that a test may give rules later.
-    peer->rules_ = work + QStringLiteral("/pyftpdlib-rules.json");
+    // Always a rules file, so that a test may give rules later; one of its own, should
+    // another peer share the folder.
+    static int started = 0;
+    peer->rules_ = work + QStringLiteral("/pyftpdlib-rules-%1.json").arg(++started);
     if (!peer->setRules(settings.rules.isEmpty() ? QByteArray("{}") : settings.rules)) return nullptr;
     args << "--rules" << peer->rules_;
     if (!peer->start(QStringLiteral("ftp_pyftpdlib.py"), args)) return nullptr;

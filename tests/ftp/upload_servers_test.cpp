@@ -55,8 +55,9 @@ protected:
     }
 
     bool logIn(const QString& name) { return server.logIn(name, root, work, socket, record); }
-    bool serve(const PyftpdlibSettings& settings) {
-        server.peer = FTPPeer::Pyftpdlib(root, work, settings);
+    bool serve(const PyftpdlibSettings& settings) { return serve(FTPPeer::Pyftpdlib(root, work, settings)); }
+    bool serve(std::unique_ptr<FTPPeer> peer) {
+        server.peer = std::move(peer);
         if (!server.peer) return false;
         socket.Login("127.0.0.1", server.peer->port(), "user", "secret");
         return waitFor([&] { return record.operationsCompleted > 0 || record.saw("TCPError"); }) &&
@@ -120,6 +121,56 @@ protected:
 
 QString part(const QString& name) {
     return UploadAction::PartName(name);
+}
+
+// A server that never overwrites (pure-ftpd -r saves a store onto an existing name under
+// "<name>.1"), holding a temporary file a cut transfer left: it goes before the store, which
+// then fills that very name, and the file renamed onto the final name is the one just sent.
+TEST_F(Uploads, AServerThatNeverOverwritesGetsTheFileJustSent) {
+    write(root + "/up/c.jpg", earlier);
+    const QByteArray fresh = noise(1 << 20, 13);
+    write(root + "/up/" + part("c.jpg"), fresh.left(102400));
+    ::chmod((root + "/up/c.jpg").toLocal8Bit().constData(), 0666);
+    ASSERT_TRUE(serve(FTPPeer::PureFtpd(root, work, {.noOverwrite = true})));
+    ASSERT_TRUE(upload("c.jpg", fresh));
+    EXPECT_TRUE(record.saw("FileComplete /up/c.jpg"));
+    EXPECT_EQ(md5(read(root + "/up/c.jpg")), md5(fresh));
+    EXPECT_EQ(folder(), QStringList{"c.jpg"});
+}
+
+// A store the server cuts (it keeps part of the data, closes the data connection and says
+// 226), a file of any size: the upload fails, the earlier version in place, nothing beside.
+TEST_F(Uploads, AStoreTheServerCutsIsNeverRenamedIn) {
+    for (const int size : {2 << 20, 200000}) {
+        SCOPED_TRACE(size);
+        write(root + "/up/c.jpg", earlier);
+        PyftpdlibSettings settings;
+        settings.rules = R"({"rules": [{"line": "STOR )" + part("c.jpg").toUtf8() + R"(", "cut": 100000}]})";
+        ASSERT_TRUE(serve(settings));
+        ASSERT_TRUE(upload("c.jpg", noise(size, 14)));
+        EXPECT_FALSE(record.saw("FileComplete"));
+        EXPECT_EQ(read(root + "/up/c.jpg"), earlier);
+        EXPECT_EQ(folder(), QStringList{"c.jpg"});
+        EXPECT_FALSE(wire().contains("RNTO c.jpg"));
+        socket.Disconnect();
+        record.events.clear();
+        record.operationsCompleted = 0;
+    }
+}
+
+// A store beyond the user's quota (pure-ftpd cuts it and answers 552) fails, the earlier
+// version in place, nothing beside it, and nothing is sent under the final name.
+TEST_F(Uploads, AStoreBeyondTheQuotaFailsAndSendsNothingInPlace) {
+    write(root + "/up/c.jpg", earlier);
+    ::chmod((root + "/up/c.jpg").toLocal8Bit().constData(), 0666);
+    // pure-ftpd keeps its count of the quota in the user's folder.
+    ::chmod(root.toLocal8Bit().constData(), 0777);
+    ASSERT_TRUE(serve(FTPPeer::PureFtpd(root, work, {.quotaBytes = 500000})));
+    ASSERT_TRUE(upload("c.jpg", noise(1 << 20, 15)));
+    EXPECT_FALSE(record.saw("FileComplete"));
+    EXPECT_EQ(read(root + "/up/c.jpg"), earlier);
+    EXPECT_EQ(folder().filter(QRegularExpression("^c\\.jpg")), QStringList{"c.jpg"});
+    EXPECT_FALSE(wire().contains("STOR c.jpg"));
 }
 
 // The rename onto the existing file refused, that file set aside, then the second RNFR refused

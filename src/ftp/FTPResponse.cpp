@@ -22,7 +22,8 @@ void FTPResponse::Parse(const QString& line) {
         const QString opening = QString::number(myCode);
         const bool led = line.startsWith(opening) && line.size() >= 4;
         myPartial = !led || line.at(3) != QLatin1Char(' ');
-        myMessage = led && (line.at(3) == QLatin1Char(' ') || line.at(3) == QLatin1Char('-')) ? line.mid(4) : line;
+        myMessage =
+            led && (line.at(3) == QLatin1Char(' ') || line.at(3) == QLatin1Char('-')) ? line.mid(4) : line;
         return;
     }
     const QString codeText = line.left(3);

@@ -41,8 +41,8 @@ void FTPSocket::PrepareTransfer() {
             // none it would append the whole file, from more it would keep another file's end.
             // No file there at all (550) is resumed from its first byte.
             if ((myTransfer->RemoteSize() < 0 && !myTransfer->RemoteMissing()) || remote > mySize) {
-                FailRunning(std::make_shared<FTPResponse>(
-                    0, QStringLiteral("No size to resume from for ") + myTransfer->Parameter()));
+                FailRunning(std::make_shared<FTPResponse>(0, QStringLiteral("No size to resume from for ") +
+                                                                 myTransfer->Parameter()));
                 return;
             }
             myTransfer->SetOffset(remote);

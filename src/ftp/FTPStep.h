@@ -29,7 +29,9 @@ struct FTPStep {
         return {Kind::Failed, nullptr, {}, std::move(reply)};
     }
 
-    static FTPStep OutOfStep(FTPResponsePtr reply) { return {Kind::OutOfStep, nullptr, {}, std::move(reply)}; }
+    static FTPStep OutOfStep(FTPResponsePtr reply) {
+        return {Kind::OutOfStep, nullptr, {}, std::move(reply)};
+    }
 
     bool Sends() const { return kind == Kind::Send; }
 };

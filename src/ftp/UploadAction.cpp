@@ -121,7 +121,8 @@ FTPStep UploadAction::restore(const FTPResponsePtr& failure) {
 
 FTPStep UploadAction::outOfStep(const FTPResponsePtr& reply) {
     myFailure = std::make_shared<FTPResponse>(
-        reply->Code(), reply->Message() + QStringLiteral(" (a reply out of step: nothing more was sent for ") +
+        reply->Code(), reply->Message() +
+                           QStringLiteral(" (a reply out of step: nothing more was sent for ") +
                            FTPModule::Quote(myPath) + QLatin1Char(')'));
     return FTPStep::OutOfStep(myFailure);
 }
@@ -177,9 +178,9 @@ UploadAction::Answer UploadAction::answer(int code) const {
         if (kind == 1 || kind == 3) return Answer::OutOfStep;
     } else {
         if (kind == 1 || code == 225 || code == 226 || code == 426) return Answer::OutOfStep;
-        const bool awaits350 = myState == State::FindingAside || myState == State::RenamingFrom || myState == State::AsideFrom ||
-                               myState == State::RenamingFromAgain || myState == State::RestoringFrom ||
-                               myState == State::Restarting;
+        const bool awaits350 = myState == State::FindingAside || myState == State::RenamingFrom ||
+                               myState == State::AsideFrom || myState == State::RenamingFromAgain ||
+                               myState == State::RestoringFrom || myState == State::Restarting;
         if (kind == 3) return awaits350 ? Answer::GoesOn : Answer::OutOfStep;
         if (kind == 2) return awaits350 ? Answer::OutOfStep : Answer::Done;
     }
@@ -284,7 +285,8 @@ FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr&
         return next(State::AsideFrom, QStringLiteral("RNFR"), myTarget);
     case State::AsideFrom:
         if (done) return command(State::AsideTo, QStringLiteral("RNTO"), aside);
-        if (forNow) return again(status, State::AsideFrom, QStringLiteral("RNFR"), myTarget, keptAside(reply));
+        if (forNow)
+            return again(status, State::AsideFrom, QStringLiteral("RNFR"), myTarget, keptAside(reply));
         // No earlier version to set aside, or renames refused for this file: it goes to its
         // final name itself.
         return storeInPlace();
@@ -293,7 +295,8 @@ FTPStep UploadAction::Event_GotResponse(FTPStatus& status, const FTPResponsePtr&
             myAside = true;
             return next(State::RenamingFromAgain, QStringLiteral("RNFR"), part);
         }
-        if (forNow) return again(status, State::AsideFrom, QStringLiteral("RNFR"), myTarget, keptAside(reply));
+        if (forNow)
+            return again(status, State::AsideFrom, QStringLiteral("RNFR"), myTarget, keptAside(reply));
         return storeInPlace();
     case State::RenamingFromAgain:
         if (done) return command(State::RenamingToAgain, QStringLiteral("RNTO"), myTarget);

@@ -3,7 +3,8 @@
 // mode: whole (STOR), or resumed (APPE; when the server refuses APPE, SIZE of the remote
 // file, REST at that size and STOR from there). Around the transfer it changes into the
 // remote folder when that is not the current one and back afterwards; when that change is
-// refused it names the file by its whole remote path instead. A 2xx (226, 250) ends the transfer as a success.
+// refused it names the file by its whole remote path instead. A 2xx (226, 250) ends the transfer as a
+// success.
 //
 // The data goes to a temporary file beside the final one (PartName) and is renamed onto the
 // final name (RNFR, RNTO) once the server has taken it all and, for a binary transfer, its

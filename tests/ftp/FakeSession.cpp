@@ -62,7 +62,8 @@ FTPResponsePtr FakeSession::Answer(const FTPCommandPtr& command) {
     if (verb == QLatin1String("REST"))
         return std::make_shared<FTPResponse>(350, QStringLiteral("Restarting"));
     if (verb == QLatin1String("SIZE")) {
-        if (!files.contains(target)) return std::make_shared<FTPResponse>(550, QStringLiteral("No such file"));
+        if (!files.contains(target))
+            return std::make_shared<FTPResponse>(550, QStringLiteral("No such file"));
         return std::make_shared<FTPResponse>(213, QString::number(files.value(target).size()));
     }
     if (verb == QLatin1String("LIST")) {

@@ -350,14 +350,12 @@ TEST_F(Scripted, TheLateReplyOfACutTransferIsNoLaterCommands) {
         const char* readBy;
     };
     const Case cases[] = {
-        {"STOR", 2, "PWD"},
-        {"STOR", 5, "LIST before its 150"},
-        {"RETR", 3, "TYPE A"},
-        {"LIST", 3, "PASV"},
-        {"LIST", 4, "LIST before its 150"},
+        {"STOR", 2, "PWD"},  {"STOR", 5, "LIST before its 150"}, {"RETR", 3, "TYPE A"},
+        {"LIST", 3, "PASV"}, {"LIST", 4, "LIST before its 150"},
     };
     const QByteArray listing = QByteArray(kListing).replace("\r\n", "\\r\\n");
-    const QByteArray small = R"({"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" + listing + "\"}";
+    const QByteArray small =
+        R"({"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" + listing + "\"}";
     enum { Cutting, Pwd, Listing, Over } stage = Over;
     socket.Events.AbortSuccess = [&, recorded = socket.Events.AbortSuccess] {
         recorded();
@@ -377,8 +375,9 @@ TEST_F(Scripted, TheLateReplyOfACutTransferIsNoLaterCommands) {
         const QString saved = temp.path() + "/saved.bin";
         QByteArray replies;
         if (QByteArray(c.transfer) == "STOR")
-            replies = R"("STOR": {"pre": "150 Go ahead\r\n", "final": "226 Transfer complete\r\n", "save": ")" +
-                      saved.toUtf8() + R"(", "late": )" + late + "}, \"LIST\": " + small;
+            replies =
+                R"("STOR": {"pre": "150 Go ahead\r\n", "final": "226 Transfer complete\r\n", "save": ")" +
+                saved.toUtf8() + R"(", "late": )" + late + "}, \"LIST\": " + small;
         else if (QByteArray(c.transfer) == "RETR")
             replies = R"("RETR": {"pre": "150 Sending\r\n", "size": 20000000, "final": "226 Done\r\n",
                 "cut": "426 Transfer aborted\r\n", "late": )" +
@@ -440,7 +439,8 @@ TEST_F(Scripted, AReplyWithNo150EndsItsTransferAtOnce) {
         // transfer's, and the upload fails out of step.
         {R"("STOR": "426 Connection closed; transfer aborted.\r\n")",
          [&] { socket.UploadFile(QByteArray("data"), "/a.txt", TransferMode::Binary); },
-         {"ProtocolError 426 Connection closed; transfer aborted. (a reply out of step: nothing more was sent "
+         {"ProtocolError 426 Connection closed; transfer aborted. (a reply out of step: nothing more was "
+          "sent "
           "for \"/a.txt\")",
           "OperationCompleted"}},
         {R"("RETR": "426 Connection closed; transfer aborted.\r\n")",
@@ -531,8 +531,8 @@ TEST_F(Scripted, AnUploadTakesOnlyItsCommandsOwnReplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         serve(R"({"replies": {"SIZE": "213 4\r\n", "RNFR": ["550 No such file\r\n", ")" + json(c.rnfr) +
-              R"("], "RNTO": ")" + json(c.rnto) + R"(", "STOR": {"pre": "150 Go\r\n", "final": ")" + json(c.stor) +
-              R"(", "save": ")" + temp.path().toUtf8() + R"(/saved.bin"}}})");
+              R"("], "RNTO": ")" + json(c.rnto) + R"(", "STOR": {"pre": "150 Go\r\n", "final": ")" +
+              json(c.stor) + R"(", "save": ")" + temp.path().toUtf8() + R"(/saved.bin"}}})");
         login();
         socket.SetTimeout(600); // only the server's answers end anything here
         socket.UploadFile(QByteArray("data"), "/c.jpg", TransferMode::Binary);
@@ -541,7 +541,9 @@ TEST_F(Scripted, AnUploadTakesOnlyItsCommandsOwnReplies) {
         const QStringList wire = peer->commands();
         const QStringList after = wire.mid(wire.indexOf("RNFR c.jpg.vemarix.part"));
         QStringList wanted{"RNFR c.jpg.vemarix.part", "RNTO c.jpg"};
-        if (!c.done) wanted << "ABOR" << "NOOP";
+        if (!c.done)
+            wanted << "ABOR"
+                   << "NOOP";
         EXPECT_EQ(after.filter(QRegularExpression("^(RNFR|RNTO|DELE|ABOR|NOOP)")), wanted)
             << wire.join(" / ").toStdString();
         record.events.clear();

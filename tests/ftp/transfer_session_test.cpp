@@ -307,9 +307,8 @@ TEST_F(Transfers, AServerThatRefusesRenamesGetsTheFilesUnderTheirFinalNames) {
     EXPECT_EQ(peer->commands().filter(QRegularExpression("^(STOR|RNFR|RNTO|DELE) ")),
               (QStringList{"RNFR a.bin.vemarix.old", "DELE a.bin.vemarix.part", "STOR a.bin.vemarix.part",
                            "RNFR a.bin.vemarix.part", "DELE a.bin.vemarix.part", "STOR a.bin",
-                           "RNFR b.bin.vemarix.old", "DELE b.bin.vemarix.part",
-                           "STOR b.bin.vemarix.part", "RNFR b.bin.vemarix.part", "DELE b.bin.vemarix.part",
-                           "STOR b.bin"}));
+                           "RNFR b.bin.vemarix.old", "DELE b.bin.vemarix.part", "STOR b.bin.vemarix.part",
+                           "RNFR b.bin.vemarix.part", "DELE b.bin.vemarix.part", "STOR b.bin"}));
 }
 
 TEST_F(Transfers, AQueueWithARefusedStoreReportsTheFailureAfterItsEnd) {

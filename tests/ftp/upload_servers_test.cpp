@@ -186,11 +186,11 @@ TEST_F(Uploads, ARenameRefusedForNowAfterTheEarlierVersionWentAsideIsTriedAgain)
     EXPECT_EQ(read(root + "/up/c.jpg"), fresh);
     EXPECT_EQ(folder(), QStringList{"c.jpg"});
     EXPECT_TRUE(record.saw("FileComplete /up/c.jpg"));
-    EXPECT_EQ(wire(),
-              (QStringList{"RNFR " + UploadAction::AsideName("c.jpg"), "DELE " + part("c.jpg"),
-                           "STOR " + part("c.jpg"), "RNFR " + part("c.jpg"), "RNTO c.jpg", "RNFR c.jpg", "RNTO " + UploadAction::AsideName("c.jpg"),
-                           "RNFR " + part("c.jpg"), "RNFR " + part("c.jpg"), "RNTO c.jpg",
-                           "DELE " + UploadAction::AsideName("c.jpg")}));
+    EXPECT_EQ(wire(), (QStringList{"RNFR " + UploadAction::AsideName("c.jpg"), "DELE " + part("c.jpg"),
+                                   "STOR " + part("c.jpg"), "RNFR " + part("c.jpg"), "RNTO c.jpg",
+                                   "RNFR c.jpg", "RNTO " + UploadAction::AsideName("c.jpg"),
+                                   "RNFR " + part("c.jpg"), "RNFR " + part("c.jpg"), "RNTO c.jpg",
+                                   "DELE " + UploadAction::AsideName("c.jpg")}));
 }
 
 // Every RNTO refused for now: the earlier version stays, the new one waits whole beside it,
@@ -226,7 +226,8 @@ TEST_F(Uploads, RenamesRefusedOntoEveryNameSendTheFileToItsFinalName) {
     EXPECT_EQ(folder(), QStringList{"b.jpg"});
     EXPECT_TRUE(record.saw("FileComplete /up/b.jpg"));
     EXPECT_EQ(wire(), (QStringList{"RNFR " + UploadAction::AsideName("b.jpg"), "DELE " + part("b.jpg"),
-                                   "STOR " + part("b.jpg"), "RNFR " + part("b.jpg"), "RNTO b.jpg", "RNFR b.jpg", "RNTO " + UploadAction::AsideName("b.jpg"),
+                                   "STOR " + part("b.jpg"), "RNFR " + part("b.jpg"), "RNTO b.jpg",
+                                   "RNFR b.jpg", "RNTO " + UploadAction::AsideName("b.jpg"),
                                    "DELE " + part("b.jpg"), "STOR b.jpg"}));
 }
 
@@ -281,7 +282,7 @@ TEST_F(Uploads, AnAsideCopyBesideTheFinalFileGoes) {
     EXPECT_EQ(read(root + "/up/c.jpg"), fresh);
     EXPECT_EQ(folder(), QStringList{"c.jpg"});
     EXPECT_EQ(wire().mid(0, 3), (QStringList{"RNFR " + UploadAction::AsideName("c.jpg"), "RNTO c.jpg",
-                                            "DELE " + UploadAction::AsideName("c.jpg")}));
+                                             "DELE " + UploadAction::AsideName("c.jpg")}));
 }
 
 // A rename refused for now, twice, fails that upload only: the next one still goes through

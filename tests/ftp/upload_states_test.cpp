@@ -30,10 +30,37 @@
 
 namespace {
 
-// A reply after the time-out leaves the server as a lost connection does: its column is Lost's.
-enum Kind { Success, ForNowOnce, ForNow, ForGood, Closed, Lost, Annuler, Columns, Late = Columns, Kinds };
-const char* const kKindNames[] = {"2xx",     "4xx once", "4xx",    "5xx", "421", "no reply, connection lost",
-                                  "Annuler", "a reply after the time-out"};
+// No reply, or one after the time-out, leaves the server as a lost connection does, and the
+// connection dropped before the command as a 421 does: theirs are the same columns.
+enum Kind {
+    Success,
+    Another2xx,
+    ForNowOnce,
+    ForNow,
+    ForGood,
+    Closed,
+    Lost,
+    Annuler,
+    Columns,
+    Late = Columns,
+    NoReply,
+    LostBefore,
+    Kinds
+};
+const char* const kKindNames[] = {"2xx",
+                                  "another 2xx",
+                                  "4xx once",
+                                  "4xx",
+                                  "5xx",
+                                  "421",
+                                  "carried out, connection lost",
+                                  "Annuler",
+                                  "a reply after the time-out",
+                                  "no reply",
+                                  "connection lost before"};
+constexpr Kind columnOf(Kind kind) {
+    return kind == Late || kind == NoReply ? Lost : kind == LostBefore ? Closed : kind;
+}
 
 // What a name on the server holds.
 enum class Holds { Earlier, New, Nothing, Cut };
@@ -73,138 +100,141 @@ const QString kNoRenames = "RNFR " + kPart + "=550 Not enough privileges.";
 const QString kNoAppend = "APPE " + kPart + "=502 Command not implemented.";
 
 // The upload of /up/c.jpg from /, over its earlier version: CWD /up, RNFR of an aside copy
-// (there is none), DELE and STOR of the temporary file, SIZE, RNFR, RNTO, CWD /. A resume finds the first 60000 bytes of the new
-// version in the temporary file. The columns: 2xx, 4xx once, 4xx, 5xx, 421, lost, "Annuler".
+// (there is none), DELE and STOR of the temporary file, SIZE, RNFR, RNTO, CWD /. A resume finds the first
+// 60000 bytes of the new version in the temporary file. The columns: 2xx, another 2xx (250 to a store, else
+// 200; carried out), 4xx once, 4xx, 5xx, 421, carried out and lost, "Annuler".
+// clang-format off
 const Row kRows[] = {
     {"entering the folder",
      "CWD /up",
      1,
      {},
      false,
-     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {E, O, false}, {E, O, false}, {E, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {E, O, false}, {E, O, false}, {E, O, false}}},
     {"finding an aside copy",
      "RNFR c.jpg.vemarix.old",
      1,
      {},
      false,
-     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {E, O, false}, {E, O, false}, {E, O, false}}},
+     {{N, O, true}, {E, O, false}, {N, O, true}, {N, O, true}, {N, O, true}, {E, O, false}, {E, O, false}, {E, O, false}}},
     {"dropping a stale temporary file",
      "DELE c.jpg.vemarix.part",
      1,
      {},
      false,
-     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {E, O, false}, {E, O, false}, {E, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {E, O, false}, {E, O, false}, {E, O, false}}},
     {"storing the temporary file",
      "STOR c.jpg.vemarix.part",
      1,
      {},
      false,
-     {{N, O, true}, {E, O, false}, {E, O, false}, {N, O, true}, {E, O, false}, {E, N, false}, {E, O, false}}},
+     {{N, O, true}, {N, O, true}, {E, O, false}, {E, O, false}, {N, O, true}, {E, O, false}, {E, N, false}, {E, O, false}}},
     {"checking the size",
      "SIZE c.jpg.vemarix.part",
      1,
      {},
      false,
-     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {E, N, false}, {E, N, false}, {E, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {E, N, false}, {E, N, false}, {E, O, false}}},
     {"renaming from",
      "RNFR c.jpg.vemarix.part",
      1,
      {},
      false,
-     {{N, O, true}, {N, O, true}, {E, N, false}, {N, O, true}, {E, N, false}, {E, N, false}, {E, O, false}}},
+     {{N, O, true}, {E, N, false}, {N, O, true}, {E, N, false}, {N, O, true}, {E, N, false}, {E, N, false}, {E, O, false}}},
     {"renaming to",
      "RNTO c.jpg",
      1,
      {},
      false,
-     {{N, O, true}, {N, O, true}, {E, N, false}, {O, N, false}, {E, N, false}, {N, O, false}, {N, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, O, true}, {E, N, false}, {O, N, false}, {E, N, false}, {N, O, false}, {N, O, false}}},
     {"setting the earlier version aside from",
      "RNFR c.jpg",
      1,
      {kRefusedOnce},
      false,
-     {{N, O, true}, {N, O, true}, {E, N, false}, {N, O, true}, {E, N, false}, {E, N, false}, {E, O, false}}},
+     {{N, O, true}, {E, N, false}, {N, O, true}, {E, N, false}, {N, O, true}, {E, N, false}, {E, N, false}, {E, O, false}}},
     {"setting the earlier version aside to",
      "RNTO c.jpg.vemarix.old",
      1,
      {kRefusedOnce},
      false,
-     {{N, O, true}, {N, O, true}, {E, N, false}, {N, O, true}, {E, N, false}, {O, N, false}, {E, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, O, true}, {E, N, false}, {N, O, true}, {E, N, false}, {O, N, false}, {E, O, false}}},
     {"renaming from again",
      "RNFR c.jpg.vemarix.part",
      2,
      {kRefusedOnce},
      false,
-     {{N, O, true}, {N, O, true}, {E, N, false}, {E, N, false}, {O, N, false}, {O, N, false}, {E, O, false}}},
+     {{N, O, true}, {O, N, false}, {N, O, true}, {E, N, false}, {E, N, false}, {O, N, false}, {O, N, false}, {E, O, false}}},
     {"renaming to again",
      "RNTO c.jpg",
      2,
      {kRefusedOnce},
      false,
-     {{N, O, true}, {N, O, true}, {O, N, false}, {O, N, false}, {O, N, false}, {N, O, false}, {N, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, O, true}, {O, N, false}, {O, N, false}, {O, N, false}, {N, O, false}, {N, O, false}}},
     {"deleting the aside copy",
      "DELE c.jpg.vemarix.old",
      1,
      {kRefusedOnce},
      false,
-     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, false}, {N, O, false}, {N, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, false}, {N, O, false}, {N, O, false}}},
     {"restoring from",
      "RNFR c.jpg.vemarix.old",
      2,
      {kRefusedOnce, kRefusedTwice},
      false,
-     {{E, N, false}, {E, N, false}, {O, N, false}, {O, N, false}, {O, N, false}, {O, N, false}, {E, O, false}}},
+     {{E, N, false}, {O, N, false}, {E, N, false}, {O, N, false}, {O, N, false}, {O, N, false}, {O, N, false}, {E, O, false}}},
     {"restoring to",
      "RNTO c.jpg",
      3,
      {kRefusedOnce, kRefusedTwice},
      false,
-     {{E, N, false}, {E, N, false}, {O, N, false}, {O, N, false}, {O, N, false}, {E, N, false}, {E, N, false}}},
+     {{E, N, false}, {E, N, false}, {E, N, false}, {O, N, false}, {O, N, false}, {O, N, false}, {E, N, false}, {E, N, false}}},
     {"dropping the temporary file",
      "DELE c.jpg.vemarix.part",
      2,
      {kNoRenames},
      false,
-     {{N, O, true}, {N, N, true}, {N, N, true}, {N, N, true}, {E, N, false}, {E, O, false}, {E, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, N, true}, {N, N, true}, {N, N, true}, {E, N, false}, {E, O, false}, {E, O, false}}},
     // Renames refused: the file goes under its own name, where a cut leaves it cut.
     {"storing in place",
      "STOR c.jpg",
      1,
      {kNoRenames},
      false,
-     {{N, O, true}, {E, O, false}, {E, O, false}, {E, O, false}, {E, O, false}, {N, O, false}, {C, O, false}}},
+     {{N, O, true}, {N, O, true}, {E, O, false}, {E, O, false}, {E, O, false}, {E, O, false}, {N, O, false}, {C, O, false}}},
     {"returning",
      "CWD /",
      1,
      {},
      false,
-     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, false}, {N, O, false}, {N, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, false}, {N, O, false}, {N, O, false}}},
     {"appending",
      "APPE c.jpg.vemarix.part",
      1,
      {},
      true,
-     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {E, C, false}, {E, N, false}, {E, O, false}}},
+     {{N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {N, O, true}, {E, C, false}, {E, N, false}, {E, O, false}}},
     // The socket asks SIZE before the APPE; the upload asks it again once the APPE is refused.
     {"asking the size",
      "SIZE c.jpg.vemarix.part",
      2,
      {kNoAppend},
      true,
-     {{N, O, true}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, O, false}}},
+     {{N, O, true}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, O, false}}},
     {"restarting",
      "REST 60000",
      1,
      {kNoAppend},
      true,
-     {{N, O, true}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, O, false}}},
+     {{N, O, true}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, O, false}}},
     {"storing the rest",
      "STOR c.jpg.vemarix.part",
      1,
      {kNoAppend},
      true,
-     {{N, O, true}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, N, false}, {E, O, false}}},
+     {{N, O, true}, {N, O, true}, {E, C, false}, {E, C, false}, {E, C, false}, {E, C, false}, {E, N, false}, {E, O, false}}},
 };
+// clang-format on
 
 class UploadStates : public testing::TestWithParam<Row> {
 protected:
@@ -233,9 +263,15 @@ protected:
         if (kind == ForNowOnce) settings.answers << at + "=450 Requested action not taken for now.";
         if (kind == ForNow) settings.answers << at + "+=450 Requested action not taken for now.";
         if (kind == ForGood) settings.answers << at + "+=550 Requested action not taken.";
-        if (kind == Closed) settings.answers << at + "=421 Service not available, closing control connection.";
+        if (kind == Closed)
+            settings.answers << at + "=421 Service not available, closing control connection.";
         if (kind == Lost) settings.answers << at + "=drop";
         if (kind == Late) settings.answers << at + "=late 6";
+        const QByteArray rule = QString(R"({"line": "%1", "use": %2, )").arg(row.line).arg(row.time).toUtf8();
+        if (kind == Another2xx)
+            settings.rules = R"({"rules": [)" + rule + (transfer ? R"("code": 250}]})" : R"("code": 200}]})");
+        if (kind == NoReply) settings.rules = R"({"rules": [)" + rule + R"("reply": null}]})";
+        if (kind == LostBefore) settings.rules = R"({"rules": [)" + rule + R"("drop": "before"}]})";
         if (kind == Annuler && !transfer) settings.answers << at + "=late 3";
         const auto peer = FTPPeer::Pyftpdlib(root, work, settings);
         ASSERT_TRUE(peer);
@@ -247,7 +283,7 @@ protected:
         socket.SetTimeout(600);
         socket.Login("127.0.0.1", peer->port(), "user", "secret");
         ASSERT_TRUE(waitFor([&] { return record.operationsCompleted > 0; }) && socket.LoggedIn());
-        if (kind == Late) socket.SetTimeout(2);
+        if (kind == Late || kind == NoReply) socket.SetTimeout(2);
         bool cut = false;
         // In a transfer, "Annuler" as the row's own transfer's data moves.
         if (kind == Annuler && transfer)
@@ -278,15 +314,15 @@ protected:
             socket.GetDirectory();
             EXPECT_TRUE(waitFor([&] { return record.saw("GotDirectory"); }));
         }
-        EXPECT_EQ(kind == Late, record.saw("TimedOut"));
-        EXPECT_EQ(kind == Lost || kind == Closed, record.saw("TCPError"));
+        EXPECT_EQ(kind == Late || kind == NoReply, record.saw("TimedOut"));
+        EXPECT_EQ(kind == Lost || kind == Closed || kind == LostBefore, record.saw("TCPError"));
         socket.Close();
         peer->stop();
 
         const Holds final = holds(root + "/up/c.jpg"), part = holds(root + "/up/" + kPart),
                     aside = holds(root + "/up/" + UploadAction::AsideName("c.jpg"));
         const bool done = record.saw("FileComplete");
-        const Outcome& wanted = row.outcomes[kind == Late ? Lost : kind];
+        const Outcome& wanted = row.outcomes[columnOf(kind)];
         EXPECT_EQ(final, wanted.final);
         EXPECT_EQ(part, wanted.part);
         EXPECT_EQ(done, wanted.done);

@@ -5,6 +5,7 @@
 #include "ftp/FTPResponse.h"
 #include "ftp/FTPStatus.h"
 #include "ftp/FTPTransfer.h"
+#include "ftp/FolderLeftovers.h"
 #include "ftp/LocalFiles.h"
 #include "ftp/RemoteFile.h"
 
@@ -89,11 +90,20 @@ qint64 UploadAction::length() const {
 
 FTPStep UploadAction::start() {
     if (myInPlace) return send();
+    const QString part = PartName(myName), aside = AsideName(myName);
+    const bool asideThere = !myLeftovers || myLeftovers->MayHold(aside);
+    myStale = !myLeftovers || myLeftovers->MayHold(part);
+    // From here on this upload may leave either beside the final name.
+    if (myLeftovers) {
+        myLeftovers->Hold(part);
+        myLeftovers->Hold(aside);
+    }
+    if (!asideThere) return afterAside();
     return next(State::FindingAside, QStringLiteral("RNFR"), AsideName(myTarget));
 }
 
 FTPStep UploadAction::afterAside() {
-    if (myResume) return send();
+    if (myResume || !myStale) return send();
     return next(State::DroppingStale, QStringLiteral("DELE"), PartName(myTarget));
 }
 

@@ -43,6 +43,9 @@
 #include "ftp/TransferMode.h"
 
 #include <QByteArray>
+#include <memory>
+
+class FolderLeftovers;
 
 class UploadAction final : public FTPAction {
 public:
@@ -66,6 +69,11 @@ public:
     // Where the earlier version of `name` waits while the temporary file takes its name, on
     // a server that renames nothing onto an existing file.
     static QString AsideName(const QString& name);
+
+    // What a listing of the file's folder, made before this upload, shows: the aside copy
+    // is looked for, and a stale temporary file deleted, only where it may be there. Without
+    // one, both are asked after.
+    void SetFolderLeftovers(const std::shared_ptr<FolderLeftovers>& leftovers) { myLeftovers = leftovers; }
 
     // FileComplete.
     void RaiseSuccess(const FTPEvents& events, const QString& currentDirectory) override;
@@ -167,7 +175,7 @@ private:
     qint64 length() const;
     // Before the first transfer, an aside copy left by a cut upload is dealt with (not in
     // place, where nothing is renamed), then the stale temporary file goes (not for a
-    // resume, which resumes it).
+    // resume, which resumes it); each only where the folder may hold it.
     FTPStep start();
     FTPStep afterAside();
     // The first transfer: APPE for a resume of what is there, else STOR; to the temporary
@@ -223,5 +231,8 @@ private:
     bool myRetried = false;
     // The earlier version was renamed aside.
     bool myAside = false;
+    std::shared_ptr<FolderLeftovers> myLeftovers;
+    // The folder may hold a stale temporary file.
+    bool myStale = true;
     FTPResponsePtr myFailure;
 };

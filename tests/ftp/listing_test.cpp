@@ -84,6 +84,7 @@ TEST(FTPListing, ListingsOfRealServersGiveTheTreeTheyServe) {
         FTPListing listing("/site/photos", fixture(capture.file), kNow);
         EXPECT_EQ(listing.Path(), "/site/photos");
         expectEntries(listing, capture.entries, capture.file);
+        EXPECT_TRUE(listing.ReadWhole()) << capture.file;
         // Names beginning with "." are not visible; the rest keep their order and objects.
         auto visible = listing.VisibleFiles();
         EXPECT_EQ(visible->Path(), "/site/photos");
@@ -111,6 +112,7 @@ TEST(FTPListing, DOSLinesKeepBlanksInsideNamesAndReadTwelveHourTimes) {
                       {"y1950.jpg", "File", 2048, at(1950, 1, 7, 23, 15), ""},
                   },
                   "dos.txt");
+    EXPECT_TRUE(listing.ReadWhole());
 }
 
 TEST(FTPListing, LinesThatAreNoEntriesAreDropped) {
@@ -126,8 +128,11 @@ TEST(FTPListing, LinesThatAreNoEntriesAreDropped) {
     ASSERT_EQ(listing.Count(), 2);
     EXPECT_EQ(listing.Item(0)->Name(), "kept.txt");
     EXPECT_EQ(listing.Item(1)->Name(), "also kept.txt");
+    // A line not read may name a file: the listing does not show all the folder holds.
+    EXPECT_FALSE(listing.ReadWhole());
     EXPECT_EQ(FTPListing("/", "", kNow).Count(), 0);
     EXPECT_EQ(FTPListing("/", "total 0\r\n", kNow).Count(), 0);
+    EXPECT_TRUE(FTPListing("/", "total 0\r\n", kNow).ReadWhole());
 }
 
 TEST(FTPListItem, UnixLinesInEdgeCases) {

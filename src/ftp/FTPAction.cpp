@@ -8,7 +8,7 @@ void FTPAction::RaiseInitialize() {
 
 FTPStep FTPAction::Record(FTPStep step) {
     if (step.kind == FTPStep::Kind::Send) myCommand = step.command;
-    if (step.kind == FTPStep::Kind::Failed) {
+    if (step.kind == FTPStep::Kind::Failed || step.kind == FTPStep::Kind::OutOfStep) {
         myFailed = true;
         if (step.failure) myResponse = step.failure;
     }

@@ -79,6 +79,10 @@ public:
     // is not known then.
     virtual std::vector<FTPCommandPtr> Leftovers() const { return {}; }
 
+    // The action is handed a 125 or 150 to a command of its own that opens no transfer
+    // (which then cannot be that command's), where the socket otherwise takes it in.
+    virtual bool ClassesEveryReply() const { return false; }
+
 protected:
     FTPAction() = default;
     // Marks the action initialised and raises Initialize, once.

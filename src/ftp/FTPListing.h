@@ -21,10 +21,14 @@ public:
     FTPListItemPtr Item(int index) const { return myItems.at(size_t(index)); }
     // A new listing of the entries whose names do not begin with "." ("." and ".." too).
     FTPListingPtr VisibleFiles() const;
+    // Every line of the text gave an entry, but blank ones and a Unix "total" count: a name
+    // it does not show is not in the folder (as far as LIST shows hidden names).
+    bool ReadWhole() const { return myUnread == 0; }
 
 private:
     void Parse(const QString& text, const QDateTime& now);
 
     std::vector<FTPListItemPtr> myItems;
     QString myPath;
+    int myUnread = 0;
 };

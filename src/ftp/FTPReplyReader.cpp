@@ -32,15 +32,20 @@ FTPResponsePtr FTPReplyReader::Next() {
         myStart = end + 2;
         mySearched = myStart;
 
-        auto reply = std::make_shared<FTPResponse>(line);
-        if (reply->Partial()) {
+        // A line read inside an open reply is read against its opening code.
+        if (myLines.isEmpty())
+            myReply = FTPResponse(line);
+        else
+            myReply.Parse(line);
+        if (myReply.Partial()) {
             if (myLines.size() >= MaxLines - 1) {
                 Break();
                 return nullptr;
             }
-            myLines.append(reply->Message());
+            myLines.append(myReply.Message());
             continue;
         }
+        auto reply = std::make_shared<FTPResponse>(myReply);
         if (!myLines.isEmpty()) {
             myLines.append(reply->Message());
             reply->SetMessage(myLines.join(QLatin1Char('\r')));

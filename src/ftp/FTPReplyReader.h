@@ -1,14 +1,16 @@
 #pragma once
 // Turns the bytes of the control connection into complete replies. Bytes arrive in any
 // pieces; a line ends at CR LF (a lone LF does not end it), and the lines of a
-// multi-line reply are collected until the final one, whose code the reply takes and
-// whose message is the messages of all its lines joined by CR.
+// multi-line reply are collected until the final one, which begins with the reply's
+// opening code and a blank (RFC 959: a line in between that begins with another code is
+// text); the reply's message is the messages of all its lines joined by CR.
 //
 // A reply line and the number of lines of one reply are bounded far above what real
 // servers send; past either bound the stream is broken (Broken) and gives nothing more.
 // The cost of reading stays linear however the bytes are cut into pieces.
 #include "framework/base/Encoding.h"
 #include "ftp/FTPForward.h"
+#include "ftp/FTPResponse.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -45,5 +47,7 @@ private:
     qsizetype myStart = 0;
     qsizetype mySearched = 0;
     QStringList myLines;
+    // The reply being read: its opening code decides which line ends it.
+    FTPResponse myReply;
     bool myBroken = false;
 };

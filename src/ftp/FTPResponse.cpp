@@ -16,6 +16,16 @@ FTPResponse::FTPResponse(const QString& line) {
 FTPResponse::FTPResponse(int code, const QString& message) : myCode(code), myMessage(message) {}
 
 void FTPResponse::Parse(const QString& line) {
+    if (myPartial && myCode != 0) {
+        // Inside a multi-line reply only its opening code followed by a blank ends it (RFC 959):
+        // every other line is text, one that begins with another code or a blank too.
+        const QString opening = QString::number(myCode);
+        const bool led = line.startsWith(opening) && line.size() >= 4;
+        myPartial = !led || line.at(3) != QLatin1Char(' ');
+        myMessage =
+            led && (line.at(3) == QLatin1Char(' ') || line.at(3) == QLatin1Char('-')) ? line.mid(4) : line;
+        return;
+    }
     const QString codeText = line.left(3);
     if (!isCode(codeText)) {
         // A middle line of a multi-line reply: the whole line is text.

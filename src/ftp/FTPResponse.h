@@ -28,6 +28,8 @@ public:
     QByteArray RawData() const { return myRawData; }
     void SetRawData(const QByteArray& data) { myRawData = data; }
 
+    // Reads a line; when this reply is open under a code (its first line "code-"), the
+    // line ends it only if it begins with that code and a blank, and is otherwise text.
     void Parse(const QString& line);
     // The reply as one line: the code, "-" or a blank, the message; the message alone
     // when there is no code.

@@ -12,6 +12,8 @@
 #include "ftp/LoginAction.h"
 #include "ftp/TransferSocket.h"
 
+#include <algorithm>
+
 namespace {
 
 bool verbIs(const FTPCommandPtr& command, const char* verb) {
@@ -27,6 +29,7 @@ FTPCommandPtr shownCommand(const FTPCommandPtr& command) {
 } // namespace
 
 FTPSocket::FTPSocket() : myTimer(this) {
+    myOwedWait.Action = [this] { OwedReplyMissing(); };
     Initialize();
 }
 
@@ -54,9 +57,10 @@ void FTPSocket::ClearProperties() {
     mySettling.reset();
     DropDataConnection();
     myTimer.Stop();
+    myOwedWait.SetMode(fw::Timer::ModeOff);
     myReader.Reset();
     myLoggedIn = myLoggingIn = myBusy = myAborted = myCompleted = myWaiting = mySyncing = myNoopSent =
-        myTidying = false;
+        myTidying = myHolding = false;
     mySize = 0;
     myPending = myDrain = myOwed = myNotUnderstood = 0;
     myType.clear();
@@ -139,6 +143,11 @@ void FTPSocket::Event_DataAvailable() {
             if (final) AnsweredSync(code);
             continue;
         }
+        // Nothing was sent while a transfer waits to start: the reply is the one owed.
+        if (final && code != 421 && myHolding) {
+            OwedReplyCame();
+            continue;
+        }
         // The late reply of a transfer cut earlier: the command's own reply is still to come.
         if (final && code != 421 && Strays(reply)) {
             --myOwed;
@@ -203,7 +212,11 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
         return true;
     }
     if (code == 125 || code == 150) {
-        if (myTransfer && myCommand == myTransfer) myTransfer->SetBegun();
+        const bool transfer = myTransfer && myCommand == myTransfer;
+        if (!transfer && myAction && myCommand && myCommand == myAction->LastCommand() &&
+            myAction->ClassesEveryReply())
+            return false;
+        if (transfer) myTransfer->SetBegun();
         if (mySocket) mySocket->ServerReady();
         return true;
     }
@@ -234,14 +247,14 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
             FailRunning(reply);
             return true;
         }
-        Send(myTransfer, true);
+        StartTransfer();
         return true;
     }
     if (verbIs(myCommand, "PORT")) {
         if (code != 200)
             FailRunning(reply);
         else
-            Send(myTransfer, true);
+            StartTransfer();
         return true;
     }
     if (verbIs(myCommand, "TYPE")) {
@@ -256,6 +269,7 @@ bool FTPSocket::HandleResponse(const FTPResponsePtr& reply) {
         bool ok = false;
         const qint64 size = reply->Message().trimmed().toLongLong(&ok);
         if (myTransfer && code == 213 && ok && size >= 0) myTransfer->SetRemoteSize(size);
+        if (myTransfer && code == 550) myTransfer->SetRemoteMissing();
         PrepareTransfer();
         return true;
     }
@@ -304,6 +318,40 @@ bool FTPSocket::Strays(const FTPResponsePtr& reply) const {
     if (verbIs(myCommand, "ABOR")) return false;
     // Only the end of a data transfer, or an ABOR, is answered so.
     return code == 225 || code == 226 || code == 426;
+}
+
+// A transfer's own replies cannot be told from the one a cut transfer still owes by their
+// order alone (a server that answers later commands first would end it with the cut one's):
+// it starts once that one has come.
+void FTPSocket::StartTransfer() {
+    if (myOwed <= 0) {
+        Send(myTransfer, true);
+        return;
+    }
+    // The wait stands in for the session's time-out, never longer than it.
+    myHolding = true;
+    StopTiming();
+    myOwedWait.SetMode(fw::Timer::ModeOff);
+    myOwedWait.SetPeriod(std::min(kOwedReplyWait, myTimeout > 0 ? myTimeout : kOwedReplyWait) * 1000);
+    myOwedWait.SetMode(fw::Timer::ModeSingle);
+}
+
+void FTPSocket::OwedReplyCame() {
+    if (--myOwed > 0) return;
+    myOwed = 0;
+    myHolding = false;
+    myOwedWait.SetMode(fw::Timer::ModeOff);
+    Send(myTransfer, true);
+}
+
+// Not every server answers both a cut transfer and its ABOR (pure-ftpd, which reads the ABOR
+// while it moves data, gives the two one reply): a reply still missing after the wait is
+// taken as one that never comes, and the transfer starts.
+void FTPSocket::OwedReplyMissing() {
+    if (!myHolding) return;
+    myOwed = 0;
+    myHolding = false;
+    Send(myTransfer, true);
 }
 
 void FTPSocket::StartTiming() {

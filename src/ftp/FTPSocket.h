@@ -20,6 +20,7 @@
 // ends with TimedOut.
 #include "framework/base/Encoding.h"
 #include "framework/base/TCPSocket.h"
+#include "framework/base/Timer.h"
 #include "ftp/FTPEvents.h"
 #include "ftp/FTPOperations.h"
 #include "ftp/FTPReplyReader.h"
@@ -35,6 +36,10 @@ class TransferSocket;
 class FTPSocket : public fw::TCPSocket, public FTPOperations<FTPSocket> {
 public:
     enum { PlainConnection = 0, ExplicitTLS = 3 };
+    // How long a transfer waits, before it starts, for the final reply a transfer cut earlier
+    // still owes (no longer than the time-out); past it that reply is taken as one that
+    // never comes.
+    static constexpr int kOwedReplyWait = 5;
 
     FTPSocket();
     ~FTPSocket() override;
@@ -91,9 +96,10 @@ public:
     void UpdateTransfer(qint64 done, qint64 last);
     void TransferCompleted(const QByteArray& data);
     void UpdateFile();
-    // The local file of the transfer cannot be read or written: the running action ends
-    // failed with `reply` once the server's replies to the cut-off transfer have come and
-    // been dropped (as after an abort).
+    // The local file of the transfer cannot be read or written, or the data connection of an
+    // upload failed before it had sent everything: the running action ends failed with
+    // `reply` once the server's replies to the cut-off transfer have come and been dropped
+    // (as after an abort), and what it leaves is taken away.
     void TransferFailed(const FTPResponsePtr& reply);
     void TimesUp();
 
@@ -122,6 +128,7 @@ private:
     void EndAction(FTPActionPtr action, const FTPResponsePtr& reply);
     void EndSequence(const FTPSequencePtr& sequence);
     void FailRunning(const FTPResponsePtr& reply);
+    void Resync(const FTPResponsePtr& reply);
     bool CanPerform() const;
     void PrepareTransfer();
     bool PassiveConnect(const FTPResponsePtr& reply);
@@ -147,6 +154,11 @@ private:
     // A transfer cut earlier still owes a reply, and this one cannot answer the command that
     // waits for one.
     bool Strays(const FTPResponsePtr& reply) const;
+    // Sends the transfer's own command once its data connection is set up, after the reply
+    // still owed for a cut transfer, if any; that comes, or it does not.
+    void StartTransfer();
+    void OwedReplyCame();
+    void OwedReplyMissing();
     void AttachData(const FTPResponsePtr& reply);
 
     FTPActionPtr myAction;
@@ -182,6 +194,9 @@ private:
     // Replies a cut transfer (or its ABOR) still owes once the sync is over, which come after
     // the replies to later commands from a server that answers those first.
     int myOwed = 0;
+    // A transfer waits for them to start (kOwedReplyWait at most).
+    bool myHolding = false;
+    fw::Timer myOwedWait;
     // After a running transfer was cut (an abort, a failure here): replies are dropped up to
     // the answer to the NOOP sent after the ABOR's first answer; whether it went, and the
     // "not understood" replies so far.

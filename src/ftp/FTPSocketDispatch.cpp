@@ -51,6 +51,10 @@ void FTPSocket::ProcessResponse(const FTPResponsePtr& reply) {
     if (!myAction || (!myBusy && !myLoggingIn)) return;
     const FTPActionPtr action = myAction;
     const FTPStep step = action->ProcessResponse(*myStatus, reply);
+    if (step.kind == FTPStep::Kind::OutOfStep) {
+        Resync(step.failure ? step.failure : reply);
+        return;
+    }
     if (!step.Sends()) {
         NextAction(nullptr);
         return;

@@ -34,9 +34,19 @@ void FTPSocket::PrepareTransfer() {
     const qint64 remote = std::max<qint64>(myTransfer->RemoteSize(), 0);
     mySize = remote;
     if (myTransfer->Upload()) {
-        if (verb == QLatin1String("APPE") && myTransfer->Offset() == 0) myTransfer->SetOffset(remote);
         mySize = myTransfer->UsingFile() ? QFile(myTransfer->File()->NativePath()).size()
                                          : myTransfer->Data().size();
+        if (verb == QLatin1String("APPE") && myTransfer->Offset() == 0) {
+            // A resume goes on only from a size the server gave and the local file has: from
+            // none it would append the whole file, from more it would keep another file's end.
+            // No file there at all (550) is resumed from its first byte.
+            if ((myTransfer->RemoteSize() < 0 && !myTransfer->RemoteMissing()) || remote > mySize) {
+                FailRunning(std::make_shared<FTPResponse>(0, QStringLiteral("No size to resume from for ") +
+                                                                 myTransfer->Parameter()));
+                return;
+            }
+            myTransfer->SetOffset(remote);
+        }
     }
     if (myPassive) {
         Send(std::make_shared<FTPCommand>(QStringLiteral("PASV"), true), false);
@@ -93,12 +103,29 @@ void FTPSocket::UpdateTransfer(qint64 done, qint64 last) {
 // operation that follows gets its own replies.
 void FTPSocket::TransferFailed(const FTPResponsePtr& reply) {
     if (myAborted || !myTransfer) return;
-    if (!mySocket || myWaiting) {
+    if (!mySocket) {
         FailRunning(reply);
         return;
     }
+    const bool answered = myWaiting;
     myFailure = reply;
     if (myAction) myLeftovers = myAction->Leftovers();
+    ForgetTransfer();
+    // The transfer's final reply has come already: the session is in step.
+    if (answered)
+        Tidy();
+    else
+        StartSync();
+}
+
+// The running action met a reply that was not its command's: what the server did with the
+// commands under way is unknown, so nothing of the action's is sent, and the action fails
+// once every reply up to a NOOP's has been dropped, as after an abort. The folder the
+// session is in is not known either.
+void FTPSocket::Resync(const FTPResponsePtr& reply) {
+    myFailure = reply;
+    myLeftovers.clear();
+    myStatus->SetCurrentDirectory(QString());
     ForgetTransfer();
     StartSync();
 }
@@ -138,6 +165,8 @@ void FTPSocket::DropDataConnection() {
 }
 
 void FTPSocket::ForgetTransfer() {
+    myHolding = false;
+    myOwedWait.SetMode(fw::Timer::ModeOff);
     mySize = 0;
     myWaiting = myCompleted = false;
     myData.clear();
@@ -196,8 +225,14 @@ bool FTPSocket::AwaitsOwnReply(const FTPAction& action) const {
 
 void FTPSocket::Settle(const FTPResponsePtr& reply) {
     const FTPActionPtr action = std::exchange(mySettling, nullptr);
-    // The step it answers is not taken: the action only learns where the server stands.
-    action->ProcessResponse(*myStatus, reply);
+    // The step it answers is not taken: the action only learns where the server stands;
+    // a reply that cannot be its command's tells it nothing, and nothing is sent for it.
+    if (action->ProcessResponse(*myStatus, reply).kind == FTPStep::Kind::OutOfStep) {
+        // Its own reply is still to come: dropped with every other up to a NOOP's.
+        myLeftovers.clear();
+        StartSync();
+        return;
+    }
     myLeftovers = action->Leftovers();
     Tidy();
 }

@@ -7,7 +7,10 @@
 #include <utility>
 
 struct FTPStep {
-    enum class Kind { Send, Done, Failed };
+    // OutOfStep: the reply cannot answer the command it came for (another command's, come
+    // late or early); the action has failed, and nothing more may be sent for it before
+    // the session is back in step.
+    enum class Kind { Send, Done, Failed, OutOfStep };
 
     Kind kind = Kind::Done;
     FTPCommandPtr command;  // Send: the command, never nil
@@ -24,6 +27,10 @@ struct FTPStep {
     // received earlier, or made here for a failure of the client's own (a local file).
     static FTPStep Failed(FTPResponsePtr reply = nullptr) {
         return {Kind::Failed, nullptr, {}, std::move(reply)};
+    }
+
+    static FTPStep OutOfStep(FTPResponsePtr reply) {
+        return {Kind::OutOfStep, nullptr, {}, std::move(reply)};
     }
 
     bool Sends() const { return kind == Kind::Send; }

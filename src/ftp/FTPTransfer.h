@@ -42,6 +42,9 @@ public:
     void SetSizeAsked() { mySizeAsked = true; }
     qint64 RemoteSize() const { return myRemoteSize; }
     void SetRemoteSize(qint64 size) { myRemoteSize = size; }
+    // SIZE was answered 550: there is no such file.
+    bool RemoteMissing() const { return myRemoteMissing; }
+    void SetRemoteMissing() { myRemoteMissing = true; }
 
 private:
     fw::FolderItemPtr myFile;
@@ -53,4 +56,5 @@ private:
     bool myBegun = false;
     bool mySizeAsked = false;
     qint64 myRemoteSize = -1;
+    bool myRemoteMissing = false;
 };

@@ -1,5 +1,6 @@
 #include "ftp/TransferSocket.h"
 
+#include "ftp/FTPResponse.h"
 #include "ftp/FTPSocket.h"
 #include "ftp/FTPTransfer.h"
 #include "ftp/LocalFiles.h"
@@ -121,8 +122,21 @@ void TransferSocket::Event_DataAvailable() {
 
 void TransferSocket::Event_Error(int) {
     // Before the connection stands, errors mean nothing: the server's reply to the
-    // transfer command, or the time-out, decides. After it, this is the end of the data.
-    if (!myConnected || !myTransfer || myTransfer->Upload()) return;
+    // transfer command, or the time-out, decides. After it, this is the end of a download's
+    // data; an upload the server began has lost what was still to send, whatever its reply
+    // will say (a server that stops reading may still answer 226).
+    if (!myConnected || !myTransfer) return;
+    if (myTransfer->Upload()) {
+        if (!myServerReady || myBroken) return;
+        myBroken = true;
+        myConnected = false;
+        FTPSocket* owner = mySocket;
+        Close();
+        if (owner)
+            owner->TransferFailed(std::make_shared<FTPResponse>(
+                426, QStringLiteral("Data connection closed before the whole file was sent")));
+        return;
+    }
     ReadAllInto(myReceived);
     Process(myReceived);
     if (myTrailer) myBuffer += '\r';

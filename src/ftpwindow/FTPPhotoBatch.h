@@ -4,16 +4,22 @@
 // buttons stood when it began. Every remote folder of the batch is built from the folder
 // the window shows when the photo is queued, never from where the connection stands; the
 // thumbnail folder and whether the copies go are what the batch was asked as it began.
+// Before the first upload into each of its folders the batch lists that folder (and makes
+// it, for a sub-folder), so that its uploads ask after no temporary or aside file the folder
+// does not hold.
 #include "core/BatchAccount.h"
 #include "framework/base/FolderItem.h"
 #include "ftp/FTPForward.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+class FolderLeftovers;
 class FTPQueue;
 class FTPResponse;
 namespace ModulePrepPhoto {
@@ -52,9 +58,11 @@ public:
                const fw::FolderItemPtr& highResolution, const QString& folder,
                const QString& thumbnailFolder);
 
-    // The replies of make-folder entries refused although the upload after them went into
-    // the folder: the folder was there already, as it is for every photo after the first.
-    QSet<const FTPResponse*> FoldersThatExisted() const;
+    // The replies of failures the user is not shown: make-folder entries refused although
+    // the upload after them went into the folder (the folder was there already, as it is for
+    // every photo after the first), and the batch's listings of its folders, which only
+    // spare its uploads questions (a sub-folder not there yet cannot be listed).
+    QSet<const FTPResponse*> QuietFailures() const;
     // The batch's last message, or empty when every photo went.
     QString ClosingMessage() const { return myAccount->ClosingMessage(); }
     // The photos all of whose files are on the server.
@@ -65,10 +73,21 @@ public:
 
 private:
     void Into(const QString& folder, const fw::FolderItemPtr& file);
+    // Queues the upload of `file` into `folder`, told what the folder's listing showed.
+    void Upload(const QString& folder, const fw::FolderItemPtr& file);
+    // The first time: queues the listing of `folder`.
+    void List(const QString& folder);
     struct FolderEntry {
+        QString folder;
         FTPActionPtr make, upload;
     };
     std::vector<FolderEntry> myFolders;
+    std::vector<FTPActionPtr> myListings;
+    QHash<QString, std::shared_ptr<FolderLeftovers>> myLeftovers;
+    // What a listing, or the first making of a folder, tells once it succeeded; shared with
+    // the queue's handler.
+    using Outcomes = std::vector<std::pair<FTPActionPtr, std::function<void(const FTPAction&)>>>;
+    std::shared_ptr<Outcomes> myOutcomes = std::make_shared<Outcomes>();
     // Shared with the queue's completion handler, which may outlive the batch.
     std::shared_ptr<BatchAccount> myAccount = std::make_shared<BatchAccount>();
     std::shared_ptr<std::function<void()>> myOnSent = std::make_shared<std::function<void()>>();

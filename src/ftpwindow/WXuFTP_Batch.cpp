@@ -231,15 +231,15 @@ void WXuFTP::FinishBatch() {
 
 void WXuFTP::ShowQueueFailures(const std::shared_ptr<FTPQueue>& queue) {
     if (!queue) return;
-    QSet<const FTPResponse*> existed;
-    if (myBatch && myBatch->queue == queue) existed = myBatch->FoldersThatExisted();
+    QSet<const FTPResponse*> quiet;
+    if (myBatch && myBatch->queue == queue) quiet = myBatch->QuietFailures();
     // Each line names the remote item first, then the server's reply about it.
     QStringList texts;
     const std::vector<FTPResponsePtr>& replies = queue->Errors();
     const std::vector<QString>& items = queue->ErrorItems();
     for (size_t i = 0; i < replies.size(); ++i) {
         const FTPResponsePtr& reply = replies[i];
-        if (!reply || existed.contains(reply.get())) continue;
+        if (!reply || quiet.contains(reply.get())) continue;
         const QString item = i < items.size() ? items[i] : QString();
         texts << (item.isEmpty() ? reply->Text() : item + " : " + reply->Text());
     }

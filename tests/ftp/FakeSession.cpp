@@ -41,13 +41,31 @@ FTPResponsePtr FakeSession::Answer(const FTPCommandPtr& command) {
     if (verb == QLatin1String("MKD"))
         return std::make_shared<FTPResponse>(257, FTPModule::Quote(target) + " created");
     if (verb == QLatin1String("TYPE")) return std::make_shared<FTPResponse>(200, QStringLiteral("Type set"));
-    if (verb == QLatin1String("RNFR")) return std::make_shared<FTPResponse>(350, QStringLiteral("Ready"));
+    if (verb == QLatin1String("RNFR")) {
+        // An upload's aside copy the fake does not hold is not there; other renames are taken
+        // as they come.
+        if (target.endsWith(QLatin1String(".vemarix.old")) && !files.contains(target))
+            return std::make_shared<FTPResponse>(550, QStringLiteral("No such file"));
+        renaming = target;
+        return std::make_shared<FTPResponse>(350, QStringLiteral("Ready"));
+    }
+    if (verb == QLatin1String("RNTO")) {
+        if (files.contains(renaming)) files.insert(target, files.take(renaming));
+        return std::make_shared<FTPResponse>(250, QStringLiteral("OK"));
+    }
+    if (verb == QLatin1String("DELE")) {
+        files.remove(target);
+        return std::make_shared<FTPResponse>(250, QStringLiteral("OK"));
+    }
     if (verb.startsWith(QLatin1String("SITE")))
         return std::make_shared<FTPResponse>(200, QStringLiteral("OK"));
     if (verb == QLatin1String("REST"))
         return std::make_shared<FTPResponse>(350, QStringLiteral("Restarting"));
-    if (verb == QLatin1String("SIZE"))
+    if (verb == QLatin1String("SIZE")) {
+        if (!files.contains(target))
+            return std::make_shared<FTPResponse>(550, QStringLiteral("No such file"));
         return std::make_shared<FTPResponse>(213, QString::number(files.value(target).size()));
+    }
     if (verb == QLatin1String("LIST")) {
         auto done = std::make_shared<FTPResponse>(226, QStringLiteral("Done"));
         done->SetData(listings.value(current));
@@ -61,8 +79,24 @@ FTPResponsePtr FakeSession::Answer(const FTPCommandPtr& command) {
         }
         return std::make_shared<FTPResponse>(226, QStringLiteral("Done"));
     }
-    if (verb == QLatin1String("STOR") || verb == QLatin1String("APPE"))
+    if (verb == QLatin1String("STOR") || verb == QLatin1String("APPE")) {
+        // What the data connection would carry, from the transfer's offset.
+        const auto transfer = std::dynamic_pointer_cast<FTPTransfer>(command);
+        QByteArray sent;
+        if (transfer) {
+            sent = transfer->Data();
+            if (transfer->UsingFile()) {
+                QFile file(transfer->File()->NativePath());
+                if (file.open(QIODevice::ReadOnly)) sent = file.readAll();
+            }
+        }
+        QByteArray& held = files[target];
+        // An APPE sends from the size the socket asked of the file.
+        const qint64 offset = verb == QLatin1String("APPE") ? held.size() : transfer ? transfer->Offset() : 0;
+        if (verb == QLatin1String("STOR")) held.truncate(offset);
+        held += sent.mid(offset);
         return std::make_shared<FTPResponse>(226, QStringLiteral("Done"));
+    }
     return std::make_shared<FTPResponse>(250, QStringLiteral("OK"));
 }
 

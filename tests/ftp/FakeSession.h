@@ -26,7 +26,8 @@ public:
     std::vector<FTPCommandPtr> sent;
     // LIST output per absolute folder.
     QMap<QString, QString> listings;
-    // RETR content per absolute file path.
+    // RETR content per absolute file path; what STOR and APPE write, RNTO moves and DELE
+    // takes away.
     QMap<QString, QByteArray> files;
     // Command texts answered with the given reply line instead ("550 No").
     QMap<QString, QString> refusals;
@@ -39,5 +40,6 @@ public:
     void Run(const FTPSequencePtr& sequence);
 
 private:
+    QString renaming;
     FTPResponsePtr Answer(const FTPCommandPtr& command);
 };

@@ -27,6 +27,10 @@ bool TestServer::logIn(const QString& name, const QString& root, const QString& 
         user.clear();
     } else if (name == "pure-ftpd") {
         peer = FTPPeer::PureFtpd(root, work);
+    } else if (name == "pure-ftpd-r") {
+        PureFtpdSettings settings;
+        settings.noOverwrite = true;
+        peer = FTPPeer::PureFtpd(root, work, settings);
     }
     if (!peer) return false;
     const int before = record.operationsCompleted;

@@ -3,7 +3,8 @@
 // and logged into by an FTP socket: "pyftpdlib", "pyftpdlib-TLS" (explicit TLS, with a
 // certificate of a test authority for localhost), "pyftpdlib-no-rename-over" (refuses RNTO
 // onto an existing file, as some servers do), "vsftpd" (anonymous, allowed to write) and
-// "pure-ftpd". vsftpd refuses a root it could write to, and pure-ftpd's sessions run as
+// "pure-ftpd", and "pure-ftpd-r" (never overwrites: a store onto an existing name is saved
+// under another). vsftpd refuses a root it could write to, and pure-ftpd's sessions run as
 // nobody: the folders written to must let that user in.
 #include "SessionRecorder.h"
 #include "ftp/FTPSocket.h"

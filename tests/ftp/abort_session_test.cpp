@@ -255,7 +255,8 @@ TEST_P(Aborts, AQueueOverEarlierVersionsCutAtRandom) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, Aborts,
                          testing::Values(QString("pyftpdlib"), QString("pyftpdlib-TLS"), QString("vsftpd"),
-                                         QString("pure-ftpd"), QString("pyftpdlib-no-rename-over")),
+                                         QString("pure-ftpd"), QString("pure-ftpd-r"),
+                                         QString("pyftpdlib-no-rename-over")),
                          [](const testing::TestParamInfo<QString>& info) {
                              return QString(info.param).replace('-', '_').toStdString();
                          });

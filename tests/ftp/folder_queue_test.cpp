@@ -162,9 +162,11 @@ TEST_F(UploadTree, SendsTheVisibleReadableTreeAndSkipsLinks) {
         FTPSequence::New<UploadDirectory>("up", root.folder()->Child("up"), TransferMode::ByExtension);
     const QStringList events = runInQueue(session, upload);
     EXPECT_EQ(session.wire,
-              (QStringList{"PWD", "MKD up", "CWD /up", "STOR a.txt.vemarix.part", "RNFR a.txt.vemarix.part",
-                           "RNTO a.txt", "PWD", "MKD /up/sub", "CWD /up/sub", "STOR b.jpg.vemarix.part",
-                           "RNFR b.jpg.vemarix.part", "RNTO b.jpg", "CWD /up", "CWD /"}));
+              (QStringList{"PWD", "MKD up", "CWD /up", "RNFR a.txt.vemarix.old", "DELE a.txt.vemarix.part",
+                           "STOR a.txt.vemarix.part", "RNFR a.txt.vemarix.part", "RNTO a.txt", "PWD",
+                           "MKD /up/sub", "CWD /up/sub", "RNFR b.jpg.vemarix.old", "DELE b.jpg.vemarix.part",
+                           "STOR b.jpg.vemarix.part", "SIZE b.jpg.vemarix.part", "RNFR b.jpg.vemarix.part",
+                           "RNTO b.jpg", "CWD /up", "CWD /"}));
     EXPECT_EQ(upload->RemotePath(), "/up");
     EXPECT_EQ(events, (QStringList{"FolderUploaded /up", "OperationCompleted queue"}));
 }
@@ -186,6 +188,8 @@ TEST_F(UploadTree, UnreadableEntriesAreLeftOut) {
         return session.wire == QStringList{"PWD",
                                            "MKD up",
                                            "CWD /up",
+                                           "RNFR open.txt.vemarix.old",
+                                           "DELE open.txt.vemarix.part",
                                            "STOR open.txt.vemarix.part",
                                            "RNFR open.txt.vemarix.part",
                                            "RNTO open.txt",

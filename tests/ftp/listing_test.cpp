@@ -1,5 +1,6 @@
 #include "ftp/FTPListItem.h"
 #include "ftp/FTPListing.h"
+#include "ftp/FolderLeftovers.h"
 #include "ftp/ListedTime.h"
 
 #include <QFile>
@@ -84,6 +85,7 @@ TEST(FTPListing, ListingsOfRealServersGiveTheTreeTheyServe) {
         FTPListing listing("/site/photos", fixture(capture.file), kNow);
         EXPECT_EQ(listing.Path(), "/site/photos");
         expectEntries(listing, capture.entries, capture.file);
+        EXPECT_TRUE(listing.ReadWhole()) << capture.file;
         // Names beginning with "." are not visible; the rest keep their order and objects.
         auto visible = listing.VisibleFiles();
         EXPECT_EQ(visible->Path(), "/site/photos");
@@ -111,6 +113,7 @@ TEST(FTPListing, DOSLinesKeepBlanksInsideNamesAndReadTwelveHourTimes) {
                       {"y1950.jpg", "File", 2048, at(1950, 1, 7, 23, 15), ""},
                   },
                   "dos.txt");
+    EXPECT_TRUE(listing.ReadWhole());
 }
 
 TEST(FTPListing, LinesThatAreNoEntriesAreDropped) {
@@ -126,8 +129,11 @@ TEST(FTPListing, LinesThatAreNoEntriesAreDropped) {
     ASSERT_EQ(listing.Count(), 2);
     EXPECT_EQ(listing.Item(0)->Name(), "kept.txt");
     EXPECT_EQ(listing.Item(1)->Name(), "also kept.txt");
+    // A line not read may name a file: the listing does not show all the folder holds.
+    EXPECT_FALSE(listing.ReadWhole());
     EXPECT_EQ(FTPListing("/", "", kNow).Count(), 0);
     EXPECT_EQ(FTPListing("/", "total 0\r\n", kNow).Count(), 0);
+    EXPECT_TRUE(FTPListing("/", "total 0\r\n", kNow).ReadWhole());
 }
 
 TEST(FTPListItem, UnixLinesInEdgeCases) {
@@ -245,4 +251,40 @@ TEST(FTPListing, AnOverlongLineIsNotRead) {
                              kNow);
     ASSERT_EQ(listing.Count(), 1);
     EXPECT_EQ(listing.Item(0)->Name(), "ok");
+}
+
+// What a listing tells the uploads into its folder: a name it shows, one that differs from it
+// only in case, and one LIST hides may be there; one it does not show is not, unless the
+// listing had a line it could not read.
+TEST(FolderLeftovers, AListingReadWholeRulesOutOnlyTheNamesItCouldShow) {
+    const QString text = "-rw-r--r-- 1 u g 10 May  1 10:00 c.jpg.vemarix.part\r\n"
+                         "-rw-r--r-- 1 u g 10 May  1 10:00 D.JPG.vemarix.old\r\n"
+                         "-rw-r--r-- 1 u g 10 May  1 10:00 e.jpg\r\n";
+    FolderLeftovers listed;
+    listed.Listed(FTPListing("/a", text, kNow));
+    FolderLeftovers unread;
+    unread.Listed(FTPListing("/a", text + "Some banner text\r\n", kNow));
+    FolderLeftovers made;
+    made.Made();
+    const struct {
+        const char* name;
+        bool listed, unread, made;
+    } cases[] = {
+        {"c.jpg.vemarix.part", true, true, false},
+        {"c.jpg.vemarix.old", false, true, false},
+        {"d.jpg.vemarix.old", true, true, false},
+        {".e.jpg.vemarix.part", true, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(listed.MayHold(c.name), c.listed) << c.name;
+        EXPECT_EQ(unread.MayHold(c.name), c.unread) << c.name;
+        EXPECT_EQ(made.MayHold(c.name), c.made) << c.name;
+    }
+    EXPECT_TRUE(FolderLeftovers().MayHold("c.jpg.vemarix.part")) << "nothing listed";
+    // A folder listed, then answered as made (a server that says so of one that exists).
+    listed.Made();
+    EXPECT_TRUE(listed.MayHold("c.jpg.vemarix.part"));
+    // An upload that starts may leave its files.
+    made.Hold("c.jpg.vemarix.part");
+    EXPECT_TRUE(made.MayHold("C.jpg.vemarix.part"));
 }

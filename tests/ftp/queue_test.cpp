@@ -39,11 +39,14 @@ TEST(FTPQueue, RunsEveryItemInOrderAndKeepsTheFailures) {
     queue->SendCommand("NOOP", "", "");
     queue->SendCommand("   ", "", ""); // nothing
     session.Run(queue);
-    EXPECT_EQ(session.wire,
-              (QStringList{"STOR a.jpg.vemarix.part", "RNFR a.jpg.vemarix.part", "RNTO a.jpg",
-                           "MKD thumbnail", "CWD /pub/thumbnail", "STOR TN-a.jpg.vemarix.part",
-                           "RNFR TN-a.jpg.vemarix.part", "RNTO TN-a.jpg", "CWD /pub", "RNFR /pub/a.jpg",
-                           "RNTO /pub/b.jpg", "SITE CHMOD 644 /pub/b.jpg", "NOOP"}));
+    EXPECT_EQ(
+        session.wire,
+        (QStringList{"RNFR a.jpg.vemarix.old", "DELE a.jpg.vemarix.part", "STOR a.jpg.vemarix.part",
+                     "SIZE a.jpg.vemarix.part", "RNFR a.jpg.vemarix.part", "RNTO a.jpg", "MKD thumbnail",
+                     "CWD /pub/thumbnail", "RNFR TN-a.jpg.vemarix.old", "DELE TN-a.jpg.vemarix.part",
+                     "STOR TN-a.jpg.vemarix.part", "SIZE TN-a.jpg.vemarix.part", "RNFR TN-a.jpg.vemarix.part",
+                     "RNTO TN-a.jpg", "CWD /pub", "RNFR /pub/a.jpg", "RNTO /pub/b.jpg",
+                     "SITE CHMOD 644 /pub/b.jpg", "NOOP"}));
     EXPECT_EQ(log.lines, (QStringList{"Uploaded /pub/a.jpg", "OperationCompleted", "ProtocolError 550 Exists",
                                       "Uploaded /pub/thumbnail/TN-a.jpg", "OperationCompleted",
                                       "RenameSuccess /pub/a.jpg /pub/b.jpg", "OperationCompleted",

@@ -38,6 +38,12 @@ TEST(FTPResponse, AContinuationLineKeepsTheCodeAlreadyRead) {
     reply.Parse("second");
     EXPECT_EQ(reply.Code(), 230);
     EXPECT_TRUE(reply.Partial());
+    reply.Parse("350 another code is text");
+    EXPECT_TRUE(reply.Partial());
+    EXPECT_EQ(reply.Message(), "350 another code is text");
+    reply.Parse("230 end");
+    EXPECT_FALSE(reply.Partial());
+    EXPECT_EQ(reply.Code(), 230);
 }
 
 namespace {
@@ -76,9 +82,22 @@ TEST(FTPReplyReader, RepliesSplitAcrossReadsAreJoinedAndABareCodeIsNotFinal) {
     }
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0]->Code(), 220);
-    EXPECT_EQ(replies[0]->Message(), "Welcome\r\rReady");
+    EXPECT_EQ(replies[0]->Message(), "Welcome\r226\rReady");
     EXPECT_EQ(replies[1]->Code(), 331);
     EXPECT_EQ(replies[1]->Message(), "Password required");
+}
+
+TEST(FTPReplyReader, OnlyTheOpeningCodeAndABlankEndAMultiLineReply) {
+    // Lines that begin with another code, or with the opening code and no blank, are text.
+    FTPReplyReader reader;
+    reader.Feed("250-Renamed\r\n350 this line is text\r\n226 and so is this\r\n250-still open\r\n"
+                "250 Done.\r\n350 Next\r\n");
+    const auto replies = drain(reader);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0]->Code(), 250);
+    EXPECT_EQ(replies[0]->Message(), "Renamed\r350 this line is text\r226 and so is this\rstill open\rDone.");
+    EXPECT_EQ(replies[1]->Code(), 350);
+    EXPECT_EQ(replies[1]->Message(), "Next");
 }
 
 TEST(FTPReplyReader, ALoneLineFeedDoesNotEndALine) {

@@ -350,14 +350,12 @@ TEST_F(Scripted, TheLateReplyOfACutTransferIsNoLaterCommands) {
         const char* readBy;
     };
     const Case cases[] = {
-        {"STOR", 2, "PWD"},
-        {"STOR", 5, "LIST before its 150"},
-        {"RETR", 3, "TYPE A"},
-        {"LIST", 3, "PASV"},
-        {"LIST", 4, "LIST before its 150"},
+        {"STOR", 2, "PWD"},  {"STOR", 5, "LIST before its 150"}, {"RETR", 3, "TYPE A"},
+        {"LIST", 3, "PASV"}, {"LIST", 4, "LIST before its 150"},
     };
     const QByteArray listing = QByteArray(kListing).replace("\r\n", "\\r\\n");
-    const QByteArray small = R"({"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" + listing + "\"}";
+    const QByteArray small =
+        R"({"pre": "150 Here\r\n", "final": "226 Done\r\n", "data": ")" + listing + "\"}";
     enum { Cutting, Pwd, Listing, Over } stage = Over;
     socket.Events.AbortSuccess = [&, recorded = socket.Events.AbortSuccess] {
         recorded();
@@ -377,8 +375,9 @@ TEST_F(Scripted, TheLateReplyOfACutTransferIsNoLaterCommands) {
         const QString saved = temp.path() + "/saved.bin";
         QByteArray replies;
         if (QByteArray(c.transfer) == "STOR")
-            replies = R"("STOR": {"pre": "150 Go ahead\r\n", "final": "226 Transfer complete\r\n", "save": ")" +
-                      saved.toUtf8() + R"(", "late": )" + late + "}, \"LIST\": " + small;
+            replies =
+                R"("STOR": {"pre": "150 Go ahead\r\n", "final": "226 Transfer complete\r\n", "save": ")" +
+                saved.toUtf8() + R"(", "late": )" + late + "}, \"LIST\": " + small;
         else if (QByteArray(c.transfer) == "RETR")
             replies = R"("RETR": {"pre": "150 Sending\r\n", "size": 20000000, "final": "226 Done\r\n",
                 "cut": "426 Transfer aborted\r\n", "late": )" +
@@ -436,9 +435,14 @@ TEST_F(Scripted, AReplyWithNo150EndsItsTransferAtOnce) {
         {R"("RETR": "226 Sent\r\n")",
          [&] { socket.DownloadFile("zero.bin", temp.folder()->Child("zero.bin"), TransferMode::Binary); },
          {"FileComplete zero.bin false false", "OperationCompleted"}},
+        // Before its 150 nothing of a file was sent: an upload's end then is another
+        // transfer's, and the upload fails out of step.
         {R"("STOR": "426 Connection closed; transfer aborted.\r\n")",
          [&] { socket.UploadFile(QByteArray("data"), "/a.txt", TransferMode::Binary); },
-         {"ProtocolError 426 Connection closed; transfer aborted.", "OperationCompleted"}},
+         {"ProtocolError 426 Connection closed; transfer aborted. (a reply out of step: nothing more was "
+          "sent "
+          "for \"/a.txt\")",
+          "OperationCompleted"}},
         {R"("RETR": "426 Connection closed; transfer aborted.\r\n")",
          [&] { socket.DownloadFile("a.bin", temp.folder()->Child("a.bin"), TransferMode::Binary); },
          {"ProtocolError 426 Connection closed; transfer aborted.", "OperationCompleted"}},
@@ -500,3 +504,52 @@ TEST_F(Scripted, AnOverlongReplyEndsTheSessionAsAProtocolError) {
 }
 
 } // namespace
+
+// An upload reads each reply for the command it answers: a multi-line reply whose text lines
+// begin with other codes, a 200 to RNTO and a 250 to STOR are done; a reply that cannot be
+// its command's (a transfer's 226 after RNFR's 350, a 150 to RNTO) fails it out of step, and
+// nothing is renamed or deleted for it after that: the session is brought back in step by a
+// NOOP, whose 200 the next command does not take for its own.
+TEST_F(Scripted, AnUploadTakesOnlyItsCommandsOwnReplies) {
+    struct Case {
+        const char* title;
+        const char* stor;
+        const char* rnfr;
+        const char* rnto;
+        bool done;
+    };
+    const Case cases[] = {
+        {"a multi-line 250 with a 350 line", "226 Done\r\n", "350 Ready\r\n",
+         "250-Renamed\r\n350 this line is text\r\n250 Done.\r\n", true},
+        {"200 to RNTO", "226 Done\r\n", "350 Ready\r\n", "200 Renamed\r\n", true},
+        {"250 to STOR", "250 Stored\r\n", "350 Ready\r\n", "250 Renamed\r\n", true},
+        {"a stray 226 after RNFR's 350", "226 Done\r\n", "350 Ready\r\n226 Transfer complete\r\n",
+         "250 Renamed\r\n", false},
+        {"a 150 to RNTO", "226 Done\r\n", "350 Ready\r\n", "150 Opening\r\n250 Renamed\r\n", false},
+    };
+    const auto json = [](const char* text) { return QByteArray(text).replace("\r\n", "\\r\\n"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        serve(R"({"replies": {"SIZE": "213 4\r\n", "RNFR": ["550 No such file\r\n", ")" + json(c.rnfr) +
+              R"("], "RNTO": ")" + json(c.rnto) + R"(", "STOR": {"pre": "150 Go\r\n", "final": ")" +
+              json(c.stor) + R"(", "save": ")" + temp.path().toUtf8() + R"(/saved.bin"}}})");
+        login();
+        socket.SetTimeout(600); // only the server's answers end anything here
+        socket.UploadFile(QByteArray("data"), "/c.jpg", TransferMode::Binary);
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(record.saw("FileComplete"), c.done) << record.outcomes().join(" / ").toStdString();
+        const QStringList wire = peer->commands();
+        const QStringList after = wire.mid(wire.indexOf("RNFR c.jpg.vemarix.part"));
+        QStringList wanted{"RNFR c.jpg.vemarix.part", "RNTO c.jpg"};
+        if (!c.done)
+            wanted << "ABOR"
+                   << "NOOP";
+        EXPECT_EQ(after.filter(QRegularExpression("^(RNFR|RNTO|DELE|ABOR|NOOP)")), wanted)
+            << wire.join(" / ").toStdString();
+        record.events.clear();
+        socket.SendCommand("NOOP", "", "");
+        ASSERT_TRUE(waitFor([&] { return record.saw("CustomSuccess"); }));
+        EXPECT_EQ(record.outcomes().value(0), "CustomSuccess NOOP | 200 OK");
+        socket.Disconnect();
+    }
+}

@@ -51,7 +51,7 @@ FTPActionPtr download(const QString& path, bool resume = false, qint64 offset = 
     return std::make_shared<DownloadAction>(path, nullptr, TransferMode::ByExtension, resume, offset);
 }
 FTPActionPtr upload(const QString& path, bool resume = false) {
-    return std::make_shared<UploadAction>(path, nullptr, QByteArray("data"), TransferMode::ByExtension,
+    return std::make_shared<UploadAction>(path, nullptr, QByteArray(50000, 'd'), TransferMode::ByExtension,
                                           resume);
 }
 
@@ -132,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                              {"CWD /pub"},
                              true}));
 
-// Every upload fills the final name's ".vemarix.part" and renames it onto the final name.
+// Every upload looks for an aside copy a cut upload left, deletes a stale ".vemarix.part" of
+// the final name, fills it, checks its size and renames it onto the final name.
+const QString kPart = "photo.jpg.vemarix.part";
+const QString kAside = "RNFR photo.jpg.vemarix.old";
 INSTANTIATE_TEST_SUITE_P(
     Upload, TransferWire,
     testing::Values(
@@ -140,122 +143,192 @@ INSTANTIATE_TEST_SUITE_P(
                  "/home",
                  [] { return upload("/pub/photo.jpg"); },
                  {},
-                 {"CWD /pub", "STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
-                  "CWD /home"},
+                 {"CWD /pub", kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart,
+                  "RNTO photo.jpg", "CWD /home"},
                  false},
-        WireCase{"a bare name",
-                 "/home",
-                 [] { return upload("photo.jpg"); },
-                 {},
-                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
-                 false},
+        WireCase{
+            "a bare name",
+            "/home",
+            [] { return upload("photo.jpg"); },
+            {},
+            {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart, "RNTO photo.jpg"},
+            false},
         WireCase{"an accepted APPE resumes the temporary file",
                  "/home",
                  [] { return upload("/pub/photo.jpg", true); },
                  {},
-                 {"CWD /pub", "APPE photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
+                 {"CWD /pub", kAside, "APPE " + kPart, "SIZE " + kPart, "RNFR " + kPart, "RNTO photo.jpg",
                   "CWD /home"},
                  false},
         WireCase{"a refused APPE resumes by SIZE, REST and STOR",
                  "/home",
                  [] { return upload("/pub/photo.jpg", true); },
-                 {{"APPE photo.jpg.vemarix.part", "502 No"}},
-                 {"CWD /pub", "APPE photo.jpg.vemarix.part", "SIZE photo.jpg.vemarix.part", "REST 40000",
-                  "STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
-                  "CWD /home"},
+                 {{"APPE " + kPart, "502 No"}},
+                 {"CWD /pub", kAside, "APPE " + kPart, "SIZE " + kPart, "REST 40000", "STOR " + kPart,
+                  "SIZE " + kPart, "RNFR " + kPart, "RNTO photo.jpg", "CWD /home"},
                  false},
         WireCase{"SIZE without a number fails before REST",
                  "/home",
                  [] { return upload("/pub/photo.jpg", true); },
-                 {{"APPE photo.jpg.vemarix.part", "502 No"}, {"SIZE photo.jpg.vemarix.part", "213 unknown"}},
-                 {"CWD /pub", "APPE photo.jpg.vemarix.part", "SIZE photo.jpg.vemarix.part", "CWD /home"},
+                 {{"APPE " + kPart, "502 No"}, {"SIZE " + kPart, "213 unknown"}},
+                 {"CWD /pub", kAside, "APPE " + kPart, "SIZE " + kPart, "CWD /home"},
+                 true},
+        WireCase{"a temporary file larger than the local file is not resumed",
+                 "/home",
+                 [] { return upload("/pub/photo.jpg", true); },
+                 {{"APPE " + kPart, "502 No"}, {"SIZE " + kPart, "213 60000"}},
+                 {"CWD /pub", kAside, "APPE " + kPart, "SIZE " + kPart, "CWD /home"},
                  true},
         WireCase{"a refused CWD names the whole path and does not return",
                  "/home",
                  [] { return upload("/pub/photo.jpg"); },
                  {{"CWD /pub", "550 No"}},
-                 {"CWD /pub", "STOR /pub/photo.jpg.vemarix.part", "RNFR /pub/photo.jpg.vemarix.part",
-                  "RNTO /pub/photo.jpg"},
+                 {"CWD /pub", "RNFR /pub/photo.jpg.vemarix.old", "DELE /pub/" + kPart, "STOR /pub/" + kPart,
+                  "SIZE /pub/" + kPart, "RNFR /pub/" + kPart, "RNTO /pub/photo.jpg"},
                  false},
-        WireCase{"250 at the end of STOR fails, and the temporary file goes",
-                 "/home",
-                 [] { return upload("/pub/photo.jpg"); },
-                 {{"STOR photo.jpg.vemarix.part", "250 Done"}},
-                 {"CWD /pub", "STOR photo.jpg.vemarix.part", "DELE photo.jpg.vemarix.part", "CWD /home"},
+        WireCase{
+            "250 at the end of STOR is a success",
+            "/pub",
+            [] { return upload("photo.jpg"); },
+            {{"STOR " + kPart, "250 Done"}, {"SIZE " + kPart, "213 50000"}},
+            {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart, "RNTO photo.jpg"},
+            false},
+        WireCase{"a temporary file short of the local file goes, and the upload fails",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"SIZE " + kPart, "213 20000"}},
+                 {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "DELE " + kPart},
                  true},
-        WireCase{"250 at the end of APPE starts the resume by REST",
+        WireCase{"a resume that kept only its tail fails, its temporary file gone",
                  "/pub",
                  [] { return upload("photo.jpg", true); },
-                 {{"APPE photo.jpg.vemarix.part", "250 Done"}},
-                 {"APPE photo.jpg.vemarix.part", "SIZE photo.jpg.vemarix.part", "REST 40000",
-                  "STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
-                 false},
-        WireCase{"a rename refused onto the existing file: it goes, and the rename is made again",
+                 {{"APPE " + kPart, "250 Done"}},
+                 {kAside, "APPE " + kPart, "SIZE " + kPart, "DELE " + kPart},
+                 true},
+        WireCase{
+            "SIZE refused: nothing to check",
+            "/pub",
+            [] { return upload("photo.jpg"); },
+            {{"SIZE " + kPart, "502 No"}},
+            {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart, "RNTO photo.jpg"},
+            false},
+        WireCase{"a rename refused onto the existing file: it goes aside, then away once replaced",
                  "/pub",
                  [] { return upload("photo.jpg"); },
                  {},
-                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
-                  "DELE photo.jpg", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
+                 {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart,
+                  "RNTO photo.jpg", "RNFR photo.jpg", "RNTO photo.jpg.vemarix.old", "RNFR " + kPart,
+                  "RNTO photo.jpg", "DELE photo.jpg.vemarix.old"},
                  false,
                  {{"RNTO photo.jpg", "553 File exists"}}},
-        WireCase{"renames refused: the temporary file goes and the file goes to its final name",
+        WireCase{
+            "the aside rename refused too: the file goes to its final name",
+            "/pub",
+            [] { return upload("photo.jpg"); },
+            {{"RNTO photo.jpg", "553 Not permitted"}, {"RNTO photo.jpg.vemarix.old", "553 Not permitted"}},
+            {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart, "RNTO photo.jpg",
+             "RNFR photo.jpg", "RNTO photo.jpg.vemarix.old", "DELE " + kPart, "STOR photo.jpg",
+             "SIZE photo.jpg"},
+            false},
+        WireCase{"no earlier version to set aside: the file goes to its final name",
                  "/pub",
                  [] { return upload("photo.jpg"); },
-                 {{"RNFR photo.jpg.vemarix.part", "502 No"}},
-                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "DELE photo.jpg.vemarix.part",
-                  "STOR photo.jpg"},
+                 {{"RNTO photo.jpg", "553 Not permitted"}, {"RNFR photo.jpg", "550 No such file"}},
+                 {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart,
+                  "RNTO photo.jpg", "RNFR photo.jpg", "DELE " + kPart, "STOR photo.jpg", "SIZE photo.jpg"},
                  false},
-        WireCase{"a rename refused whatever is deleted: the upload fails, its temporary file kept",
+        WireCase{"the new version refused its name after the aside rename: the earlier one is renamed back",
                  "/pub",
                  [] { return upload("photo.jpg"); },
-                 {{"RNTO photo.jpg", "553 No"}},
-                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
-                  "DELE photo.jpg", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
+                 {{"RNTO photo.jpg", "553 Not permitted"}},
+                 {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart,
+                  "RNTO photo.jpg", "RNFR photo.jpg", "RNTO photo.jpg.vemarix.old", "RNFR " + kPart,
+                  "RNTO photo.jpg", "RNFR photo.jpg.vemarix.old", "RNTO photo.jpg"},
                  true},
-        WireCase{"a rename refused and the existing file kept: the temporary file goes",
+        WireCase{"RNFR refused for this file: it goes to its final name",
                  "/pub",
                  [] { return upload("photo.jpg"); },
-                 {{"RNTO photo.jpg", "553 No"}, {"DELE photo.jpg", "550 Permission denied"}},
-                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
-                  "DELE photo.jpg", "DELE photo.jpg.vemarix.part"},
-                 true},
+                 {{"RNFR " + kPart, "550 No such file"}},
+                 {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart, "DELE " + kPart,
+                  "STOR photo.jpg", "SIZE photo.jpg"},
+                 false},
         WireCase{"a rename refused for now is made once more, then the upload fails, deleting nothing",
                  "/pub",
                  [] { return upload("photo.jpg"); },
                  {{"RNTO photo.jpg", "451 Rename failed, try later"}},
-                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg",
-                  "RNFR photo.jpg.vemarix.part", "RNTO photo.jpg"},
+                 {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart,
+                  "RNTO photo.jpg", "RNFR " + kPart, "RNTO photo.jpg"},
+                 true},
+        WireCase{
+            "200 to RNTO is done",
+            "/pub",
+            [] { return upload("photo.jpg"); },
+            {{"RNTO photo.jpg", "200 Renamed"}},
+            {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart, "RNTO photo.jpg"},
+            false},
+        // Another command's reply: nothing more is sent for the upload.
+        WireCase{
+            "a 350 to RNTO is out of step",
+            "/pub",
+            [] { return upload("photo.jpg"); },
+            {{"RNTO photo.jpg", "350 Ready"}},
+            {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart, "RNTO photo.jpg"},
+            true},
+        WireCase{"a 2xx to RNFR is out of step",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"RNFR " + kPart, "250 OK"}},
+                 {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart},
+                 true},
+        WireCase{"a 226 to DELE is out of step",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"DELE " + kPart, "226 Transfer complete"}},
+                 {kAside, "DELE " + kPart},
                  true},
         WireCase{"the temporary file refused for good before its transfer began: the final name",
                  "/pub",
                  [] { return upload("photo.jpg"); },
-                 {{"STOR photo.jpg.vemarix.part", "553 Could not create file."}},
-                 {"STOR photo.jpg.vemarix.part", "STOR photo.jpg"},
+                 {{"STOR " + kPart, "553 Could not create file."}},
+                 {kAside, "DELE " + kPart, "STOR " + kPart, "STOR photo.jpg", "SIZE photo.jpg"},
                  false},
+        WireCase{"a store refused for lack of room fails, nothing sent in place",
+                 "/pub",
+                 [] { return upload("photo.jpg"); },
+                 {{"STOR " + kPart, "552 Quota exceeded"}},
+                 {kAside, "DELE " + kPart, "STOR " + kPart},
+                 true},
         WireCase{"a store refused for now fails, deleting nothing",
                  "/pub",
                  [] { return upload("photo.jpg"); },
-                 {{"STOR photo.jpg.vemarix.part", "450 Busy"}},
-                 {"STOR photo.jpg.vemarix.part"},
+                 {{"STOR " + kPart, "450 Busy"}},
+                 {kAside, "DELE " + kPart, "STOR " + kPart},
                  true},
         WireCase{"a refused store in place fails",
                  "/pub",
                  [] { return upload("photo.jpg"); },
-                 {{"RNFR photo.jpg.vemarix.part", "502 No"}, {"STOR photo.jpg", "553 No"}},
-                 {"STOR photo.jpg.vemarix.part", "RNFR photo.jpg.vemarix.part", "DELE photo.jpg.vemarix.part",
+                 {{"RNFR " + kPart, "502 No"}, {"STOR photo.jpg", "553 No"}},
+                 {kAside, "DELE " + kPart, "STOR " + kPart, "SIZE " + kPart, "RNFR " + kPart, "DELE " + kPart,
                   "STOR photo.jpg"},
                  true}));
 
 // A server that refused a rename gets the session's later uploads under their final names.
 TEST(UploadAction, AfterRefusedRenamesTheSessionStoresInPlace) {
+    // Refused for this file only (550): the session's next upload renames again.
+    {
+        FakeSession session("/pub");
+        session.refusals["RNFR a.jpg.vemarix.part"] = "550 Not enough privileges";
+        session.Run(upload("a.jpg"));
+        EXPECT_FALSE(session.status.RenamesRefused());
+    }
     FakeSession session("/pub");
-    session.refusals["RNFR a.jpg.vemarix.part"] = "550 Not enough privileges";
+    session.refusals["RNFR a.jpg.vemarix.part"] = "502 Command not implemented";
     session.Run(upload("a.jpg"));
     EXPECT_TRUE(session.status.RenamesRefused());
     session.wire.clear();
     const FTPActionPtr second = upload("b.jpg");
     session.Run(second);
-    EXPECT_EQ(session.wire, QStringList{"STOR b.jpg"});
+    EXPECT_EQ(session.wire, (QStringList{"STOR b.jpg", "SIZE b.jpg"}));
     EXPECT_FALSE(second->Failed());
     EXPECT_TRUE(second->Leftovers().empty());
 }
@@ -276,20 +349,23 @@ TEST(UploadAction, LeftoversTakeAwayTheTemporaryFileOrPutItInPlace) {
         QStringList leftovers;
     };
     const QString part = "DELE /pub/photo.jpg.vemarix.part";
+    const QStringList back = {"RNFR /pub/photo.jpg.vemarix.old", "RNTO /pub/photo.jpg", part};
     const Case cases[] = {
         {"CWD /pub", 1, false, {}},
-        // Nothing written yet: a temporary file there is another transfer's.
-        {"STOR photo.jpg.vemarix.part", 1, false, {}},
+        {"RNFR photo.jpg.vemarix.old", 1, false, {}},
+        {"DELE photo.jpg.vemarix.part", 1, false, {}},
+        // Once its store may have been sent, the temporary file counts as written.
+        {"STOR photo.jpg.vemarix.part", 1, false, {part}},
         {"STOR photo.jpg.vemarix.part", 1, true, {part}},
+        {"SIZE photo.jpg.vemarix.part", 1, false, {part}},
         {"RNTO photo.jpg", 1, false, {part}},
-        // The earlier version is still there.
-        {"DELE photo.jpg", 1, false, {part}},
-        // Deleted: the temporary file takes its place.
-        {"RNFR photo.jpg.vemarix.part",
-         2,
-         false,
-         {"RNFR /pub/photo.jpg.vemarix.part", "RNTO /pub/photo.jpg"}},
-        {"RNTO photo.jpg", 2, false, {"RNFR /pub/photo.jpg.vemarix.part", "RNTO /pub/photo.jpg"}},
+        // The earlier version is still in place.
+        {"RNFR photo.jpg", 1, false, {part}},
+        {"RNTO photo.jpg.vemarix.old", 1, false, {part}},
+        // Aside: it comes back.
+        {"RNFR photo.jpg.vemarix.part", 2, false, back},
+        {"RNTO photo.jpg", 2, false, back},
+        {"DELE photo.jpg.vemarix.old", 1, false, {"DELE /pub/photo.jpg.vemarix.old"}},
         {"CWD /home", 1, false, {}},
     };
     for (const Case& c : cases) {
@@ -298,16 +374,19 @@ TEST(UploadAction, LeftoversTakeAwayTheTemporaryFileOrPutItInPlace) {
         status.SetCurrentDirectory("/home");
         const FTPActionPtr action = upload("/pub/photo.jpg");
         FTPStep step = action->GetCommand(status);
-        int seen = 0;
-        // RNTO is refused: the way through the deletion of the existing file.
+        int seen = 0, refused = 0, aside = 0;
+        // RNTO onto the final name is refused once: the way through the aside rename.
         while (step.Sends() && !(step.command->Text() == c.pending && ++seen == c.time)) {
             const QString sent = step.command->Text();
             if (sent.startsWith("CWD")) status.SetCurrentDirectory(step.command->Parameter());
-            const char* reply = sent.startsWith("CWD")    ? "250 OK"
-                                : sent.startsWith("STOR") ? "226 Done"
-                                : sent.startsWith("RNFR") ? "350 Ready"
-                                : sent.startsWith("RNTO") ? "553 Exists"
-                                                          : "250 OK";
+            if (sent.startsWith("STOR")) std::dynamic_pointer_cast<FTPTransfer>(step.command)->SetBegun();
+            const char* reply = sent.startsWith("CWD")                             ? "250 OK"
+                                : sent.startsWith("STOR")                          ? "226 Done"
+                                : sent.startsWith("SIZE")                          ? "213 50000"
+                                : sent == "RNFR photo.jpg.vemarix.old" && !aside++ ? "550 No such file"
+                                : sent.startsWith("RNFR")                          ? "350 Ready"
+                                : sent == "RNTO photo.jpg" && !refused++           ? "553 Exists"
+                                                                                   : "250 OK";
             step = action->ProcessResponse(status, std::make_shared<FTPResponse>(QString(reply)));
         }
         ASSERT_TRUE(step.Sends());
@@ -360,8 +439,11 @@ TEST(UploadAction, TheStatusTextNamesTheLocalFile) {
     FTPStatus status;
     status.SetCurrentDirectory("/pub");
     const FTPStep first = action->GetCommand(status);
-    EXPECT_EQ(first.command->Text(), "STOR a.jpg.vemarix.part");
-    EXPECT_EQ(first.statusText, "Transferring \"IMG_1.jpg\"");
+    EXPECT_EQ(first.command->Text(), "RNFR a.jpg.vemarix.old");
+    action->ProcessResponse(status, std::make_shared<FTPResponse>(QString("550 No such file")));
+    const FTPStep store = action->ProcessResponse(status, std::make_shared<FTPResponse>(QString("250 OK")));
+    EXPECT_EQ(store.command->Text(), "STOR a.jpg.vemarix.part");
+    EXPECT_EQ(store.statusText, "Transferring \"IMG_1.jpg\"");
     EXPECT_EQ(action->Task(), "Uploading File...");
 }
 
@@ -374,8 +456,8 @@ TEST(UploadAction, ResumingByRestSendsFromTheServersSize) {
     auto action = std::make_shared<UploadAction>("/pub/photo.jpg", local, QByteArray(),
                                                  TransferMode::ByExtension, true);
     session.Run(action);
-    ASSERT_EQ(session.wire.value(3), "STOR photo.jpg.vemarix.part");
-    const auto stor = std::dynamic_pointer_cast<FTPTransfer>(session.sent[3]);
+    ASSERT_EQ(session.wire.value(4), "STOR photo.jpg.vemarix.part");
+    const auto stor = std::dynamic_pointer_cast<FTPTransfer>(session.sent[4]);
     ASSERT_TRUE(stor);
     EXPECT_EQ(stor->Command(), "STOR");
     EXPECT_EQ(stor->Offset(), 40000);

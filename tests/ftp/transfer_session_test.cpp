@@ -142,12 +142,14 @@ TEST_P(EachServer, FilesOfEverySizeTravelByteIdenticalBothWays) {
         EXPECT_EQ(sha256(fileBytes(QString("%1/up/f%2.bin").arg(root).arg(size))), sent);
         EXPECT_EQ(sha256(fileBytes(QString("%1/back%2.bin").arg(local).arg(size))), sent);
     }
-    // The wire: binary type once, PASV before every transfer, SIZE before RETR only.
+    // The wire: binary type once, PASV before every transfer, SIZE before RETR, and after a
+    // store only.
     const QStringList wire = peer->commands();
     const qsizetype firstStor = wire.indexOf(QRegularExpression("^STOR .*"));
     ASSERT_GT(firstStor, 2);
     EXPECT_EQ(wire.mid(firstStor - 2, 3), (QStringList{"TYPE I", "PASV", "STOR f0.bin.vemarix.part"}));
-    EXPECT_EQ(wire.mid(firstStor + 1, 2), (QStringList{"RNFR f0.bin.vemarix.part", "RNTO f0.bin"}));
+    EXPECT_EQ(wire.mid(firstStor + 1, 3),
+              (QStringList{"SIZE f0.bin.vemarix.part", "RNFR f0.bin.vemarix.part", "RNTO f0.bin"}));
     EXPECT_TRUE(QDir(root + "/up").entryList({"*.part"}, QDir::Files).isEmpty());
     EXPECT_EQ(wire.count("TYPE I"), 1);
     for (qsizetype i = 0; i < wire.size(); ++i) {
@@ -286,6 +288,7 @@ TEST_F(Transfers, AnUploadWhoseFileShrinksFailsAndLeavesTheServerAsItWas) {
 
 // Where renames are refused, uploads go to their final names, as they did before files went
 // through a temporary name: the first one once its temporary file is gone, the next ones at once.
+// A 550 to RNFR refuses that rename only: every file tries its temporary name.
 TEST_F(Transfers, AServerThatRefusesRenamesGetsTheFilesUnderTheirFinalNames) {
     write(local + "/a.bin", noise(250000, 17));
     write(local + "/b.bin", noise(1000, 19));
@@ -302,8 +305,10 @@ TEST_F(Transfers, AServerThatRefusesRenamesGetsTheFilesUnderTheirFinalNames) {
     EXPECT_EQ(fileBytes(root + "/b.bin"), noise(1000, 19));
     EXPECT_EQ(tree(root), (QStringList{"a.bin", "b.bin"}));
     EXPECT_EQ(peer->commands().filter(QRegularExpression("^(STOR|RNFR|RNTO|DELE) ")),
-              (QStringList{"STOR a.bin.vemarix.part", "RNFR a.bin.vemarix.part", "DELE a.bin.vemarix.part",
-                           "STOR a.bin", "STOR b.bin"}));
+              (QStringList{"RNFR a.bin.vemarix.old", "DELE a.bin.vemarix.part", "STOR a.bin.vemarix.part",
+                           "RNFR a.bin.vemarix.part", "DELE a.bin.vemarix.part", "STOR a.bin",
+                           "RNFR b.bin.vemarix.old", "DELE b.bin.vemarix.part", "STOR b.bin.vemarix.part",
+                           "RNFR b.bin.vemarix.part", "DELE b.bin.vemarix.part", "STOR b.bin"}));
 }
 
 TEST_F(Transfers, AQueueWithARefusedStoreReportsTheFailureAfterItsEnd) {

@@ -1,6 +1,6 @@
 // Uploads on the servers whose answers once lost a file's earlier version or its new one,
 // or refused uploads the server would take: renames refused onto an existing file, refused
-// for now, or refused with the deletion of the existing file; folders where no file can be
+// for now, or refused onto every name; folders where no file can be
 // made but an existing one overwritten; names too long for the temporary file; a resume
 // where renames are refused; a file of the user's own beside the final name.
 #include "Noise.h"
@@ -55,8 +55,9 @@ protected:
     }
 
     bool logIn(const QString& name) { return server.logIn(name, root, work, socket, record); }
-    bool serve(const PyftpdlibSettings& settings) {
-        server.peer = FTPPeer::Pyftpdlib(root, work, settings);
+    bool serve(const PyftpdlibSettings& settings) { return serve(FTPPeer::Pyftpdlib(root, work, settings)); }
+    bool serve(std::unique_ptr<FTPPeer> peer) {
+        server.peer = std::move(peer);
         if (!server.peer) return false;
         socket.Login("127.0.0.1", server.peer->port(), "user", "secret");
         return waitFor([&] { return record.operationsCompleted > 0 || record.saw("TCPError"); }) &&
@@ -122,9 +123,59 @@ QString part(const QString& name) {
     return UploadAction::PartName(name);
 }
 
-// The rename onto the existing file refused, that file deleted, then the second RNFR refused
-// once for now: tried again, the new version takes its place.
-TEST_F(Uploads, ARenameRefusedForNowAfterTheEarlierVersionWentIsTriedAgain) {
+// A server that never overwrites (pure-ftpd -r saves a store onto an existing name under
+// "<name>.1"), holding a temporary file a cut transfer left: it goes before the store, which
+// then fills that very name, and the file renamed onto the final name is the one just sent.
+TEST_F(Uploads, AServerThatNeverOverwritesGetsTheFileJustSent) {
+    write(root + "/up/c.jpg", earlier);
+    const QByteArray fresh = noise(1 << 20, 13);
+    write(root + "/up/" + part("c.jpg"), fresh.left(102400));
+    ::chmod((root + "/up/c.jpg").toLocal8Bit().constData(), 0666);
+    ASSERT_TRUE(serve(FTPPeer::PureFtpd(root, work, {.noOverwrite = true})));
+    ASSERT_TRUE(upload("c.jpg", fresh));
+    EXPECT_TRUE(record.saw("FileComplete /up/c.jpg"));
+    EXPECT_EQ(md5(read(root + "/up/c.jpg")), md5(fresh));
+    EXPECT_EQ(folder(), QStringList{"c.jpg"});
+}
+
+// A store the server cuts (it keeps part of the data, closes the data connection and says
+// 226), a file of any size: the upload fails, the earlier version in place, nothing beside.
+TEST_F(Uploads, AStoreTheServerCutsIsNeverRenamedIn) {
+    for (const int size : {2 << 20, 200000}) {
+        SCOPED_TRACE(size);
+        write(root + "/up/c.jpg", earlier);
+        PyftpdlibSettings settings;
+        settings.rules = R"({"rules": [{"line": "STOR )" + part("c.jpg").toUtf8() + R"(", "cut": 100000}]})";
+        ASSERT_TRUE(serve(settings));
+        ASSERT_TRUE(upload("c.jpg", noise(size, 14)));
+        EXPECT_FALSE(record.saw("FileComplete"));
+        EXPECT_EQ(read(root + "/up/c.jpg"), earlier);
+        EXPECT_EQ(folder(), QStringList{"c.jpg"});
+        EXPECT_FALSE(wire().contains("RNTO c.jpg"));
+        socket.Disconnect();
+        record.events.clear();
+        record.operationsCompleted = 0;
+    }
+}
+
+// A store beyond the user's quota (pure-ftpd cuts it and answers 552) fails, the earlier
+// version in place, nothing beside it, and nothing is sent under the final name.
+TEST_F(Uploads, AStoreBeyondTheQuotaFailsAndSendsNothingInPlace) {
+    write(root + "/up/c.jpg", earlier);
+    ::chmod((root + "/up/c.jpg").toLocal8Bit().constData(), 0666);
+    // pure-ftpd keeps its count of the quota in the user's folder.
+    ::chmod(root.toLocal8Bit().constData(), 0777);
+    ASSERT_TRUE(serve(FTPPeer::PureFtpd(root, work, {.quotaBytes = 500000})));
+    ASSERT_TRUE(upload("c.jpg", noise(1 << 20, 15)));
+    EXPECT_FALSE(record.saw("FileComplete"));
+    EXPECT_EQ(read(root + "/up/c.jpg"), earlier);
+    EXPECT_EQ(folder().filter(QRegularExpression("^c\\.jpg")), QStringList{"c.jpg"});
+    EXPECT_FALSE(wire().contains("STOR c.jpg"));
+}
+
+// The rename onto the existing file refused, that file set aside, then the second RNFR refused
+// once for now: tried again, the new version takes its place and the aside copy goes.
+TEST_F(Uploads, ARenameRefusedForNowAfterTheEarlierVersionWentAsideIsTriedAgain) {
     write(root + "/up/c.jpg", earlier);
     PyftpdlibSettings settings;
     settings.refusesRenameOver = true;
@@ -135,9 +186,11 @@ TEST_F(Uploads, ARenameRefusedForNowAfterTheEarlierVersionWentIsTriedAgain) {
     EXPECT_EQ(read(root + "/up/c.jpg"), fresh);
     EXPECT_EQ(folder(), QStringList{"c.jpg"});
     EXPECT_TRUE(record.saw("FileComplete /up/c.jpg"));
-    EXPECT_EQ(wire(),
-              (QStringList{"STOR " + part("c.jpg"), "RNFR " + part("c.jpg"), "RNTO c.jpg", "DELE c.jpg",
-                           "RNFR " + part("c.jpg"), "RNFR " + part("c.jpg"), "RNTO c.jpg"}));
+    EXPECT_EQ(wire(), (QStringList{"RNFR " + UploadAction::AsideName("c.jpg"), "DELE " + part("c.jpg"),
+                                   "STOR " + part("c.jpg"), "RNFR " + part("c.jpg"), "RNTO c.jpg",
+                                   "RNFR c.jpg", "RNTO " + UploadAction::AsideName("c.jpg"),
+                                   "RNFR " + part("c.jpg"), "RNFR " + part("c.jpg"), "RNTO c.jpg",
+                                   "DELE " + UploadAction::AsideName("c.jpg")}));
 }
 
 // Every RNTO refused for now: the earlier version stays, the new one waits whole beside it,
@@ -159,21 +212,23 @@ TEST_F(Uploads, EveryRenameRefusedForNowLeavesTheEarlierVersionAndTheNewOneBesid
     EXPECT_FALSE(wire().contains("DELE c.jpg"));
 }
 
-// The rename onto the existing file refused, and so is the deletion of that file: the earlier
-// version stays, the temporary file goes, and nothing goes to the final name.
-TEST_F(Uploads, ARenameAndTheDeletionOfTheExistingFileRefusedKeepTheEarlierVersion) {
+// Every rename onto the final name refused, the earlier version's aside name too: the refusal
+// is not about an existing file, and the file goes to its final name, whole.
+TEST_F(Uploads, RenamesRefusedOntoEveryNameSendTheFileToItsFinalName) {
     write(root + "/up/b.jpg", earlier);
     PyftpdlibSettings settings;
-    settings.refusesRenameOver = true;
-    settings.answers << "DELE b.jpg=550 Permission denied";
+    settings.answers << "RNTO b.jpg=553 Rename not permitted"
+                     << "RNTO " + UploadAction::AsideName("b.jpg") + "=553 Rename not permitted";
     ASSERT_TRUE(serve(settings));
-    ASSERT_TRUE(upload("b.jpg", noise(1 << 20, 3)));
-    EXPECT_EQ(read(root + "/up/b.jpg"), earlier);
+    const QByteArray fresh = noise(1 << 20, 3);
+    ASSERT_TRUE(upload("b.jpg", fresh));
+    EXPECT_EQ(read(root + "/up/b.jpg"), fresh);
     EXPECT_EQ(folder(), QStringList{"b.jpg"});
-    EXPECT_FALSE(record.saw("FileComplete"));
-    ASSERT_TRUE(record.lastError);
-    EXPECT_EQ(record.lastError->Text(), "553 Can't rename onto an existing file.");
-    EXPECT_FALSE(wire().contains("STOR b.jpg"));
+    EXPECT_TRUE(record.saw("FileComplete /up/b.jpg"));
+    EXPECT_EQ(wire(), (QStringList{"RNFR " + UploadAction::AsideName("b.jpg"), "DELE " + part("b.jpg"),
+                                   "STOR " + part("b.jpg"), "RNFR " + part("b.jpg"), "RNTO b.jpg",
+                                   "RNFR b.jpg", "RNTO " + UploadAction::AsideName("b.jpg"),
+                                   "DELE " + part("b.jpg"), "STOR b.jpg"}));
 }
 
 // "Annuler" while the refusal of the rename onto the existing file is on its way: the
@@ -182,19 +237,52 @@ TEST_F(Uploads, AnnulerAsARenameIsRefusedLeavesNoTemporaryFile) {
     ASSERT_TRUE(annulerAwaiting("RNTO c.jpg", "late 3", noise(1 << 20, 4)));
     EXPECT_EQ(read(root + "/up/c.jpg"), earlier);
     EXPECT_EQ(folder(), QStringList{"c.jpg"});
-    EXPECT_EQ(wire().mid(2), (QStringList{"RNTO c.jpg", "DELE /up/" + part("c.jpg")}));
+    EXPECT_EQ(wire().mid(4), (QStringList{"RNTO c.jpg", "DELE /up/" + part("c.jpg")}));
 }
 
-// "Annuler" as the deletion of the earlier version goes unanswered until the time-out: what
-// the server did is not known, and nothing is sent that could take away the new version,
-// which may be the only whole copy left.
-TEST_F(Uploads, AnnulerAsADeletionGoesUnansweredTakesNothingAway) {
-    socket.SetTimeout(5);
+// "Annuler" as the rename of the earlier version aside goes unanswered until the time-out:
+// what the server did is not known, and nothing is sent that could take away either copy.
+TEST_F(Uploads, AnnulerAsTheAsideRenameGoesUnansweredTakesNothingAway) {
+    socket.SetTimeout(3);
     const QByteArray fresh = noise(1 << 20, 10);
-    ASSERT_TRUE(annulerAwaiting("DELE c.jpg", "late 600", fresh));
-    EXPECT_EQ(wire().mid(3), QStringList{"DELE c.jpg"});
-    EXPECT_EQ(folder(), QStringList{part("c.jpg")});
+    const QString aside = UploadAction::AsideName("c.jpg");
+    ASSERT_TRUE(annulerAwaiting("RNTO " + aside, "late 600", fresh));
+    EXPECT_EQ(wire().mid(6), QStringList{"RNTO " + aside});
+    EXPECT_EQ(folder(), (QStringList{aside, part("c.jpg")}));
+    EXPECT_EQ(read(root + "/up/" + aside), earlier);
     EXPECT_EQ(read(root + "/up/" + part("c.jpg")), fresh);
+}
+
+// An aside copy that a cut upload left while the final name was empty goes back there before
+// anything else, whatever becomes of the upload (here, refused for lack of room).
+TEST_F(Uploads, TheNextUploadPutsAnAsideCopyBackFirst) {
+    write(root + "/up/" + UploadAction::AsideName("c.jpg"), earlier);
+    PyftpdlibSettings settings;
+    settings.answers << "STOR " + part("c.jpg") + "=552 Quota exceeded";
+    ASSERT_TRUE(serve(settings));
+    ASSERT_TRUE(upload("c.jpg", noise(300000, 11)));
+    EXPECT_FALSE(record.saw("FileComplete"));
+    EXPECT_EQ(read(root + "/up/c.jpg"), earlier);
+    EXPECT_EQ(folder(), QStringList{"c.jpg"});
+    EXPECT_EQ(wire(), (QStringList{"RNFR " + UploadAction::AsideName("c.jpg"), "RNTO c.jpg",
+                                   "DELE " + part("c.jpg"), "STOR " + part("c.jpg")}));
+}
+
+// An aside copy beside a file under the final name (the upload that made it was cut once the
+// new version held the name) is superseded: it goes, and the upload ends with nothing beside.
+TEST_F(Uploads, AnAsideCopyBesideTheFinalFileGoes) {
+    write(root + "/up/c.jpg", "a newer version");
+    write(root + "/up/" + UploadAction::AsideName("c.jpg"), earlier);
+    PyftpdlibSettings settings;
+    settings.refusesRenameOver = true;
+    ASSERT_TRUE(serve(settings));
+    const QByteArray fresh = noise(300000, 12);
+    ASSERT_TRUE(upload("c.jpg", fresh));
+    EXPECT_TRUE(record.saw("FileComplete /up/c.jpg"));
+    EXPECT_EQ(read(root + "/up/c.jpg"), fresh);
+    EXPECT_EQ(folder(), QStringList{"c.jpg"});
+    EXPECT_EQ(wire().mid(0, 3), (QStringList{"RNFR " + UploadAction::AsideName("c.jpg"), "RNTO c.jpg",
+                                             "DELE " + UploadAction::AsideName("c.jpg")}));
 }
 
 // A rename refused for now, twice, fails that upload only: the next one still goes through
@@ -215,7 +303,8 @@ TEST_F(Uploads, ARenameRefusedForNowLeavesTheSessionRenaming) {
     EXPECT_EQ(read(root + "/up/a.jpg"), earlier);
     EXPECT_EQ(read(root + "/up/b.jpg"), b);
     EXPECT_EQ(wire().filter("b.jpg"),
-              (QStringList{"STOR " + part("b.jpg"), "RNFR " + part("b.jpg"), "RNTO b.jpg"}));
+              (QStringList{"RNFR " + UploadAction::AsideName("b.jpg"), "DELE " + part("b.jpg"),
+                           "STOR " + part("b.jpg"), "RNFR " + part("b.jpg"), "RNTO b.jpg"}));
 }
 
 // Where renames are refused altogether, a resume's whole temporary file goes and the file is
@@ -231,8 +320,9 @@ TEST_F(Uploads, AResumeWhereRenamesAreRefusedEndsWithTheWholeFile) {
     EXPECT_EQ(md5(read(root + "/up/c.jpg")), md5(fresh));
     EXPECT_EQ(folder(), QStringList{"c.jpg"});
     EXPECT_TRUE(record.saw("FileComplete /up/c.jpg resumed"));
-    EXPECT_EQ(wire(), (QStringList{"APPE " + part("c.jpg"), "RNFR " + part("c.jpg"), "DELE " + part("c.jpg"),
-                                   "STOR c.jpg"}));
+    EXPECT_EQ(wire(), (QStringList{"RNFR " + UploadAction::AsideName("c.jpg"), "APPE " + part("c.jpg"),
+                                   "RNFR " + part("c.jpg"), "DELE " + part("c.jpg"), "STOR c.jpg"}));
+    EXPECT_EQ(wire("SIZE"), (QStringList{"SIZE " + part("c.jpg"), "SIZE " + part("c.jpg"), "SIZE c.jpg"}));
 }
 
 // A file of the user's own, named as another program names its temporary files, is no

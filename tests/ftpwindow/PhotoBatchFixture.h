@@ -193,6 +193,17 @@ struct PhotoBatchTest : FTPWindowTest {
             if (it->file && it->file->Name() == name) return it->bytes;
         return "(no file " + name.toUtf8() + " handed on)";
     }
+    // Every entry below that folder of the site, hidden ones too, by its path from the
+    // site's root, sorted.
+    QStringList siteTree(const QString& folder) const {
+        QStringList tree;
+        QDirIterator it(root + "/" + folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            tree << it.next().mid(root.size() + 1);
+        tree.sort();
+        return tree;
+    }
     // The work folder holds nothing any more.
     static bool workFolderEmpty() {
         return QDir(ModulePrepPhoto::PChildRep->NativePath())

@@ -43,15 +43,7 @@ struct CutBatch : PhotoBatchTest {
         tree.sort();
         return tree;
     }
-    QStringList serverTree() const {
-        QStringList tree;
-        QDirIterator it(root + "/albums", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            tree << it.next().mid(root.size() + 1);
-        tree.sort();
-        return tree;
-    }
+    QStringList serverTree() const { return siteTree("albums"); }
     // The server holds, for photos before `photo`, the new files; for the others, the
     // earlier versions; of `photo` itself, the new web photo and thumbnail, but the earlier
     // copy.

@@ -49,7 +49,8 @@ TEST_F(PhotoBatchTest, ASiteChosenDuringABatchLetsItFinishThereThenTheNextTransf
     ASSERT_TRUE(ready(onB));
     ASSERT_NE(onB, onA);
     onB->BtnTransfertPict->Push();
-    EXPECT_TRUE(waitPolled([&] { return QFile::exists(rootB() + "/P14.jpg") && onB->MyFTPSocket->IsIdle(); }));
+    EXPECT_TRUE(
+        waitPolled([&] { return QFile::exists(rootB() + "/P14.jpg") && onB->MyFTPSocket->IsIdle(); }));
     EXPECT_EQ(siteA->commands().filter("STOR").size(), 2 * kPhotos);
 }
 
@@ -64,12 +65,13 @@ TEST_F(PhotoBatchTest, AServerKilledDuringABatchNamesThePhotosNotSentAndTheNextT
     for (int i = 0; i < kPhotos; ++i)
         addPhoto(QString("p%1.jpg").arg(i), QString("P%1").arg(i), true, QColor::fromHsv(i * 40, 200, 200));
 
-    // The server goes as the third transfer starts: the first photo's two files went.
+    // The server goes as the third upload starts: the first photo's two files went.
     int transfers = 0;
     auto progress = first->MyFTPSocket->Events.ProgressChange;
     first->MyFTPSocket->Events.ProgressChange = [&, progress](const QString& task, const QString& status) {
         progress(task, status);
-        if (status.startsWith("Transferring") && ++transfers == 3) peer->stop();
+        if (task == "Uploading File..." && status.startsWith("Transferring") && ++transfers == 3)
+            peer->stop();
     };
     first->BtnTransfertPict->Push();
     ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
@@ -139,7 +141,7 @@ TEST_P(BatchCutShort, ByAnAbortGivesItsAccountAndTheNextBatchLandsInTheFolderSho
     auto progress = w->MyFTPSocket->Events.ProgressChange;
     w->MyFTPSocket->Events.ProgressChange = [&, progress](const QString& task, const QString& status) {
         progress(task, status);
-        if (status.startsWith("Transferring") && ++transfers == 2)
+        if (task == "Uploading File..." && status.startsWith("Transferring") && ++transfers == 2)
             QTimer::singleShot(0, [this] {
                 if (w->ProgressSheet()) w->ProgressSheet()->BtnAbort->Push();
             });

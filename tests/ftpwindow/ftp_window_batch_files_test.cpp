@@ -1,6 +1,8 @@
 // The server gets the pictures each batch prepared: the preparations of a batch stopped by
-// "Annuler", which go on on their own, change nothing of what the next batch sends, and
-// photos named like another photo's prepared files each send their own.
+// "Annuler", which go on on their own, change nothing of what the next batch sends, photos
+// named like another photo's prepared files each send their own, and the batch asks after
+// the temporary and aside files of its uploads only where the listing of their folder shows
+// them.
 #include "PhotoBatchFixture.h"
 
 #include "preparation/WatermarkSettings.h"
@@ -8,6 +10,7 @@
 #include "support/TiffGate.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -81,8 +84,9 @@ TEST_F(BatchFilesTest, AfterAnnulerTheNextBatchSendsItsOwnPicturesNotTheStoppedO
     EXPECT_EQ(messages, QStringList{"Photos non transférées : p2.tif, p3.jpg"});
     EXPECT_EQ(gate.Held(), 1) << "its preparation goes on";
     // Stopped while the socket had nothing to do, the batch still shows the folder as it is.
-    EXPECT_TRUE(waitFor([&] { return names() == QStringList{"Vue 1.jpg", "thumbnail"}; }))
-        << names().join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return names() == QStringList{"Vue 1.jpg", "thumbnail"};
+    })) << names().join(", ").toStdString();
 
     // As the new batch hands on its second photo, the stopped one's preparation of it goes
     // on to its end: it spoils the files just handed on, or it writes nothing this batch
@@ -133,6 +137,71 @@ TEST_F(BatchFilesTest, PhotosNamedLikeAnotherPhotosPreparedFilesEachSendTheirOwn
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
     EXPECT_TRUE(errorSheets().empty());
+}
+
+// The commands that look for an upload's aside copy or delete its stale temporary file.
+QStringList leftoverQuestions(const QStringList& commands) {
+    return commands.filter(QRegularExpression(R"(^(RNFR .*\.vemarix\.old|DELE .*\.vemarix\.part)$)"));
+}
+
+// On a server that never overwrites (a store onto an existing name is saved under
+// "<name>.1"), a batch into folders whose listing shows no temporary or aside file asks
+// after none, the thumbnails' folder made on the fly as the folder shown; where a stale
+// temporary file or an aside copy stands, it goes (or comes back) and the file sent is
+// whole with nothing beside it. A lone upload, with no listing, asks after both.
+TEST_F(BatchFilesTest, OnlyTheLeftoversTheFoldersListingShowsAreAskedAfter) {
+    PyftpdlibSettings settings;
+    settings.rules = R"({"rules": [], "no_overwrite": true})";
+    auto peer = FTPPeer::Pyftpdlib(root, work, settings);
+    ASSERT_TRUE(peer);
+    addFlat("p1.jpg", "Vue 1", QColor(30, 60, 120));
+    addFlat("p2.jpg", "Vue 2", QColor(120, 40, 40));
+    main->CheckWatermark->SetValue(false);
+    ASSERT_TRUE(openAlbums(peer->port()));
+    const QStringList files{"Vue 1.jpg", "Vue 2.jpg", "thumbnail/TN-Vue 1.jpg", "thumbnail/TN-Vue 2.jpg"};
+    const auto allWhole = [&] {
+        for (const QString& file : files)
+            EXPECT_EQ(temp.read("site/albums/" + file), prepared(QFileInfo(file).fileName()))
+                << file.toStdString();
+        QDir albums(root + "/albums");
+        QStringList held = albums.entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : QDir(root + "/albums/thumbnail").entryList(QDir::Files | QDir::Hidden))
+            held << "thumbnail/" + name;
+        held.sort();
+        EXPECT_EQ(held, files) << "nothing beside the files sent";
+    };
+
+    qsizetype before = peer->commands().size();
+    ASSERT_TRUE(runBatch());
+    allWhole();
+    QStringList sent = peer->commands().mid(before);
+    EXPECT_EQ(leftoverQuestions(sent), QStringList{});
+    EXPECT_EQ(sent.filter(QRegularExpression("^SIZE .*\\.vemarix\\.part$")).size(), files.size());
+
+    // Left by cut uploads: a stale temporary file, an aside copy beside the file that
+    // replaced it, and one whose final name is empty.
+    temp.write("site/albums/Vue 1.jpg.vemarix.part", "cut");
+    temp.write("site/albums/thumbnail/TN-Vue 2.jpg.vemarix.old", "earlier version");
+    ASSERT_TRUE(QFile::rename(root + "/albums/Vue 2.jpg", root + "/albums/Vue 2.jpg.vemarix.old"));
+    before = peer->commands().size();
+    ASSERT_TRUE(runBatch());
+    allWhole();
+    sent = peer->commands().mid(before);
+    EXPECT_EQ(leftoverQuestions(sent),
+              (QStringList{"DELE Vue 1.jpg.vemarix.part", "RNFR Vue 2.jpg.vemarix.old",
+                           "RNFR TN-Vue 2.jpg.vemarix.old"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    EXPECT_TRUE(errorSheets().empty());
+
+    // A file dropped on the list goes alone, with no listing made for it.
+    temp.write("work/photos/notes.txt", "notes\n");
+    before = peer->commands().size();
+    const int listed = listings;
+    w->FileList_DropObject({fw::FolderItem::FromPath(work + "/photos/notes.txt")});
+    ASSERT_TRUE(this->listed(listed));
+    EXPECT_EQ(leftoverQuestions(peer->commands().mid(before)),
+              (QStringList{"RNFR notes.txt.vemarix.old", "DELE notes.txt.vemarix.part"}));
+    EXPECT_EQ(temp.read("site/albums/notes.txt"), "notes\n");
 }
 
 } // namespace

@@ -74,17 +74,20 @@ TEST_P(HeldByTheServer, TheStoppedBatchNamesItsPhotosAsItStops) {
 
 INSTANTIATE_TEST_SUITE_P(Held, HeldByTheServer, ::testing::Values("MKD", "STOR"));
 
-// A server that holds each MKD 1.5 s: "Annuler" while it holds the thumbnails' folder's,
-// then resizing and a frame chosen and "Transfert" as soon as the window takes it. Three
-// times in a row.
+// A server that holds the batch's first MKD 1.5 s: "Annuler" while it holds the
+// thumbnails' folder's, then resizing and a frame chosen and "Transfert" as soon as the
+// window takes it. Three times in a row.
 TEST_F(StoppedBatch, TheNextBatchEndsWithoutTheStoppedOnesAccount) {
-    peer = FTPPeer::Pyftpdlib(root, work, {}, {}, {}, 0, {"MKD=1.5"});
+    peer = FTPPeer::Pyftpdlib(root, work);
     ASSERT_TRUE(peer);
     addPhotos(kPhotos);
     ASSERT_TRUE(openAlbums(peer->port()));
 
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
+        // Only the stopped batch's MKD is held: the next batch's twenty would add half a
+        // minute each round and prove nothing more.
+        ASSERT_TRUE(peer->setRules(R"({"rules": [{"verb": "MKD", "use": 1, "hold": 1.5}]})"));
         messages.clear();
         sender->handed.clear();
         main->CheckSansModif->SetValue(true);

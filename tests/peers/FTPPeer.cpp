@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -65,6 +66,12 @@ std::unique_ptr<FTPPeer> FTPPeer::Pyftpdlib(const QString& root, const QString& 
     for (const QString& answer : settings.answers)
         args << "--answer" << answer;
     if (settings.refusesRenameOver) args << "--no-rename-over";
+    // Always a rules file, so that a test may give rules later; one of its own, should
+    // another peer share the folder.
+    static int started = 0;
+    peer->rules_ = work + QStringLiteral("/pyftpdlib-rules-%1.json").arg(++started);
+    if (!peer->setRules(settings.rules.isEmpty() ? QByteArray("{}") : settings.rules)) return nullptr;
+    args << "--rules" << peer->rules_;
     if (!peer->start(QStringLiteral("ftp_pyftpdlib.py"), args)) return nullptr;
     return peer;
 }
@@ -81,13 +88,16 @@ std::unique_ptr<FTPPeer> FTPPeer::Vsftpd(const QString& root, const QString& wor
     return peer;
 }
 
-std::unique_ptr<FTPPeer> FTPPeer::PureFtpd(const QString& root, const QString& work) {
+std::unique_ptr<FTPPeer> FTPPeer::PureFtpd(const QString& root, const QString& work,
+                                           const PureFtpdSettings& settings) {
     auto peer = std::unique_ptr<FTPPeer>(new FTPPeer);
     peer->log_ = work + QStringLiteral("/pureftpd.log");
     QFile::remove(peer->log_);
-    if (!peer->start(QStringLiteral("ftp_pureftpd.py"),
-                     {"--root", root, "--work", work, "--log", peer->log_}))
-        return nullptr;
+    QStringList args{"--root", root, "--work", work, "--log", peer->log_};
+    if (settings.noOverwrite) args << "--no-overwrite";
+    if (settings.quotaBytes > 0) args << "--quota-bytes" << QString::number(settings.quotaBytes);
+    if (settings.quotaFiles > 0) args << "--quota-files" << QString::number(settings.quotaFiles);
+    if (!peer->start(QStringLiteral("ftp_pureftpd.py"), args)) return nullptr;
     return peer;
 }
 
@@ -122,6 +132,13 @@ QStringList FTPPeer::commands() const {
         if (open >= 0) commands << rest.mid(open + 3).chopped(1);
     }
     return commands;
+}
+
+bool FTPPeer::setRules(const QByteArray& json) {
+    if (rules_.isEmpty()) return false;
+    // Written aside and renamed over the old file: the server never reads half of it.
+    QSaveFile file(rules_);
+    return file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit();
 }
 
 void FTPPeer::stop() {

@@ -26,6 +26,24 @@ struct PyftpdlibSettings {
     QStringList answers;
     // RNTO onto an existing file is refused (553), as some servers do.
     bool refusesRenameOver = false;
+    // The rules it answers by, as JSON (ftp_rules.py says what they can do): per verb or
+    // command line and per use, a reply in place of the command or after it is carried
+    // out, a swapped code, an extra, late or missing reply, the connection dropped, a
+    // store's data cut, no 150; no overwrite, no rename onto an existing file. They can be
+    // changed while it runs (FTPPeer::setRules). For example:
+    //   {"rules": [{"verb": "RNTO", "code": 200}, {"line": "DELE c.jpg", "use": 2, "instead": null}],
+    //    "no_overwrite": true}
+    QByteArray rules;
+};
+
+// How a pure-ftpd of the tests serves, beside its folder.
+struct PureFtpdSettings {
+    // Started with -r: a store onto an existing name is saved under "<name>.1" (then ".2"...).
+    bool noOverwrite = false;
+    // The user's quota, none where 0: a store beyond it is cut and answered 451, and the
+    // folder holds pure-ftpd's count of it, ".ftpquota".
+    qint64 quotaBytes = 0;
+    int quotaFiles = 0;
 };
 
 class FTPPeer {
@@ -45,7 +63,8 @@ public:
     static std::unique_ptr<FTPPeer> Vsftpd(const QString& root, const QString& work, bool writable = false,
                                            const QString& cert = {}, const QString& key = {});
     // pure-ftpd serving `root` to "user"/"secret", shut in it; its sessions run as nobody.
-    static std::unique_ptr<FTPPeer> PureFtpd(const QString& root, const QString& work);
+    static std::unique_ptr<FTPPeer> PureFtpd(const QString& root, const QString& work,
+                                             const PureFtpdSettings& settings = {});
     // The scripted server playing `scriptJson` (see ftp_scripted.py).
     static std::unique_ptr<FTPPeer> Scripted(const QByteArray& scriptJson, const QString& work);
 
@@ -53,6 +72,10 @@ public:
     // The command lines received so far, in order.
     QStringList commands() const;
     void stop();
+    // A pyftpdlib's rules replaced by these (JSON, as PyftpdlibSettings::rules), from the
+    // next command it receives on; the uses are counted anew. False when the peer is no
+    // pyftpdlib or the file could not be written.
+    bool setRules(const QByteArray& json);
     // Stops the server and starts it again on the same port, with everything as before but
     // this certificate and key (pyftpdlib speaking TLS); false when it did not come back.
     // The command log goes on.
@@ -68,6 +91,7 @@ private:
     QString script_;
     QStringList args_;
     QString log_;
+    QString rules_;
     int port_ = 0;
 };
 

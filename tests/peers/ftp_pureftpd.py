@@ -29,14 +29,16 @@ SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "b
 NOBODY = 65534
 
 
-def write_users(work, root):
+def write_users(work, root, quota_files="", quota_bytes=""):
     digest = subprocess.run(["openssl", "passwd", "-6", "-salt", "testsalt", "secret"],
                             check=True, capture_output=True, text=True).stdout.strip()
     # login:password:uid:gid:gecos:home (a trailing /./ shuts the user in it), then the
-    # limits, all left unset.
+    # limits: bandwidths up and down, ratios up and down, connections, the quota's files and
+    # bytes, then the addresses and hours allowed; unset but the quota, where one is given.
     users = os.path.join(work, "pureftpd.passwd")
+    limits = ["", "", "", "", "", str(quota_files), str(quota_bytes), "", "", "", "", ""]
     with open(users, "w") as f:
-        f.write("user:%s:%d:%d::%s/./%s\n" % (digest, NOBODY, NOBODY, root, ":" * 12))
+        f.write("user:%s:%d:%d::%s/./:%s\n" % (digest, NOBODY, NOBODY, root, ":".join(limits)))
     database = os.path.join(work, "pureftpd.pdb")
     subprocess.run([os.path.join(SERVER, "usr", "bin", "pure-pw"), "mkdb", database, "-f", users],
                    check=True, stdout=subprocess.DEVNULL)
@@ -81,16 +83,23 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--no-overwrite", action="store_true")
+    parser.add_argument("--quota-bytes", type=int)
+    parser.add_argument("--quota-files", type=int)
     args = parser.parse_args()
     die_with_parent()
 
     if not os.access(os.path.join(SERVER, "usr", "sbin", "pure-ftpd"), os.X_OK):
         sys.exit("pure-ftpd is not unpacked in %s: run scripts/install-deps test" % SERVER)
-    database = write_users(args.work, os.path.abspath(args.root))
+    database = write_users(args.work, os.path.abspath(args.root), args.quota_files or "",
+                           args.quota_bytes or "")
     # No anonymous login, every user in their folder, no name look-ups, no uid refused
     # but root's.
     command = [os.path.join(SERVER, "usr", "sbin", "pure-ftpd"), "-l", "puredb:" + database,
                "-E", "-A", "-H", "-u", "1"]
+    if args.no_overwrite:
+        # A store onto an existing name is saved under the first free "<name>.1", "<name>.2"...
+        command.append("-r")
 
     # pure-ftpd's end of each control connection: a loopback connection, whose address it
     # reads as a client's.

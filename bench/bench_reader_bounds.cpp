@@ -270,6 +270,9 @@ bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
 // The TIFFs whose strips libtiff reads as they come, made into `files`, added to `cases`:
 // - grey TIFFs of 8000 x 9000 and 8000 x 5000, deflated one row a strip (1.07 and 1.04 MB),
 //   every strip naming one stream of 1 MB of empty Deflate blocks, then the row;
+// - grey TIFFs of 8000 x 20,000 one row a strip (1.2 MB), every strip naming one zlib stream of
+//   1 MB of empty Deflate blocks, then the row: in PixarLog, in LERC deflated inside, and in
+//   PixarLog of 32-bit floats (which the image library reads);
 // - a flat YCbCr TIFF of 8000 x 8000, its chroma subsampled 2 x 2, deflated 16 rows a strip,
 //   every strip naming one stream (4.4 KB; its peak measured too);
 // - headers of a few hundred bytes claiming 1e9 x 1e9 pixels of 32-bit floats, of 16 and of
@@ -288,6 +291,12 @@ bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
          [] { return paddedStreamTiff({8000, 9000}, kTiffDeflate, 1'000'000); }, false},
         {"tiff-5000-strips-1-mb-empty-blocks.tif",
          [] { return paddedStreamTiff({8000, 5000}, kTiffDeflate, 1'000'000); }, false},
+        {"tiff-pixarlog-20000-strips-1-mb.tif",
+         [] { return paddedCodecTiff(COMPRESSION_PIXARLOG, 8, {8000, 20000}, 1'000'000); }, false},
+        {"tiff-lerc-20000-strips-1-mb.tif",
+         [] { return paddedCodecTiff(COMPRESSION_LERC, 8, {8000, 20000}, 1'000'000); }, false},
+        {"tiff-pixarlog-floats-20000-strips.tif",
+         [] { return paddedCodecTiff(COMPRESSION_PIXARLOG, 32, {8000, 20000}, 1'000'000); }, false},
         {"tiff-ycbcr-8000-flat.tif", [] { return flatYCbCrTiff({8000, 8000}); }, true},
         {"tiff-claiming-1e9-floats.tif",
          [&] { return claimingTiff(billion, billion, 3, 32, SAMPLEFORMAT_IEEEFP, 3); }, false},

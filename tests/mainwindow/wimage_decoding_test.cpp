@@ -22,6 +22,7 @@
 #include "support/HostileFiles.h"
 #include "support/JpegSegments.h"
 #include "support/LibjpegTools.h"
+#include "support/ManyStripTiffs.h"
 #include "support/PictureFixtures.h"
 #include "support/PngFiles.h"
 #include "support/TiffFixtures.h"
@@ -650,6 +651,62 @@ TEST_F(DecodingTest, PngsAndGifsOfCostlyBytesAreShownListedAsTooLargeOrRefused) 
     EXPECT_EQ(previewOf(*w, 3).pixel(0, 0), qRgb(0, 0, 0));
     for (const int i : {5, 6})
         EXPECT_EQ(previewOf(*w, i).size(), QSize(64, 48));
+}
+
+// Files of a few bytes or a MB whose decoding would hold a core or memory far beyond a real
+// photo of their size, added at once: each refused by name or listed as too large, or shown
+// within a charge that stays under 400 MB on every road (the grid, the preview, a web photo,
+// the photo whole for its marked copy). TIFFs of 20,000 one-row strips naming one zlib stream
+// of 1 MB of empty Deflate blocks before the row: in PixarLog, in LERC deflated inside, and a
+// PixarLog of 32-bit floats, which the image library reads.
+TEST_F(DecodingTest, SmallFilesAskingFarMoreThanAPhotoAreRefusedListedTooLargeOrShownWithinTheirCharge) {
+    const auto padded = [](int compression, int bits) {
+        return paddedCodecTiff(compression, bits, {8000, 20000}, 1'000'000);
+    };
+    enum Verdict { Refused, TooLarge, Shown };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Verdict verdict;
+    } files[] = {
+        {"a-pixarlog.tif", padded(COMPRESSION_PIXARLOG, 8), Refused},
+        {"b-lerc.tif", padded(COMPRESSION_LERC, 8), Refused},
+        {"c-pixarlog-floats.tif", padded(COMPRESSION_PIXARLOG, 32), Refused},
+    };
+    QStringList refused, listed;
+    for (const auto& f : files) {
+        ASSERT_FALSE(f.bytes.isEmpty()) << f.name;
+        root.write(QString("costly/") + f.name, f.bytes);
+        (f.verdict == Refused ? refused : listed) << f.name;
+    }
+    auto w = openWithSender();
+    add(*w, root.path() + "/costly");
+    EXPECT_EQ(messages, refused.isEmpty() ? QStringList{}
+                                          : QStringList{"Ces fichiers ne peuvent pas être lus comme des images "
+                                                        "et ne sont pas ajoutés :\n" +
+                                                        refused.join('\n')});
+    ASSERT_EQ(App().PPListeFichiers->Count(), listed.size());
+    for (int i = 1; i <= int(listed.size()); ++i) {
+        const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(i);
+        SCOPED_TRACE(photo->name.toStdString());
+        const auto f = std::find_if(std::begin(files), std::end(files),
+                                    [&](const auto& f) { return photo->name == f.name; });
+        ASSERT_NE(f, std::end(files));
+        w->ListeIndexSelect = i;
+        w->TabPanel1->SetValue(Wimage::PageInfos);
+        w->MRedess();
+        EXPECT_EQ(w->LibSizePhoto->Text().endsWith("(trop grande pour être ouverte)"), f->verdict == TooLarge)
+            << w->LibSizePhoto->Text().toStdString();
+        EXPECT_EQ(imageOf(photo->NodeMinia).isNull(), f->verdict == TooLarge);
+        if (f->verdict == TooLarge) continue;
+        const fw::Picture::Probe probe =
+            fw::Picture::ProbeFile(fw::FolderItem((root.path() + "/costly/" + f->name).toStdString()));
+        for (const QSize& size : {QSize(128, 128), QSize(800, 600), QSize(1600, 1200), probe.size})
+            EXPECT_LT(fw::Picture::OpenCost(probe, probe.size.scaled(size, Qt::KeepAspectRatio)), 400LL << 20)
+                << size.width();
+        EXPECT_FALSE(previewOf(*w, i).isNull());
+        EXPECT_FALSE(webPhotoOf(i).isNull());
+    }
 }
 
 // Photos carrying megabytes of marker segments (XMP, ICC profiles, comments) as editors

@@ -238,6 +238,11 @@ constexpr qint64 kTIFFOtherByteRate = 60'000;
 constexpr qint64 kTIFFPredictorByteRate = 15'000;
 constexpr qint64 kTIFFPlanesByteRate = 25'000;
 constexpr qint64 kTIFFCodedByteRate = 3'000;
+// Each MB of the strips' bytes of a compression whose worst the strips' walk does not bound
+// (CCITT's, JBIG, WebP, old-style JPEG, LogLuv's...): what libtiff spends on a byte that makes
+// nothing, as it inflates empty Deflate blocks of the fixed code, the dearest measured
+// (bench_own_decoder_work).
+constexpr qint64 kTIFFUnboundedCodedByteRate = 15'000;
 // Each MB of the JPEG tables given to each stream of JPEG (TIFFJPEGHead, read before each
 // stream's header as it is charged and as it is decoded): 64 KB of tables defined over and
 // over, read whole before each of 33,124 tiles of 16 x 16, cost some 2.3 ns a byte.
@@ -285,6 +290,13 @@ qint64 decodedByteRate(const TIFFDirectory& d) {
     return d.planarConfig == PLANARCONFIG_SEPARATE ? rate + kTIFFPlanesByteRate : rate;
 }
 
+// What reading each byte of the strips costs: at most what libtiff spends on a byte that makes
+// nothing, where the walk does not bound their bytes by their rows.
+qint64 codedByteRate(const TIFFDirectory& d) {
+    if (d.compression == COMPRESSION_JPEG || TIFFWorstCodedBytesKnown(d.compression)) return kTIFFCodedByteRate;
+    return kTIFFCodedByteRate + kTIFFUnboundedCodedByteRate;
+}
+
 // What converting each pixel read as the rows come costs.
 qint64 rowsPixelRate(const TIFFDirectory& d) {
     if (d.photometric == PHOTOMETRIC_SEPARATED) return kTIFFRowsPixelRate + kTIFFInkPixelRate;
@@ -298,7 +310,7 @@ qint64 rowsPixelRate(const TIFFDirectory& d) {
 qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes) {
     const TIFFStrips& strips = directory.strips;
     const qint64 pixels = SaturatedProduct(directory.size.width(), directory.size.height());
-    const qint64 read = SaturatedSum(SaturatedPerMillion(strips.codedBytes, kTIFFCodedByteRate),
+    const qint64 read = SaturatedSum(SaturatedPerMillion(strips.codedBytes, codedByteRate(directory)),
                                      SaturatedPerMillion(strips.decodedBytes, decodedByteRate(directory)));
     switch (TIFFRoadOf(directory)) {
     case TIFFRoad::Rows:
@@ -326,7 +338,7 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes) {
     return SaturatedSum(
         SaturatedSum(SaturatedPerMillion(pixels, kTIFFPixelRate), SaturatedPerMillion(sampleBytes, byteRate)),
         SaturatedSum(SaturatedPerMillion(fileBytes, kTIFFFileByteRate),
-                     SaturatedPerMillion(strips.codedBytes, kTIFFCodedByteRate)));
+                     SaturatedPerMillion(strips.codedBytes, codedByteRate(directory))));
 }
 
 } // namespace fw

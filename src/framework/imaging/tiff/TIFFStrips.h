@@ -2,10 +2,11 @@
 // The strips or tiles of a TIFF's first directory, where libtiff places them in the file, walked
 // before anything is decoded: what reading them takes (each read as often as the directory
 // names it, its bytes within the file), and those no sound encoder writes refused. A strip of
-// Deflate, LZW or PackBits data holding more bytes than its rows could take at that
-// compression's worst (stored blocks or a fixed Huffman code, codes of 12 bits for single
-// bytes, literals of one byte), with a margin for the stream's own header, would make libtiff
-// spend on data that makes nothing (empty Deflate blocks, clear codes, PackBits' no-op bytes).
+// Deflate, LZW, PackBits, PixarLog or LERC data holding more bytes than its rows could take at
+// that compression's worst (stored blocks or a fixed Huffman code, codes of 12 bits for single
+// bytes, literals of one byte, PixarLog's 16 bits a sample deflated, LERC's raw blob deflated),
+// with a margin for the stream's own header, would make libtiff spend on data that makes
+// nothing (empty Deflate blocks, clear codes, PackBits' no-op bytes).
 #include <QtGlobal>
 
 typedef struct tiff TIFF;
@@ -36,5 +37,10 @@ struct TIFFStrips {
 // tell, one starting beyond the file's end, or one holding more than its compression's
 // worst allows refuses the file.
 TIFFStrips WalkTIFFStrips(TIFF* tif, qint64 fileBytes, int compression);
+
+// Whether a strip of `compression` is refused beyond the most bytes a sound encoder writes for
+// its rows (or, uncompressed, read no further than them); the bytes of the others are charged
+// at what libtiff may spend on each (TIFFRoad.cpp).
+bool TIFFWorstCodedBytesKnown(int compression);
 
 } // namespace fw

@@ -360,33 +360,40 @@ TEST(TiffReading, JpegTablesDefinedOverAndOverShowAsTheirLastDefinitions) {
 
 // Strips no sound encoder writes are refused as the directory is read, before any of their
 // data is decoded: a strip's stream holding more than its row could take at its compression's
-// worst, the same stream named by every strip; the same streams within that bound open.
+// worst, the same stream named by every strip (PixarLog's and LERC's streams deflated); the
+// same streams within that bound open.
 TEST(TiffReading, AStripHoldingMoreThanItsRowsCouldTakeRefusesTheFile) {
     TempRoot root;
-    const QSize size(8000, 9000);
+    const auto padded = [](TiffStreamCompression compression) {
+        return [compression](QSize size, qint64 padding) { return paddedStreamTiff(size, compression, padding); };
+    };
+    const auto codec = [](int compression) {
+        return [compression](QSize size, qint64 padding) { return paddedCodecTiff(compression, 8, size, padding); };
+    };
     const struct {
         const char* what;
-        TiffStreamCompression compression;
+        std::function<QByteArray(QSize, qint64)> file;
         qint64 within, beyond; // padding bytes
     } cases[] = {
-        {"empty Deflate blocks", kTiffDeflate, 600, 1'000'000},
-        {"LZW's clear codes", kTiffLZW, 800, 1'000'000},
-        {"PackBits' no-op bytes", kTiffPackBits, 800, 1'000'000},
+        {"empty Deflate blocks", padded(kTiffDeflate), 600, 1'000'000},
+        {"LZW's clear codes", padded(kTiffLZW), 800, 1'000'000},
+        {"PackBits' no-op bytes", padded(kTiffPackBits), 800, 1'000'000},
+        {"PixarLog", codec(COMPRESSION_PIXARLOG), 1'500, 1'000'000},
+        {"LERC deflated", codec(COMPRESSION_LERC), 1'500, 1'000'000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fw::FolderItem beyond(
-            root.write(QString("%1 beyond.tif").arg(c.what), paddedStreamTiff(size, c.compression, c.beyond))
-                .toStdString());
+        const QByteArray beyondFile = c.file({8000, 9000}, c.beyond);
+        ASSERT_FALSE(beyondFile.isEmpty());
+        const fw::FolderItem beyond(root.write(QString("%1 beyond.tif").arg(c.what), beyondFile).toStdString());
         EXPECT_TRUE(fw::Picture::SizeOf(beyond).isEmpty());
         EXPECT_FALSE(fw::Picture::Open(beyond, {80, 90}));
-        const fw::FolderItem within(root.write(QString("%1 within.tif").arg(c.what),
-                                               paddedStreamTiff({800, 60}, c.compression, c.within))
-                                        .toStdString());
+        const fw::FolderItem within(
+            root.write(QString("%1 within.tif").arg(c.what), c.file({800, 60}, c.within)).toStdString());
         const fw::PicturePtr picture = fw::Picture::Open(within);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->image().size(), QSize(800, 60));
-        EXPECT_EQ(qRed(picture->image().pixel(400, 30)), 127);
+        EXPECT_NEAR(qRed(picture->image().pixel(400, 30)), 127, 2);
     }
 }
 

@@ -273,6 +273,8 @@ bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
 // - grey TIFFs of 8000 x 20,000 one row a strip (1.2 MB), every strip naming one zlib stream of
 //   1 MB of empty Deflate blocks, then the row: in PixarLog, in LERC deflated inside, and in
 //   PixarLog of 32-bit floats (which the image library reads);
+// - an RGB TIFF of 1 x 1 whose one Deflate tile of 16384 x 16384 is all zeros (783 KB; its peak
+//   measured too);
 // - a flat YCbCr TIFF of 8000 x 8000, its chroma subsampled 2 x 2, deflated 16 rows a strip,
 //   every strip naming one stream (4.4 KB; its peak measured too);
 // - headers of a few hundred bytes claiming 1e9 x 1e9 pixels of 32-bit floats, of 16 and of
@@ -297,6 +299,7 @@ bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
          [] { return paddedCodecTiff(COMPRESSION_LERC, 8, {8000, 20000}, 1'000'000); }, false},
         {"tiff-pixarlog-floats-20000-strips.tif",
          [] { return paddedCodecTiff(COMPRESSION_PIXARLOG, 32, {8000, 20000}, 1'000'000); }, false},
+        {"tiff-1x1-tile-16384.tif", [] { return oneLargeTileTiff(16384); }, true},
         {"tiff-ycbcr-8000-flat.tif", [] { return flatYCbCrTiff({8000, 8000}); }, true},
         {"tiff-claiming-1e9-floats.tif",
          [&] { return claimingTiff(billion, billion, 3, 32, SAMPLEFORMAT_IEEEFP, 3); }, false},

@@ -18,6 +18,7 @@
 #include "support/CraftedJpegs.h"
 #include "support/DamagedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
+#include "support/EncodedTiffs.h"
 #include "support/GifFiles.h"
 #include "support/HostileFiles.h"
 #include "support/JpegSegments.h"
@@ -658,11 +659,15 @@ TEST_F(DecodingTest, PngsAndGifsOfCostlyBytesAreShownListedAsTooLargeOrRefused) 
 // within a charge that stays under 400 MB on every road (the grid, the preview, a web photo,
 // the photo whole for its marked copy). TIFFs of 20,000 one-row strips naming one zlib stream
 // of 1 MB of empty Deflate blocks before the row: in PixarLog, in LERC deflated inside, and a
-// PixarLog of 32-bit floats, which the image library reads.
+// PixarLog of 32-bit floats, which the image library reads. A TIFF of 1 x 1 whose one tile of
+// 16384 x 16384, deflated, libtiff would inflate whole, and one of 100 x 100 in a tile of 512
+// as editors write them.
 TEST_F(DecodingTest, SmallFilesAskingFarMoreThanAPhotoAreRefusedListedTooLargeOrShownWithinTheirCharge) {
     const auto padded = [](int compression, int bits) {
         return paddedCodecTiff(compression, bits, {8000, 20000}, 1'000'000);
     };
+    TiffEncoding tiles512{"tiles of 512"};
+    tiles512.tile = {512, 512};
     enum Verdict { Refused, TooLarge, Shown };
     const struct {
         const char* name;
@@ -672,6 +677,8 @@ TEST_F(DecodingTest, SmallFilesAskingFarMoreThanAPhotoAreRefusedListedTooLargeOr
         {"a-pixarlog.tif", padded(COMPRESSION_PIXARLOG, 8), Refused},
         {"b-lerc.tif", padded(COMPRESSION_LERC, 8), Refused},
         {"c-pixarlog-floats.tif", padded(COMPRESSION_PIXARLOG, 32), Refused},
+        {"d-tile-16384.tif", oneLargeTileTiff(16384), TooLarge},
+        {"e-tiles-512.tif", encodedTiff(quadrantPicture(100, 100), tiles512), Shown},
     };
     QStringList refused, listed;
     for (const auto& f : files) {

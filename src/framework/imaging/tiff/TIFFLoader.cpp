@@ -135,16 +135,20 @@ StoredHeader TIFFLoader::ReadStoredHeader(QIODevice& device) const {
     return header;
 }
 
+// Tiles far larger than its picture: beyond any budget (TIFFTilesBeyondPicture).
 // Read on its own road: with its profile, or its CMYK one, which its inks render through.
 // Read by the image library: with a profile as large as the file may carry, told as it decodes.
 qint64 TIFFLoader::Held(const PictureProbe& probe, const QSize& target, bool) const {
+    if (TIFFTilesBeyondPicture(probe.tiff)) return kSaturatedCount;
     if (ownTIFF(probe))
         return SaturatedSum(TIFFDecodingBytes(probe, target), RenderingCostOf(probe.tiff.profile));
     return SaturatedSum(HeldByLibrary(probe), RenderingCostAsRead(probe));
 }
 
-// Read on its own road, at its own size, which its high-resolution copy is made at.
+// Read on its own road, at its own size, which its high-resolution copy is made at; tiles far
+// larger than its picture beyond any budget.
 qint64 TIFFLoader::HeldAtSmallest(const PictureProbe& probe) const {
+    if (TIFFTilesBeyondPicture(probe.tiff)) return kSaturatedCount;
     return ownTIFF(probe) ? TIFFDecodingBytes(probe, probe.size) : HeldByLibrary(probe);
 }
 

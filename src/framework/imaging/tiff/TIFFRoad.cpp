@@ -190,6 +190,12 @@ qint64 TIFFReadingBytes(const TIFFDirectory& d) {
     }
 }
 
+bool TIFFTilesBeyondPicture(const TIFFForm& form) {
+    const auto beyond = [](int tile, int side) { return tile > 512 && tile > (qint64(side) + 15) / 16 * 16; };
+    return !form.tile.isEmpty() &&
+           (beyond(form.tile.width(), form.size.width()) || beyond(form.tile.height(), form.size.height()));
+}
+
 bool TIFFOwnRoad(const TIFFForm& form) {
     const TIFFRoad road = TIFFRoadOf(form);
     return road == TIFFRoad::Rows || road == TIFFRoad::RGBA;

@@ -60,6 +60,12 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes);
 // stream's library, the converted row.
 qint64 TIFFReadingBytes(const TIFFDirectory& directory);
 
+// Whether its tiles are larger than any writer makes them for its picture: on a side, larger than
+// both 512 and the picture's side rounded up to 16 (TIFF's tiles are multiples of 16). libtiff
+// decodes each tile whole, whatever of it the picture takes: a picture of 1 x 1 in a tile of
+// 16384 x 16384 would hold 805 MB of RGB. Such a picture is charged beyond any budget.
+bool TIFFTilesBeyondPicture(const TIFFForm& form);
+
 // Whether its pixels are read on the program's own roads (Rows, RGBA: TIFFReader.h), not by the
 // image library.
 bool TIFFOwnRoad(const TIFFForm& form);

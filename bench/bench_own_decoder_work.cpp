@@ -148,6 +148,17 @@ std::vector<double> medianAddings(const QString& self, const std::vector<QString
     return medians;
 }
 
+// The median CPU of each file's adding and, last, of the photo's at `photo` (medianAddings),
+// the photo's printed with the CPU of each of its blocks of `photoWork`. Empty when one fails.
+std::vector<double> addingsBesidePhoto(const QString& self, std::vector<QString> files, const QString& photo,
+                                       qint64 photoWork, const QString& work) {
+    files.push_back(photo);
+    const std::vector<double> cpu = medianAddings(self, files, work);
+    if (!cpu.empty())
+        std::printf("\nthe photo: %.2f s, %.1f ns a block\n", cpu.back(), cpu.back() / double(photoWork) * 1e9);
+    return cpu;
+}
+
 // What a strip costs whatever its size, in the photo's blocks of `photoWork` (the photo at
 // `photo`), as the main comment tells; false when a file cannot be made or added.
 bool stripCosts(const QString& self, const QString& temp, const QString& photo, qint64 photoWork,
@@ -168,11 +179,9 @@ bool stripCosts(const QString& self, const QString& temp, const QString& photo, 
             files.push_back(QString("%1/strips-%2-%3.tif").arg(temp).arg(files.size()).arg(rows));
             if (!writeNoiseStripsTiff(files.back(), p.size, p.samples, p.compression, rows)) return false;
         }
-    files.push_back(photo);
-    const std::vector<double> cpu = medianAddings(self, files, work);
+    const std::vector<double> cpu = addingsBesidePhoto(self, files, photo, photoWork, work);
     if (cpu.empty()) return false;
     const double perBlock = cpu.back() / double(photoWork);
-    std::printf("\nthe photo: %.2f s, %.1f ns a block\n", cpu.back(), perBlock * 1e9);
     std::printf("%-34s %12s %12s %14s %8s\n", "what a strip costs", "CPU, 1 row", "CPU, 1,024",
                 "blocks a strip", "charged");
     for (size_t i = 0; i < std::size(pairs); ++i) {
@@ -205,11 +214,9 @@ bool codedByteCosts(const QString& self, const QString& temp, const QString& pho
             files.push_back(QString("%1/coded-%2.tif").arg(temp).arg(files.size()));
             if (!write(files.back(), p.file(padding))) return false;
         }
-    files.push_back(photo);
-    const std::vector<double> cpu = medianAddings(self, files, work);
+    const std::vector<double> cpu = addingsBesidePhoto(self, files, photo, photoWork, work);
     if (cpu.empty()) return false;
     const double perBlock = cpu.back() / double(photoWork);
-    std::printf("\nthe photo: %.2f s, %.1f ns a block\n", cpu.back(), perBlock * 1e9);
     std::printf("%-34s %12s %12s %16s\n", "empty Deflate blocks, 1 row a strip", "CPU, bare", "CPU, padded",
                 "blocks a MB");
     for (size_t i = 0; i < std::size(pairs); ++i) {

@@ -244,11 +244,10 @@ constexpr qint64 kTIFFOtherByteRate = 60'000;
 constexpr qint64 kTIFFPredictorByteRate = 15'000;
 constexpr qint64 kTIFFPlanesByteRate = 25'000;
 constexpr qint64 kTIFFCodedByteRate = 3'000;
-// Each MB of the strips' bytes of a compression whose worst the strips' walk does not bound
-// (CCITT's, JBIG, WebP, old-style JPEG, LogLuv's...): what libtiff spends on a byte that makes
-// nothing, as it inflates empty Deflate blocks of the fixed code, the dearest measured
-// (bench_own_decoder_work).
-constexpr qint64 kTIFFUnboundedCodedByteRate = 15'000;
+// Each MB of the strips' bytes of a compression whose rate for the bytes it decodes was not
+// measured at its worst: what libtiff spends inflating empty Deflate blocks, which make nothing
+// (bench_own_decoder_work: 36,000 blocks a MB deflated, 57,000 in PixarLog).
+constexpr qint64 kTIFFInflatedByteRate = 60'000;
 // Each MB of the JPEG tables given to each stream of JPEG (TIFFJPEGHead, read before each
 // stream's header as it is charged and as it is decoded): 64 KB of tables defined over and
 // over, read whole before each of 33,124 tiles of 16 x 16, cost some 2.3 ns a byte.
@@ -296,11 +295,25 @@ qint64 decodedByteRate(const TIFFDirectory& d) {
     return d.planarConfig == PLANARCONFIG_SEPARATE ? rate + kTIFFPlanesByteRate : rate;
 }
 
-// What reading each byte of the strips costs: at most what libtiff spends on a byte that makes
-// nothing, where the walk does not bound their bytes by their rows.
+// What reading each byte of the strips costs: libtiff's reading of it, and, where the rate of
+// the bytes it decodes was not measured at its worst, what inflating a byte that makes nothing
+// costs. Of those the strips' walk does not bound by their rows (CCITT's, JBIG, WebP, old-style
+// JPEG, LogLuv's...), or bounds at twice their bytes or more (PixarLog's 16 bits a sample, LERC's
+// blob), nothing else tells how many bytes make nothing.
 qint64 codedByteRate(const TIFFDirectory& d) {
-    if (d.compression == COMPRESSION_JPEG || TIFFWorstCodedBytesKnown(d.compression)) return kTIFFCodedByteRate;
-    return kTIFFCodedByteRate + kTIFFUnboundedCodedByteRate;
+    switch (d.compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD:
+    case COMPRESSION_JPEG: // its streams charged as JPEG files
+        return kTIFFCodedByteRate;
+    default:
+        return kTIFFCodedByteRate + kTIFFInflatedByteRate;
+    }
 }
 
 // What converting each pixel read as the rows come costs.

@@ -21,7 +21,7 @@ qint64 worstDeflated(qint64 bytes) {
 // the samples it decodes to; LERC wraps its samples in a blob (its header, a mask of a bit a
 // pixel, the samples raw where nothing smaller fits), then deflates it or packs it with
 // Zstandard (both within Deflate's worst), or leaves it so. Nothing for the other compressions,
-// which are not checked and whose bytes are charged as libtiff inflates them (TIFFRoad.cpp).
+// which are not checked, their bytes charged at what inflating empty blocks costs (TIFFRoad.cpp).
 qint64 worstCodedBytes(int compression, qint64 bytes, int bits) {
     switch (compression) {
     case COMPRESSION_ADOBE_DEFLATE:
@@ -92,10 +92,6 @@ TIFFStrips WalkTIFFStrips(TIFF* tif, qint64 fileBytes, int compression) {
         strips.largestCoded = std::max(strips.largestCoded, coded);
     }
     return strips;
-}
-
-bool TIFFWorstCodedBytesKnown(int compression) {
-    return compression == COMPRESSION_NONE || worstCodedBytes(compression, 0, 8) < kSaturatedCount;
 }
 
 } // namespace fw

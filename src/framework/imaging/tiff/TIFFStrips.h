@@ -38,9 +38,4 @@ struct TIFFStrips {
 // worst allows refuses the file.
 TIFFStrips WalkTIFFStrips(TIFF* tif, qint64 fileBytes, int compression);
 
-// Whether a strip of `compression` is refused beyond the most bytes a sound encoder writes for
-// its rows (or, uncompressed, read no further than them); the bytes of the others are charged
-// at what libtiff may spend on each (TIFFRoad.cpp).
-bool TIFFWorstCodedBytesKnown(int compression);
-
 } // namespace fw

@@ -33,6 +33,7 @@
 #include "support/CraftedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
 #include "support/EncodedPicture.h"
+#include "support/EncodedTiffs.h"
 #include "support/GifFiles.h"
 #include "support/LibjpegTools.h"
 #include "support/ManyStripTiffs.h"
@@ -275,6 +276,8 @@ bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
 //   PixarLog of 32-bit floats (which the image library reads);
 // - an RGB TIFF of 1 x 1 whose one Deflate tile of 16384 x 16384 is all zeros (783 KB; its peak
 //   measured too);
+// - a white TIFF of 8500 x 8500 of a bit a pixel in CCITT's Group 4 (1.4 KB; its peak measured
+//   too);
 // - a flat YCbCr TIFF of 8000 x 8000, its chroma subsampled 2 x 2, deflated 16 rows a strip,
 //   every strip naming one stream (4.4 KB; its peak measured too);
 // - headers of a few hundred bytes claiming 1e9 x 1e9 pixels of 32-bit floats, of 16 and of
@@ -300,6 +303,7 @@ bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
         {"tiff-pixarlog-floats-20000-strips.tif",
          [] { return paddedCodecTiff(COMPRESSION_PIXARLOG, 32, {8000, 20000}, 1'000'000); }, false},
         {"tiff-1x1-tile-16384.tif", [] { return oneLargeTileTiff(16384); }, true},
+        {"tiff-white-group-4-8500.tif", [] { return whiteBilevelTiff({8500, 8500}, COMPRESSION_CCITTFAX4); }, true},
         {"tiff-ycbcr-8000-flat.tif", [] { return flatYCbCrTiff({8000, 8000}); }, true},
         {"tiff-claiming-1e9-floats.tif",
          [&] { return claimingTiff(billion, billion, 3, 32, SAMPLEFORMAT_IEEEFP, 3); }, false},

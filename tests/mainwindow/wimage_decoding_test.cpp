@@ -661,7 +661,7 @@ TEST_F(DecodingTest, PngsAndGifsOfCostlyBytesAreShownListedAsTooLargeOrRefused) 
 // of 1 MB of empty Deflate blocks before the row: in PixarLog, in LERC deflated inside, and a
 // PixarLog of 32-bit floats, which the image library reads. A TIFF of 1 x 1 whose one tile of
 // 16384 x 16384, deflated, libtiff would inflate whole, and one of 100 x 100 in a tile of 512
-// as editors write them.
+// as editors write them. A white scan of 8500 x 8500 of a bit a pixel in Group 4 (1.4 KB).
 TEST_F(DecodingTest, SmallFilesAskingFarMoreThanAPhotoAreRefusedListedTooLargeOrShownWithinTheirCharge) {
     const auto padded = [](int compression, int bits) {
         return paddedCodecTiff(compression, bits, {8000, 20000}, 1'000'000);
@@ -679,6 +679,7 @@ TEST_F(DecodingTest, SmallFilesAskingFarMoreThanAPhotoAreRefusedListedTooLargeOr
         {"c-pixarlog-floats.tif", padded(COMPRESSION_PIXARLOG, 32), Refused},
         {"d-tile-16384.tif", oneLargeTileTiff(16384), TooLarge},
         {"e-tiles-512.tif", encodedTiff(quadrantPicture(100, 100), tiles512), Shown},
+        {"f-white-group-4.tif", whiteBilevelTiff({8500, 8500}, COMPRESSION_CCITTFAX4), Shown},
     };
     QStringList refused, listed;
     for (const auto& f : files) {

@@ -56,6 +56,11 @@ bool libraryReads(const TIFFForm& form) {
 
 } // namespace
 
+bool TIFFBilevelRows(const TIFFForm& form) {
+    return form.bitsPerSample == 1 && form.samplesPerPixel == 1 && integerSamples(form) &&
+           (form.photometric == PHOTOMETRIC_MINISBLACK || form.photometric == PHOTOMETRIC_MINISWHITE);
+}
+
 TIFFRoad TIFFRoadOf(const TIFFForm& form) {
     const bool photo = form.photometric == PHOTOMETRIC_MINISBLACK ||
                        form.photometric == PHOTOMETRIC_MINISWHITE || form.photometric == PHOTOMETRIC_RGB ||
@@ -81,6 +86,8 @@ TIFFRoad TIFFRoadOf(const TIFFForm& form) {
         return TIFFRoad::RGBA;
     }
     if (photo && samples && (form.bitsPerSample == 8 || form.bitsPerSample == 16)) return TIFFRoad::Rows;
+    // A scan or a fax of a bit a pixel, each row's bits spread to grey levels as they come.
+    if (TIFFBilevelRows(form)) return TIFFRoad::Rows;
     return libraryReads(form) ? TIFFRoad::Library : TIFFRoad::None;
 }
 

@@ -94,6 +94,9 @@ TEST(TiffReading, EveryEncodingShowsWhatTheImageLibraryShowsWholeAndReduced) {
         encoding("RGBA 16, unassociated alpha, tiles of 32 x 16, predictor", 16, PHOTOMETRIC_RGB, deflate,
                  horizontal),
         encoding("RGB 16 Deflate, predictor, big-endian", 16, PHOTOMETRIC_RGB, deflate, horizontal),
+        encoding("grey 1 bit, Group 4", 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4),
+        encoding("grey 1 bit, Group 3", 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX3),
+        encoding("grey 1 bit in tiles of 16 x 16", 1, PHOTOMETRIC_MINISBLACK, packbits),
     };
     for (TiffEncoding& e : cases) {
         const QString name(e.name);

@@ -10,6 +10,9 @@
 //   its tables apart), and the same whose stream is recoded by arithmetic and cut short;
 // - as many JPEG tiles of 16 x 16 as a TIFF's charge allows, and of 8 x 1 as a PICT's frame
 //   takes: what opening a stream costs beyond its blocks;
+// - a BMP in RLE8 of 10500 x 10500 whose pixels end at once (1,078 bytes) and an empty PICT
+//   frame of 6000 x 6000 (556 bytes), whose pixels the readers make whole (their peaks measured
+//   too);
 // - the TIFFs and the PICT of addLibraryReadFiles;
 // - JPEGs whose work was charged short: 638 bytes of a grey 8000 x 8000 coded by arithmetic
 //   (its DC scan, its AC scan 1..63 at Al = 1, then the refinement of 1..63 41 times), and a
@@ -34,6 +37,7 @@
 #include "support/EmbeddedJpegFiles.h"
 #include "support/EncodedPicture.h"
 #include "support/EncodedTiffs.h"
+#include "support/ExtremeHeaders.h"
 #include "support/GifFiles.h"
 #include "support/LibjpegTools.h"
 #include "support/ManyStripTiffs.h"
@@ -362,6 +366,8 @@ bool makeCases(const QString& self, const QString& temp, const QString& files, s
         {"exif-1000-entries.jpg", fixtures::sharedTextExifJpeg(1000)},
         {"tiff-most-tiles-16.tif", tiffOfManyTiles()},
         {"pict-most-tiles-8x1.pict", pictOfManyTiles()},
+        {"bmp-rle8-10500-ending-at-once.bmp", rle8BmpEndingAtOnce({10500, 10500})},
+        {"pict-empty-frame-6000.pict", pictOf({6000, 6000}, {})},
     };
     for (const auto& [name, bytes] : made) {
         if (!write(path(name), bytes)) {
@@ -370,7 +376,8 @@ bool makeCases(const QString& self, const QString& temp, const QString& files, s
         }
         const QString n(name);
         cases.push_back(
-            {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif")});
+            {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif") ||
+                                n.startsWith("bmp-") || n.startsWith("pict-empty")});
     }
     if (!addLibraryReadFiles(files, cases) || !addTiffStripFiles(files, cases)) return false;
     for (const auto& [name, bytes] : jpegWorkFiles()) {

@@ -48,8 +48,7 @@ DecodedPicture decodeTIFF(PictureSource& source, const PictureProbe& probe, cons
             rendering->Render(rgbx, out, width);
             return;
         }
-        for (int x = 0; x < width; ++x, rgbx += 4)
-            out[x] = qRgb(EightBitLevel(rgbx[0]), EightBitLevel(rgbx[1]), EightBitLevel(rgbx[2]));
+        NarrowRow(rgbx, out, width);
     };
     // The file opened here, read by offset by every thread that reads its strips.
     const std::shared_ptr<const TIFFSource> bytes = TIFFSource::OfDescriptor(source.file.handle());

@@ -64,9 +64,10 @@ StoredHeader PICTLoader::ReadStoredHeader(QIODevice& device) const {
 namespace {
 
 // What the image library's PICT reader holds beside its canvas (HeldByLibrary) for each pixel of
-// a picture of pixels it draws: a tile as large as the picture, its bytes unpacked (about 25
-// bytes a pixel of canvas and pictures together, measured on photos of every depth).
-constexpr qint64 kPictDrawnBytesPerPixel = 16;
+// a picture of pixels it draws: a tile as large as the picture, its bytes unpacked (with the
+// canvas and its 32-bit copy, about 25 bytes a pixel of a photo measured on photos of every
+// depth, 28 charged).
+constexpr qint64 kPictDrawnBytesPerPixel = 14;
 
 // What it holds to make a picture of `target`: its canvas, what drawing its pictures of pixels
 // takes, and the picture handed over, the canvas reduced to `target` where it is wanted
@@ -75,7 +76,8 @@ qint64 heldForPict(const PictureProbe& probe, const QSize& target) {
     const bool smaller = target != probe.size && target.width() <= probe.size.width() &&
                          target.height() <= probe.size.height();
     const QSize out = smaller ? target : probe.size;
-    return SaturatedSum(SaturatedSum(HeldByLibrary(probe), SaturatedProduct(probe.pictPixels, kPictDrawnBytesPerPixel)),
+    const qint64 drawing = SaturatedProduct(probe.pictPixels, kPictDrawnBytesPerPixel);
+    return SaturatedSum(SaturatedSum(HeldByLibrary(probe), drawing),
                         SaturatedProduct(4, SaturatedProduct(out.width(), out.height())));
 }
 

@@ -251,9 +251,9 @@ constexpr qint64 kTIFFOtherByteRate = 60'000;
 constexpr qint64 kTIFFPredictorByteRate = 15'000;
 constexpr qint64 kTIFFPlanesByteRate = 25'000;
 constexpr qint64 kTIFFCodedByteRate = 3'000;
-// Each MB of the strips' bytes of a compression whose rate for the bytes it decodes was not
-// measured at its worst: what libtiff spends inflating empty Deflate blocks, which make nothing
-// (bench_own_decoder_work: 36,000 blocks a MB deflated, 57,000 in PixarLog).
+// Each MB of the strips' bytes of a compression the strips' walk does not bound by their rows:
+// what libtiff spends inflating empty Deflate blocks, which make nothing (bench_own_decoder_work:
+// 36,000 blocks a MB deflated, 57,000 in PixarLog).
 constexpr qint64 kTIFFInflatedByteRate = 60'000;
 // Each MB of the JPEG tables given to each stream of JPEG (TIFFJPEGHead, read before each
 // stream's header as it is charged and as it is decoded): 64 KB of tables defined over and
@@ -302,11 +302,12 @@ qint64 decodedByteRate(const TIFFDirectory& d) {
     return d.planarConfig == PLANARCONFIG_SEPARATE ? rate + kTIFFPlanesByteRate : rate;
 }
 
-// What reading each byte of the strips costs: libtiff's reading of it, and, where the rate of
-// the bytes it decodes was not measured at its worst, what inflating a byte that makes nothing
-// costs. Of those the strips' walk does not bound by their rows (CCITT's, JBIG, WebP, old-style
-// JPEG, LogLuv's...), or bounds at twice their bytes or more (PixarLog's 16 bits a sample, LERC's
-// blob), nothing else tells how many bytes make nothing.
+// What reading each byte of the strips costs: libtiff's reading of it, and, for a compression
+// the strips' walk does not bound by their rows (CCITT's, JBIG, WebP, old-style JPEG, LogLuv's...),
+// what inflating a byte that makes nothing costs, for nothing else tells how many of its bytes
+// make nothing. Those it bounds are charged as Deflate's are: PixarLog and LERC, whose strips
+// hold at most their samples' worth deflated at worst, would otherwise charge a real 16-bit
+// photo of 150 megapixels, some 700 MB of them in LERC, beyond any TIFF's most.
 qint64 codedByteRate(const TIFFDirectory& d) {
     switch (d.compression) {
     case COMPRESSION_NONE:
@@ -316,6 +317,8 @@ qint64 codedByteRate(const TIFFDirectory& d) {
     case COMPRESSION_PACKBITS:
     case COMPRESSION_LZMA:
     case COMPRESSION_ZSTD:
+    case COMPRESSION_PIXARLOG:
+    case COMPRESSION_LERC:
     case COMPRESSION_JPEG: // its streams charged as JPEG files
         return kTIFFCodedByteRate;
     default:

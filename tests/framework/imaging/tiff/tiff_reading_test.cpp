@@ -9,6 +9,7 @@
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/tiff/TIFFReader.h"
+#include "framework/imaging/tiff/TIFFRoad.h"
 #include "support/DroppedWork.h"
 #include "support/EncodedTiffs.h"
 #include "support/LibjpegTools.h"
@@ -397,6 +398,51 @@ TEST(TiffReading, AStripHoldingMoreThanItsRowsCouldTakeRefusesTheFile) {
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->image().size(), QSize(800, 60));
         EXPECT_NEAR(qRed(picture->image().pixel(400, 30)), 127, 2);
+    }
+}
+
+// A real photo of the largest a camera or an editor writes, 150 megapixels of 16-bit RGB (100 of
+// 8 bits), in PixarLog or LERC, is charged within a TIFF's most, as it is deflated: a photo's
+// gradients under a grain of a few hundred levels, its charge for each pixel at a megapixel
+// times the pixels of the whole photo (its strips of 16 rows add a few blocks each).
+TEST(TiffReading, ARealPhotoOf150MegapixelsInPixarLogOrLercIsChargedWithinATiffsMost) {
+    TempRoot root;
+    const QSize size(1200, 800);
+    QImage photo = grainyPicture(size.width(), size.height()).convertToFormat(QImage::Format_RGBX64);
+    QRandomGenerator random(150);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgba64*>(photo.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const auto grain = [&](quint16 v) {
+                return quint16(std::min<quint32>(65535, v + random.bounded(512)));
+            };
+            line[x] = QRgba64::fromRgba64(grain(line[x].red()), grain(line[x].green()), grain(line[x].blue()),
+                                          65535);
+        }
+    }
+    const struct {
+        const char* what;
+        int bits, compression, predictor;
+        double megapixels; // of the whole photo
+    } cases[] = {
+        {"16-bit Deflate, predictor", 16, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 150},
+        {"16-bit PixarLog", 16, COMPRESSION_PIXARLOG, PREDICTOR_NONE, 150},
+        {"16-bit LERC deflated", 16, COMPRESSION_LERC, PREDICTOR_NONE, 150},
+        {"8-bit PixarLog", 8, COMPRESSION_PIXARLOG, PREDICTOR_NONE, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray file =
+            encodedTiff(photo, encoding(c.what, c.bits, PHOTOMETRIC_RGB, c.compression, c.predictor));
+        ASSERT_FALSE(file.isEmpty());
+        const fw::FolderItem item(root.write(QString("%1.tif").arg(c.what), file).toStdString());
+        const fw::Picture::Probe probe = fw::Picture::ProbeFile(item);
+        ASSERT_GT(probe.work, 0);
+        const double whole = double(probe.work) * c.megapixels * 1e6 / (double(size.width()) * size.height());
+        EXPECT_LE(whole, double(fw::kMaxTIFFWork)) << qint64(whole);
+        const fw::PicturePtr shown = fw::Picture::Open(item, {120, 80});
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->image().size(), QSize(120, 80));
     }
 }
 

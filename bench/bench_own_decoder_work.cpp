@@ -90,6 +90,8 @@ std::vector<Kind> libtiffKinds() {
         encodingOf("RGB 16 uncompressed", 16, PHOTOMETRIC_RGB, none),
         encodingOf("RGB 16 LZW, predictor", 16, PHOTOMETRIC_RGB, lzw, horizontal),
         encodingOf("RGB 16 Deflate, predictor", 16, PHOTOMETRIC_RGB, deflate, horizontal),
+        encodingOf("RGB 16 PixarLog", 16, PHOTOMETRIC_RGB, COMPRESSION_PIXARLOG),
+        encodingOf("RGB 16 LERC", 16, PHOTOMETRIC_RGB, COMPRESSION_LERC),
         encodingOf("grey 8 Deflate", 8, PHOTOMETRIC_MINISBLACK, deflate),
         encodingOf("CMYK 8 LZW", 8, PHOTOMETRIC_SEPARATED, lzw),
         encodingOf("palette 8 LZW", 8, PHOTOMETRIC_PALETTE, lzw),

@@ -427,7 +427,7 @@ TEST(TiffReading, ARealPhotoOf150MegapixelsInPixarLogOrLercIsChargedWithinATiffs
     } cases[] = {
         {"16-bit Deflate, predictor", 16, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 150},
         {"16-bit PixarLog", 16, COMPRESSION_PIXARLOG, PREDICTOR_NONE, 150},
-        {"16-bit LERC deflated", 16, COMPRESSION_LERC, PREDICTOR_NONE, 150},
+        {"16-bit LERC", 16, COMPRESSION_LERC, PREDICTOR_NONE, 150},
         {"8-bit PixarLog", 8, COMPRESSION_PIXARLOG, PREDICTOR_NONE, 100},
     };
     for (const auto& c : cases) {

@@ -11,7 +11,13 @@
 // with `strips`) what a strip costs whatever its size: pairs of TIFFs of the same noise, one row
 // a strip and in strips of 1,024 rows (grey of 1 x 1,000,000, decoded on the reading's own
 // thread; RGB of 100 x 1,048,576 deflated and in LZW, decoded ahead), the difference of their
-// addings over the difference of their strips, in the photo's blocks, beside its charge.
+// addings over the difference of their strips, in the photo's blocks, beside its charge. Then
+// (alone with `coded`) what libtiff spends on a coded byte that makes nothing: grey TIFFs of
+// 8000 x 20,000 one row a strip, every strip naming one stream of the row, deflated and in
+// PixarLog, and their twins whose stream holds as many empty Deflate blocks before the row as
+// the strips' walk lets it (9,500 and 18,000 bytes), the difference of their addings for each
+// MB of those blocks, in the photo's blocks: what a compression the walk does not bound is
+// charged for each of its bytes.
 #include "AddingChild.h"
 #include "framework/imaging/bound/DecodingCeiling.h"
 #include "framework/imaging/jpeg/JPEGReader.h"
@@ -25,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -83,6 +90,8 @@ std::vector<Kind> libtiffKinds() {
         encodingOf("RGB 16 uncompressed", 16, PHOTOMETRIC_RGB, none),
         encodingOf("RGB 16 LZW, predictor", 16, PHOTOMETRIC_RGB, lzw, horizontal),
         encodingOf("RGB 16 Deflate, predictor", 16, PHOTOMETRIC_RGB, deflate, horizontal),
+        encodingOf("RGB 16 PixarLog", 16, PHOTOMETRIC_RGB, COMPRESSION_PIXARLOG),
+        encodingOf("RGB 16 LERC", 16, PHOTOMETRIC_RGB, COMPRESSION_LERC),
         encodingOf("grey 8 Deflate", 8, PHOTOMETRIC_MINISBLACK, deflate),
         encodingOf("CMYK 8 LZW", 8, PHOTOMETRIC_SEPARATED, lzw),
         encodingOf("palette 8 LZW", 8, PHOTOMETRIC_PALETTE, lzw),
@@ -141,6 +150,17 @@ std::vector<double> medianAddings(const QString& self, const std::vector<QString
     return medians;
 }
 
+// The median CPU of each file's adding and, last, of the photo's at `photo` (medianAddings),
+// the photo's printed with the CPU of each of its blocks of `photoWork`. Empty when one fails.
+std::vector<double> addingsBesidePhoto(const QString& self, std::vector<QString> files, const QString& photo,
+                                       qint64 photoWork, const QString& work) {
+    files.push_back(photo);
+    const std::vector<double> cpu = medianAddings(self, files, work);
+    if (!cpu.empty())
+        std::printf("\nthe photo: %.2f s, %.1f ns a block\n", cpu.back(), cpu.back() / double(photoWork) * 1e9);
+    return cpu;
+}
+
 // What a strip costs whatever its size, in the photo's blocks of `photoWork` (the photo at
 // `photo`), as the main comment tells; false when a file cannot be made or added.
 bool stripCosts(const QString& self, const QString& temp, const QString& photo, qint64 photoWork,
@@ -161,11 +181,9 @@ bool stripCosts(const QString& self, const QString& temp, const QString& photo, 
             files.push_back(QString("%1/strips-%2-%3.tif").arg(temp).arg(files.size()).arg(rows));
             if (!writeNoiseStripsTiff(files.back(), p.size, p.samples, p.compression, rows)) return false;
         }
-    files.push_back(photo);
-    const std::vector<double> cpu = medianAddings(self, files, work);
+    const std::vector<double> cpu = addingsBesidePhoto(self, files, photo, photoWork, work);
     if (cpu.empty()) return false;
     const double perBlock = cpu.back() / double(photoWork);
-    std::printf("\nthe photo: %.2f s, %.1f ns a block\n", cpu.back(), perBlock * 1e9);
     std::printf("%-34s %12s %12s %14s %8s\n", "what a strip costs", "CPU, 1 row", "CPU, 1,024",
                 "blocks a strip", "charged");
     for (size_t i = 0; i < std::size(pairs); ++i) {
@@ -174,6 +192,39 @@ bool stripCosts(const QString& self, const QString& temp, const QString& photo, 
         std::printf("%-34s %10.2f s %10.2f s %14.1f %8lld\n", pairs[i].name, cpu[2 * i], cpu[2 * i + 1],
                     (cpu[2 * i] - cpu[2 * i + 1]) / perBlock / strips,
                     static_cast<long long>(fw::kTIFFStripWork));
+    }
+    return true;
+}
+
+// What a coded byte that makes nothing costs, in the photo's blocks of `photoWork`, as the main
+// comment tells; false when a file cannot be made or added.
+bool codedByteCosts(const QString& self, const QString& temp, const QString& photo, qint64 photoWork,
+                    const QString& work) {
+    constexpr QSize kSize(8000, 20000);
+    const struct {
+        const char* name;
+        std::function<QByteArray(qint64)> file;
+        qint64 padding;
+    } pairs[] = {
+        {"Deflate", [&](qint64 padding) { return paddedStreamTiff(kSize, kTiffDeflate, padding); }, 9'500},
+        {"PixarLog",
+         [&](qint64 padding) { return paddedCodecTiff(COMPRESSION_PIXARLOG, 8, kSize, padding); }, 18'000},
+    };
+    std::vector<QString> files;
+    for (const auto& p : pairs)
+        for (const qint64 padding : {qint64(0), p.padding}) {
+            files.push_back(QString("%1/coded-%2.tif").arg(temp).arg(files.size()));
+            if (!write(files.back(), p.file(padding))) return false;
+        }
+    const std::vector<double> cpu = addingsBesidePhoto(self, files, photo, photoWork, work);
+    if (cpu.empty()) return false;
+    const double perBlock = cpu.back() / double(photoWork);
+    std::printf("%-34s %12s %12s %16s\n", "empty Deflate blocks, 1 row a strip", "CPU, bare", "CPU, padded",
+                "blocks a MB");
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        const double megabytes = double(pairs[i].padding) * kSize.height() / 1e6;
+        std::printf("%-34s %10.2f s %10.2f s %16.0f\n", pairs[i].name, cpu[2 * i], cpu[2 * i + 1],
+                    (cpu[2 * i + 1] - cpu[2 * i]) / perBlock / megabytes);
     }
     return true;
 }
@@ -194,6 +245,8 @@ int main(int argc, char** argv) {
     const qint64 photoWork = fw::ReadJPEGHeader(photoFile).work;
     if (argc == 2 && std::strcmp(argv[1], "strips") == 0)
         return stripCosts(self, temp.path(), photo, photoWork, work) ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "coded") == 0)
+        return codedByteCosts(self, temp.path(), photo, photoWork, work) ? 0 : 1;
     const int f = SAMPLEFORMAT_IEEEFP;
     const int none = PREDICTOR_NONE, floating = PREDICTOR_FLOATINGPOINT;
     std::vector<Kind> kinds = libtiffKinds();

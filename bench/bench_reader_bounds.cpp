@@ -10,6 +10,9 @@
 //   its tables apart), and the same whose stream is recoded by arithmetic and cut short;
 // - as many JPEG tiles of 16 x 16 as a TIFF's charge allows, and of 8 x 1 as a PICT's frame
 //   takes: what opening a stream costs beyond its blocks;
+// - a BMP in RLE8 of 10500 x 10500 whose pixels end at once (1,078 bytes) and an empty PICT
+//   frame of 6000 x 6000 (556 bytes), whose pixels the readers make whole (their peaks measured
+//   too);
 // - the TIFFs and the PICT of addLibraryReadFiles;
 // - JPEGs whose work was charged short: 638 bytes of a grey 8000 x 8000 coded by arithmetic
 //   (its DC scan, its AC scan 1..63 at Al = 1, then the refinement of 1..63 41 times), and a
@@ -33,6 +36,8 @@
 #include "support/CraftedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
 #include "support/EncodedPicture.h"
+#include "support/EncodedTiffs.h"
+#include "support/ExtremeHeaders.h"
 #include "support/GifFiles.h"
 #include "support/LibjpegTools.h"
 #include "support/ManyStripTiffs.h"
@@ -270,6 +275,13 @@ bool addPngAndGifFiles(const QString& files, std::vector<Case>& cases) {
 // The TIFFs whose strips libtiff reads as they come, made into `files`, added to `cases`:
 // - grey TIFFs of 8000 x 9000 and 8000 x 5000, deflated one row a strip (1.07 and 1.04 MB),
 //   every strip naming one stream of 1 MB of empty Deflate blocks, then the row;
+// - grey TIFFs of 8000 x 20,000 one row a strip (1.2 MB), every strip naming one zlib stream of
+//   1 MB of empty Deflate blocks, then the row: in PixarLog, in LERC deflated inside, and in
+//   PixarLog of 32-bit floats (which the image library reads);
+// - an RGB TIFF of 1 x 1 whose one Deflate tile of 16384 x 16384 is all zeros (783 KB; its peak
+//   measured too);
+// - a white TIFF of 8500 x 8500 of a bit a pixel in CCITT's Group 4 (1.4 KB; its peak measured
+//   too);
 // - a flat YCbCr TIFF of 8000 x 8000, its chroma subsampled 2 x 2, deflated 16 rows a strip,
 //   every strip naming one stream (4.4 KB; its peak measured too);
 // - headers of a few hundred bytes claiming 1e9 x 1e9 pixels of 32-bit floats, of 16 and of
@@ -289,6 +301,14 @@ bool addTiffStripFiles(const QString& files, std::vector<Case>& cases) {
          [] { return paddedStreamTiff({8000, 9000}, kTiffDeflate, 1'000'000); }, false},
         {"tiff-5000-strips-1-mb-empty-blocks.tif",
          [] { return paddedStreamTiff({8000, 5000}, kTiffDeflate, 1'000'000); }, false},
+        {"tiff-pixarlog-20000-strips-1-mb.tif",
+         [] { return paddedCodecTiff(COMPRESSION_PIXARLOG, 8, {8000, 20000}, 1'000'000); }, false},
+        {"tiff-lerc-20000-strips-1-mb.tif",
+         [] { return paddedCodecTiff(COMPRESSION_LERC, 8, {8000, 20000}, 1'000'000); }, false},
+        {"tiff-pixarlog-floats-20000-strips.tif",
+         [] { return paddedCodecTiff(COMPRESSION_PIXARLOG, 32, {8000, 20000}, 1'000'000); }, false},
+        {"tiff-1x1-tile-16384.tif", [] { return oneLargeTileTiff(16384); }, true},
+        {"tiff-white-group-4-8500.tif", [] { return whiteBilevelTiff({8500, 8500}, COMPRESSION_CCITTFAX4); }, true},
         {"tiff-ycbcr-8000-flat.tif", [] { return flatYCbCrTiff({8000, 8000}); }, true},
         {"tiff-claiming-1e9-floats.tif",
          [&] { return claimingTiff(billion, billion, 3, 32, SAMPLEFORMAT_IEEEFP, 3); }, false},
@@ -352,6 +372,8 @@ bool makeCases(const QString& self, const QString& temp, const QString& files, s
         {"exif-1000-entries.jpg", fixtures::sharedTextExifJpeg(1000)},
         {"tiff-most-tiles-16.tif", tiffOfManyTiles()},
         {"pict-most-tiles-8x1.pict", pictOfManyTiles()},
+        {"bmp-rle8-10500-ending-at-once.bmp", rle8BmpEndingAtOnce({10500, 10500})},
+        {"pict-empty-frame-6000.pict", pictOf({6000, 6000}, {})},
     };
     for (const auto& [name, bytes] : made) {
         if (!write(path(name), bytes)) {
@@ -360,7 +382,8 @@ bool makeCases(const QString& self, const QString& temp, const QString& files, s
         }
         const QString n(name);
         cases.push_back(
-            {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif")});
+            {n, path(name), n.startsWith("tiff-150000") || n.startsWith("iptc") || n.startsWith("exif") ||
+                                n.startsWith("bmp-") || n.startsWith("pict-empty")});
     }
     if (!addLibraryReadFiles(files, cases) || !addTiffStripFiles(files, cases)) return false;
     for (const auto& [name, bytes] : jpegWorkFiles()) {

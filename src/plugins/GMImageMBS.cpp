@@ -348,7 +348,7 @@ QImage GMImageMBS::OpaquePixels(const fw::SixteenBitRendering* sixteen) const {
     return pixels;
 }
 
-QImage GMImageMBS::ReducedPixels(const QSize& size, const fw::SixteenBitRendering& sixteen) const {
+QImage GMImageMBS::ReducedPixels(const QSize& size, const fw::SixteenBitRendering* sixteen) const {
     const unsigned width = d->image.columns(), height = d->image.rows();
     // Bands of a megabyte at most of 16-bit red, green, blue and alpha, which the reduction
     // takes as it takes a 64-bit picture's rows (it reads no alpha).
@@ -361,7 +361,11 @@ QImage GMImageMBS::ReducedPixels(const QSize& size, const fw::SixteenBitRenderin
         if (pixels.isNull()) return;
         pixels.fill(Qt::black); // opaque: the rendering writes the colours only
         fw::Reduction16 reduction(QSize(int(width), int(height)), size, true, [&](int y, const quint16* row) {
-            sixteen.Render(row, reinterpret_cast<QRgb*>(pixels.scanLine(y)), size.width());
+            auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+            if (sixteen)
+                sixteen->Render(row, line, size.width());
+            else
+                fw::NarrowRow(row, line, size.width());
         });
         std::vector<quint16> band(size_t(width) * 4 * std::min(bandRows, height));
         const bool whole = eachBand(height, bandRows, [&](unsigned top, unsigned rows) {

@@ -68,10 +68,11 @@ public:
     // by `sixteen` from their 16 bits where it is given, rounded to 8 bits otherwise. Null
     // when it cannot be made, or once the work that asks for it was dropped.
     QImage OpaquePixels(const fw::SixteenBitRendering* sixteen = nullptr) const;
-    // A deep image reduced to `size` (no larger on either side) in 16 bits a sample, a band
-    // of rows at a time, each reduced row rendered by `sixteen`: an opaque 32-bit picture of
-    // which only the reduced pixels went through the rendering. Null as above.
-    QImage ReducedPixels(const QSize& size, const fw::SixteenBitRendering& sixteen) const;
+    // The image reduced to `size` (no larger on either side) in 16 bits a sample, a band of
+    // rows at a time, each reduced row rendered by `sixteen` (rounded to 8 bits without one):
+    // an opaque 32-bit picture of which only the reduced pixels went through the rendering,
+    // the image's pixels never copied whole. Null as above.
+    QImage ReducedPixels(const QSize& size, const fw::SixteenBitRendering* sixteen) const;
     // The rectangle (x, y, width, height) of the image as a framework picture; nil when
     // it lies outside the image.
     fw::PicturePtr CopyPicture(int x, int y, int width, int height) const;

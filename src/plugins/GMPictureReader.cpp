@@ -13,10 +13,10 @@
 
 namespace {
 
-// What the library's PICT reader holds at the most per pixel: the picture, a tile of
-// pixels as large, the tile's bytes unpacked, then the picture's 32-bit copy (about 25
-// bytes a pixel measured on photos of every depth).
-constexpr int kPictBytesPerPixel = 28;
+// What the library's PICT reader holds for each pixel of its canvas (16 bits a sample and a
+// colour map's index); what drawing its pictures of pixels and the copy handed over hold is
+// charged apart (PICTLoader.cpp).
+constexpr int kPictBytesPerPixel = 10;
 
 // What an orientation tag (1 upright to 8, as TIFF and EXIF number them) asks to bring the
 // picture upright; nothing for another value.
@@ -105,11 +105,13 @@ fw::Picture::Decoded GMDecodePicture(const QByteArray& bytes, fw::PictureFormat 
         if (sixteen && sixteen->Grey() && !image.grey()) sixteen = nullptr;
         if (sixteen) profile.clear();
         // Wanted smaller: reduced before it is rendered, as it is stored (its sides swapped
-        // where it is turned upright after).
+        // where it is turned upright after), never copied whole beside the library's image (a
+        // PICT's empty frame of 6000 x 6000 held 449 MB so); where a profile remains to be
+        // rendered from, copied whole for that rendering's own road.
         const QSize stored = header.turned ? size.transposed() : size;
-        if (sixteen && !size.isEmpty() && stored != header.size && stored.width() <= header.size.width() &&
-            stored.height() <= header.size.height())
-            pixels = image.ReducedPixels(stored, *sixteen);
+        if ((sixteen || profile.isEmpty()) && !size.isEmpty() && stored != header.size &&
+            stored.width() <= header.size.width() && stored.height() <= header.size.height())
+            pixels = image.ReducedPixels(stored, sixteen.get());
         else
             pixels = image.OpaquePixels(sixteen.get());
     } // the library's image goes first: turning then holds the copy and its turned copy only

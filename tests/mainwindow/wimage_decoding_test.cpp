@@ -18,10 +18,14 @@
 #include "support/CraftedJpegs.h"
 #include "support/DamagedJpegs.h"
 #include "support/EmbeddedJpegFiles.h"
+#include "support/EncodedTiffs.h"
+#include "support/ExtremeHeaders.h"
 #include "support/GifFiles.h"
 #include "support/HostileFiles.h"
 #include "support/JpegSegments.h"
 #include "support/LibjpegTools.h"
+#include "support/ManyStripTiffs.h"
+#include "support/PictFiles.h"
 #include "support/PictureFixtures.h"
 #include "support/PngFiles.h"
 #include "support/TiffFixtures.h"
@@ -650,6 +654,76 @@ TEST_F(DecodingTest, PngsAndGifsOfCostlyBytesAreShownListedAsTooLargeOrRefused) 
     EXPECT_EQ(previewOf(*w, 3).pixel(0, 0), qRgb(0, 0, 0));
     for (const int i : {5, 6})
         EXPECT_EQ(previewOf(*w, i).size(), QSize(64, 48));
+}
+
+// Files of a few bytes or a MB whose decoding would hold a core or memory far beyond a real
+// photo of their size, added at once: each refused by name or listed as too large, or shown
+// within a charge that stays under 400 MB on every road (the grid, the preview, a web photo,
+// the photo whole for its marked copy). TIFFs of 20,000 one-row strips naming one zlib stream
+// of 1 MB of empty Deflate blocks before the row: in PixarLog, in LERC deflated inside, and a
+// PixarLog of 32-bit floats, which the image library reads. A TIFF of 1 x 1 whose one tile of
+// 16384 x 16384, deflated, libtiff would inflate whole, and one of 100 x 100 in a tile of 512
+// as editors write them. A white scan of 8500 x 8500 of a bit a pixel in Group 4 (1.4 KB). A
+// BMP in RLE8 of 10500 x 10500 whose pixels end at once (1,078 bytes) and an empty PICT frame
+// of 6000 x 6000 (556 bytes), whose pixels Qt's reader and the image library make whole, held
+// within the bound wanted smaller (the BMP's marked copy is not made: more than 89 megapixels).
+TEST_F(DecodingTest, SmallFilesAskingFarMoreThanAPhotoAreRefusedListedTooLargeOrShownWithinTheirCharge) {
+    const auto padded = [](int compression, int bits) {
+        return paddedCodecTiff(compression, bits, {8000, 20000}, 1'000'000);
+    };
+    TiffEncoding tiles512{"tiles of 512"};
+    tiles512.tile = {512, 512};
+    enum Verdict { Refused, TooLarge, Shown };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Verdict verdict;
+        bool markedCopy = true; // its marked copy, at its own size, held within the bound too
+    } files[] = {
+        {"a-pixarlog.tif", padded(COMPRESSION_PIXARLOG, 8), Refused},
+        {"b-lerc.tif", padded(COMPRESSION_LERC, 8), Refused},
+        {"c-pixarlog-floats.tif", padded(COMPRESSION_PIXARLOG, 32), Refused},
+        {"d-tile-16384.tif", oneLargeTileTiff(16384), TooLarge},
+        {"e-tiles-512.tif", encodedTiff(quadrantPicture(100, 100), tiles512), Shown},
+        {"f-white-group-4.tif", whiteBilevelTiff({8500, 8500}, COMPRESSION_CCITTFAX4), Shown},
+        {"g-rle8-ending-at-once.bmp", rle8BmpEndingAtOnce({10500, 10500}), Shown, false},
+        {"h-empty-frame.pict", pictOf({6000, 6000}, {}), Shown, false},
+    };
+    QStringList refused, listed;
+    for (const auto& f : files) {
+        ASSERT_FALSE(f.bytes.isEmpty()) << f.name;
+        root.write(QString("costly/") + f.name, f.bytes);
+        (f.verdict == Refused ? refused : listed) << f.name;
+    }
+    auto w = openWithSender();
+    add(*w, root.path() + "/costly");
+    EXPECT_EQ(messages.join('\n').toStdString(),
+              ("Ces fichiers ne peuvent pas être lus comme des images et ne sont pas ajoutés :\n" +
+               refused.join('\n'))
+                  .toStdString());
+    ASSERT_EQ(App().PPListeFichiers->Count(), listed.size());
+    for (int i = 1; i <= int(listed.size()); ++i) {
+        const MyFile_LBNodePtr photo = App().PPListeFichiers->GetNode(i);
+        SCOPED_TRACE(photo->name.toStdString());
+        const auto f = std::find_if(std::begin(files), std::end(files),
+                                    [&](const auto& f) { return photo->name == f.name; });
+        ASSERT_NE(f, std::end(files));
+        w->ListeIndexSelect = i;
+        w->TabPanel1->SetValue(Wimage::PageInfos);
+        w->MRedess();
+        EXPECT_EQ(w->LibSizePhoto->Text().endsWith("(trop grande pour être ouverte)"), f->verdict == TooLarge)
+            << w->LibSizePhoto->Text().toStdString();
+        EXPECT_EQ(imageOf(photo->NodeMinia).isNull(), f->verdict == TooLarge);
+        if (f->verdict == TooLarge) continue;
+        const fw::Picture::Probe probe =
+            fw::Picture::ProbeFile(fw::FolderItem((root.path() + "/costly/" + f->name).toStdString()));
+        for (const QSize& size : {QSize(128, 128), QSize(800, 600), QSize(1600, 1200)})
+            EXPECT_LT(fw::Picture::OpenCost(probe, probe.size.scaled(size, Qt::KeepAspectRatio)), 400LL << 20)
+                << size.width();
+        if (f->markedCopy) EXPECT_LT(fw::Picture::OpenCost(probe, probe.size), 400LL << 20);
+        EXPECT_FALSE(previewOf(*w, i).isNull());
+        EXPECT_FALSE(webPhotoOf(i).isNull());
+    }
 }
 
 // Photos carrying megabytes of marker segments (XMP, ICC profiles, comments) as editors

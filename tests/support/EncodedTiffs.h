@@ -2,7 +2,8 @@
 // A picture written as a TIFF by libtiff in any of the encodings raw converters, editors and
 // scanners write: grey (black or white is zero), RGB, palette, CMYK or YCbCr, of 8 or 16 bits
 // a sample, with or without alpha, each pixel's samples together or in planes, in strips or
-// tiles, uncompressed, LZW, Deflate, PackBits or JPEG, with or without the predictor.
+// tiles, uncompressed, LZW, Deflate, PackBits or JPEG, with or without the predictor; grey of a
+// bit a pixel, as scanners and fax programs write it (CCITT's Group 3 and 4 too).
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -116,6 +117,15 @@ inline std::vector<uchar> segment(const QImage& picture, const TiffEncoding& e, 
             }
         return bytes;
     }
+    if (e.bits == 1) { // grey of a bit a pixel, each row from a byte of its own, the bit set at its half
+        const size_t rowBytes = size_t(width + 7) / 8;
+        std::vector<uchar> bytes(rowBytes * size_t(rows));
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < width; ++x)
+                if (sampleOf(e, pixel(left + x, top + y), 0) >= 32768)
+                    bytes[size_t(y) * rowBytes + size_t(x) / 8] |= uchar(0x80 >> (x % 8));
+        return bytes;
+    }
     const int per = plane < 0 ? samples : 1, bytesPerSample = e.bits / 8;
     std::vector<uchar> bytes(size_t(width) * rows * per * bytesPerSample);
     for (int y = 0; y < rows; ++y)
@@ -203,6 +213,28 @@ inline QByteArray encodedTiff(const QImage& picture, const TiffEncoding& e) {
                 ok = TIFFWriteEncodedStrip(tif, uint32_t(p * strips + s), bytes.data(), tmsize_t(bytes.size())) >= 0;
             }
     }
+    TIFFClose(tif);
+    QFile file(QString::fromLocal8Bit(path));
+    return ok && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A white TIFF of `size` of a bit a pixel, white at zero, in one strip of `compression` (CCITT's
+// Group 4: 8500 x 8500 take 1.4 KB), as libtiff writes it; empty when it could not.
+inline QByteArray whiteBilevelTiff(QSize size, int compression) {
+    QTemporaryDir temp;
+    const QByteArray path = (temp.path() + "/white.tif").toLocal8Bit();
+    TIFF* tif = TIFFOpen(path.constData(), "w");
+    if (!tif) return {};
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(size.width())) &&
+              TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(size.height())) &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(1)) &&
+              TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1)) &&
+              TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE)) &&
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(compression)) &&
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(size.height()));
+    std::vector<uchar> row(size_t(size.width() + 7) / 8, 0);
+    for (int y = 0; ok && y < size.height(); ++y)
+        ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) >= 0;
     TIFFClose(tif);
     QFile file(QString::fromLocal8Bit(path));
     return ok && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

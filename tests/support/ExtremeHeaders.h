@@ -97,9 +97,11 @@ inline QByteArray gifScreenOf(QSize screen, QRect frame) {
     return gif.append(QByteArray("\0\x02\x02\x4C\x01\0;", 7));
 }
 
-// A BMP's file and information headers, `bits` a pixel (a palette of two colours below 16),
-// then 16 bytes of pixels.
-inline QByteArray bmpHeaderOf(qint32 width, qint32 height, int bits) {
+// A BMP's file and information headers: `width` x `height` of `bits` a pixel in `compression`
+// (0 none, 1 RLE8), with a palette of `colours` (each of 4 bytes, after the headers), then
+// `pixelBytes` bytes of pixels.
+inline QByteArray bmpHeaders(qint32 width, qint32 height, int bits, quint32 compression, quint32 colours,
+                             quint32 pixelBytes) {
     QByteArray b("BM");
     const auto little32 = [&b](quint32 v) {
         char le[4];
@@ -107,12 +109,30 @@ inline QByteArray bmpHeaderOf(qint32 width, qint32 height, int bits) {
         b.append(le, 4);
     };
     const auto little16 = [&b](quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
-    const quint32 palette = bits < 16 ? 8 : 0;
-    little32(14 + 40 + palette + 16), little32(0), little32(14 + 40 + palette);
+    const quint32 pixelsAt = 14 + 40 + 4 * colours;
+    little32(pixelsAt + pixelBytes), little32(0), little32(pixelsAt);
     little32(40), little32(quint32(width)), little32(quint32(height)), little16(1), little16(quint16(bits));
-    little32(0), little32(0), little32(2835), little32(2835), little32(bits < 16 ? 2 : 0), little32(0);
-    if (palette) b.append(QByteArray("\0\0\0\0\xff\xff\xff\0", 8));
+    little32(compression), little32(compression ? pixelBytes : 0), little32(2835), little32(2835);
+    little32(colours), little32(0);
+    return b;
+}
+
+// A BMP's file and information headers, `bits` a pixel (a palette of two colours below 16),
+// then 16 bytes of pixels.
+inline QByteArray bmpHeaderOf(qint32 width, qint32 height, int bits) {
+    QByteArray b = bmpHeaders(width, height, bits, 0, bits < 16 ? 2 : 0, 16);
+    if (bits < 16) b.append(QByteArray("\0\0\0\0\xff\xff\xff\0", 8));
     return b.append(QByteArray(16, '\x5A'));
+}
+
+// A BMP of `size` compressed as RLE8 with a palette of 255 greys whose pixels end at once: an
+// end of the bitmap, then two bytes of padding (10500 x 10500 take 1,078 bytes), Qt's reader
+// making them whole all the same.
+inline QByteArray rle8BmpEndingAtOnce(QSize size) {
+    QByteArray b = bmpHeaders(size.width(), size.height(), 8, 1, 255, 4);
+    for (int i = 0; i < 255; ++i)
+        b.append(char(i)).append(char(i)).append(char(i)).append('\0');
+    return b.append(QByteArray("\x00\x01\x00\x00", 4));
 }
 
 // A PICT of version 2 whose frame runs from (left, top) to (right, bottom), drawing nothing.

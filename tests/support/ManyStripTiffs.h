@@ -1,10 +1,13 @@
 #pragma once
-// TIFFs of very many small strips or streams, whose cost is in their number rather than their
-// pixels: valid files of noise one row a strip, as `tiffcp -r 1` writes them with libtiff; a
-// crafted one whose strips all name the same row; JPEG tiles of 16 x 16 behind tables of 289
+// TIFFs of very many small strips or streams, or of a tile far larger than the picture, whose
+// cost is in their strips rather than their pixels: valid files of noise one row a strip, as `tiffcp -r 1` writes them with libtiff; a
+// crafted one whose strips all name the same row; grey ones of codecs that deflate what they
+// make (PixarLog, LERC) whose strips all name one stream of empty Deflate blocks; JPEG tiles of 16 x 16 behind tables of 289
 // bytes or of 64 KB of the same tables over again.
 #include "support/EmbeddedJpegFiles.h"
 #include "support/LibjpegTools.h"
+#include "support/PngFiles.h"
+#include "support/SampleTiffs.h"
 #include "support/TiffFixtures.h"
 
 #include <QByteArray>
@@ -82,6 +85,60 @@ inline QByteArray sharedRowTiff(QSize size) {
                              {277, kTiffShort, 1, 1},
                              {278, kTiffLong, 1, 1}},
                             quint32(size.height()), row);
+}
+
+// A grey TIFF of `size` of samples of `bits` (32: floating point) in `compression` (PixarLog, or
+// LERC deflated inside), one row a strip, whose strips all name one zlib stream: `padding`
+// bytes of empty Deflate blocks, then what libtiff's codec deflates for a row (PixarLog's
+// 16-bit samples, LERC's blob). 20,000 rows naming 1 MB take some 1.2 MB. Empty when libtiff
+// could not encode the row.
+inline QByteArray paddedCodecTiff(int compression, int bits, QSize size, qint64 padding) {
+    SampleTiff kind;
+    kind.size = {size.width(), 1};
+    kind.bits = bits;
+    kind.sampleFormat = bits == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT;
+    kind.compression = compression;
+    kind.samples = 1;
+    kind.photometric = PHOTOMETRIC_MINISBLACK;
+    kind.rowsPerStrip = 1;
+    kind.lercInside = LERC_ADD_COMPRESSION_DEFLATE;
+    const QByteArray strip = encodedStrip(kind);
+    if (strip.isEmpty()) return {};
+    QByteArray sized(4, '\0');
+    qToBigEndian(quint32(kind.size.width() * 8 + 4096), sized.data()); // qUncompress's hint of its size
+    const QByteArray made = qUncompress(sized + strip);
+    if (made.isEmpty()) return {};
+    std::vector<TiffEntry> entries = {{256, kTiffLong, 1, quint32(kind.size.width())},
+                                      {257, kTiffLong, 1, quint32(size.height())},
+                                      {258, kTiffShort, 1, quint32(kind.bits)},
+                                      {259, kTiffShort, 1, quint32(kind.compression)},
+                                      {262, kTiffShort, 1, PHOTOMETRIC_MINISBLACK},
+                                      {277, kTiffShort, 1, 1},
+                                      {278, kTiffLong, 1, 1},
+                                      {339, kTiffShort, 1, quint32(kind.sampleFormat)}};
+    // LERC's version and what its blob is packed in, as two SHORTs, which libtiff reads as LONGs.
+    if (kind.compression == COMPRESSION_LERC)
+        entries.push_back({TIFFTAG_LERC_PARAMETERS, kTiffShort, 2, LERC_VERSION_2_4 | LERC_ADD_COMPRESSION_DEFLATE << 16});
+    return sharedStreamTiff(entries, quint32(size.height()), paddedZlib(made, padding));
+}
+
+// An RGB TIFF of 1 x 1 whose one tile of `side` x `side` is deflated zeros: libtiff inflates it
+// whole (16384 x 16384: 805 MB from 783 KB).
+inline QByteArray oneLargeTileTiff(quint32 side) {
+    const QByteArray tile = deflatedWithZeros({}, qint64(side) * side * 3);
+    const quint32 dataAt = tiffDataAt(11);
+    return tiffOfDirectory({{256, kTiffLong, 1, 1},
+                            {257, kTiffLong, 1, 1},
+                            {258, kTiffShort, 3, dataAt},
+                            {259, kTiffShort, 1, 8},
+                            {262, kTiffShort, 1, 2},
+                            {277, kTiffShort, 1, 3},
+                            {284, kTiffShort, 1, 1},
+                            {322, kTiffLong, 1, side},
+                            {323, kTiffLong, 1, side},
+                            {324, kTiffLong, 1, dataAt + 6},
+                            {325, kTiffLong, 1, quint32(tile.size())}},
+                           QByteArray("\x08\0\x08\0\x08\0", 6) + tile);
 }
 
 // A grey TIFF of `size` compressed as JPEG in tiles of 16 x 16, each its own stream of grain,

@@ -21,6 +21,7 @@ struct SampleTiff {
     int sampleFormat = SAMPLEFORMAT_UINT;
     int compression = COMPRESSION_ADOBE_DEFLATE;
     int predictor = PREDICTOR_NONE;
+    int lercInside = LERC_ADD_COMPRESSION_NONE; // what LERC's blob is packed in
     int rowsPerStrip = 16;
     int photometric = PHOTOMETRIC_RGB;
     QByteArray profile; // its ICC profile, none where empty
@@ -79,6 +80,8 @@ inline bool setFields(TIFF* tif, const SampleTiff& kind, int height) {
               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG)) &&
               TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(kind.compression)) &&
               TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(kind.rowsPerStrip));
+    if (ok && kind.compression == COMPRESSION_LERC)
+        ok = TIFFSetField(tif, TIFFTAG_LERC_ADD_COMPRESSION, kind.lercInside);
     if (ok && kind.predictor != PREDICTOR_NONE)
         ok = TIFFSetField(tif, TIFFTAG_PREDICTOR, uint16_t(kind.predictor));
     if (ok && kind.extraSamples > 0) {
@@ -92,13 +95,11 @@ inline bool setFields(TIFF* tif, const SampleTiff& kind, int height) {
 
 } // namespace sample_tiffs
 
-// The TIFF of `kind`; empty when libtiff could not write it.
-inline QByteArray sampleTiff(const SampleTiff& kind) {
+// The first strip of `kind` as libtiff encodes it; empty when libtiff could not write it.
+inline QByteArray encodedStrip(const SampleTiff& kind) {
     using namespace sample_tiffs;
     QTemporaryDir temp;
-    const QByteArray one = (temp.path() + "/strip.tif").toLocal8Bit(),
-                     whole = (temp.path() + "/whole.tif").toLocal8Bit();
-    // One strip encoded by libtiff, its compressed bytes read back.
+    const QByteArray one = (temp.path() + "/strip.tif").toLocal8Bit();
     const int bytes = (kind.bits + 7) / 8;
     std::vector<uchar> pixels(size_t(kind.size.width()) * kind.samples * bytes * kind.rowsPerStrip);
     for (int y = 0; y < kind.rowsPerStrip; ++y)
@@ -115,16 +116,26 @@ inline QByteArray sampleTiff(const SampleTiff& kind) {
     TIFFClose(tif);
     tif = ok ? TIFFOpen(one.constData(), "rc") : nullptr; // its strip whole, not cut into rows
     if (!tif) return {};
-    std::vector<uchar> raw(size_t(TIFFRawStripSize(tif, 0)));
+    QByteArray raw(qsizetype(TIFFRawStripSize(tif, 0)), '\0');
     ok = TIFFReadRawStrip(tif, 0, raw.data(), tmsize_t(raw.size())) == tmsize_t(raw.size());
     TIFFClose(tif);
+    return ok ? raw : QByteArray();
+}
+
+// The TIFF of `kind`; empty when libtiff could not write it.
+inline QByteArray sampleTiff(const SampleTiff& kind) {
+    using namespace sample_tiffs;
+    QTemporaryDir temp;
+    const QByteArray whole = (temp.path() + "/whole.tif").toLocal8Bit();
+    const QByteArray raw = encodedStrip(kind);
+    bool ok = !raw.isEmpty();
     // The whole picture of copies of that strip.
-    tif = ok ? TIFFOpen(whole.constData(), "w") : nullptr;
+    TIFF* tif = ok ? TIFFOpen(whole.constData(), "w") : nullptr;
     if (!tif) return {};
     ok = setFields(tif, kind, kind.size.height());
     const int strips = (kind.size.height() + kind.rowsPerStrip - 1) / kind.rowsPerStrip;
     for (int s = 0; ok && s < strips; ++s)
-        ok = TIFFWriteRawStrip(tif, uint32_t(s), raw.data(), tmsize_t(raw.size())) >= 0;
+        ok = TIFFWriteRawStrip(tif, uint32_t(s), const_cast<char*>(raw.constData()), tmsize_t(raw.size())) >= 0;
     TIFFClose(tif);
     QFile file(QString::fromLocal8Bit(whole));
     return ok && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

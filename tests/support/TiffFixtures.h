@@ -239,15 +239,19 @@ enum TiffStreamCompression { kTiffLZW = 5, kTiffDeflate = 8, kTiffPackBits = 327
 // `row` coded as a strip of `compression` after `padding` bytes that make nothing: empty
 // Deflate blocks (of the fixed Huffman code, ten bits each), LZW's clear codes (nine bits
 // each), PackBits' no-op bytes.
+// `payload` as zlib deflates it, `padding` bytes of empty Deflate blocks (of the fixed Huffman
+// code, four in five bytes) after the stream's header.
+inline QByteArray paddedZlib(const QByteArray& payload, qint64 padding) {
+    const QByteArray zlib = qCompress(payload, 9).mid(4); // header, raw Deflate, Adler-32
+    QByteArray stream = zlib.left(2);
+    while (stream.size() - 2 < padding)
+        stream.append(QByteArray("\x02\x08\x20\x80\x00", 5)); // four empty blocks
+    return stream + zlib.mid(2);
+}
+
 inline QByteArray paddedStream(const QByteArray& row, TiffStreamCompression compression, qint64 padding) {
     QByteArray stream;
-    if (compression == kTiffDeflate) {
-        const QByteArray zlib = qCompress(row, 9).mid(4); // header, raw Deflate, Adler-32
-        stream = zlib.left(2);
-        while (stream.size() - 2 < padding)
-            stream.append(QByteArray("\x02\x08\x20\x80\x00", 5)); // four empty blocks
-        return stream + zlib.mid(2);
-    }
+    if (compression == kTiffDeflate) return paddedZlib(row, padding);
     if (compression == kTiffPackBits) {
         stream = QByteArray(padding, char(0x80));
         for (qsizetype at = 0; at < row.size(); at += 128) {

@@ -51,6 +51,8 @@ struct StoredHeader {
     qint64 work = 0;
     // A PICT's JPEG tiles in the order it draws them: each stream's size (PICTOpcodes.h).
     std::vector<QSize> pictTiles;
+    // A PICT's pictures of pixels, their tiles' pixels (PICTOpcodes.h).
+    qint64 pictPixels = 0;
 };
 StoredHeader ReadStoredHeader(QIODevice& device, PictureFormat format);
 

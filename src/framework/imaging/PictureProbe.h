@@ -47,6 +47,9 @@ struct PictureProbe {
     // A format of its own decoder: what decoding it asks of a core, its JPEG data
     // included, in blocks of JPEG work (TIFFRoad.h, PICTWork.h).
     qint64 work = 0;
+    // A PICT's pictures of pixels, as the walk of its opcodes finds them: what the image library
+    // holds beside its canvas (PICTLoader.cpp).
+    qint64 pictPixels = 0;
     // The colour profile its header carries for its pixels (a JPEG's or a TIFF's but a
     // CMYK one's, which its reader renders through, a PNG's); the other formats' readers
     // tell theirs as they decode.

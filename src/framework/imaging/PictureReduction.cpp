@@ -250,6 +250,19 @@ bool ReduceIn16Bits(const QImage& image, const QSize& size, const ReducedRow& ro
 
 QImage Resized(QImage image, const QSize& size) {
     if (image.isNull() || image.size() == size) return image;
+    const QImage::Format format = image.format();
+    if (!image.hasAlphaChannel() && format != QImage::Format_RGB32 && size.width() <= image.width() &&
+        size.height() <= image.height()) {
+        // A grey, palette or two-colour picture (a BMP of 8 bits a pixel), or one of 24 bits,
+        // reduced from bands of its rows converted as they come, never converted whole: 4 bytes
+        // a pixel more than it holds.
+        QImage reduced(size, QImage::Format_RGB32);
+        if (reduced.isNull()) return {};
+        const bool made = ReduceIn16Bits(image, size, [&](int y, const quint16* row) {
+            NarrowRow(row, reinterpret_cast<QRgb*>(reduced.scanLine(y)), size.width());
+        });
+        return made ? reduced : QImage();
+    }
     return std::move(image)
         .convertToFormat(QImage::Format_ARGB32_Premultiplied) // in place where it can
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -78,4 +78,9 @@ void WidenRow(const QRgb* row, quint16* rgbx, int width) {
     }
 }
 
+void NarrowRow(const quint16* rgbx, QRgb* row, int width) {
+    for (int x = 0; x < width; ++x, rgbx += 4)
+        row[x] = qRgb(EightBitLevel(rgbx[0]), EightBitLevel(rgbx[1]), EightBitLevel(rgbx[2]));
+}
+
 } // namespace fw

@@ -36,6 +36,9 @@ private:
 // (red, green, blue and one unused sample, 65535): a level of 8 bits stands for 257 of 16.
 void WidenRow(const QRgb* row, quint16* rgbx, int width);
 
+// A row of 16 bits a sample (red, green, blue and one unused) rounded to opaque 32-bit pixels.
+void NarrowRow(const quint16* rgbx, QRgb* row, int width);
+
 // A sample of 16 bits rounded to the nearest of 8.
 inline int EightBitLevel(quint16 sample) {
     return (int(sample) + 128) / 257;

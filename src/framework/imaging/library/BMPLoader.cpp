@@ -13,11 +13,27 @@ namespace fw {
 
 namespace {
 
-// What decoding it holds, Qt's reader making its pixels from its `stored` size, to make a
-// picture of `target`.
-qint64 heldByQt(const PictureProbe& probe, const QSize& target) {
+// What decoding it holds, Qt's reader making its pixels whole from its `stored` size, to make a
+// picture of `target`: converted to 32 bits where it is of another format, reduced after.
+qint64 heldWhole(const PictureProbe& probe, const QSize& target) {
     const qint64 pixels = SaturatedProduct(probe.storedSize.width(), probe.storedSize.height());
     return HeldWhole(probe, probe.qtFormat, pixels, probe.storedSize != target, 0);
+}
+
+// What it holds to make a picture of `target`: wanted smaller, a picture of fewer than 32 bits a
+// pixel (two colours, a palette, 16 or 24 bits) is reduced from bands of its rows converted as
+// they come (Resized), its pixels as Qt makes them and the reduced picture held, never its copy
+// in 32 bits.
+qint64 heldByQt(const PictureProbe& probe, const QSize& target) {
+    const int bits = QImage::toPixelFormat(probe.qtFormat).bitsPerPixel();
+    const bool smaller = target != probe.size && target.width() <= probe.size.width() &&
+                         target.height() <= probe.size.height();
+    if (!smaller || probe.qtFormat == QImage::Format_Invalid || bits >= 32) return heldWhole(probe, target);
+    const qint64 pixels = SaturatedProduct(probe.storedSize.width(), probe.storedSize.height());
+    // A band of its rows in 32 bits and their reduction's sums, a megabyte or so.
+    const qint64 band = SaturatedSum(1 << 20, SaturatedProduct(probe.storedSize.width(), 64));
+    return SaturatedSum(SaturatedSum(SaturatedProduct(pixels, (bits + 7) / 8), band),
+                        SaturatedProduct(4, SaturatedProduct(target.width(), target.height())));
 }
 
 // The sides Qt's reader tells of a BMP: its height as the header has it, negative for one
@@ -82,8 +98,10 @@ qint64 BMPLoader::Held(const PictureProbe& probe, const QSize& target, bool) con
     return SaturatedSum(heldByQt(probe, target), RenderingCostAsRead(probe));
 }
 
+// Whether it opens is judged on its picture converted whole and reduced, as it always was: a
+// BMP of two colours of 16000 x 16000 stays too large.
 qint64 BMPLoader::HeldAtSmallest(const PictureProbe& probe) const {
-    return heldByQt(probe, QSize(1, 1));
+    return heldWhole(probe, QSize(1, 1));
 }
 
 // Its pixels and its bytes.

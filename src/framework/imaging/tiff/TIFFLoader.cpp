@@ -48,8 +48,7 @@ DecodedPicture decodeTIFF(PictureSource& source, const PictureProbe& probe, cons
             rendering->Render(rgbx, out, width);
             return;
         }
-        for (int x = 0; x < width; ++x, rgbx += 4)
-            out[x] = qRgb(EightBitLevel(rgbx[0]), EightBitLevel(rgbx[1]), EightBitLevel(rgbx[2]));
+        NarrowRow(rgbx, out, width);
     };
     // The file opened here, read by offset by every thread that reads its strips.
     const std::shared_ptr<const TIFFSource> bytes = TIFFSource::OfDescriptor(source.file.handle());
@@ -135,16 +134,20 @@ StoredHeader TIFFLoader::ReadStoredHeader(QIODevice& device) const {
     return header;
 }
 
+// Tiles far larger than its picture: beyond any budget (TIFFTilesBeyondPicture).
 // Read on its own road: with its profile, or its CMYK one, which its inks render through.
 // Read by the image library: with a profile as large as the file may carry, told as it decodes.
 qint64 TIFFLoader::Held(const PictureProbe& probe, const QSize& target, bool) const {
+    if (TIFFTilesBeyondPicture(probe.tiff)) return kSaturatedCount;
     if (ownTIFF(probe))
         return SaturatedSum(TIFFDecodingBytes(probe, target), RenderingCostOf(probe.tiff.profile));
     return SaturatedSum(HeldByLibrary(probe), RenderingCostAsRead(probe));
 }
 
-// Read on its own road, at its own size, which its high-resolution copy is made at.
+// Read on its own road, at its own size, which its high-resolution copy is made at; tiles far
+// larger than its picture beyond any budget.
 qint64 TIFFLoader::HeldAtSmallest(const PictureProbe& probe) const {
+    if (TIFFTilesBeyondPicture(probe.tiff)) return kSaturatedCount;
     return ownTIFF(probe) ? TIFFDecodingBytes(probe, probe.size) : HeldByLibrary(probe);
 }
 

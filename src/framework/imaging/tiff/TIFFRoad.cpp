@@ -56,6 +56,11 @@ bool libraryReads(const TIFFForm& form) {
 
 } // namespace
 
+bool TIFFBilevelRows(const TIFFForm& form) {
+    return form.bitsPerSample == 1 && form.samplesPerPixel == 1 && integerSamples(form) &&
+           (form.photometric == PHOTOMETRIC_MINISBLACK || form.photometric == PHOTOMETRIC_MINISWHITE);
+}
+
 TIFFRoad TIFFRoadOf(const TIFFForm& form) {
     const bool photo = form.photometric == PHOTOMETRIC_MINISBLACK ||
                        form.photometric == PHOTOMETRIC_MINISWHITE || form.photometric == PHOTOMETRIC_RGB ||
@@ -81,6 +86,8 @@ TIFFRoad TIFFRoadOf(const TIFFForm& form) {
         return TIFFRoad::RGBA;
     }
     if (photo && samples && (form.bitsPerSample == 8 || form.bitsPerSample == 16)) return TIFFRoad::Rows;
+    // A scan or a fax of a bit a pixel, each row's bits spread to grey levels as they come.
+    if (TIFFBilevelRows(form)) return TIFFRoad::Rows;
     return libraryReads(form) ? TIFFRoad::Library : TIFFRoad::None;
 }
 
@@ -190,6 +197,12 @@ qint64 TIFFReadingBytes(const TIFFDirectory& d) {
     }
 }
 
+bool TIFFTilesBeyondPicture(const TIFFForm& form) {
+    const auto beyond = [](int tile, int side) { return tile > 512 && tile > (qint64(side) + 15) / 16 * 16; };
+    return !form.tile.isEmpty() &&
+           (beyond(form.tile.width(), form.size.width()) || beyond(form.tile.height(), form.size.height()));
+}
+
 bool TIFFOwnRoad(const TIFFForm& form) {
     const TIFFRoad road = TIFFRoadOf(form);
     return road == TIFFRoad::Rows || road == TIFFRoad::RGBA;
@@ -238,6 +251,10 @@ constexpr qint64 kTIFFOtherByteRate = 60'000;
 constexpr qint64 kTIFFPredictorByteRate = 15'000;
 constexpr qint64 kTIFFPlanesByteRate = 25'000;
 constexpr qint64 kTIFFCodedByteRate = 3'000;
+// Each MB of the strips' bytes of a compression the strips' walk does not bound by their rows:
+// what libtiff spends inflating empty Deflate blocks, which make nothing (bench_own_decoder_work:
+// 36,000 blocks a MB deflated, 57,000 in PixarLog).
+constexpr qint64 kTIFFInflatedByteRate = 60'000;
 // Each MB of the JPEG tables given to each stream of JPEG (TIFFJPEGHead, read before each
 // stream's header as it is charged and as it is decoded): 64 KB of tables defined over and
 // over, read whole before each of 33,124 tiles of 16 x 16, cost some 2.3 ns a byte.
@@ -285,6 +302,30 @@ qint64 decodedByteRate(const TIFFDirectory& d) {
     return d.planarConfig == PLANARCONFIG_SEPARATE ? rate + kTIFFPlanesByteRate : rate;
 }
 
+// What reading each byte of the strips costs: libtiff's reading of it, and, for a compression
+// the strips' walk does not bound by their rows (CCITT's, JBIG, WebP, old-style JPEG, LogLuv's...),
+// what inflating a byte that makes nothing costs, for nothing else tells how many of its bytes
+// make nothing. Those it bounds are charged as Deflate's are: PixarLog and LERC, whose strips
+// hold at most their samples' worth deflated at worst, would otherwise charge a real 16-bit
+// photo of 150 megapixels, some 700 MB of them in LERC, beyond any TIFF's most.
+qint64 codedByteRate(const TIFFDirectory& d) {
+    switch (d.compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD:
+    case COMPRESSION_PIXARLOG:
+    case COMPRESSION_LERC:
+    case COMPRESSION_JPEG: // its streams charged as JPEG files
+        return kTIFFCodedByteRate;
+    default:
+        return kTIFFCodedByteRate + kTIFFInflatedByteRate;
+    }
+}
+
 // What converting each pixel read as the rows come costs.
 qint64 rowsPixelRate(const TIFFDirectory& d) {
     if (d.photometric == PHOTOMETRIC_SEPARATED) return kTIFFRowsPixelRate + kTIFFInkPixelRate;
@@ -298,7 +339,7 @@ qint64 rowsPixelRate(const TIFFDirectory& d) {
 qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes) {
     const TIFFStrips& strips = directory.strips;
     const qint64 pixels = SaturatedProduct(directory.size.width(), directory.size.height());
-    const qint64 read = SaturatedSum(SaturatedPerMillion(strips.codedBytes, kTIFFCodedByteRate),
+    const qint64 read = SaturatedSum(SaturatedPerMillion(strips.codedBytes, codedByteRate(directory)),
                                      SaturatedPerMillion(strips.decodedBytes, decodedByteRate(directory)));
     switch (TIFFRoadOf(directory)) {
     case TIFFRoad::Rows:
@@ -326,7 +367,7 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes) {
     return SaturatedSum(
         SaturatedSum(SaturatedPerMillion(pixels, kTIFFPixelRate), SaturatedPerMillion(sampleBytes, byteRate)),
         SaturatedSum(SaturatedPerMillion(fileBytes, kTIFFFileByteRate),
-                     SaturatedPerMillion(strips.codedBytes, kTIFFCodedByteRate)));
+                     SaturatedPerMillion(strips.codedBytes, codedByteRate(directory))));
 }
 
 } // namespace fw

@@ -14,8 +14,8 @@ struct PictureProbe;
 
 // Which reading a TIFF's pixels take, by what its directory tells.
 enum class TIFFRoad {
-    // Grey, RGB, palette or CMYK of 8 or 16 bits a sample, with or without alpha, in strips
-    // or tiles, each pixel's samples together or in planes, in whatever compression and with
+    // Grey, RGB, palette or CMYK of 8 or 16 bits a sample, with or without alpha, grey of a bit
+    // a pixel, in strips or tiles, each pixel's samples together or in planes, in whatever compression and with
     // whatever predictor libtiff decodes, or in JPEG; YCbCr coded as JPEG, or not and in strips.
     Rows,
     // What libtiff's own conversion to 8-bit RGBA takes and the above does not: old-style
@@ -28,6 +28,9 @@ enum class TIFFRoad {
     None,
 };
 TIFFRoad TIFFRoadOf(const TIFFForm& form);
+// Whether it is grey of a bit a pixel (a scan, a fax), read on the road of rows, each row's bits
+// spread to 8-bit levels as it comes rather than the picture held whole by the image library.
+bool TIFFBilevelRows(const TIFFForm& form);
 
 // The most work a TIFF read by libtiff as its rows come may ask: its samples, the most bytes a
 // photo holds for each pixel, cost more to inflate than a JPEG's scans for as many pixels. The
@@ -59,6 +62,12 @@ qint64 TIFFPixelsWork(const TIFFDirectory& directory, qint64 fileBytes);
 // at once and its coded bytes (on each thread, where its strips are decoded ahead), a JPEG
 // stream's library, the converted row.
 qint64 TIFFReadingBytes(const TIFFDirectory& directory);
+
+// Whether its tiles are larger than any writer makes them for its picture: on a side, larger than
+// both 512 and the picture's side rounded up to 16 (TIFF's tiles are multiples of 16). libtiff
+// decodes each tile whole, whatever of it the picture takes: a picture of 1 x 1 in a tile of
+// 16384 x 16384 would hold 805 MB of RGB. Such a picture is charged beyond any budget.
+bool TIFFTilesBeyondPicture(const TIFFForm& form);
 
 // Whether its pixels are read on the program's own roads (Rows, RGBA: TIFFReader.h), not by the
 // image library.

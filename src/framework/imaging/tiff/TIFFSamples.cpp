@@ -3,6 +3,7 @@
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/colour/ColourProfile.h"
 #include "framework/imaging/tiff/TIFFReader.h"
+#include "framework/imaging/tiff/TIFFRoad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,7 @@ TIFFRowConverter::TIFFRowConverter(TIFF* tif, const TIFFForm& form)
     associated_ = photometric_ == PHOTOMETRIC_RGB && alpha &&
                   (form.firstExtra == EXTRASAMPLE_ASSOCALPHA || (form.extraSamples == 0 && form.samplesPerPixel == 4));
     alphaSample_ = colours;
+    if (TIFFBilevelRows(form)) levels_.resize(size_t(form.size.width()));
     if (photometric_ == PHOTOMETRIC_SEPARATED) {
         inks_.emplace(SoundProfile(form.profile), false);
         cmyk_.resize(size_t(form.size.width()) * 4);
@@ -71,6 +73,16 @@ bool TIFFRowConverter::Ready() const {
 }
 
 void TIFFRowConverter::Convert(const TIFFSampleRow& row, int count, uchar* out) {
+    if (!levels_.empty()) {
+        // Each bit, the first the byte's highest, a level of 0 or 255, then read as 8-bit grey.
+        const uchar* bits = row.planes[0];
+        for (int x = 0; x < count && x < int(levels_.size()); ++x)
+            levels_[size_t(x)] = bits[x / 8] & (0x80 >> (x % 8)) ? 255 : 0;
+        TIFFSampleRow spread;
+        spread.planes[0] = levels_.data();
+        convert<uchar>(spread, std::min(count, int(levels_.size())), out);
+        return;
+    }
     if (deep_)
         convert<quint16>(row, count, out);
     else

@@ -1,7 +1,7 @@
 #pragma once
 // A TIFF's samples, as libtiff decodes them, turned into the rows its reading hands on
 // (TIFFReader.h): grey, RGB, palette or CMYK of 8 or 16 bits, each pixel's samples together
-// or in planes, as GraphicsMagick shows them.
+// or in planes, grey of a bit a pixel, as GraphicsMagick shows them.
 #include "framework/imaging/colour/CMYKInks.h"
 #include "framework/imaging/tiff/TIFFDirectory.h"
 
@@ -46,6 +46,7 @@ private:
 
     int photometric_;
     bool deep_, outDeep_;
+    std::vector<uchar> levels_; // a row of a bit a pixel spread to 8-bit levels
     bool associated_ = false;
     int alphaSample_ = 0;
     std::vector<QRgb> colours_;

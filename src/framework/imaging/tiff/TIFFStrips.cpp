@@ -9,18 +9,30 @@ namespace fw {
 
 namespace {
 
-// The most bytes a sound encoder writes for `bytes` of samples, by compression: Deflate (zlib's
-// stored blocks, a fixed Huffman code's 9 bits a byte), xz and Zstandard likewise; LZW's codes
-// of up to 12 bits, each for one byte at least; PackBits' literals of one byte, each with its
-// count. Nothing for the other compressions, which are not checked.
-qint64 worstCodedBytes(int compression, qint64 bytes) {
+// Deflate's worst for `bytes`: zlib's stored blocks, a fixed Huffman code's 9 bits a byte.
+qint64 worstDeflated(qint64 bytes) {
+    return SaturatedSum(SaturatedSum(SaturatedProduct(bytes / 8, 9), bytes % 8 * 9 / 8 + 1), kTIFFStreamMargin);
+}
+
+// The most bytes a sound encoder writes for a strip of `bytes` of samples of `bits` each, by
+// compression: Deflate, xz and Zstandard at Deflate's worst; LZW's codes of up to 12 bits,
+// each for one byte at least; PackBits' literals of one byte, each with its count. PixarLog
+// deflates each sample as 16 bits (its 11-bit logarithms, or 8-bit levels widened), whatever
+// the samples it decodes to; LERC wraps its samples in a blob (its header, a mask of a bit a
+// pixel, the samples raw where nothing smaller fits), then deflates it or packs it with
+// Zstandard (both within Deflate's worst), or leaves it so. Nothing for the other compressions,
+// which are not checked, their bytes charged at what inflating empty blocks costs (TIFFRoad.cpp).
+qint64 worstCodedBytes(int compression, qint64 bytes, int bits) {
     switch (compression) {
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
     case COMPRESSION_LZMA:
     case COMPRESSION_ZSTD:
-        return SaturatedSum(SaturatedSum(SaturatedProduct(bytes / 8, 9), bytes % 8 * 9 / 8 + 1),
-                            kTIFFStreamMargin);
+        return worstDeflated(bytes);
+    case COMPRESSION_PIXARLOG:
+        return worstDeflated(SaturatedProduct(SaturatedProduct(bytes, 8) / std::max(bits, 1) + 1, 2));
+    case COMPRESSION_LERC:
+        return worstDeflated(SaturatedSum(SaturatedSum(bytes, bytes / 8 + 1), kTIFFStreamMargin));
     case COMPRESSION_LZW:
         return SaturatedSum(SaturatedSum(SaturatedProduct(bytes / 2, 3), bytes % 2 * 2), kTIFFStreamMargin);
     case COMPRESSION_PACKBITS:
@@ -43,6 +55,8 @@ TIFFStrips WalkTIFFStrips(TIFF* tif, qint64 fileBytes, int compression) {
     uint32_t height = 0, rowsPerStrip = 0;
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    uint16_t bitsPerSample = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, std::max<uint32_t>(height, 1));
     const qint64 stripsInPlane = (qint64(height) + rowsPerStrip - 1) / rowsPerStrip;
     const qint64 tileBytes = tiled ? qint64(std::min<uint64_t>(TIFFTileSize64(tif), kSaturatedCount)) : 0;
@@ -68,7 +82,7 @@ TIFFStrips WalkTIFFStrips(TIFF* tif, qint64 fileBytes, int compression) {
         // than the strip's.
         qint64 coded = count > 0 ? qint64(std::min<uint64_t>(count, uint64_t(fileBytes) - offset)) : 0;
         if (compression == COMPRESSION_NONE) coded = std::min(coded, decoded);
-        if (coded > worstCodedBytes(compression, decoded)) {
+        if (coded > worstCodedBytes(compression, decoded, bitsPerSample)) {
             strips.refused = "a strip holds more data than its rows could take";
             return strips;
         }

@@ -2,10 +2,11 @@
 // The strips or tiles of a TIFF's first directory, where libtiff places them in the file, walked
 // before anything is decoded: what reading them takes (each read as often as the directory
 // names it, its bytes within the file), and those no sound encoder writes refused. A strip of
-// Deflate, LZW or PackBits data holding more bytes than its rows could take at that
-// compression's worst (stored blocks or a fixed Huffman code, codes of 12 bits for single
-// bytes, literals of one byte), with a margin for the stream's own header, would make libtiff
-// spend on data that makes nothing (empty Deflate blocks, clear codes, PackBits' no-op bytes).
+// Deflate, LZW, PackBits, PixarLog or LERC data holding more bytes than its rows could take at
+// that compression's worst (stored blocks or a fixed Huffman code, codes of 12 bits for single
+// bytes, literals of one byte, PixarLog's 16 bits a sample deflated, LERC's raw blob deflated),
+// with a margin for the stream's own header, would make libtiff spend on data that makes
+// nothing (empty Deflate blocks, clear codes, PackBits' no-op bytes).
 #include <QtGlobal>
 
 typedef struct tiff TIFF;

@@ -10,6 +10,7 @@
 #include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/PictureRows.h"
 #include "framework/imaging/tiff/TIFFReader.h"
+#include "framework/imaging/tiff/TIFFRoad.h"
 #include "framework/imaging/tiff/TIFFStripsAhead.h"
 #include "support/DroppedWork.h"
 #include "support/EncodedTiffs.h"
@@ -97,6 +98,9 @@ TEST(TiffReading, EveryEncodingShowsWhatTheImageLibraryShowsWholeAndReduced) {
         encoding("RGBA 16, unassociated alpha, tiles of 32 x 16, predictor", 16, PHOTOMETRIC_RGB, deflate,
                  horizontal),
         encoding("RGB 16 Deflate, predictor, big-endian", 16, PHOTOMETRIC_RGB, deflate, horizontal),
+        encoding("grey 1 bit, Group 4", 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4),
+        encoding("grey 1 bit, Group 3", 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX3),
+        encoding("grey 1 bit in tiles of 16 x 16", 1, PHOTOMETRIC_MINISBLACK, packbits),
     };
     for (TiffEncoding& e : cases) {
         const QString name(e.name);
@@ -441,33 +445,85 @@ TEST(TiffReading, JpegTablesDefinedOverAndOverShowAsTheirLastDefinitions) {
 
 // Strips no sound encoder writes are refused as the directory is read, before any of their
 // data is decoded: a strip's stream holding more than its row could take at its compression's
-// worst, the same stream named by every strip; the same streams within that bound open.
+// worst, the same stream named by every strip (PixarLog's and LERC's streams deflated); the
+// same streams within that bound open.
 TEST(TiffReading, AStripHoldingMoreThanItsRowsCouldTakeRefusesTheFile) {
     TempRoot root;
-    const QSize size(8000, 9000);
+    const auto padded = [](TiffStreamCompression compression) {
+        return [compression](QSize size, qint64 padding) { return paddedStreamTiff(size, compression, padding); };
+    };
+    const auto codec = [](int compression) {
+        return [compression](QSize size, qint64 padding) { return paddedCodecTiff(compression, 8, size, padding); };
+    };
     const struct {
         const char* what;
-        TiffStreamCompression compression;
+        std::function<QByteArray(QSize, qint64)> file;
         qint64 within, beyond; // padding bytes
     } cases[] = {
-        {"empty Deflate blocks", kTiffDeflate, 600, 1'000'000},
-        {"LZW's clear codes", kTiffLZW, 800, 1'000'000},
-        {"PackBits' no-op bytes", kTiffPackBits, 800, 1'000'000},
+        {"empty Deflate blocks", padded(kTiffDeflate), 600, 1'000'000},
+        {"LZW's clear codes", padded(kTiffLZW), 800, 1'000'000},
+        {"PackBits' no-op bytes", padded(kTiffPackBits), 800, 1'000'000},
+        {"PixarLog", codec(COMPRESSION_PIXARLOG), 1'500, 1'000'000},
+        {"LERC deflated", codec(COMPRESSION_LERC), 1'500, 1'000'000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fw::FolderItem beyond(
-            root.write(QString("%1 beyond.tif").arg(c.what), paddedStreamTiff(size, c.compression, c.beyond))
-                .toStdString());
+        const QByteArray beyondFile = c.file({8000, 9000}, c.beyond);
+        ASSERT_FALSE(beyondFile.isEmpty());
+        const fw::FolderItem beyond(root.write(QString("%1 beyond.tif").arg(c.what), beyondFile).toStdString());
         EXPECT_TRUE(fw::Picture::SizeOf(beyond).isEmpty());
         EXPECT_FALSE(fw::Picture::Open(beyond, {80, 90}));
-        const fw::FolderItem within(root.write(QString("%1 within.tif").arg(c.what),
-                                               paddedStreamTiff({800, 60}, c.compression, c.within))
-                                        .toStdString());
+        const fw::FolderItem within(
+            root.write(QString("%1 within.tif").arg(c.what), c.file({800, 60}, c.within)).toStdString());
         const fw::PicturePtr picture = fw::Picture::Open(within);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->image().size(), QSize(800, 60));
-        EXPECT_EQ(qRed(picture->image().pixel(400, 30)), 127);
+        EXPECT_NEAR(qRed(picture->image().pixel(400, 30)), 127, 2);
+    }
+}
+
+// A real photo of the largest a camera or an editor writes, 150 megapixels of 16-bit RGB (100 of
+// 8 bits), in PixarLog or LERC, is charged within a TIFF's most, as it is deflated: a photo's
+// gradients under a grain of a few hundred levels, its charge for each pixel at a megapixel
+// times the pixels of the whole photo (its strips of 16 rows add a few blocks each).
+TEST(TiffReading, ARealPhotoOf150MegapixelsInPixarLogOrLercIsChargedWithinATiffsMost) {
+    TempRoot root;
+    const QSize size(1200, 800);
+    QImage photo = grainyPicture(size.width(), size.height()).convertToFormat(QImage::Format_RGBX64);
+    QRandomGenerator random(150);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgba64*>(photo.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const auto grain = [&](quint16 v) {
+                return quint16(std::min<quint32>(65535, v + random.bounded(512)));
+            };
+            line[x] = QRgba64::fromRgba64(grain(line[x].red()), grain(line[x].green()), grain(line[x].blue()),
+                                          65535);
+        }
+    }
+    const struct {
+        const char* what;
+        int bits, compression, predictor;
+        double megapixels; // of the whole photo
+    } cases[] = {
+        {"16-bit Deflate, predictor", 16, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 150},
+        {"16-bit PixarLog", 16, COMPRESSION_PIXARLOG, PREDICTOR_NONE, 150},
+        {"16-bit LERC", 16, COMPRESSION_LERC, PREDICTOR_NONE, 150},
+        {"8-bit PixarLog", 8, COMPRESSION_PIXARLOG, PREDICTOR_NONE, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray file =
+            encodedTiff(photo, encoding(c.what, c.bits, PHOTOMETRIC_RGB, c.compression, c.predictor));
+        ASSERT_FALSE(file.isEmpty());
+        const fw::FolderItem item(root.write(QString("%1.tif").arg(c.what), file).toStdString());
+        const fw::Picture::Probe probe = fw::Picture::ProbeFile(item);
+        ASSERT_GT(probe.work, 0);
+        const double whole = double(probe.work) * c.megapixels * 1e6 / (double(size.width()) * size.height());
+        EXPECT_LE(whole, double(fw::kMaxTIFFWork)) << qint64(whole);
+        const fw::PicturePtr shown = fw::Picture::Open(item, {120, 80});
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->image().size(), QSize(120, 80));
     }
 }
 

@@ -216,8 +216,7 @@ public:
     fw::PicturePtr MakeImgWatermark() override;
     int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) override;
     int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
-    ModulePrepPhoto::WatermarkSource::Placement PlacementNow() override;
-    ModulePrepPhoto::WatermarkSource::Drawing DrawingNow() override;
+    ModulePrepPhoto::WatermarkSource::Layout LayoutNow() override;
     void MCalcPhoto();
     void MVideRepertoire();
     void Do_AjouteFile();

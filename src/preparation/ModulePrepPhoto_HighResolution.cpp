@@ -57,8 +57,9 @@ fw::PicturePtr MImageHauteResolution(const fw::FolderItem& photo, const fw::Pict
     picture = TurnAsSet(picture, area, options);
     if (!picture || fw::WorkQueue::Dropped()) return nullptr;
     const double scale = scaleOf(full, options);
-    if (const fw::PicturePtr drawn = MarkInColoursOf(mark.MarkAt(scale, area.size()), *picture))
-        DrawMark(*picture, area, *drawn, mark.PlaceAt(*drawn, area, scale));
+    const PlacedMark laidOut = mark.LaidOut(area, scale);
+    if (const fw::PicturePtr drawn = MarkInColoursOf(laidOut.picture, *picture))
+        DrawMark(*picture, area, *drawn, laidOut.at);
     return picture;
 }
 

@@ -35,13 +35,13 @@ QSize openedSize(const QSize& full, const Resize& r) {
     return MTaillePhotoTournee(full.width(), full.height(), r.size, r.larger, r.height, r.width, r.degrees);
 }
 
-// Draws the watermark onto the photo area of the picture, where the main window places it.
+// Draws the watermark onto the photo area of the picture, laid out there as the main
+// window lays it out.
 void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& source) {
-    fw::PicturePtr mark = source.MakeImgWatermark();
-    source.SetPimageWaterMark(mark);
-    if (!mark) return;
-    DrawMark(picture, photo, *mark,
-             QPoint(source.RetPosXWatermark(*mark, photo), source.RetPosYWatermark(*mark, photo)));
+    const WatermarkSource::Layout layout = source.LayoutNow();
+    const PlacedMark mark = layout ? layout(photo, 1) : PlacedMark{};
+    source.SetPimageWaterMark(mark.picture);
+    if (mark.picture) DrawMark(picture, photo, *mark.picture, mark.at);
 }
 
 // The road of a web picture, a step after the other:

@@ -141,7 +141,7 @@ TEST_F(PreviewTest, TheWatermarkPictureIsTheCaptionThroughItsMask) {
     store(settings());
     fw::PicturePtr mark = w->MakeImgWatermark();
     ASSERT_TRUE(mark);
-    EXPECT_EQ(QSize(mark->Width(), mark->Height()), QSize(110, 19)) << "no photo shown: no width cap";
+    EXPECT_EQ(QSize(mark->Width(), mark->Height()), QSize(110, 19));
     ASSERT_TRUE(mark->HasMask());
     // The mask covers exactly the caption's red: both are drawn alike, so where the caption
     // covers a pixel partly the mask is as grey as the picture is pale. It stands on the
@@ -164,22 +164,45 @@ TEST_F(PreviewTest, TheWatermarkPictureIsTheCaptionThroughItsMask) {
     EXPECT_GE(leftmost, 5);
     EXPECT_LE(leftmost, 7);
 
-    const struct {
-        int shownWidth;
-        int width; // 0: no picture
-    } caps[] = {{400, 110}, {110, 110}, {109, 99}, {80, 70}, {11, 1}, {10, 0}};
-    for (const auto& c : caps) {
-        w->PImage = fw::Picture::New(c.shownWidth, 20);
-        mark = w->MakeImgWatermark();
-        EXPECT_EQ(mark ? mark->Width() : 0, c.width) << "shown photo " << c.shownWidth << " wide";
-        if (mark) EXPECT_EQ(mark->Height(), 19);
+    // Laid out on a photo area, the caption is whole where it fits between the margins, at
+    // its place; on a narrower area it starts at the left margin whatever the place, its end
+    // cut at the right margin; an area no wider than its margins shows none of it.
+    const auto inkOf = [](const QImage& drawn) {
+        QRect ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAlpha(drawn.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    const int whole = inkOf(mark->masked()).width();
+    ASSERT_GT(whole, 40);
+    enum Place { Left, Centre, Right };
+    for (const Place place : {Left, Centre, Right}) {
+        WatermarkSettings s = settings();
+        s.Left = place == Left, s.XCenter = place == Centre, s.Rigth = place == Right;
+        store(s);
+        const auto layout = w->LayoutNow();
+        for (const int width : {400, whole + 10, whole + 9, 40, 11, 10}) {
+            SCOPED_TRACE(testing::Message() << "place " << place << ", area " << width << " wide");
+            const QRect area(30, 20, width, 40);
+            const ModulePrepPhoto::PlacedMark laid = layout(area, 1);
+            if (width <= 10) {
+                EXPECT_FALSE(laid.picture);
+                continue;
+            }
+            ASSERT_TRUE(laid.picture);
+            const QRect ink = inkOf(laid.picture->masked()).translated(laid.at);
+            const bool fits = width - 10 >= whole;
+            const int left = !fits || place == Left ? 5 : place == Right ? width - 5 - whole : (width - whole) / 2;
+            EXPECT_EQ(ink.left() - area.left(), left);
+            EXPECT_EQ(ink.width(), std::min(whole, width - 10));
+        }
     }
 
     WatermarkSettings empty = settings();
     empty.Caption.clear();
     empty.TextWidth = 0;
     store(empty);
-    w->PImage = nullptr;
     mark = w->MakeImgWatermark();
     ASSERT_TRUE(mark);
     EXPECT_EQ(QSize(mark->Width(), mark->Height()), QSize(10, 19));

@@ -105,7 +105,8 @@ namespace {
 // pixels, as the watermark window measured the text with. Laid out at the size the window
 // measured and enlarged, the caption keeps its proportions at any scale: a font's hinting
 // at a larger size would make it narrower or wider than the mark made for it.
-void drawCaption(fw::Graphics& g, const WatermarkSettings& s, const QColor& colour, double scale, int baseline) {
+void drawCaption(fw::Graphics& g, const WatermarkSettings& s, const QColor& colour, double scale,
+                 int baseline) {
     g.TextFont = s.textfont;
     g.TextSize = s.textsize;
     g.Bold = s.bold;

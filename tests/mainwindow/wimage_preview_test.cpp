@@ -193,7 +193,9 @@ TEST_F(PreviewTest, TheWatermarkPictureIsTheCaptionThroughItsMask) {
             ASSERT_TRUE(laid.picture);
             const QRect ink = inkOf(laid.picture->masked()).translated(laid.at);
             const bool fits = width - 10 >= whole;
-            const int left = !fits || place == Left ? 5 : place == Right ? width - 5 - whole : (width - whole) / 2;
+            const int left = !fits || place == Left ? 5
+                             : place == Right       ? width - 5 - whole
+                                                    : (width - whole) / 2;
             EXPECT_EQ(ink.left() - area.left(), left);
             EXPECT_EQ(ink.width(), std::min(whole, width - 10));
         }

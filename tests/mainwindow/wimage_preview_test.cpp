@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using ModulePrepPhoto::WatermarkSettings;
 
@@ -81,6 +82,7 @@ class PreviewTest : public MainWindowTest {
 protected:
     void TearDown() override {
         App().PPLacard.reset();
+        App().PPDossierExport.reset();
         ModulePrepPhoto::PrepWindows() = {};
         MainWindowTest::TearDown();
     }
@@ -496,6 +498,55 @@ TEST_F(PreviewTest, AFailedWriteIsReported) {
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(messages, QStringList{"Sauvegarde plantée !"});
     EXPECT_FALSE(QFile::exists(path)) << "no part of a file is left";
+}
+
+// The export never writes over a photo of the list: its save dialog opens in the pictures
+// folder, then in the folder of the last export, proposing the shown photo's name; a listed
+// photo's file chosen there (the shown photo under its own name in its own folder, another
+// photo by another spelling of its path, through a symbolic link or a hard link) is refused
+// with a message, and the dialog stays for another name. The photos are left as they were.
+TEST_F(PreviewTest, TheExportRefusesAPhotoOfTheListAndOpensWhereTheLastExportWent) {
+    auto w = open();
+    const QString photos = root.path() + "/photos", links = root.path() + "/liens",
+                  out = root.path() + "/export";
+    writeQuadrantPhoto(photos + "/Plage.jpg", 320, 240);
+    writeQuadrantPhoto(photos + "/Port.jpg", 240, 320);
+    ASSERT_TRUE(addThroughDialog(*w, photos));
+    ASSERT_TRUE(QDir().mkpath(links) && QDir().mkpath(out));
+    ASSERT_TRUE(QFile::link(photos + "/Port.jpg", links + "/Lien.jpg"));
+    ASSERT_EQ(::link(QFile::encodeName(photos + "/Port.jpg"), QFile::encodeName(links + "/Dur.jpg")), 0);
+    const QByteArray plage = root.read("photos/Plage.jpg"), port = root.read("photos/Port.jpg");
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    w->LBLIST_CellClick(0, 0, 5, 5);
+    ASSERT_TRUE(previewMade(*w) && w->PImageResult);
+    ASSERT_EQ(w->ChNewName->Text(), "Plage.jpg");
+
+    QStringList opened; // each dialog's folder and the name it proposed
+    QList<bool> stays;  // the dialog still shown after each choice
+    const auto exportChoosing = [&](const QStringList& paths) {
+        fw::testing::SetModalHandler([&, paths](fw::testing::ModalInfo& info) {
+            auto* d = qobject_cast<QFileDialog*>(info.Widget);
+            opened << QDir(d->directory()).canonicalPath() + "/" +
+                          QFileInfo(d->selectedFiles().value(0)).fileName();
+            for (const QString& path : paths) {
+                info.Choose(path);
+                stays << d->isVisible();
+            }
+        });
+        w->Do_Export();
+    };
+    exportChoosing({photos + "/Plage.jpg", photos + "/../photos/Port.jpg", links + "/Lien.jpg",
+                    links + "/Dur.jpg", out + "/Plage.jpg"});
+    exportChoosing({}); // cancelled
+    const QString refused = "Ce fichier est une photo de la liste : choisissez un autre nom.";
+    EXPECT_EQ(messages, QStringList(4, refused));
+    EXPECT_EQ(stays, (QList<bool>{true, true, true, true, false}));
+    const QString pictures = QDir(fw::SpecialFolder::Pictures()->NativePath()).canonicalPath();
+    EXPECT_EQ(opened, (QStringList{pictures + "/Plage.jpg", QDir(out).canonicalPath() + "/Plage.jpg"}));
+    EXPECT_EQ(QImage(out + "/Plage.jpg").size(), QSize(w->PImageResult->Width(), w->PImageResult->Height()));
+    EXPECT_TRUE(root.read("photos/Plage.jpg") == plage && root.read("photos/Port.jpg") == port);
+    EXPECT_TRUE(QFileInfo(links + "/Lien.jpg").isSymLink());
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files), (QStringList{"Plage.jpg", "Port.jpg"}));
 }
 
 // A photo larger than its web photo is never held whole: the panel shows its size from the

@@ -28,8 +28,8 @@ public:
     int PenWidth = 1;
     int PenHeight = 1;
     bool AntiAlias = false;
-    QString TextFont;    // empty or "System": the system's font
-    double TextSize = 0; // pixels; 0: the system's size (12)
+    QString TextFont;       // empty or "System": the system's font
+    double TextSize = 0;    // pixels; 0: the system's size (12)
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;

@@ -157,6 +157,7 @@ QRect photoAreaOf(const QImage& image) {
 CaptionLaidOut captionOn(const QImage& picture) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     CaptionLaidOut c;
+    if (image.isNull()) return c; // a file that was not sent
     c.area = photoAreaOf(image);
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));

@@ -31,6 +31,7 @@ int Wimage::RetPosYWatermark(const fw::Picture& mark, const QRect& photo) {
 
 // The settings of this moment, copied: the layout runs on the preparation's threads.
 ModulePrepPhoto::WatermarkSource::Layout Wimage::LayoutNow() {
-    if (!App().PPLacard) return [](const QRect&, double) { return ModulePrepPhoto::PlacedMark{}; };
-    return [s = settings()](const QRect& photo, double scale) { return s.LayOut(photo, scale); };
+    using ModulePrepPhoto::PhotoRegion;
+    if (!App().PPLacard) return [](const PhotoRegion&, double) { return ModulePrepPhoto::PlacedMark{}; };
+    return [s = settings()](const PhotoRegion& photo, double scale) { return s.LayOut(photo, scale); };
 }

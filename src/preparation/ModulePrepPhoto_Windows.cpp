@@ -11,7 +11,8 @@ namespace ModulePrepPhoto {
 WatermarkSource::Layout WatermarkSource::LayoutNow() {
     const fw::PicturePtr mark = MakeImgWatermark();
     const QImage drawn = mark ? mark->masked() : QImage();
-    return [this, drawn](const QRect& photo, double scale) -> PlacedMark {
+    return [this, drawn](const PhotoRegion& region, double scale) -> PlacedMark {
+        const QRect photo = region.Bounds();
         if (drawn.isNull()) return {};
         const QSize size = ScaledSize(drawn.size(), scale).boundedTo(photo.size());
         if (size.isEmpty()) return {};

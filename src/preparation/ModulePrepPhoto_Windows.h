@@ -69,7 +69,7 @@ public:
     // now, scaled, where RetPosXWatermark and RetPosYWatermark place it whatever the scale,
     // for a source whose placement reads nothing that changes and that outlives the
     // function.
-    using Layout = std::function<PlacedMark(const QRect& photo, double scale)>;
+    using Layout = std::function<PlacedMark(const PhotoRegion& photo, double scale)>;
     virtual Layout LayoutNow();
 };
 

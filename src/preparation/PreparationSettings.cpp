@@ -55,7 +55,7 @@ int WatermarkCopy::RetPosYWatermark(const fw::Picture&, const QRect& photo) {
     return LaidOut(photo, 1).at.y();
 }
 
-PlacedMark WatermarkCopy::LaidOut(const QRect& photo, double scale) const {
+PlacedMark WatermarkCopy::LaidOut(const PhotoRegion& photo, double scale) const {
     return Draws() && layout_ ? layout_(photo, scale) : PlacedMark{};
 }
 

@@ -48,7 +48,7 @@ public:
     bool Draws() const { return !drawn_.isNull(); }
     // The mark laid out on the `photo` area of a picture `scale` times as large as the web
     // photo, as on the web photo. Any thread.
-    PlacedMark LaidOut(const QRect& photo, double scale) const;
+    PlacedMark LaidOut(const PhotoRegion& photo, double scale) const;
     // The size of the mark `scale` times as large, before any bound.
     QSize SizeAt(double scale) const;
 

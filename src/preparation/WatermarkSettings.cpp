@@ -183,6 +183,29 @@ QPoint placeOf(const WatermarkSettings& s, const QRect& ink, const QRect& photo,
             placed(s.Top, s.CenterY, higher, photo.top(), photo.bottom(), ink.top(), ink.bottom(), margin)};
 }
 
+// On a slanted photo, the rows of the text and its margins where the photo is wide enough
+// for them, as an upright area of their height, `ink` the text's pixels at that scale. They
+// are found on the photo at the web photo's size, for the text as it is drawn there, and
+// enlarged, in the photo's own measures rather than in whole pixels of the picture: along a
+// slanted edge a part of a row higher or lower moves the text across several times as much,
+// and the text would not lie in proportion on the web photo and its larger copy.
+QRect bandFor(const WatermarkSettings& s, const PhotoRegion& region, const QRect& ink, double scale) {
+    const PhotoRegion web = scale == 1 ? region : region.Scaled(1 / scale);
+    QRect text = ink;
+    if (scale != 1) {
+        const fw::PicturePtr drawn = s.Draw(1, web.Bounds().width(), web.Bounds().height());
+        text = drawn ? inkOf(drawn->masked()) : QRect();
+        if (text.isEmpty()) return {};
+    }
+    const QRectF band =
+        web.BandFor(text.width() + 2 * kMargin, text.height() + 2 * kMargin, s.Top, !s.Top && !s.CenterY);
+    if (band.isEmpty()) return {};
+    const int top = int(std::lround(band.top() * scale));
+    const int left = int(std::ceil(band.left() * scale)), right = int(std::floor(band.right() * scale));
+    if (right <= left) return {};
+    return QRect(left, top, right - left, ink.height() + 2 * scaled(kMargin, scale));
+}
+
 } // namespace
 
 QPoint WatermarkSettings::PlaceOf(const fw::Picture& mark, const QRect& photo, double scale) const {
@@ -191,20 +214,23 @@ QPoint WatermarkSettings::PlaceOf(const fw::Picture& mark, const QRect& photo, d
     return placeOf(*this, ink, photo, scale);
 }
 
-PlacedMark WatermarkSettings::LayOut(const QRect& photo, double scale) const {
+PlacedMark WatermarkSettings::LayOut(const PhotoRegion& region, double scale) const {
     const int margin = scaled(kMargin, scale);
-    const QRect inside = photo.adjusted(margin, margin, -margin, -margin);
-    if (inside.isEmpty()) return {};
+    const QRect bounds = region.Bounds();
+    if (bounds.adjusted(margin, margin, -margin, -margin).isEmpty()) return {};
     // Drawn no larger than the photo: a long caption at the scale of a large photo would
     // otherwise take more memory than the photo. Text that reaches the edge it was cut at
     // goes on beyond it.
-    const fw::PicturePtr mark = Draw(scale, photo.width(), photo.height());
+    const fw::PicturePtr mark = Draw(scale, bounds.width(), bounds.height());
     if (!mark) return {};
     const QImage drawn = mark->masked();
     const QRect ink = inkOf(drawn);
     if (ink.isEmpty()) return {};
     const bool cutAcross = drawn.width() < scaled(TextWidth + 10, scale) && ink.right() == drawn.width() - 1;
     const bool cutDown = drawn.height() < scaled(TextHeight + 4, scale) && ink.bottom() == drawn.height() - 1;
+    const QRect photo = region.Slanted() ? bandFor(*this, region, ink, scale) : bounds;
+    const QRect inside = photo.adjusted(margin, margin, -margin, -margin);
+    if (inside.isEmpty()) return {};
     const QPoint at = placeOf(*this, ink, photo, scale, cutAcross, cutDown);
     // What lies beyond the margins is the end of a caption too long for the photo.
     const QRect shown = QRect(at, drawn.size()).intersected(inside);

@@ -6,6 +6,7 @@
 // the photos with what the window would confirm.
 #include "framework/base/Dictionary.h"
 #include "framework/imaging/Picture.h"
+#include "preparation/PhotoRegion.h"
 
 #include <QColor>
 #include <QPoint>
@@ -78,11 +79,16 @@ struct WatermarkSettings {
     // than the area less its margins starts at its left or top margin, whatever the place.
     QPoint PlaceOf(const fw::Picture& mark, const QRect& photo, double scale = 1) const;
 
-    // The caption laid out on the `photo` area of a picture `scale` times as large as the
+    // The caption laid out on the `photo` region of a picture `scale` times as large as the
     // web photo: drawn, placed as PlaceOf says, and cut to the area less its margins, so
-    // that a caption wider than that loses its end. The one layout of the preview, the
-    // web photo (and so its thumbnail) and the marked high-resolution copy.
-    PlacedMark LayOut(const QRect& photo, double scale = 1) const;
+    // that a caption wider than that loses its end. On a slanted region (a photo turned by
+    // no quarter turn) the area is the band of rows, as high as the caption's text and its
+    // margins, that suits the place (the lowest, the highest or the one about the middle
+    // where the region is wide enough for the text and its margins; the widest where none
+    // is), across the columns the region holds on all its rows: the caption lies on the
+    // photo, never on the corners the turn filled. The one layout of the preview, the web
+    // photo (and so its thumbnail) and the marked high-resolution copy.
+    PlacedMark LayOut(const PhotoRegion& photo, double scale = 1) const;
 };
 
 } // namespace ModulePrepPhoto

@@ -171,6 +171,33 @@ CaptionLaidOut captionOn(const QImage& picture) {
     return c;
 }
 
+// How many pixels of photo lie beyond the caption's ink on each side, where fewest do: along
+// each row of the ink to its left and right, along each column above and below it. On a
+// turned photo they are the caption's margins to the photo's slanted edges.
+struct Gaps {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Gaps gapsAround(const QImage& picture, const QRect& ink) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const auto run = [&](int x, int y, int dx, int dy) {
+        int n = 0;
+        for (x += dx, y += dy; image.rect().contains(x, y) && onThePhoto(image.pixel(x, y)); x += dx, y += dy)
+            ++n;
+        return n;
+    };
+    Gaps g{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        g.left = std::min(g.left, run(ink.left(), y, -1, 0));
+        g.right = std::min(g.right, run(ink.right(), y, 1, 0));
+    }
+    for (int x = ink.left(); x <= ink.right(); ++x) {
+        g.top = std::min(g.top, run(x, ink.top(), 0, -1));
+        g.bottom = std::min(g.bottom, run(x, ink.bottom(), 0, 1));
+    }
+    return g;
+}
+
 std::ostream& operator<<(std::ostream& out, const CaptionLaidOut& c) {
     return out << "ink " << c.ink.width() << "x" << c.ink.height() << " at " << c.ink.x() << "," << c.ink.y()
                << " on an area " << c.area.width() << "x" << c.area.height() << " at " << c.area.x() << ","
@@ -256,16 +283,16 @@ protected:
         return files;
     }
     // The watermark's settings as its window leaves them for a black caption in bold DejaVu
-    // Sans of 20 pixels, at a corner or in the middle of the photo.
+    // Sans of 20 pixels (or `size`), at a corner or in the middle of the photo.
     enum Place { TopLeft, TopRight, BottomLeft, BottomRight, Middle };
-    static void leaveBlackCaption(Place place) {
+    static ModulePrepPhoto::WatermarkSettings leaveBlackCaption(Place place, int size = 20) {
         ModulePrepPhoto::WatermarkSettings mark;
         mark.Caption = QStringLiteral("© Copyright Jeanne Dupont");
         mark.tcolor = Qt::black;
         mark.textfont = "DejaVu Sans";
-        mark.textsize = mark.FontSize = 20;
+        mark.textsize = mark.FontSize = size;
         mark.bold = true;
-        const auto measured = ModulePrepPhoto::MeasureCaption(mark.Caption, mark.textfont, 20, true);
+        const auto measured = ModulePrepPhoto::MeasureCaption(mark.Caption, mark.textfont, size, true);
         mark.TextWidth = int(measured.width);
         mark.TextHeight = measured.height;
         mark.Left = place == TopLeft || place == BottomLeft;
@@ -276,6 +303,18 @@ protected:
         mark.CenterY = place == Middle;
         App().PPLacard = std::make_shared<fw::Dictionary>();
         mark.Write(*App().PPLacard);
+        return mark;
+    }
+    // The width of the caption's ink as the settings draw it upright, at the web photo's size.
+    static int inkWidthOf(const ModulePrepPhoto::WatermarkSettings& mark) {
+        const fw::PicturePtr drawn = mark.Draw();
+        if (!drawn) return 0;
+        const QImage masked = drawn->masked();
+        QRect ink;
+        for (int y = 0; y < masked.height(); ++y)
+            for (int x = 0; x < masked.width(); ++x)
+                if (qAlpha(masked.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+        return ink.width();
     }
     // What the user saw of a photo and what was sent of it, for a turn, a frame and a place
     // of the caption.
@@ -284,19 +323,31 @@ protected:
         bool framed = false;
         Place place = Middle;
         int photo = 0;
+        bool narrow = false; // the photo narrower than the caption
         QImage preview, web, thumbnail, high;
     };
-    // Three photos, a portrait, a landscape and a small one narrower than the caption,
-    // previewed then sent with their marked copies, at each of the turns, with and without
-    // "Encadrement Photo" (white, 20 pixels), the caption at each of the places; web photos
-    // of 800 pixels, thumbnails of 600. `send` runs a batch of the selected photos and gives
-    // each photo's web photo, thumbnail and copy.
+    // The photos of a batch and the caption's size.
+    struct Batch {
+        std::vector<QSize> photos;
+        int narrow = 0; // the photo narrower than its caption, by its place from 1; 0 for none
+        int captionSize = 20;
+    };
+    // A portrait, a landscape and a small photo narrower than the caption.
+    static Batch threePhotos() { return {{{1200, 1800}, {1800, 1200}, {300, 300}}, 3, 20}; }
+    // The batch's photos previewed then sent with their marked copies, at each of the turns,
+    // with and without "Encadrement Photo" (white, 20 pixels), the caption at each of the
+    // places; web photos of 800 pixels, thumbnails of 600. `send` runs a batch of the
+    // selected photos and gives each photo's web photo, thumbnail and copy.
     std::vector<Seen>
-    previewedAndSent(int siteRow, std::initializer_list<int> turns, std::initializer_list<Place> places,
+    previewedAndSent(int siteRow, const Batch& photos, std::initializer_list<int> turns,
+                     std::initializer_list<Place> places,
                      const std::function<bool(Wimage& main, std::vector<Seen>& batch)>& send) {
-        root.write("photos/p1.jpg", encodedPicture(bluePhoto(1200, 1800), "JPEG"));
-        root.write("photos/p2.jpg", encodedPicture(bluePhoto(1800, 1200), "JPEG"));
-        root.write("photos/p3.jpg", encodedPicture(bluePhoto(300, 300), "JPEG"));
+        const int count = int(photos.photos.size());
+        for (int photo = 1; photo <= count; ++photo) {
+            const QSize size = photos.photos[photo - 1];
+            root.write(QString("photos/p%1.jpg").arg(photo),
+                       encodedPicture(bluePhoto(size.width(), size.height()), "JPEG"));
+        }
         std::vector<Seen> seen;
         const auto main = mainWithPhotos(siteRow, root.path() + "/photos");
         EXPECT_TRUE(main);
@@ -314,14 +365,21 @@ protected:
                 for (const Place place : places) {
                     tick(*main, main->CheckCadre, framed);
                     main->ChRot->SetText(QString::number(degrees));
-                    leaveBlackCaption(place);
+                    leaveBlackCaption(place, photos.captionSize);
                     main->TabPanel1->SetValue(Wimage::PagePreVisu);
                     std::vector<Seen> batch;
-                    for (int photo = 1; photo <= 3; ++photo) {
+                    for (int photo = 1; photo <= count; ++photo) {
                         main->LBLIST_CellClick(0, photo - 1, 5, 5);
                         if (!previewMade(*main) || !main->PImageResult) return seen;
-                        batch.push_back(
-                            {degrees, framed, place, photo, main->PImageResult->image(), {}, {}, {}});
+                        batch.push_back({degrees,
+                                         framed,
+                                         place,
+                                         photo,
+                                         photo == photos.narrow,
+                                         main->PImageResult->image(),
+                                         {},
+                                         {},
+                                         {}});
                     }
                     main->BtnSelect->Push();
                     if (!send(*main, batch)) {
@@ -335,38 +393,54 @@ protected:
     // Each photo's caption whole, at its place, and the photo narrower than it cut at its
     // end from the left margin, in the preview; in the web photo, the thumbnail and the copy
     // sent, the same share of the photo area's width, at the same place, none of it at an
-    // edge of that area.
-    static void expectTheCaptionsOfThePreview(const std::vector<Seen>& seen, size_t cases) {
-        ASSERT_EQ(seen.size(), cases * 3);
+    // edge of the photo. The margins are measured to the photo's own edges, slanted on a
+    // turned photo: on one the caption lies in the rows nearest its place where the photo is
+    // wide enough for it, against the edge that narrows it there. With `upright`, the width
+    // of the caption's ink drawn upright, each whole caption's ink is that wide, within 1 %,
+    // in the preview, the web photo and, in proportion, the copy.
+    static void expectTheCaptionsOfThePreview(const std::vector<Seen>& seen, size_t cases, size_t photos,
+                                              int upright = 0) {
+        ASSERT_EQ(seen.size(), cases * photos);
         int whole = 0; // the caption's width where it is widest, whole
         for (const Seen& s : seen)
-            if (s.photo != 3) whole = std::max(whole, captionOn(s.preview).ink.width());
+            if (!s.narrow) whole = std::max(whole, captionOn(s.preview).ink.width());
+        if (upright > 0) EXPECT_NEAR(whole, upright, upright / 100.0);
         for (const Seen& s : seen) {
             const CaptionLaidOut shown = captionOn(s.preview);
             SCOPED_TRACE(testing::Message() << "photo " << s.photo << ", " << s.degrees << " degrees, "
                                             << (s.framed ? "framed" : "no frame") << ", place " << s.place
                                             << ", preview: " << shown);
             ASSERT_FALSE(shown.ink.isEmpty() || shown.area.isEmpty());
-            const int left = shown.ink.left() - shown.area.left(),
-                      right = shown.area.right() - shown.ink.right();
-            const int top = shown.ink.top() - shown.area.top(),
-                      bottom = shown.area.bottom() - shown.ink.bottom();
-            if (s.photo == 3) {
+            const Gaps g = gapsAround(s.preview, shown.ink);
+            SCOPED_TRACE(testing::Message()
+                         << "margins " << g.left << " " << g.right << " " << g.top << " " << g.bottom);
+            // The margins as the pixels show them, the photo's edges and the caption's
+            // smoothed alike; at least a pixel of photo beyond the caption all around.
+            for (const int gap : {g.left, g.right, g.top, g.bottom})
+                EXPECT_GE(gap, 2) << "the caption at the photo's edge";
+            const bool slanted = s.degrees % 90 != 0;
+            if (s.narrow) {
                 EXPECT_LT(shown.ink.width(), whole - 10) << "the narrow photo's caption, cut";
-                EXPECT_NEAR(left, 5, 3) << "from the left margin";
-                EXPECT_NEAR(right, 5, 3) << "to the right margin";
+                EXPECT_NEAR(g.left, 5, 3) << "from the left margin";
+                EXPECT_NEAR(g.right, 5, 3) << "to the right margin";
             } else {
                 EXPECT_NEAR(shown.ink.width(), whole, 1) << "the caption whole";
+                if (upright > 0) EXPECT_NEAR(shown.ink.width(), upright, upright / 100.0);
                 const bool atLeft = s.place == TopLeft || s.place == BottomLeft;
                 const bool atTop = s.place == TopLeft || s.place == TopRight;
-                // The margins as the pixels show them, the photo's edges and the caption's
-                // smoothed alike.
+                const int across = atLeft ? g.left : g.right, down = atTop ? g.top : g.bottom;
                 if (s.place == Middle) {
-                    EXPECT_NEAR(left, right, 4);
-                    EXPECT_NEAR(top, bottom, 4);
+                    EXPECT_NEAR(g.left, g.right, 4);
+                    EXPECT_NEAR(g.top, g.bottom, 4);
+                } else if (slanted) {
+                    // The slanted edge narrowing the rows meets the caption's box at a corner:
+                    // one of its sides keeps the margin, the other as much or more; the
+                    // caption at the end of the photo its place names.
+                    EXPECT_NEAR(std::min(across, down), 5, 3);
+                    EXPECT_EQ(shown.ink.center().y() < shown.area.center().y(), atTop) << "at its end";
                 } else {
-                    EXPECT_NEAR(atLeft ? left : right, 5, 3);
-                    EXPECT_NEAR(atTop ? top : bottom, 5, 3);
+                    EXPECT_NEAR(across, 5, 3);
+                    EXPECT_NEAR(down, 5, 3);
                 }
             }
             const struct {
@@ -380,10 +454,18 @@ protected:
                 EXPECT_NEAR(sent.share, shown.share, 0.01);
                 EXPECT_NEAR(sent.across, shown.across, 0.01);
                 EXPECT_NEAR(sent.down, shown.down, 0.01);
-                EXPECT_TRUE(sent.area.adjusted(1, 1, -1, -1).contains(sent.ink)) << "the caption at an edge";
+                const Gaps e = gapsAround(f.picture, sent.ink);
+                EXPECT_GE(std::min({e.left, e.right, e.top, e.bottom}), 2)
+                    << "the caption at the photo's edge";
+                if (upright > 0 && !s.narrow && &f.picture != &s.thumbnail)
+                    EXPECT_NEAR(sent.ink.width() * double(shown.area.width()) / sent.area.width(), upright,
+                                upright / 100.0)
+                        << "the caption whole, in proportion";
             }
         }
     }
+    std::vector<Seen> previewedAndSentByFTP(const Batch& photos, std::initializer_list<int> turns,
+                                            std::initializer_list<Place> places);
     // The close box of every window left: the program ends.
     static void closeAll() {
         std::vector<fw::WindowPtr> windows;
@@ -756,31 +838,50 @@ TEST_F(SentSettings, MarkedCopiesSentShowThePhotosColoursThroughWhatTheyCarry) {
     }
 }
 
+// The photos of the batch previewed, then sent by FTP with their thumbnails and marked
+// copies, at the turns and places, framed and not.
+std::vector<SentSettings::Seen> SentSettings::previewedAndSentByFTP(const Batch& photos,
+                                                                    std::initializer_list<int> turns,
+                                                                    std::initializer_list<Place> places) {
+    std::vector<Seen> seen;
+    whenTheSiteManagerShows([&] {
+        std::shared_ptr<WXuFTP> window;
+        seen = previewedAndSent(kFtpSite, photos, turns, places, [&](Wimage& main, std::vector<Seen>& batch) {
+            if (!window) window = transferByFTP(main);
+            if (!window || !runBatch(*window)) return false;
+            for (Seen& s : batch) {
+                s.web = webPhotoOnTheServer(s.photo);
+                s.thumbnail = webPhotoOnTheServer(s.photo, "thumbnail/TN-");
+                s.high = webPhotoOnTheServer(s.photo, "pwg_high/ORG_");
+            }
+            return true;
+        });
+        closeAll();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    return seen;
+}
+
 // The watermark's caption is laid out on the photo area of each picture: the web photo, its
 // thumbnail and the marked copy sent by FTP show it as the preview does, in proportion, at
 // every turn, framed or not, at each corner and in the middle; on a photo narrower than the
 // caption, cut at its end alike everywhere.
 TEST_F(SentSettings, TheCaptionSentByFTPIsThePreviewsOnThePhotoAreaWhateverTheTurnFrameAndPlace) {
-    std::vector<Seen> seen;
-    whenTheSiteManagerShows([&] {
-        std::shared_ptr<WXuFTP> window;
-        seen =
-            previewedAndSent(kFtpSite, {0, 10, 90, 270}, {TopLeft, TopRight, BottomLeft, BottomRight, Middle},
-                             [&](Wimage& main, std::vector<Seen>& batch) {
-                                 if (!window) window = transferByFTP(main);
-                                 if (!window || !runBatch(*window)) return false;
-                                 for (Seen& s : batch) {
-                                     s.web = webPhotoOnTheServer(s.photo);
-                                     s.thumbnail = webPhotoOnTheServer(s.photo, "thumbnail/TN-");
-                                     s.high = webPhotoOnTheServer(s.photo, "pwg_high/ORG_");
-                                 }
-                                 return true;
-                             });
-        closeAll();
-    });
-    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
-    expectTheCaptionsOfThePreview(seen, 4 * 2 * 5);
+    const auto seen = previewedAndSentByFTP(threePhotos(), {0, 10, 90, 270},
+                                            {TopLeft, TopRight, BottomLeft, BottomRight, Middle});
+    expectTheCaptionsOfThePreview(seen, 4 * 2 * 5, 3);
+}
+
+// Camera photos of 24 megapixels, a portrait and a landscape, turned a little or by a
+// quarter, the caption in bold DejaVu Sans of 24 pixels at the bottom right, framed or not:
+// in the preview, the web photo and the marked copy the caption is whole, as wide as it is
+// drawn upright (in proportion in the copy), on the photo, clear of its edges, the frame and
+// the corners the turn filled. The largest upright rectangle inside the turned portrait is
+// narrower than the caption: it lies lower, where the photo is wide enough.
+TEST_F(SentSettings, ACaptionAtTheBottomRightOfALargePhotoTurnedALittleIsWholeInEveryFileFramedOrNot) {
+    const auto seen = previewedAndSentByFTP({{{4000, 6000}, {6000, 4000}}, 0, 24}, {10, 90}, {BottomRight});
+    expectTheCaptionsOfThePreview(seen, 2 * 2, 2, inkWidthOf(leaveBlackCaption(BottomRight, 24)));
 }
 
 // The same sent to the gallery, at a slanted turn and a quarter turn, at a corner and in
@@ -789,30 +890,32 @@ TEST_F(SentSettings, TheCaptionSentToTheGalleryIsThePreviewsOnThePhotoAreaWhatev
     std::vector<Seen> seen;
     whenTheSiteManagerShows([&] {
         std::shared_ptr<WXuPOST> window;
-        seen = previewedAndSent(
-            kGallery, {10, 90}, {BottomRight, Middle}, [&](Wimage& main, std::vector<Seen>& batch) {
-                if (!window) window = transferToTheGallery(main);
-                if (!window) return false;
-                gallery->forget();
-                window->BtnTransfertFile->Push();
-                const auto web = galleryFiles("file"), thumbnails = galleryFiles("thumb"),
-                           copies = galleryFiles("high");
-                for (Seen& s : batch)
-                    for (const auto& [sum, bytes] : web)
-                        if (QImage::fromData(bytes).size() == s.preview.size()) {
-                            s.web = QImage::fromData(bytes);
-                            s.thumbnail =
-                                thumbnails.count(sum) ? QImage::fromData(thumbnails.at(sum)) : QImage();
-                            s.high = copies.count(sum) ? QImage::fromData(copies.at(sum)) : QImage();
-                        }
-                return web.size() == batch.size();
-            });
+        seen = previewedAndSent(kGallery, threePhotos(), {10, 90}, {BottomRight, Middle},
+                                [&](Wimage& main, std::vector<Seen>& batch) {
+                                    if (!window) window = transferToTheGallery(main);
+                                    if (!window) return false;
+                                    gallery->forget();
+                                    window->BtnTransfertFile->Push();
+                                    const auto web = galleryFiles("file"), thumbnails = galleryFiles("thumb"),
+                                               copies = galleryFiles("high");
+                                    for (Seen& s : batch)
+                                        for (const auto& [sum, bytes] : web)
+                                            if (QImage::fromData(bytes).size() == s.preview.size()) {
+                                                s.web = QImage::fromData(bytes);
+                                                s.thumbnail = thumbnails.count(sum)
+                                                                  ? QImage::fromData(thumbnails.at(sum))
+                                                                  : QImage();
+                                                s.high = copies.count(sum) ? QImage::fromData(copies.at(sum))
+                                                                           : QImage();
+                                            }
+                                    return web.size() == batch.size();
+                                });
         closeAll();
     });
     EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
     messages.removeAll("Opération de transfert des Photos Terminée");
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
-    expectTheCaptionsOfThePreview(seen, 2 * 2 * 2);
+    expectTheCaptionsOfThePreview(seen, 2 * 2 * 2, 3);
 }
 
 // The thumbnail settings' size and side, set in their window and confirmed.

@@ -8,6 +8,7 @@
 #include "framework/Dialogs.h"
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/ClChampImage.h"
+#include "preparation/ModulePrepPhoto_Image.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
@@ -202,6 +203,71 @@ TEST_F(PreviewTest, TheWatermarkPictureIsTheCaptionThroughItsMask) {
             EXPECT_EQ(ink.width(), std::min(whole, width - 10));
         }
     }
+
+    // On a photo turned by 10 degrees, framed or not, a portrait and a landscape of 24
+    // megapixels whose web photos are 800 pixels on their larger side, the caption in bold
+    // DejaVu Sans of 24 pixels at the bottom right: whole, as wide as upright, in the lowest
+    // rows where the turned photo holds it and its margins, against the edge that narrows
+    // them, its margins on the photo (the largest upright rectangle inside the turned
+    // portrait is narrower than it). On the high-resolution copy, the photo itself turned,
+    // the same in proportion.
+    WatermarkSettings large;
+    large.Caption = QStringLiteral("© Copyright Jeanne Dupont");
+    large.textfont = "DejaVu Sans";
+    large.textsize = large.FontSize = 24;
+    large.bold = true;
+    const auto measured = ModulePrepPhoto::MeasureCaption(large.Caption, large.textfont, 24, true);
+    large.TextWidth = int(measured.width), large.TextHeight = measured.height;
+    large.Rigth = large.Bottom = true;
+    large.Left = large.XCenter = large.Top = large.CenterY = false;
+    store(large);
+    const int upright = inkOf(w->MakeImgWatermark()->masked()).width();
+    const auto largeLayout = w->LayoutNow();
+    for (const QSize full : {QSize(4000, 6000), QSize(6000, 4000)})
+        for (const int frame : {0, 20}) {
+            ModulePrepPhoto::MReglagCadre(frame > 0, false, false, frame);
+            const QSize web = ModulePrepPhoto::MTaillePhotoTournee(full.width(), full.height(), 800, true,
+                                                                   false, false, 10);
+            const double scale = double(full.width()) / web.width();
+            const struct {
+                const char* what;
+                ModulePrepPhoto::PhotoRegion region;
+                double scale;
+            } pictures[] = {
+                {"web photo",
+                 ModulePrepPhoto::RotatedArea(QRect(QPoint(frame, frame), web),
+                                              web + QSize(2 * frame, 2 * frame), 10),
+                 1},
+                {"copy", ModulePrepPhoto::RotatedArea(QRect(QPoint(0, 0), full), full, 10), scale},
+            };
+            QRect onTheWebPhoto;
+            for (const auto& p : pictures) {
+                SCOPED_TRACE(testing::Message() << full.width() << "x" << full.height() << ", frame " << frame
+                                                << ", " << p.what);
+                const ModulePrepPhoto::PlacedMark laid = largeLayout(p.region, p.scale);
+                ASSERT_TRUE(laid.picture);
+                const QRect ink = inkOf(laid.picture->masked()).translated(laid.at);
+                EXPECT_NEAR(ink.width() / p.scale, upright, upright / 100.0) << "the caption whole";
+                const int margin = int(std::lround(5 * p.scale));
+                const QRect rows = p.region.Band(ink.top() - margin, ink.height() + 2 * margin);
+                EXPECT_LE(rows.left(), ink.left() - margin) << "clear of the turned photo's left edge";
+                EXPECT_GE(rows.right(), ink.right() + margin) << "clear of its right edge";
+                const QRect onThePhoto = ink.translated(-p.region.Bounds().topLeft());
+                if (p.scale == 1) {
+                    onTheWebPhoto = onThePhoto;
+                    EXPECT_EQ(rows.right(), ink.right() + margin)
+                        << "against the right edge, its margin inside";
+                    EXPECT_LT(p.region.Band(ink.top() - margin + 1, ink.height() + 2 * margin).width(),
+                              ink.width() + 2 * margin)
+                        << "the lowest rows that hold it";
+                } else {
+                    // Where the web photo has it on the turned photo, enlarged.
+                    EXPECT_NEAR(onThePhoto.left() / p.scale, onTheWebPhoto.left(), 1.5);
+                    EXPECT_NEAR(onThePhoto.bottom() / p.scale, onTheWebPhoto.bottom(), 1.5);
+                }
+            }
+        }
+    ModulePrepPhoto::MReglagCadre(false, false, false, 15);
 
     WatermarkSettings empty = settings();
     empty.Caption.clear();

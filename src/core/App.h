@@ -5,6 +5,7 @@
 // (src/app) makes the one object, of a class that adds them.
 #include "framework/Application.h"
 #include "framework/base/Dictionary.h"
+#include "framework/base/FolderItem.h"
 
 #include <QString>
 #include <functional>
@@ -46,6 +47,8 @@ public:
     QString PPWprefAuthor;
     QString PPBase_Port;
     std::shared_ptr<MyFile_LBNodeArray> PPListeFichiers;
+    // The folder of the last export in this run; none before the first.
+    fw::FolderItemPtr PPDossierExport;
 
     // Language dictionaries.
     void LoadDictionnary(const QString& language);

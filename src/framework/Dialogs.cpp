@@ -3,9 +3,11 @@
 #include "framework/Modal.h"
 #include "framework/Window.h"
 #include "framework/base/FileType.h"
+#include "framework/base/Testing.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,9 +77,30 @@ MessageDialogButton* MessageDialog::ShowModalWithin(Window& parent) {
     return ShowModal();
 }
 
+namespace {
+// A save dialog that asks of the file chosen, before Qt takes it or asks whether to
+// replace it, whether it may be written at all.
+class CheckedFileDialog : public QFileDialog {
+public:
+    std::function<QString(const FolderItem&)> refusal;
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (refusal && acceptMode() == AcceptSave && chosen.size() == 1 && !QFileInfo(chosen[0]).isDir()) {
+            const QString refused = refusal(*FolderItem::FromPath(chosen[0]));
+            if (!refused.isEmpty()) {
+                MsgBox(refused);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+} // namespace
+
 FolderItemPtr FileDialog::run(int mode) {
     items_.clear();
-    QFileDialog dialog;
+    CheckedFileDialog dialog;
+    dialog.refusal = Refusal;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true); // so titles and buttons can be set
     dialog.setWindowTitle(Title);
     if (InitialDirectory) dialog.setDirectory(InitialDirectory->NativePath());

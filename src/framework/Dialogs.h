@@ -5,6 +5,7 @@
 #include "framework/base/FolderItem.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace fw {
@@ -47,6 +48,10 @@ public:
     QString SuggestedFileName;
     FolderItemPtr InitialDirectory;
     bool MultiSelect = false;
+    // Save dialogs: asked of the file chosen before it is taken, and before any question
+    // whether to replace it. A text given back refuses it: the text is shown in a message
+    // box, and the dialog stays for another choice.
+    std::function<QString(const FolderItem& chosen)> Refusal;
 
     FolderItemPtr ShowOpen();       // nil when cancelled
     FolderItemPtr ShowSave();

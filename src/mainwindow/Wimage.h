@@ -216,8 +216,7 @@ public:
     fw::PicturePtr MakeImgWatermark() override;
     int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) override;
     int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
-    ModulePrepPhoto::WatermarkSource::Placement PlacementNow() override;
-    ModulePrepPhoto::WatermarkSource::Drawing DrawingNow() override;
+    ModulePrepPhoto::WatermarkSource::Layout LayoutNow() override;
     void MCalcPhoto();
     void MVideRepertoire();
     void Do_AjouteFile();
@@ -276,6 +275,9 @@ private:
     void stopPreview();
     // The export of the preview there is, once its dialog is answered.
     void exportPreview();
+    // The file is a photo of the list, or the one the preview was made from, whatever path
+    // reaches it.
+    bool isPhotoOfTheList(const fw::FolderItem& file) const;
     std::unique_ptr<PhotoPreview> preview_;  // decodes and previews the shown photo
     fw::FolderItemPtr opening_;              // the photo file being opened, nil when none
     fw::FolderItemPtr previewing_;           // the photo file of the last preview asked for, nil when unknown

@@ -13,10 +13,10 @@ ModulePrepPhoto::WatermarkSettings settings() {
 
 } // namespace
 
-// No wider than the shown photo; with no photo shown there is nothing to measure.
+// The caption whole: what shows of it depends on the photo it is laid out on.
 fw::PicturePtr Wimage::MakeImgWatermark() {
     if (!App().PPLacard) return nullptr;
-    return settings().Draw(1, PImage ? PImage->FullSize().width() : -1);
+    return settings().Draw();
 }
 
 // Left, centred or right on the photo.
@@ -29,17 +29,9 @@ int Wimage::RetPosYWatermark(const fw::Picture& mark, const QRect& photo) {
     return settings().PlaceOf(mark, photo).y();
 }
 
-// The settings of this moment, copied: the placement and the drawing run on the
-// preparation's threads.
-ModulePrepPhoto::WatermarkSource::Placement Wimage::PlacementNow() {
-    return [s = settings()](const fw::Picture& mark, const QRect& photo, double scale) {
-        return s.PlaceOf(mark, photo, scale);
-    };
-}
-
-ModulePrepPhoto::WatermarkSource::Drawing Wimage::DrawingNow() {
-    if (!App().PPLacard) return [](double, const QSize&) { return fw::PicturePtr(); };
-    return [s = settings()](double scale, const QSize& bounds) {
-        return s.Draw(scale, bounds.width(), bounds.height());
-    };
+// The settings of this moment, copied: the layout runs on the preparation's threads.
+ModulePrepPhoto::WatermarkSource::Layout Wimage::LayoutNow() {
+    using ModulePrepPhoto::PhotoRegion;
+    if (!App().PPLacard) return [](const PhotoRegion&, double) { return ModulePrepPhoto::PlacedMark{}; };
+    return [s = settings()](const PhotoRegion& photo, double scale) { return s.LayOut(photo, scale); };
 }

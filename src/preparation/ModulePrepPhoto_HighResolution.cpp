@@ -53,12 +53,13 @@ fw::PicturePtr MImageHauteResolution(const fw::FolderItem& photo, const fw::Pict
     // it; turned; marked in the colours of the picture.
     fw::PicturePtr picture = InArchiveColours(fw::Picture::Open(photo, full, probe));
     if (!picture || fw::WorkQueue::Dropped()) return nullptr;
-    QRect area(0, 0, picture->Width(), picture->Height());
+    PhotoRegion area = QRect(0, 0, picture->Width(), picture->Height());
     picture = TurnAsSet(picture, area, options);
     if (!picture || fw::WorkQueue::Dropped()) return nullptr;
     const double scale = scaleOf(full, options);
-    if (const fw::PicturePtr drawn = MarkInColoursOf(mark.MarkAt(scale, area.size()), *picture))
-        DrawMark(*picture, area, *drawn, mark.PlaceAt(*drawn, area, scale));
+    const PlacedMark laidOut = mark.LaidOut(area, scale);
+    if (const fw::PicturePtr drawn = MarkInColoursOf(laidOut.picture, *picture))
+        DrawMark(*picture, area, *drawn, laidOut.at);
     return picture;
 }
 

@@ -3,7 +3,6 @@
 #include "framework/imaging/Graphics.h"
 #include "preparation/ModulePrepPhoto.h"
 
-#include <QTransform>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -270,43 +269,9 @@ QRect PhotoAreaOf(const fw::Picture& framed) {
     return QRect(f, f, std::max(framed.Width() - 2 * f - s, 0), std::max(framed.Height() - 2 * f - s, 0));
 }
 
-namespace {
-
-// The sides of the largest upright rectangle inside a w x h rectangle turned by `radians`.
-QSizeF largestInside(double w, double h, double radians) {
-    const double sinA = std::abs(std::sin(radians)), cosA = std::abs(std::cos(radians));
-    const bool wide = w >= h;
-    const double longSide = wide ? w : h, shortSide = wide ? h : w;
-    if (shortSide <= 2 * sinA * cosA * longSide || std::abs(sinA - cosA) < 1e-10) {
-        // Two corners of the rectangle touch the turned one's long sides.
-        const double half = shortSide / 2;
-        return wide ? QSizeF(half / sinA, half / cosA) : QSizeF(half / cosA, half / sinA);
-    }
-    const double cos2A = cosA * cosA - sinA * sinA;
-    return QSizeF((w * cosA - h * sinA) / cos2A, (h * cosA - w * sinA) / cos2A);
-}
-
-} // namespace
-
-QRect RotatedArea(const QRect& area, const QSize& before, int degrees) {
+PhotoRegion RotatedArea(const QRect& area, const QSize& before, int degrees) {
     const int turn = MTourNormal(degrees);
-    const QSize after = MTailleTournee(before, turn);
-    // As mRotate draws: about the picture's centre, put at the canvas's centre.
-    QTransform t;
-    t.translate(after.width() / 2.0, after.height() / 2.0);
-    t.rotate(turn);
-    t.translate(-before.width() / 2.0, -before.height() / 2.0);
-    const QRectF turned = t.mapRect(QRectF(area));
-    if (turn % 90 == 0)
-        return QRect(QPoint(qRound(turned.left()), qRound(turned.top())),
-                     turn % 180 ? area.size().transposed() : area.size());
-    const QSizeF inside = largestInside(area.width(), area.height(), turn / 57.2958);
-    const QPointF centre = turned.center();
-    const int left = int(std::ceil(centre.x() - inside.width() / 2));
-    const int top = int(std::ceil(centre.y() - inside.height() / 2));
-    const int right = int(std::floor(centre.x() + inside.width() / 2));
-    const int bottom = int(std::floor(centre.y() + inside.height() / 2));
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    return PhotoRegion(area, before, MTailleTournee(before, turn), turn);
 }
 
 } // namespace ModulePrepPhoto

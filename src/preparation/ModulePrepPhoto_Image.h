@@ -3,6 +3,7 @@
 // main window's preview and the preparation of photos, and the frame settings they read.
 // Call MReglagCadre, then MTraitImage, then mRotate on its result when a rotation is wanted.
 #include "framework/imaging/Picture.h"
+#include "preparation/PhotoRegion.h"
 
 #include <QColor>
 #include <QRect>
@@ -87,8 +88,7 @@ QSize ScaledSize(const QSize& size, double scale);
 QRect PhotoAreaOf(const fw::Picture& framed);
 
 // An area of a `before`-sized picture once mRotate turned it by `degrees`: for a quarter
-// turn the turned area exactly, for any other angle the largest upright rectangle that
-// lies wholly inside the turned area.
-QRect RotatedArea(const QRect& area, const QSize& before, int degrees);
+// turn the turned area exactly, upright, for any other angle the turned area, slanted.
+PhotoRegion RotatedArea(const QRect& area, const QSize& before, int degrees);
 
 } // namespace ModulePrepPhoto

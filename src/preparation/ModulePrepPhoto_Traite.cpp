@@ -21,17 +21,12 @@ int MQualiteJpeg(int slider) {
 
 namespace {
 
-bool sameFile(const fw::FolderItem& a, const fw::FolderItem& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a.Path(), b.Path(), ec);
-}
-
 // Deletes what an earlier preparation left under a target's name, so that only this
 // photo's files can be sent; false when something is still there. The photo file itself,
 // should it be one of the targets, stays.
 bool clearTarget(const fw::FolderItemPtr& target, const fw::FolderItem& photo) {
     if (!target) return false;
-    if (!target->Exists() || sameFile(*target, photo)) return true;
+    if (!target->Exists() || target->SameFile(photo)) return true;
     target->Delete();
     return !target->Exists();
 }

@@ -35,13 +35,13 @@ QSize openedSize(const QSize& full, const Resize& r) {
     return MTaillePhotoTournee(full.width(), full.height(), r.size, r.larger, r.height, r.width, r.degrees);
 }
 
-// Draws the watermark onto the photo area of the picture, where the main window places it.
-void drawWatermark(fw::Picture& picture, const QRect& photo, WatermarkSource& source) {
-    fw::PicturePtr mark = source.MakeImgWatermark();
-    source.SetPimageWaterMark(mark);
-    if (!mark) return;
-    DrawMark(picture, photo, *mark,
-             QPoint(source.RetPosXWatermark(*mark, photo), source.RetPosYWatermark(*mark, photo)));
+// Draws the watermark onto the photo area of the picture, laid out there as the main
+// window lays it out.
+void drawWatermark(fw::Picture& picture, const PhotoRegion& photo, WatermarkSource& source) {
+    const WatermarkSource::Layout layout = source.LayoutNow();
+    const PlacedMark mark = layout ? layout(photo, 1) : PlacedMark{};
+    source.SetPimageWaterMark(mark.picture);
+    if (mark.picture) DrawMark(picture, photo, *mark.picture, mark.at);
 }
 
 // The road of a web picture, a step after the other:
@@ -68,7 +68,7 @@ fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const Option
     fw::PicturePtr picture = MTraitImage(photo, openedSize(QSize(photo->Width(), photo->Height()), r), false);
     // A preview no longer shown stops between its steps.
     if (!picture || fw::WorkQueue::Dropped()) return nullptr;
-    QRect area = PhotoAreaOf(*picture);
+    PhotoRegion area = PhotoAreaOf(*picture);
     picture = TurnAsSet(picture, area, options);
     if (picture && watermark && options.Value("CheckWatermark")) drawWatermark(*picture, area, *watermark);
     return picture;
@@ -76,18 +76,24 @@ fw::PicturePtr finish(const fw::PicturePtr& photo, const Resize& r, const Option
 
 } // namespace
 
-void DrawMark(fw::Picture& picture, const QRect& photo, const fw::Picture& mark, const QPoint& at) {
-    const QRect drawn = QRect(at, QSize(mark.Width(), mark.Height())).intersected(photo);
-    if (drawn.isEmpty()) return;
-    picture.graphics().DrawPicture(mark, drawn.x(), drawn.y(), drawn.width(), drawn.height(),
-                                   drawn.x() - at.x(), drawn.y() - at.y(), drawn.width(), drawn.height());
+void DrawMark(fw::Picture& picture, const PhotoRegion& photo, const fw::Picture& mark, const QPoint& at) {
+    const QRect whole = QRect(at, QSize(mark.Width(), mark.Height())).intersected(photo.Bounds());
+    const auto draw = [&](const QRect& drawn) {
+        if (drawn.isEmpty()) return;
+        picture.graphics().DrawPicture(mark, drawn.x(), drawn.y(), drawn.width(), drawn.height(),
+                                       drawn.x() - at.x(), drawn.y() - at.y(), drawn.width(), drawn.height());
+    };
+    if (!photo.Slanted()) return draw(whole);
+    // A row at a time, each to the pixels of the region on that row.
+    for (int y = whole.top(); y <= whole.bottom(); ++y)
+        draw(whole.intersected(photo.Band(y, 1)));
 }
 
 int TurnOf(const OptionControls& options) {
     return options.Value("CheckRotation") ? MTourNormal(fw::WholeNumber(options.Text("ChRot"))) : 0;
 }
 
-fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const OptionControls& options) {
+fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, PhotoRegion& photo, const OptionControls& options) {
     if (!picture || !options.Value("CheckRotation")) return picture;
     const int degrees = TurnOf(options);
     const QSize before(picture->Width(), picture->Height());
@@ -95,7 +101,7 @@ fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const Opti
     // in the colours of the picture's profile, so that they show it as it was chosen.
     fw::PicturePtr turned = mRotate(picture, degrees, ColourOnto(PCouleurCadre, *picture));
     if (!turned) return nullptr;
-    photo = RotatedArea(photo, before, degrees);
+    photo = RotatedArea(photo.Bounds(), before, degrees);
     turned->SetColourProfile(picture->ColourProfile()); // its pixels' colours, turned
     return turned;
 }

@@ -37,15 +37,16 @@ QSize WebSize(const QSize& full, const OptionControls& options);
 // The turn the options ask for (ChRot with CheckRotation on), from 0 to 359 degrees.
 int TurnOf(const OptionControls& options);
 
-// The picture turned as the options ask (CheckRotation, ChRot), and `photo`, the area of
-// the photo in it, turned with it (for a turn that is no quarter turn, the largest upright
-// rectangle inside it); the picture itself when no turn is asked for. The turned picture
-// keeps the picture's colour profile. Nil when it cannot be made.
-fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, QRect& photo, const OptionControls& options);
+// The picture turned as the options ask (CheckRotation, ChRot), and `photo`, the upright
+// area of the photo in it, turned with it (for a turn that is no quarter turn, slanted);
+// the picture itself when no turn is asked for. The turned picture keeps the picture's
+// colour profile. Nil when it cannot be made.
+fw::PicturePtr TurnAsSet(const fw::PicturePtr& picture, PhotoRegion& photo, const OptionControls& options);
 
 // Draws the watermark picture `mark` with its top-left corner at `at`; what would fall
-// beyond the `photo` area, on a frame or outside the picture, is left out.
-void DrawMark(fw::Picture& picture, const QRect& photo, const fw::Picture& mark, const QPoint& at);
+// beyond the pixels of the `photo` region, on a frame or outside the picture, is left out.
+// The layout keeps a mark on a slanted region inside it, the turn's corners clear.
+void DrawMark(fw::Picture& picture, const PhotoRegion& photo, const fw::Picture& mark, const QPoint& at);
 
 // The memory that making the web picture of the photo file `photo` tells of, and writing
 // it, holds at most at once: the photo decoded at its web size, or the pictures made from

@@ -8,21 +8,17 @@
 
 namespace ModulePrepPhoto {
 
-WatermarkSource::Placement WatermarkSource::PlacementNow() {
-    return [this](const fw::Picture& mark, const QRect& photo, double) {
-        return QPoint(RetPosXWatermark(mark, photo), RetPosYWatermark(mark, photo));
-    };
-}
-
-WatermarkSource::Drawing WatermarkSource::DrawingNow() {
+WatermarkSource::Layout WatermarkSource::LayoutNow() {
     const fw::PicturePtr mark = MakeImgWatermark();
     const QImage drawn = mark ? mark->masked() : QImage();
-    return [drawn](double scale, const QSize& bounds) -> fw::PicturePtr {
-        if (drawn.isNull()) return nullptr;
-        const QSize size = ScaledSize(drawn.size(), scale).boundedTo(bounds);
-        if (size.isEmpty()) return nullptr;
-        return std::make_shared<fw::Picture>(
-            drawn.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return [this, drawn](const PhotoRegion& region, double scale) -> PlacedMark {
+        const QRect photo = region.Bounds();
+        if (drawn.isNull()) return {};
+        const QSize size = ScaledSize(drawn.size(), scale).boundedTo(photo.size());
+        if (size.isEmpty()) return {};
+        auto picture = std::make_shared<fw::Picture>(
+            scale == 1 ? drawn : drawn.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return {picture, QPoint(RetPosXWatermark(*picture, photo), RetPosYWatermark(*picture, photo))};
     };
 }
 

@@ -7,6 +7,7 @@
 #include "framework/base/FileSum.h"
 #include "framework/base/FolderItem.h"
 #include "framework/imaging/Picture.h"
+#include "preparation/WatermarkSettings.h"
 
 #include <QPoint>
 #include <QRect>
@@ -62,19 +63,14 @@ public:
     // Keeps the watermark picture made last (the main window's PimageWaterMark).
     virtual void SetPimageWaterMark(const fw::PicturePtr& picture) = 0;
 
-    // Where marks go, as RetPosXWatermark and RetPosYWatermark place them now, with margins
-    // `scale` times as wide, as a function that may run on any thread while the source
-    // changes, and once it is gone. By default the source's own two methods, whatever the
-    // scale, for a source whose placement reads nothing that changes and that outlives the
+    // The mark laid out on the `photo` area of a picture `scale` times as large as the web
+    // photo, as the source lays it out now, as a function that may run on any thread while
+    // the source changes, and once it is gone. By default the picture MakeImgWatermark makes
+    // now, scaled, where RetPosXWatermark and RetPosYWatermark place it whatever the scale,
+    // for a source whose placement reads nothing that changes and that outlives the
     // function.
-    using Placement = std::function<QPoint(const fw::Picture& mark, const QRect& photo, double scale)>;
-    virtual Placement PlacementNow();
-    // The mark of this moment drawn `scale` times as large as MakeImgWatermark draws it, no
-    // larger than `bounds`, as a function that may run on any thread while the source
-    // changes, and once it is gone: for pictures larger than the web photo. By default the
-    // picture MakeImgWatermark makes now, scaled.
-    using Drawing = std::function<fw::PicturePtr(double scale, const QSize& bounds)>;
-    virtual Drawing DrawingNow();
+    using Layout = std::function<PlacedMark(const PhotoRegion& photo, double scale)>;
+    virtual Layout LayoutNow();
 };
 
 // A transfer window's photo sender: the FTP window's SendImage queues the uploads, the

@@ -35,8 +35,7 @@ OptionValues::OptionValues(const OptionControls& from) {
         sliders_.insert(name, from.SliderValue(name));
 }
 
-WatermarkCopy::WatermarkCopy(WatermarkSource& source)
-    : placement_(source.PlacementNow()), drawing_(source.DrawingNow()) {
+WatermarkCopy::WatermarkCopy(WatermarkSource& source) : layout_(source.LayoutNow()) {
     // Made once for the whole batch, as each photo would have made it.
     const fw::PicturePtr mark = source.MakeImgWatermark();
     source.SetPimageWaterMark(mark);
@@ -48,21 +47,16 @@ fw::PicturePtr WatermarkCopy::MakeImgWatermark() {
     return drawn_.isNull() ? nullptr : std::make_shared<fw::Picture>(drawn_.copy());
 }
 
-int WatermarkCopy::RetPosXWatermark(const fw::Picture& mark, const QRect& photo) {
-    return placement_(mark, photo, 1).x();
+int WatermarkCopy::RetPosXWatermark(const fw::Picture&, const QRect& photo) {
+    return LaidOut(photo, 1).at.x();
 }
 
-int WatermarkCopy::RetPosYWatermark(const fw::Picture& mark, const QRect& photo) {
-    return placement_(mark, photo, 1).y();
+int WatermarkCopy::RetPosYWatermark(const fw::Picture&, const QRect& photo) {
+    return LaidOut(photo, 1).at.y();
 }
 
-fw::PicturePtr WatermarkCopy::MarkAt(double scale, const QSize& bounds) const {
-    if (!Draws()) return nullptr;
-    return drawing_ ? drawing_(scale, bounds) : nullptr;
-}
-
-QPoint WatermarkCopy::PlaceAt(const fw::Picture& mark, const QRect& photo, double scale) const {
-    return placement_(mark, photo, scale);
+PlacedMark WatermarkCopy::LaidOut(const PhotoRegion& photo, double scale) const {
+    return Draws() && layout_ ? layout_(photo, scale) : PlacedMark{};
 }
 
 QSize WatermarkCopy::SizeAt(double scale) const {

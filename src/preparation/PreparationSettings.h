@@ -31,32 +31,30 @@ private:
 };
 
 // The main window's watermark as it was when copied: its picture, drawn once, handed out as
-// a new picture of the same pixels at each call, and placed as the source placed marks then.
-// It keeps nothing of the source: the window may close, and go on the interface thread,
-// while the photos of a batch are still prepared with its copy on the work threads.
+// a new picture of the same pixels at each call, and laid out as the source laid marks out
+// then. It keeps nothing of the source: the window may close, and go on the interface
+// thread, while the photos of a batch are still prepared with its copy on the work threads.
 class WatermarkCopy : public WatermarkSource {
 public:
-    // Takes the source's mark and placement.
+    // Takes the source's mark and layout.
     explicit WatermarkCopy(WatermarkSource& source);
     fw::PicturePtr MakeImgWatermark() override;
     int RetPosXWatermark(const fw::Picture& mark, const QRect& photo) override;
     int RetPosYWatermark(const fw::Picture& mark, const QRect& photo) override;
     void SetPimageWaterMark(const fw::PicturePtr&) override {}
+    Layout LayoutNow() override { return layout_; }
 
     // There is a mark to draw.
     bool Draws() const { return !drawn_.isNull(); }
-    // The mark as it is drawn on the web photo, `scale` times as large and no larger than
-    // `bounds`, and where it goes in the `photo` area of a picture `scale` times as large as
-    // the web photo: drawn on it as it is on the web photo. Any thread.
-    fw::PicturePtr MarkAt(double scale, const QSize& bounds) const;
-    QPoint PlaceAt(const fw::Picture& mark, const QRect& photo, double scale) const;
+    // The mark laid out on the `photo` area of a picture `scale` times as large as the web
+    // photo, as on the web photo. Any thread.
+    PlacedMark LaidOut(const PhotoRegion& photo, double scale) const;
     // The size of the mark `scale` times as large, before any bound.
     QSize SizeAt(double scale) const;
 
 private:
     QImage drawn_; // the mark as it is drawn, its mask applied; null for none
-    Placement placement_;
-    Drawing drawing_;
+    Layout layout_;
 };
 
 // The box a thumbnail fits: its size (PPRedTail, a whole number) on the side its rule

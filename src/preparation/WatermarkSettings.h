@@ -6,6 +6,7 @@
 // the photos with what the window would confirm.
 #include "framework/base/Dictionary.h"
 #include "framework/imaging/Picture.h"
+#include "preparation/PhotoRegion.h"
 
 #include <QColor>
 #include <QPoint>
@@ -21,6 +22,13 @@ struct CaptionSize {
 };
 // The caption in that font (empty: the system's), pixel size and weight.
 CaptionSize MeasureCaption(const QString& caption, const QString& font, int size, bool bold);
+
+// A watermark picture and where its top-left corner goes on the picture it is drawn on;
+// no picture for nothing to draw.
+struct PlacedMark {
+    fw::PicturePtr picture;
+    QPoint at;
+};
 
 struct WatermarkSettings {
     QString Caption;        // the text
@@ -58,16 +66,29 @@ struct WatermarkSettings {
     static WatermarkSettings Read(const fw::Dictionary& from);
 
     // The watermark picture: the caption in its colour, on a picture whose mask leaves only
-    // the caption opaque, all `scale` times as large as the settings say (the photos of a
-    // batch get it at 1, their full-size copies in proportion). A picture wider than
-    // `widthCap` is cut to that width less the margin; none higher than `heightCap`. Nil when
-    // nothing is left to draw on.
+    // the caption opaque, all `scale` times as large as the settings say (the web photo gets
+    // it at 1, a picture larger than the web photo in proportion), the caption laid out at
+    // its own size and enlarged, so that its width is in proportion too. No wider than
+    // `widthCap` nor higher than `heightCap` (what lies beyond is cut); nil when nothing is
+    // left to draw on.
     fw::PicturePtr Draw(double scale = 1, int widthCap = -1, int heightCap = -1) const;
 
     // Where the top-left corner of the watermark picture `mark` goes so that its text (the
     // pixels it leaves opaque) lies against the edges of the `photo` area these settings
-    // name, a few pixels inside (`scale` times as many), or in its middle.
+    // name, a margin inside (`scale` times as wide), or in its middle. Text wider or higher
+    // than the area less its margins starts at its left or top margin, whatever the place.
     QPoint PlaceOf(const fw::Picture& mark, const QRect& photo, double scale = 1) const;
+
+    // The caption laid out on the `photo` region of a picture `scale` times as large as the
+    // web photo: drawn, placed as PlaceOf says, and cut to the area less its margins, so
+    // that a caption wider than that loses its end. On a slanted region (a photo turned by
+    // no quarter turn) the area is the band of rows, as high as the caption's text and its
+    // margins, that suits the place (the lowest, the highest or the one about the middle
+    // where the region is wide enough for the text and its margins; the widest where none
+    // is), across the columns the region holds on all its rows: the caption lies on the
+    // photo, never on the corners the turn filled. The one layout of the preview, the web
+    // photo (and so its thumbnail) and the marked high-resolution copy.
+    PlacedMark LayOut(const PhotoRegion& photo, double scale = 1) const;
 };
 
 } // namespace ModulePrepPhoto

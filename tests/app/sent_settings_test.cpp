@@ -9,6 +9,7 @@
 #include "mainwindow/PreviewWait.h"
 #include "metadata/JpegFixtures.h"
 #include "preparation/ModulePrepPhoto_FileNames.h"
+#include "preparation/WatermarkSettings.h"
 #include "prepwindows/WReduction.h"
 #include "support/ColourProfiles.h"
 #include "support/TextPrinting.h"
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -88,6 +90,118 @@ bool upright(const QImage& image) {
     const int x = image.width() / 2;
     return colourDistance(image.pixel(x, image.height() / 8), kTop.rgb()) < 40 &&
            colourDistance(image.pixel(x, image.height() * 7 / 8), kBottom.rgb()) < 40;
+}
+
+// Photos of a light blue on which the watermark's caption is black: the photo area of a
+// picture, framed in white or turned onto white corners, and the caption's ink, each
+// measured on the picture's own pixels by their lightness, which a JPEG keeps sharp where
+// it blurs colours.
+const QColor kPhotoBlue(170, 200, 230); // grey 194
+
+QImage bluePhoto(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(kPhotoBlue);
+    return picture;
+}
+
+// Darker than half the way from white to the photo's blue: the photo, its caption included.
+bool onThePhoto(QRgb p) {
+    return qGray(p) < 225;
+}
+
+// A third of the way from the blue to the caption's black: the thinnest strokes of the
+// caption still show in a reduced picture.
+bool inked(QRgb p) {
+    return qGray(p) < 130;
+}
+
+// The caption laid out on a picture: the share of the photo area's width its ink covers,
+// and where its ink starts across and down that area, in shares of its sides.
+struct CaptionLaidOut {
+    QRect area, ink;
+    double share = 0, across = 0, down = 0;
+};
+
+// The largest rectangle of photo pixels about the picture's middle (the photo is framed
+// alike on every side, and turned about its middle): the photo area, without the frame
+// and the corners a slanted turn fills. Each column reaches as many rows of photo above
+// and below the middle row; the rectangle grows a column at a time on the side that keeps
+// it the higher.
+QRect photoAreaOf(const QImage& image) {
+    const int w = image.width(), h = image.height(), cy = h / 2;
+    const auto at = [&](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; };
+    std::vector<int> up(w, -1), down(w, -1);
+    for (int x = 0; x < w; ++x) {
+        if (!onThePhoto(at(x, cy))) continue;
+        up[x] = down[x] = 0;
+        while (cy - up[x] > 0 && onThePhoto(at(x, cy - up[x] - 1)))
+            ++up[x];
+        while (cy + down[x] + 1 < h && onThePhoto(at(x, cy + down[x] + 1)))
+            ++down[x];
+    }
+    const auto reach = [&](int x) { return x < 0 || x >= w ? -1 : std::min(up[x], down[x]); };
+    QRect best;
+    int left = w / 2, right = w / 2, above = up[left], below = down[left];
+    while (above >= 0 && below >= 0) {
+        const QRect r(QPoint(left, cy - above), QPoint(right, cy + below));
+        if (qint64(r.width()) * r.height() > qint64(best.width()) * best.height()) best = r;
+        const int next = reach(left - 1) > reach(right + 1) ? left - 1 : right + 1;
+        if (reach(next) < 0) break;
+        (next < left ? left : right) = next;
+        above = std::min(above, up[next]);
+        below = std::min(below, down[next]);
+    }
+    return best;
+}
+
+CaptionLaidOut captionOn(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    CaptionLaidOut c;
+    if (image.isNull()) return c; // a file that was not sent
+    c.area = photoAreaOf(image);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (inked(line[x])) c.ink |= QRect(x, y, 1, 1);
+    }
+    if (c.area.isEmpty() || c.ink.isEmpty()) return c;
+    c.share = double(c.ink.width()) / c.area.width();
+    c.across = double(c.ink.left() - c.area.left()) / c.area.width();
+    c.down = double(c.ink.top() - c.area.top()) / c.area.height();
+    return c;
+}
+
+// How many pixels of photo lie beyond the caption's ink on each side, where fewest do: along
+// each row of the ink to its left and right, along each column above and below it. On a
+// turned photo they are the caption's margins to the photo's slanted edges.
+struct Gaps {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Gaps gapsAround(const QImage& picture, const QRect& ink) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const auto run = [&](int x, int y, int dx, int dy) {
+        int n = 0;
+        for (x += dx, y += dy; image.rect().contains(x, y) && onThePhoto(image.pixel(x, y)); x += dx, y += dy)
+            ++n;
+        return n;
+    };
+    Gaps g{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        g.left = std::min(g.left, run(ink.left(), y, -1, 0));
+        g.right = std::min(g.right, run(ink.right(), y, 1, 0));
+    }
+    for (int x = ink.left(); x <= ink.right(); ++x) {
+        g.top = std::min(g.top, run(x, ink.top(), 0, -1));
+        g.bottom = std::min(g.bottom, run(x, ink.bottom(), 0, 1));
+    }
+    return g;
+}
+
+std::ostream& operator<<(std::ostream& out, const CaptionLaidOut& c) {
+    return out << "ink " << c.ink.width() << "x" << c.ink.height() << " at " << c.ink.x() << "," << c.ink.y()
+               << " on an area " << c.area.width() << "x" << c.area.height() << " at " << c.area.x() << ","
+               << c.area.y();
 }
 
 class SentSettings : public BatchWindow {
@@ -168,6 +282,190 @@ protected:
                 files[sum] += QByteArray::fromBase64(data.toLatin1());
         return files;
     }
+    // The watermark's settings as its window leaves them for a black caption in bold DejaVu
+    // Sans of 20 pixels (or `size`), at a corner or in the middle of the photo.
+    enum Place { TopLeft, TopRight, BottomLeft, BottomRight, Middle };
+    static ModulePrepPhoto::WatermarkSettings leaveBlackCaption(Place place, int size = 20) {
+        ModulePrepPhoto::WatermarkSettings mark;
+        mark.Caption = QStringLiteral("© Copyright Jeanne Dupont");
+        mark.tcolor = Qt::black;
+        mark.textfont = "DejaVu Sans";
+        mark.textsize = mark.FontSize = size;
+        mark.bold = true;
+        const auto measured = ModulePrepPhoto::MeasureCaption(mark.Caption, mark.textfont, size, true);
+        mark.TextWidth = int(measured.width);
+        mark.TextHeight = measured.height;
+        mark.Left = place == TopLeft || place == BottomLeft;
+        mark.Rigth = place == TopRight || place == BottomRight;
+        mark.XCenter = place == Middle;
+        mark.Top = place == TopLeft || place == TopRight;
+        mark.Bottom = place == BottomLeft || place == BottomRight;
+        mark.CenterY = place == Middle;
+        App().PPLacard = std::make_shared<fw::Dictionary>();
+        mark.Write(*App().PPLacard);
+        return mark;
+    }
+    // The width of the caption's ink as the settings draw it upright, at the web photo's size.
+    static int inkWidthOf(const ModulePrepPhoto::WatermarkSettings& mark) {
+        const fw::PicturePtr drawn = mark.Draw();
+        if (!drawn) return 0;
+        const QImage masked = drawn->masked();
+        QRect ink;
+        for (int y = 0; y < masked.height(); ++y)
+            for (int x = 0; x < masked.width(); ++x)
+                if (qAlpha(masked.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+        return ink.width();
+    }
+    // What the user saw of a photo and what was sent of it, for a turn, a frame and a place
+    // of the caption.
+    struct Seen {
+        int degrees = 0;
+        bool framed = false;
+        Place place = Middle;
+        int photo = 0;
+        bool narrow = false; // the photo narrower than the caption
+        QImage preview, web, thumbnail, high;
+    };
+    // The photos of a batch and the caption's size.
+    struct Batch {
+        std::vector<QSize> photos;
+        int narrow = 0; // the photo narrower than its caption, by its place from 1; 0 for none
+        int captionSize = 20;
+    };
+    // A portrait, a landscape and a small photo narrower than the caption.
+    static Batch threePhotos() { return {{{1200, 1800}, {1800, 1200}, {300, 300}}, 3, 20}; }
+    // The batch's photos previewed then sent with their marked copies, at each of the turns,
+    // with and without "Encadrement Photo" (white, 20 pixels), the caption at each of the
+    // places; web photos of 800 pixels, thumbnails of 600. `send` runs a batch of the
+    // selected photos and gives each photo's web photo, thumbnail and copy.
+    std::vector<Seen>
+    previewedAndSent(int siteRow, const Batch& photos, std::initializer_list<int> turns,
+                     std::initializer_list<Place> places,
+                     const std::function<bool(Wimage& main, std::vector<Seen>& batch)>& send) {
+        const int count = int(photos.photos.size());
+        for (int photo = 1; photo <= count; ++photo) {
+            const QSize size = photos.photos[photo - 1];
+            root.write(QString("photos/p%1.jpg").arg(photo),
+                       encodedPicture(bluePhoto(size.width(), size.height()), "JPEG"));
+        }
+        std::vector<Seen> seen;
+        const auto main = mainWithPhotos(siteRow, root.path() + "/photos");
+        EXPECT_TRUE(main);
+        if (!main) return seen;
+        App().PPRedTail = "600";
+        main->ChTail->SetText("800");
+        main->ChCouleurCadre->SetListIndex(0); // "Blanc"
+        for (fw::CheckBox* box :
+             {main->CheckRotation, main->CheckHighResol, main->CheckWatermark, main->CheckWatermarkOnHD})
+            if (!tick(*main, box)) ADD_FAILURE() << "a box cannot be ticked";
+        for (fw::CheckBox* box : {main->CheckBordure, main->CheckOmbre})
+            tick(*main, box, false);
+        for (const int degrees : turns)
+            for (const bool framed : {false, true})
+                for (const Place place : places) {
+                    tick(*main, main->CheckCadre, framed);
+                    main->ChRot->SetText(QString::number(degrees));
+                    leaveBlackCaption(place, photos.captionSize);
+                    main->TabPanel1->SetValue(Wimage::PagePreVisu);
+                    std::vector<Seen> batch;
+                    for (int photo = 1; photo <= count; ++photo) {
+                        main->LBLIST_CellClick(0, photo - 1, 5, 5);
+                        if (!previewMade(*main) || !main->PImageResult) return seen;
+                        batch.push_back({degrees,
+                                         framed,
+                                         place,
+                                         photo,
+                                         photo == photos.narrow,
+                                         main->PImageResult->image(),
+                                         {},
+                                         {},
+                                         {}});
+                    }
+                    main->BtnSelect->Push();
+                    if (!send(*main, batch)) {
+                        ADD_FAILURE() << "the batch at " << degrees << " degrees was not sent";
+                        return seen;
+                    }
+                    seen.insert(seen.end(), batch.begin(), batch.end());
+                }
+        return seen;
+    }
+    // Each photo's caption whole, at its place, and the photo narrower than it cut at its
+    // end from the left margin, in the preview; in the web photo, the thumbnail and the copy
+    // sent, the same share of the photo area's width, at the same place, none of it at an
+    // edge of the photo. The margins are measured to the photo's own edges, slanted on a
+    // turned photo: on one the caption lies in the rows nearest its place where the photo is
+    // wide enough for it, against the edge that narrows it there. With `upright`, the width
+    // of the caption's ink drawn upright, each whole caption's ink is that wide, within 1 %,
+    // in the preview, the web photo and, in proportion, the copy.
+    static void expectTheCaptionsOfThePreview(const std::vector<Seen>& seen, size_t cases, size_t photos,
+                                              int upright = 0) {
+        ASSERT_EQ(seen.size(), cases * photos);
+        int whole = 0; // the caption's width where it is widest, whole
+        for (const Seen& s : seen)
+            if (!s.narrow) whole = std::max(whole, captionOn(s.preview).ink.width());
+        if (upright > 0) EXPECT_NEAR(whole, upright, upright / 100.0);
+        for (const Seen& s : seen) {
+            const CaptionLaidOut shown = captionOn(s.preview);
+            SCOPED_TRACE(testing::Message() << "photo " << s.photo << ", " << s.degrees << " degrees, "
+                                            << (s.framed ? "framed" : "no frame") << ", place " << s.place
+                                            << ", preview: " << shown);
+            ASSERT_FALSE(shown.ink.isEmpty() || shown.area.isEmpty());
+            const Gaps g = gapsAround(s.preview, shown.ink);
+            SCOPED_TRACE(testing::Message()
+                         << "margins " << g.left << " " << g.right << " " << g.top << " " << g.bottom);
+            // The margins as the pixels show them, the photo's edges and the caption's
+            // smoothed alike; at least a pixel of photo beyond the caption all around.
+            for (const int gap : {g.left, g.right, g.top, g.bottom})
+                EXPECT_GE(gap, 2) << "the caption at the photo's edge";
+            const bool slanted = s.degrees % 90 != 0;
+            if (s.narrow) {
+                EXPECT_LT(shown.ink.width(), whole - 10) << "the narrow photo's caption, cut";
+                EXPECT_NEAR(g.left, 5, 3) << "from the left margin";
+                EXPECT_NEAR(g.right, 5, 3) << "to the right margin";
+            } else {
+                EXPECT_NEAR(shown.ink.width(), whole, 1) << "the caption whole";
+                if (upright > 0) EXPECT_NEAR(shown.ink.width(), upright, upright / 100.0);
+                const bool atLeft = s.place == TopLeft || s.place == BottomLeft;
+                const bool atTop = s.place == TopLeft || s.place == TopRight;
+                const int across = atLeft ? g.left : g.right, down = atTop ? g.top : g.bottom;
+                if (s.place == Middle) {
+                    EXPECT_NEAR(g.left, g.right, 4);
+                    EXPECT_NEAR(g.top, g.bottom, 4);
+                } else if (slanted) {
+                    // The slanted edge narrowing the rows meets the caption's box at a corner:
+                    // one of its sides keeps the margin, the other as much or more; the
+                    // caption at the end of the photo its place names.
+                    EXPECT_NEAR(std::min(across, down), 5, 3);
+                    EXPECT_EQ(shown.ink.center().y() < shown.area.center().y(), atTop) << "at its end";
+                } else {
+                    EXPECT_NEAR(across, 5, 3);
+                    EXPECT_NEAR(down, 5, 3);
+                }
+            }
+            const struct {
+                const char* what;
+                const QImage& picture;
+            } files[] = {{"web photo", s.web}, {"thumbnail", s.thumbnail}, {"copy", s.high}};
+            for (const auto& f : files) {
+                const CaptionLaidOut sent = captionOn(f.picture);
+                SCOPED_TRACE(testing::Message() << f.what << ": " << sent);
+                ASSERT_FALSE(sent.ink.isEmpty() || sent.area.isEmpty());
+                EXPECT_NEAR(sent.share, shown.share, 0.01);
+                EXPECT_NEAR(sent.across, shown.across, 0.01);
+                EXPECT_NEAR(sent.down, shown.down, 0.01);
+                const Gaps e = gapsAround(f.picture, sent.ink);
+                EXPECT_GE(std::min({e.left, e.right, e.top, e.bottom}), 2)
+                    << "the caption at the photo's edge";
+                if (upright > 0 && !s.narrow && &f.picture != &s.thumbnail)
+                    EXPECT_NEAR(sent.ink.width() * double(shown.area.width()) / sent.area.width(), upright,
+                                upright / 100.0)
+                        << "the caption whole, in proportion";
+            }
+        }
+    }
+    std::vector<Seen> previewedAndSentByFTP(const Batch& photos, std::initializer_list<int> turns,
+                                            std::initializer_list<Place> places);
     // The close box of every window left: the program ends.
     static void closeAll() {
         std::vector<fw::WindowPtr> windows;
@@ -538,6 +836,86 @@ TEST_F(SentSettings, MarkedCopiesSentShowThePhotosColoursThroughWhatTheyCarry) {
         EXPECT_EQ(tags["ExifIFD:ExifImageWidth"].toInt(), 600);
         EXPECT_EQ(tags["ExifIFD:ExifImageHeight"].toInt(), 400);
     }
+}
+
+// The photos of the batch previewed, then sent by FTP with their thumbnails and marked
+// copies, at the turns and places, framed and not.
+std::vector<SentSettings::Seen> SentSettings::previewedAndSentByFTP(const Batch& photos,
+                                                                    std::initializer_list<int> turns,
+                                                                    std::initializer_list<Place> places) {
+    std::vector<Seen> seen;
+    whenTheSiteManagerShows([&] {
+        std::shared_ptr<WXuFTP> window;
+        seen = previewedAndSent(kFtpSite, photos, turns, places, [&](Wimage& main, std::vector<Seen>& batch) {
+            if (!window) window = transferByFTP(main);
+            if (!window || !runBatch(*window)) return false;
+            for (Seen& s : batch) {
+                s.web = webPhotoOnTheServer(s.photo);
+                s.thumbnail = webPhotoOnTheServer(s.photo, "thumbnail/TN-");
+                s.high = webPhotoOnTheServer(s.photo, "pwg_high/ORG_");
+            }
+            return true;
+        });
+        closeAll();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    return seen;
+}
+
+// The watermark's caption is laid out on the photo area of each picture: the web photo, its
+// thumbnail and the marked copy sent by FTP show it as the preview does, in proportion, at
+// every turn, framed or not, at each corner and in the middle; on a photo narrower than the
+// caption, cut at its end alike everywhere.
+TEST_F(SentSettings, TheCaptionSentByFTPIsThePreviewsOnThePhotoAreaWhateverTheTurnFrameAndPlace) {
+    const auto seen = previewedAndSentByFTP(threePhotos(), {0, 10, 90, 270},
+                                            {TopLeft, TopRight, BottomLeft, BottomRight, Middle});
+    expectTheCaptionsOfThePreview(seen, 4 * 2 * 5, 3);
+}
+
+// Camera photos of 24 megapixels, a portrait and a landscape, turned a little or by a
+// quarter, the caption in bold DejaVu Sans of 24 pixels at the bottom right, framed or not:
+// in the preview, the web photo and the marked copy the caption is whole, as wide as it is
+// drawn upright (in proportion in the copy), on the photo, clear of its edges, the frame and
+// the corners the turn filled. The largest upright rectangle inside the turned portrait is
+// narrower than the caption: it lies lower, where the photo is wide enough.
+TEST_F(SentSettings, ACaptionAtTheBottomRightOfALargePhotoTurnedALittleIsWholeInEveryFileFramedOrNot) {
+    const auto seen = previewedAndSentByFTP({{{4000, 6000}, {6000, 4000}}, 0, 24}, {10, 90}, {BottomRight});
+    expectTheCaptionsOfThePreview(seen, 2 * 2, 2, inkWidthOf(leaveBlackCaption(BottomRight, 24)));
+}
+
+// The same sent to the gallery, at a slanted turn and a quarter turn, at a corner and in
+// the middle; each photo's files known by the size of its web photo.
+TEST_F(SentSettings, TheCaptionSentToTheGalleryIsThePreviewsOnThePhotoAreaWhateverTheTurnFrameAndPlace) {
+    std::vector<Seen> seen;
+    whenTheSiteManagerShows([&] {
+        std::shared_ptr<WXuPOST> window;
+        seen = previewedAndSent(kGallery, threePhotos(), {10, 90}, {BottomRight, Middle},
+                                [&](Wimage& main, std::vector<Seen>& batch) {
+                                    if (!window) window = transferToTheGallery(main);
+                                    if (!window) return false;
+                                    gallery->forget();
+                                    window->BtnTransfertFile->Push();
+                                    const auto web = galleryFiles("file"), thumbnails = galleryFiles("thumb"),
+                                               copies = galleryFiles("high");
+                                    for (Seen& s : batch)
+                                        for (const auto& [sum, bytes] : web)
+                                            if (QImage::fromData(bytes).size() == s.preview.size()) {
+                                                s.web = QImage::fromData(bytes);
+                                                s.thumbnail = thumbnails.count(sum)
+                                                                  ? QImage::fromData(thumbnails.at(sum))
+                                                                  : QImage();
+                                                s.high = copies.count(sum) ? QImage::fromData(copies.at(sum))
+                                                                           : QImage();
+                                            }
+                                    return web.size() == batch.size();
+                                });
+        closeAll();
+    });
+    EXPECT_EQ(App().Run(OpenDefaultWindow), 0);
+    messages.removeAll("Opération de transfert des Photos Terminée");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+    expectTheCaptionsOfThePreview(seen, 2 * 2 * 2, 3);
 }
 
 // The thumbnail settings' size and side, set in their window and confirmed.

@@ -8,6 +8,7 @@
 #include "framework/Dialogs.h"
 #include "mainwindow/ChampFichier.h"
 #include "mainwindow/ClChampImage.h"
+#include "preparation/ModulePrepPhoto_Image.h"
 #include "preparation/ModulePrepPhoto_Traite.h"
 #include "preparation/ModulePrepPhoto_Web.h"
 #include "preparation/ModulePrepPhoto_Windows.h"
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using ModulePrepPhoto::WatermarkSettings;
 
@@ -81,6 +83,7 @@ class PreviewTest : public MainWindowTest {
 protected:
     void TearDown() override {
         App().PPLacard.reset();
+        App().PPDossierExport.reset();
         ModulePrepPhoto::PrepWindows() = {};
         MainWindowTest::TearDown();
     }
@@ -141,7 +144,7 @@ TEST_F(PreviewTest, TheWatermarkPictureIsTheCaptionThroughItsMask) {
     store(settings());
     fw::PicturePtr mark = w->MakeImgWatermark();
     ASSERT_TRUE(mark);
-    EXPECT_EQ(QSize(mark->Width(), mark->Height()), QSize(110, 19)) << "no photo shown: no width cap";
+    EXPECT_EQ(QSize(mark->Width(), mark->Height()), QSize(110, 19));
     ASSERT_TRUE(mark->HasMask());
     // The mask covers exactly the caption's red: both are drawn alike, so where the caption
     // covers a pixel partly the mask is as grey as the picture is pale. It stands on the
@@ -164,22 +167,112 @@ TEST_F(PreviewTest, TheWatermarkPictureIsTheCaptionThroughItsMask) {
     EXPECT_GE(leftmost, 5);
     EXPECT_LE(leftmost, 7);
 
-    const struct {
-        int shownWidth;
-        int width; // 0: no picture
-    } caps[] = {{400, 110}, {110, 110}, {109, 99}, {80, 70}, {11, 1}, {10, 0}};
-    for (const auto& c : caps) {
-        w->PImage = fw::Picture::New(c.shownWidth, 20);
-        mark = w->MakeImgWatermark();
-        EXPECT_EQ(mark ? mark->Width() : 0, c.width) << "shown photo " << c.shownWidth << " wide";
-        if (mark) EXPECT_EQ(mark->Height(), 19);
+    // Laid out on a photo area, the caption is whole where it fits between the margins, at
+    // its place; on a narrower area it starts at the left margin whatever the place, its end
+    // cut at the right margin; an area no wider than its margins shows none of it.
+    const auto inkOf = [](const QImage& drawn) {
+        QRect ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAlpha(drawn.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    const int whole = inkOf(mark->masked()).width();
+    ASSERT_GT(whole, 40);
+    enum Place { Left, Centre, Right };
+    for (const Place place : {Left, Centre, Right}) {
+        WatermarkSettings s = settings();
+        s.Left = place == Left, s.XCenter = place == Centre, s.Rigth = place == Right;
+        store(s);
+        const auto layout = w->LayoutNow();
+        for (const int width : {400, whole + 10, whole + 9, 40, 11, 10}) {
+            SCOPED_TRACE(testing::Message() << "place " << place << ", area " << width << " wide");
+            const QRect area(30, 20, width, 40);
+            const ModulePrepPhoto::PlacedMark laid = layout(area, 1);
+            if (width <= 10) {
+                EXPECT_FALSE(laid.picture);
+                continue;
+            }
+            ASSERT_TRUE(laid.picture);
+            const QRect ink = inkOf(laid.picture->masked()).translated(laid.at);
+            const bool fits = width - 10 >= whole;
+            const int left = !fits || place == Left ? 5
+                             : place == Right       ? width - 5 - whole
+                                                    : (width - whole) / 2;
+            EXPECT_EQ(ink.left() - area.left(), left);
+            EXPECT_EQ(ink.width(), std::min(whole, width - 10));
+        }
     }
+
+    // On a photo turned by 10 degrees, framed or not, a portrait and a landscape of 24
+    // megapixels whose web photos are 800 pixels on their larger side, the caption in bold
+    // DejaVu Sans of 24 pixels at the bottom right: whole, as wide as upright, in the lowest
+    // rows where the turned photo holds it and its margins, against the edge that narrows
+    // them, its margins on the photo (the largest upright rectangle inside the turned
+    // portrait is narrower than it). On the high-resolution copy, the photo itself turned,
+    // the same in proportion.
+    WatermarkSettings large;
+    large.Caption = QStringLiteral("© Copyright Jeanne Dupont");
+    large.textfont = "DejaVu Sans";
+    large.textsize = large.FontSize = 24;
+    large.bold = true;
+    const auto measured = ModulePrepPhoto::MeasureCaption(large.Caption, large.textfont, 24, true);
+    large.TextWidth = int(measured.width), large.TextHeight = measured.height;
+    large.Rigth = large.Bottom = true;
+    large.Left = large.XCenter = large.Top = large.CenterY = false;
+    store(large);
+    const int upright = inkOf(w->MakeImgWatermark()->masked()).width();
+    const auto largeLayout = w->LayoutNow();
+    for (const QSize full : {QSize(4000, 6000), QSize(6000, 4000)})
+        for (const int frame : {0, 20}) {
+            ModulePrepPhoto::MReglagCadre(frame > 0, false, false, frame);
+            const QSize web = ModulePrepPhoto::MTaillePhotoTournee(full.width(), full.height(), 800, true,
+                                                                   false, false, 10);
+            const double scale = double(full.width()) / web.width();
+            const struct {
+                const char* what;
+                ModulePrepPhoto::PhotoRegion region;
+                double scale;
+            } pictures[] = {
+                {"web photo",
+                 ModulePrepPhoto::RotatedArea(QRect(QPoint(frame, frame), web),
+                                              web + QSize(2 * frame, 2 * frame), 10),
+                 1},
+                {"copy", ModulePrepPhoto::RotatedArea(QRect(QPoint(0, 0), full), full, 10), scale},
+            };
+            QRect onTheWebPhoto;
+            for (const auto& p : pictures) {
+                SCOPED_TRACE(testing::Message() << full.width() << "x" << full.height() << ", frame " << frame
+                                                << ", " << p.what);
+                const ModulePrepPhoto::PlacedMark laid = largeLayout(p.region, p.scale);
+                ASSERT_TRUE(laid.picture);
+                const QRect ink = inkOf(laid.picture->masked()).translated(laid.at);
+                EXPECT_NEAR(ink.width() / p.scale, upright, upright / 100.0) << "the caption whole";
+                const int margin = int(std::lround(5 * p.scale));
+                const QRect rows = p.region.Band(ink.top() - margin, ink.height() + 2 * margin);
+                EXPECT_LE(rows.left(), ink.left() - margin) << "clear of the turned photo's left edge";
+                EXPECT_GE(rows.right(), ink.right() + margin) << "clear of its right edge";
+                const QRect onThePhoto = ink.translated(-p.region.Bounds().topLeft());
+                if (p.scale == 1) {
+                    onTheWebPhoto = onThePhoto;
+                    EXPECT_EQ(rows.right(), ink.right() + margin)
+                        << "against the right edge, its margin inside";
+                    EXPECT_LT(p.region.Band(ink.top() - margin + 1, ink.height() + 2 * margin).width(),
+                              ink.width() + 2 * margin)
+                        << "the lowest rows that hold it";
+                } else {
+                    // Where the web photo has it on the turned photo, enlarged.
+                    EXPECT_NEAR(onThePhoto.left() / p.scale, onTheWebPhoto.left(), 1.5);
+                    EXPECT_NEAR(onThePhoto.bottom() / p.scale, onTheWebPhoto.bottom(), 1.5);
+                }
+            }
+        }
+    ModulePrepPhoto::MReglagCadre(false, false, false, 15);
 
     WatermarkSettings empty = settings();
     empty.Caption.clear();
     empty.TextWidth = 0;
     store(empty);
-    w->PImage = nullptr;
     mark = w->MakeImgWatermark();
     ASSERT_TRUE(mark);
     EXPECT_EQ(QSize(mark->Width(), mark->Height()), QSize(10, 19));
@@ -471,6 +564,55 @@ TEST_F(PreviewTest, AFailedWriteIsReported) {
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(messages, QStringList{"Sauvegarde plantée !"});
     EXPECT_FALSE(QFile::exists(path)) << "no part of a file is left";
+}
+
+// The export never writes over a photo of the list: its save dialog opens in the pictures
+// folder, then in the folder of the last export, proposing the shown photo's name; a listed
+// photo's file chosen there (the shown photo under its own name in its own folder, another
+// photo by another spelling of its path, through a symbolic link or a hard link) is refused
+// with a message, and the dialog stays for another name. The photos are left as they were.
+TEST_F(PreviewTest, TheExportRefusesAPhotoOfTheListAndOpensWhereTheLastExportWent) {
+    auto w = open();
+    const QString photos = root.path() + "/photos", links = root.path() + "/liens",
+                  out = root.path() + "/export";
+    writeQuadrantPhoto(photos + "/Plage.jpg", 320, 240);
+    writeQuadrantPhoto(photos + "/Port.jpg", 240, 320);
+    ASSERT_TRUE(addThroughDialog(*w, photos));
+    ASSERT_TRUE(QDir().mkpath(links) && QDir().mkpath(out));
+    ASSERT_TRUE(QFile::link(photos + "/Port.jpg", links + "/Lien.jpg"));
+    ASSERT_EQ(::link(QFile::encodeName(photos + "/Port.jpg"), QFile::encodeName(links + "/Dur.jpg")), 0);
+    const QByteArray plage = root.read("photos/Plage.jpg"), port = root.read("photos/Port.jpg");
+    w->TabPanel1->SetValue(Wimage::PagePreVisu);
+    w->LBLIST_CellClick(0, 0, 5, 5);
+    ASSERT_TRUE(previewMade(*w) && w->PImageResult);
+    ASSERT_EQ(w->ChNewName->Text(), "Plage.jpg");
+
+    QStringList opened; // each dialog's folder and the name it proposed
+    QList<bool> stays;  // the dialog still shown after each choice
+    const auto exportChoosing = [&](const QStringList& paths) {
+        fw::testing::SetModalHandler([&, paths](fw::testing::ModalInfo& info) {
+            auto* d = qobject_cast<QFileDialog*>(info.Widget);
+            opened << QDir(d->directory()).canonicalPath() + "/" +
+                          QFileInfo(d->selectedFiles().value(0)).fileName();
+            for (const QString& path : paths) {
+                info.Choose(path);
+                stays << d->isVisible();
+            }
+        });
+        w->Do_Export();
+    };
+    exportChoosing({photos + "/Plage.jpg", photos + "/../photos/Port.jpg", links + "/Lien.jpg",
+                    links + "/Dur.jpg", out + "/Plage.jpg"});
+    exportChoosing({}); // cancelled
+    const QString refused = "Ce fichier est une photo de la liste : choisissez un autre nom.";
+    EXPECT_EQ(messages, QStringList(4, refused));
+    EXPECT_EQ(stays, (QList<bool>{true, true, true, true, false}));
+    const QString pictures = QDir(fw::SpecialFolder::Pictures()->NativePath()).canonicalPath();
+    EXPECT_EQ(opened, (QStringList{pictures + "/Plage.jpg", QDir(out).canonicalPath() + "/Plage.jpg"}));
+    EXPECT_EQ(QImage(out + "/Plage.jpg").size(), QSize(w->PImageResult->Width(), w->PImageResult->Height()));
+    EXPECT_TRUE(root.read("photos/Plage.jpg") == plage && root.read("photos/Port.jpg") == port);
+    EXPECT_TRUE(QFileInfo(links + "/Lien.jpg").isSymLink());
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files), (QStringList{"Plage.jpg", "Port.jpg"}));
 }
 
 // A photo larger than its web photo is never held whole: the panel shows its size from the

@@ -95,6 +95,11 @@ bool FolderItem::Exists() const {
     return fs::exists(fs::symlink_status(path_, ec)) && !ec;
 }
 
+bool FolderItem::SameFile(const FolderItem& other) const {
+    std::error_code ec;
+    return fs::equivalent(path_, other.path_, ec) && !ec;
+}
+
 bool FolderItem::Directory() const {
     std::error_code ec;
     return fs::is_directory(path_, ec);

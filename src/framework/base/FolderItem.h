@@ -39,6 +39,9 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
     bool Exists() const;
+    // The same file as `other` (the same device and inode, which links and other spellings
+    // of its path reach alike); false when either is missing.
+    bool SameFile(const FolderItem& other) const;
     bool Directory() const; // an existing folder (a link to one counts)
     bool IsAlias() const;   // a symbolic link
     bool Visible() const;   // not a dot-file

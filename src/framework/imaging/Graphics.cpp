@@ -118,6 +118,14 @@ void Graphics::DrawString(const QString& text, int x, int y, int wrapWidth) {
                text);
 }
 
+void Graphics::DrawStringScaled(const QString& text, double x, double y, double scale) {
+    QPainter p(&target_);
+    begin(p);
+    p.scale(scale, scale);
+    p.setPen(ForeColor);
+    p.drawText(QPointF(x, y), text);
+}
+
 int Graphics::StringWidth(const QString& text) const {
     return QFontMetrics(font()).horizontalAdvance(text);
 }

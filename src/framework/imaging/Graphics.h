@@ -44,6 +44,10 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2);
     // Text with its baseline at y; a wrap width above 0 breaks it into lines of that width.
     void DrawString(const QString& text, int x, int y, int wrapWidth = 0);
+    // One line of text laid out at the text size and drawn `scale` times as large, (x, y)
+    // and every glyph's place scaled with it: its width is exactly `scale` times the width
+    // it has at the text size, whatever the font's hinting makes of a larger size.
+    void DrawStringScaled(const QString& text, double x, double y, double scale);
     int StringWidth(const QString& text) const;
     int StringHeight(const QString& text, int wrapWidth) const;
     int TextHeight() const;

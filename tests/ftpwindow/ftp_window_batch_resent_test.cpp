@@ -86,7 +86,15 @@ struct ResentBatch : PhotoBatchTest, ::testing::WithParamInterface<ResentCase> {
         if (name.startsWith("ORG_")) return "albums/pwg_high/" + name;
         return "albums/" + name;
     }
-    QStringList serverTree() const { return siteTree("albums"); }
+    // What the site holds of ours: pure-ftpd stopped in the middle of a store keeps the bytes
+    // it had in a hidden ".pureftpd-upload.*" file of its own, which no client is told of.
+    QStringList serverTree() const {
+        QStringList tree = siteTree("albums");
+        tree.removeIf([](const QString& entry) {
+            return entry.section('/', -1).startsWith(".pureftpd-upload.");
+        });
+        return tree;
+    }
     // The batch's files and folders, and nothing else.
     static QStringList batchTree(const Versions& files) {
         QStringList tree{"albums/pwg_high", "albums/thumbnail"};

@@ -38,24 +38,24 @@ from peer_common import die_with_parent
 
 def command_line_rules(args):
     """The rules that --answer and --hold give, in that order."""
-    specs = []
+    given_rules = []
     for answer in args.answer:
         line, reply = answer.split("=", 1)
         line, _, nth = line.partition("@")
-        spec = {"line": line}
+        given = {"line": line}
         if nth:
-            spec["from" if nth.endswith("+") else "use"] = int(nth.rstrip("+"))
+            given["from" if nth.endswith("+") else "use"] = int(nth.rstrip("+"))
         if reply == "drop":
-            spec["drop"] = "after"
+            given["drop"] = "after"
         elif reply.startswith("late "):
-            spec["hold"] = float(reply[5:])
+            given["hold"] = float(reply[5:])
         else:
-            spec["instead"] = reply
-        specs.append(spec)
+            given["instead"] = reply
+        given_rules.append(given)
     for hold in args.hold:
         verb, seconds = hold.split("=")
-        specs.append({"verb": verb, "hold": float(seconds)})
-    return specs
+        given_rules.append({"verb": verb, "hold": float(seconds)})
+    return given_rules
 
 
 def free_name(fs, path):

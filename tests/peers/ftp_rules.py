@@ -65,34 +65,34 @@ def swap_code(text, code):
 
 
 class Rule:
-    def __init__(self, spec):
-        unknown = set(spec) - _TAKES - _DOES
+    def __init__(self, given):
+        unknown = set(given) - _TAKES - _DOES
         if unknown:
-            raise ValueError("unknown keys %s in rule %s" % (sorted(unknown), json.dumps(spec)))
-        if not _TAKES.intersection(spec) - {"use", "from"}:
-            raise ValueError("rule %s takes no command: give verb, line or match" % json.dumps(spec))
-        if spec.get("drop") not in (None, "before", "after"):
-            raise ValueError("drop is before or after: %s" % json.dumps(spec))
-        if spec.get("preliminary") not in (None, "none", "together"):
-            raise ValueError("preliminary is none or together: %s" % json.dumps(spec))
-        self.verb = spec["verb"].upper() if "verb" in spec else None
-        self.line = spec.get("line")
-        self.pattern = re.compile(spec["match"]) if "match" in spec else None
-        use = spec.get("use")
+            raise ValueError("unknown keys %s in rule %s" % (sorted(unknown), json.dumps(given)))
+        if not _TAKES.intersection(given) - {"use", "from"}:
+            raise ValueError("rule %s takes no command: give verb, line or match" % json.dumps(given))
+        if given.get("drop") not in (None, "before", "after"):
+            raise ValueError("drop is before or after: %s" % json.dumps(given))
+        if given.get("preliminary") not in (None, "none", "together"):
+            raise ValueError("preliminary is none or together: %s" % json.dumps(given))
+        self.verb = given["verb"].upper() if "verb" in given else None
+        self.line = given.get("line")
+        self.pattern = re.compile(given["match"]) if "match" in given else None
+        use = given.get("use")
         self.uses = None if use is None else set(use if isinstance(use, list) else [use])
-        self.first = spec.get("from", 1)
+        self.first = given.get("from", 1)
         self.seen = 0
-        self.instead = "instead" in spec
-        self.instead_text = reply_text(spec.get("instead"))
-        self.replaced = "reply" in spec
-        self.reply_text = reply_text(spec.get("reply"))
-        self.code = spec.get("code")
-        self.extra_text = reply_text(spec.get("extra")) or ""
-        self.late = spec.get("late", 0)
-        self.hold = spec.get("hold", 0)
-        self.drop = spec.get("drop")
-        self.cut = spec.get("cut")
-        self.preliminary = spec.get("preliminary")
+        self.instead = "instead" in given
+        self.instead_text = reply_text(given.get("instead"))
+        self.replaced = "reply" in given
+        self.reply_text = reply_text(given.get("reply"))
+        self.code = given.get("code")
+        self.extra_text = reply_text(given.get("extra")) or ""
+        self.late = given.get("late", 0)
+        self.hold = given.get("hold", 0)
+        self.drop = given.get("drop")
+        self.cut = given.get("cut")
+        self.preliminary = given.get("preliminary")
 
     def takes(self, line, verb):
         """Whether this rule decides for the command; counts it where it matches."""
@@ -121,12 +121,12 @@ class Rules:
     """The rules of the command line, then those of the rules file, read again whenever the
     file is replaced; the uses are counted anew from then on."""
 
-    def __init__(self, path, command_line_specs):
+    def __init__(self, path, command_line_rules):
         self.path = path
-        self.specs = command_line_specs
+        self.given_rules = command_line_rules
         self.stamp = None
         self.options = {}
-        self.rules = [Rule(spec) for spec in self.specs]
+        self.rules = [Rule(given) for given in self.given_rules]
         self.refresh()
 
     def refresh(self):
@@ -139,7 +139,7 @@ class Rules:
         try:
             with open(self.path) as f:
                 loaded = json.load(f)
-            rules = [Rule(spec) for spec in self.specs + loaded.get("rules", [])]
+            rules = [Rule(given) for given in self.given_rules + loaded.get("rules", [])]
             unknown = set(loaded) - {"rules", "no_overwrite", "no_rename_over"}
             if unknown:
                 raise ValueError("unknown keys %s in the rules file" % sorted(unknown))

@@ -23,12 +23,13 @@
 namespace {
 using namespace MagickLib;
 
-// The formats the library keeps: the two it reads photos in, JPEG inside a PICT (through
+// The formats the library keeps: the two it reads photos in (TIFF's 64-bit twin, BigTIFF,
+// named apart by its signature), JPEG inside a PICT (through
 // the program's own reader, GMPictJPEGTiles.h), PNG for the grid's thumbnails, and the
 // plain colour an image starts as. The others go, so that
 // nothing the library would guess from bytes (PostScript, PDF, drawings, scripts) has a
 // reader left, and none can run an outside program.
-const char* const kKeptFormats[] = {"TIFF", "TIF", "PICT", "PCT", "JPEG", "JPG", "PNG", "XC"};
+const char* const kKeptFormats[] = {"TIFF", "TIF", "BIGTIFF", "PICT", "PCT", "JPEG", "JPG", "PNG", "XC"};
 
 bool kept(const char* name) {
     for (const char* format : kKeptFormats)

@@ -291,6 +291,31 @@ TEST(PictureDecoders, ATiffIsChargedTheWorkOfItsSamplesByTheirBytes) {
     EXPECT_NEAR(qGreen(picture->image().pixel(255, 10)), 64, 2);
 }
 
+// A BigTIFF (its offsets of 8 bytes, as scanners and editors write large files) of a kind only
+// the image library reads shows what its classic twin shows, charged alike.
+TEST(PictureDecoders, ABigTiffTheImageLibraryReadsShowsAsItsClassicTwin) {
+    TempRoot root;
+    SampleTiff floats;
+    floats.size = {96, 64};
+    floats.bits = 32;
+    floats.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    const fw::FolderItem classic(root.write("classic.tif", sampleTiff(floats)).toStdString());
+    floats.bigTiff = true;
+    const QByteArray big = sampleTiff(floats);
+    ASSERT_TRUE(big.startsWith(QByteArray("II+\0", 4)));
+    const fw::FolderItem bigTiff(root.write("big.tif", big).toStdString());
+    const fw::Picture::Probe twin = fw::Picture::ProbeFile(classic), probe = fw::Picture::ProbeFile(bigTiff);
+    ASSERT_TRUE(probe.Opens());
+    EXPECT_EQ(probe.size, twin.size);
+    // Its file a few bytes longer for its wider offsets: within a block of work a few bytes.
+    EXPECT_NEAR(double(fw::Picture::DecodingCharge(probe, {}, false).work),
+                double(fw::Picture::DecodingCharge(twin, {}, false).work), 1000);
+    const fw::PicturePtr shown = fw::Picture::Open(bigTiff), expected = fw::Picture::Open(classic);
+    ASSERT_TRUE(shown && expected);
+    EXPECT_EQ(shown->image(), expected->image());
+    EXPECT_NEAR(qRed(shown->image().pixel(95, 10)), 84, 2); // red's gradient ends at a third
+}
+
 // A TIFF whose decoding takes far more than it was charged, as one whose cost a count missed
 // would (allowed nothing here, not even the spare work, which a 12-megapixel TIFF's decoding
 // may take on a machine measured as slow), stops and is refused, whoever reads it: libtiff

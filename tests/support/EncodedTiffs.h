@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <tiffio.h>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct TiffEncoding {
     int orientation = 1;
     QByteArray profile;
     bool bigEndian = false; // its numbers' bytes, the most significant first
+    bool bigTiff = false;   // BigTIFF: its offsets and counts of 8 bytes
 };
 
 namespace encoded_tiffs {
@@ -151,7 +153,8 @@ inline QByteArray encodedTiff(const QImage& picture, const TiffEncoding& e) {
     using namespace encoded_tiffs;
     QTemporaryDir temp;
     const QByteArray path = (temp.path() + "/encoded.tif").toLocal8Bit();
-    TIFF* tif = TIFFOpen(path.constData(), e.bigEndian ? "wb" : "w");
+    const std::string mode = std::string("w") + (e.bigEndian ? "b" : "") + (e.bigTiff ? "8" : "");
+    TIFF* tif = TIFFOpen(path.constData(), mode.c_str());
     if (!tif) return {};
     const int samples = colourSamples(e.photometric) + (e.alpha >= 0 ? 1 : 0);
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(picture.width())) &&

@@ -25,6 +25,7 @@ struct SampleTiff {
     int rowsPerStrip = 16;
     int photometric = PHOTOMETRIC_RGB;
     QByteArray profile; // its ICC profile, none where empty
+    bool bigTiff = false; // BigTIFF: its offsets and counts of 8 bytes
     // The level of a sample (0 to 1) in the first strip, which every strip repeats: a
     // gradient across where none is given.
     std::function<double(int x, int y, int sample)> level;
@@ -130,7 +131,7 @@ inline QByteArray sampleTiff(const SampleTiff& kind) {
     const QByteArray raw = encodedStrip(kind);
     bool ok = !raw.isEmpty();
     // The whole picture of copies of that strip.
-    TIFF* tif = ok ? TIFFOpen(whole.constData(), "w") : nullptr;
+    TIFF* tif = ok ? TIFFOpen(whole.constData(), kind.bigTiff ? "w8" : "w") : nullptr;
     if (!tif) return {};
     ok = setFields(tif, kind, kind.size.height());
     const int strips = (kind.size.height() + kind.rowsPerStrip - 1) / kind.rowsPerStrip;

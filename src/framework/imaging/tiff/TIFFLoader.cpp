@@ -83,7 +83,10 @@ DecodedPicture decodeTIFF(PictureSource& source, const PictureProbe& probe, cons
 } // namespace
 
 bool TIFFLoader::Recognises(const QByteArray& head) const {
-    return head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4));
+    // Classic TIFF (42) or BigTIFF (43), whose offsets take 8 bytes: scanners and editors
+    // write the latter for large files, and libtiff reads both alike.
+    return head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)) ||
+           head.startsWith(QByteArray("II+\0", 4)) || head.startsWith(QByteArray("MM\0+", 4));
 }
 
 bool TIFFLoader::Prepare(PictureSource& source, const FolderItem&) const {

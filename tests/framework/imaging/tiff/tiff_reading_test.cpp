@@ -101,6 +101,10 @@ TEST(TiffReading, EveryEncodingShowsWhatTheImageLibraryShowsWholeAndReduced) {
         encoding("grey 1 bit, Group 4", 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4),
         encoding("grey 1 bit, Group 3", 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX3),
         encoding("grey 1 bit in tiles of 16 x 16", 1, PHOTOMETRIC_MINISBLACK, packbits),
+        encoding("RGB 8 LZW, predictor, BigTIFF", 8, PHOTOMETRIC_RGB, lzw, horizontal),
+        encoding("RGB 16 Deflate, predictor, big-endian, BigTIFF", 16, PHOTOMETRIC_RGB, deflate, horizontal),
+        encoding("JPEG YCbCr tiles, BigTIFF", 8, PHOTOMETRIC_YCBCR, jpeg),
+        encoding("grey 1 bit, Group 4, BigTIFF", 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4),
     };
     for (TiffEncoding& e : cases) {
         const QString name(e.name);
@@ -110,6 +114,7 @@ TEST(TiffReading, EveryEncodingShowsWhatTheImageLibraryShowsWholeAndReduced) {
         if (name.contains("32 x 16")) e.tile = {32, 16};
         if (name.contains("planes")) e.planar = PLANARCONFIG_SEPARATE;
         if (name.contains("big-endian")) e.bigEndian = true;
+        if (name.contains("BigTIFF")) e.bigTiff = true;
         if (name.contains("unassociated"))
             e.alpha = EXTRASAMPLE_UNASSALPHA;
         else if (name.contains("associated"))
@@ -183,15 +188,20 @@ TEST(TiffReading, ATiffWantedSmallHoldsABandOfItsRowsNotThePicture) {
 }
 
 // A large TIFF's strips are decoded ahead on threads of their own, each with libtiff of its own
-// leaving the predictor of 16-bit samples to the reading: what it shows is the picture.
+// leaving the predictor of 16-bit samples to the reading: what it shows is the picture, in a
+// classic TIFF as in a BigTIFF.
 TEST(TiffReading, ALargeSixteenBitTiffDecodedAheadShowsThePicture) {
     TempRoot root;
     const QImage picture = grainyPicture(3000, 2000); // 36 MB of samples of 16 bits
-    const TiffEncoding e = encoding("large", 16, PHOTOMETRIC_RGB, COMPRESSION_LZW, PREDICTOR_HORIZONTAL);
-    const fw::FolderItem file(root.write("large.tif", encodedTiff(picture, e)).toStdString());
-    const fw::PicturePtr reduced = fw::Picture::Open(file, {150, 100});
-    ASSERT_TRUE(reduced);
-    EXPECT_LE(largestChannelDifference(reduced->image(), reducedAsIn16Bits(picture, {150, 100})), 1);
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "BigTIFF" : "TIFF");
+        TiffEncoding e = encoding("large", 16, PHOTOMETRIC_RGB, COMPRESSION_LZW, PREDICTOR_HORIZONTAL);
+        e.bigTiff = big;
+        const fw::FolderItem file(root.write(big ? "large-big.tif" : "large.tif", encodedTiff(picture, e)).toStdString());
+        const fw::PicturePtr reduced = fw::Picture::Open(file, {150, 100});
+        ASSERT_TRUE(reduced);
+        EXPECT_LE(largestChannelDifference(reduced->image(), reducedAsIn16Bits(picture, {150, 100})), 1);
+    }
 }
 
 // Large pictures of small strips or tiles, decoded ahead several bands to a unit handed between

@@ -17,7 +17,7 @@ namespace {
 // The finished picture and its turned copy, or the picture and its JPEG bytes as they grow
 // (a few bytes a pixel at the highest quality), then those bytes twice as the records go in.
 constexpr qint64 kBytesPerPixel = 12;
-// The mark's picture, its mask, the mask it is drawn through and the masked copy drawn.
+// The mark's picture and its mask, its masked copy, and that copy in the photo's colours.
 constexpr qint64 kBytesPerMarkPixel = 16;
 
 // How much larger than on the web photo the photo, and so its mark, is in the copy.

@@ -134,15 +134,15 @@ fw::PicturePtr WatermarkSettings::Draw(double scale, int widthCap, int heightCap
     if (heightCap >= 0) h = std::min(h, heightCap);
     if (h < 1 || w < 1) return nullptr;
     fw::PicturePtr mark = fw::Picture::New(w, h);
-    fw::PicturePtr mask = fw::Picture::New(w, h);
-    if (!mark || !mask) return nullptr;
+    if (!mark) return nullptr;
     const int baseline = textsize + 4; // the picture's height less what the line holds below it
     drawCaption(mark->graphics(), *this, tcolor, scale, baseline);
-    fw::Graphics& m = mask->graphics();
+    // Straight into the picture's own mask: at a large photo's scale a mask drawn apart, then
+    // copied in, would hold as much again.
+    fw::Graphics& m = mark->Mask().graphics();
     m.ForeColor = QColor(255, 255, 255);
     m.FillRect(0, 0, w, h);
     drawCaption(m, *this, QColor(0, 0, 0), scale, baseline);
-    mark->Mask().graphics().DrawPicture(*mask, 0, 0);
     return mark;
 }
 
@@ -221,9 +221,10 @@ PlacedMark WatermarkSettings::LayOut(const PhotoRegion& region, double scale) co
     // Drawn no larger than the photo: a long caption at the scale of a large photo would
     // otherwise take more memory than the photo. Text that reaches the edge it was cut at
     // goes on beyond it.
-    const fw::PicturePtr mark = Draw(scale, bounds.width(), bounds.height());
+    fw::PicturePtr mark = Draw(scale, bounds.width(), bounds.height());
     if (!mark) return {};
-    const QImage drawn = mark->masked();
+    QImage drawn = mark->masked();
+    mark.reset(); // its picture and mask: only the masked copy is drawn from here
     const QRect ink = inkOf(drawn);
     if (ink.isEmpty()) return {};
     const bool cutAcross = drawn.width() < scaled(TextWidth + 10, scale) && ink.right() == drawn.width() - 1;
@@ -235,7 +236,9 @@ PlacedMark WatermarkSettings::LayOut(const PhotoRegion& region, double scale) co
     // What lies beyond the margins is the end of a caption too long for the photo.
     const QRect shown = QRect(at, drawn.size()).intersected(inside);
     if (shown.isEmpty()) return {};
-    return {std::make_shared<fw::Picture>(drawn.copy(shown.translated(-at))), shown.topLeft()};
+    const QRect kept = shown.translated(-at);
+    return {std::make_shared<fw::Picture>(kept == drawn.rect() ? std::move(drawn) : drawn.copy(kept)),
+            shown.topLeft()};
 }
 
 } // namespace ModulePrepPhoto

@@ -113,6 +113,19 @@ void spreadRow(const uchar* line, const std::vector<Reduction16::Column>& column
     }
 }
 
+// Across: the source pixels each reduced pixel of `to` covers of `width`, [j * width, (j + 1) *
+// width) in units of which each source pixel covers `to`.
+std::vector<Reduction16::Column> columnsOf(qint64 width, qint64 to) {
+    std::vector<Reduction16::Column> columns;
+    for (qint64 j = 0; j < to; ++j) {
+        const qint64 start = j * width, end = start + width;
+        const int first = int(start / to), last = int((end - 1) / to);
+        const quint32 inFirst = quint32(std::min(end, qint64(first + 1) * to) - start);
+        columns.push_back({first, last, inFirst, quint32(end - qint64(last) * to)});
+    }
+    return columns;
+}
+
 // The spread row's sums, `share` units of it, into the reduced row's.
 template <typename Sum> void addShare(const Sum* spread, size_t count, quint32 share, quint64* into) {
     if (share == 0) return;
@@ -139,15 +152,7 @@ Reduction16::Reduction16(const QSize& from, const QSize& size, ReducedPixels pix
     : from_(from), size_(size), pixels_(pixels), channels_(pixels.alpha ? 4 : 3), row_(std::move(row)) {
     if (size.width() < 1 || size.height() < 1 || size.width() > from.width() || size.height() > from.height())
         return;
-    // Across: the source pixels each reduced pixel covers, [j * from, (j + 1) * from) in units
-    // of which each source pixel covers `to`.
-    const qint64 to = size.width(), width = from.width();
-    for (qint64 j = 0; j < to; ++j) {
-        const qint64 start = j * width, end = start + width;
-        const int first = int(start / to), last = int((end - 1) / to);
-        const quint32 inFirst = quint32(std::min(end, qint64(first + 1) * to) - start);
-        columns_.push_back({first, last, inFirst, quint32(end - qint64(last) * to)});
-    }
+    columns_ = columnsOf(from.width(), size.width());
     down_ = spreadOf(from.height(), size.height());
     const size_t sums = size_t(size.width()) * size_t(channels_);
     // Opaque 8-bit samples are summed across in 32 bits; others in 64.
@@ -191,6 +196,7 @@ PassReduction16::PassReduction16(const QSize& from, const QSize& size, ReducedPi
     if (size.width() < 1 || size.height() < 1 || size.width() > from.width() || size.height() > from.height())
         return;
     across_ = spreadOf(from.width(), size.width());
+    columns_ = columnsOf(from.width(), size.width());
     down_ = spreadOf(from.height(), size.height());
     spread_.assign(size_t(size.width()) * size_t(channels_), 0);
     sums_.assign(size_t(size.width()) * size_t(size.height()) * size_t(channels_), 0);
@@ -203,22 +209,35 @@ qint64 PassReduction16::Bytes(const QSize& size) {
 
 void PassReduction16::Add(int y, int first, int step, const uchar* line) {
     if (sums_.empty() || y < 0 || y >= from_.height() || first < 0 || step < 1) return;
-    std::fill(spread_.begin(), spread_.end(), 0);
     const size_t channels = size_t(channels_);
-    // Each pixel across into the one reduced pixel or two it lies in (a whole number of
-    // units each: their sums, as Reduction16's, are the averages times the source's sides).
-    withSamples(pixels_, [&](auto samplesOf) {
-        for (int x = first; x < from_.width(); x += step) {
-            const Samples s = samplesOf(line, x);
-            const Reduction16::Spread& a = across_[size_t(x)];
-            quint64* at = &spread_[size_t(a.first) * channels];
-            for (size_t k = 0; k < channels; ++k)
-                at[k] += quint64(s[k]) * a.inFirst;
-            if (a.inNext)
+    const quint32 to = quint32(size_.width());
+    // A whole row (rows that come in any order, not a pass's grid) as Reduction16 spreads one.
+    if (first == 0 && step == 1) {
+        if (pixels_.sixteen && pixels_.alpha)
+            spreadRow<true, true>(line, columns_, to, spread_);
+        else if (pixels_.sixteen)
+            spreadRow<true, false>(line, columns_, to, spread_);
+        else if (pixels_.alpha)
+            spreadRow<false, true>(line, columns_, to, spread_);
+        else
+            spreadRow<false, false>(line, columns_, to, spread_);
+    } else {
+        // Each pixel across into the one reduced pixel or two it lies in (a whole number of
+        // units each: their sums, as Reduction16's, are the averages times the source's sides).
+        std::fill(spread_.begin(), spread_.end(), 0);
+        withSamples(pixels_, [&](auto samplesOf) {
+            for (int x = first; x < from_.width(); x += step) {
+                const Samples s = samplesOf(line, x);
+                const Reduction16::Spread& a = across_[size_t(x)];
+                quint64* at = &spread_[size_t(a.first) * channels];
                 for (size_t k = 0; k < channels; ++k)
-                    at[channels + k] += quint64(s[k]) * a.inNext;
-        }
-    });
+                    at[k] += quint64(s[k]) * a.inFirst;
+                if (a.inNext)
+                    for (size_t k = 0; k < channels; ++k)
+                        at[channels + k] += quint64(s[k]) * a.inNext;
+            }
+        });
+    }
     const Reduction16::Spread& d = down_[size_t(y)];
     const size_t row = size_t(size_.width()) * channels;
     addShare(spread_.data(), row, d.inFirst, &sums_[size_t(d.first) * row]);

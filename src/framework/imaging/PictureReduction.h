@@ -83,6 +83,7 @@ private:
     int channels_ = 3;
     ReducedRow row_;
     std::vector<Reduction16::Spread> across_, down_;
+    std::vector<Reduction16::Column> columns_; // for whole rows
     std::vector<quint64> spread_, sums_; // a source row's sums; the reduced picture's
 };
 

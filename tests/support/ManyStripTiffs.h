@@ -24,9 +24,10 @@ enum class StripOrder { Ascending, Descending, Shuffled };
 // Writes at `path` a TIFF of `size` of noise, `samples` samples of 8 bits a pixel (1 grey, 3
 // RGB), `rowsPerStrip` rows a strip, in `compression`, as libtiff writes it (tiffcp -c ... -r 1
 // for one row a strip), its strips stored in `order`; the same noise whatever the strips and
-// their order. False when libtiff could not write it.
+// their order, tagged with `orientation`. False when libtiff could not write it.
 inline bool writeNoiseStripsTiff(const QString& path, QSize size, int samples, int compression,
-                                 int rowsPerStrip = 1, StripOrder order = StripOrder::Ascending) {
+                                 int rowsPerStrip = 1, StripOrder order = StripOrder::Ascending,
+                                 int orientation = ORIENTATION_TOPLEFT) {
     TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
     if (!tif) return false;
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(size.width())) &&
@@ -37,7 +38,8 @@ inline bool writeNoiseStripsTiff(const QString& path, QSize size, int samples, i
                            uint16_t(samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB)) &&
               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG)) &&
               TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(compression)) &&
-              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip));
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip)) &&
+              TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(orientation));
     const size_t rowBytes = size_t(size.width()) * size_t(samples);
     const int strips = (size.height() + rowsPerStrip - 1) / rowsPerStrip;
     // libtiff stores each strip after those written before it.

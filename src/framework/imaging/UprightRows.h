@@ -10,10 +10,11 @@
 
 namespace fw {
 
-// The rows of a picture of `stored` size put into `upright` as they come, from the top, where
-// they lie once the picture is turned `how` (as Picture::Upright turns it: mirrored, then turned
-// a quarter clockwise). Turned, a row is a column: a band of rows is held and written out
-// across, a few pixels of each row of `upright` at a time, as the picture's memory lies.
+// The rows of a picture of `stored` size put into `upright` as they come, from the top or in
+// any order, where they lie once the picture is turned `how` (as Picture::Upright turns it:
+// mirrored, then turned a quarter clockwise). Turned, a row is a column: a band of rows that
+// follow each other is held and written out across, a few pixels of each row of `upright` at a
+// time, as the picture's memory lies; rows in another order end the band (Finish, the last).
 class UprightRows {
 public:
     UprightRows(QImage& upright, QImageIOHandler::Transformations how, const QSize& stored)
@@ -33,9 +34,14 @@ public:
                 std::copy(row, row + width, line);
             return;
         }
+        if (held_ > 0 && y != top_ + held_) flush();
         if (held_ == 0) top_ = y;
         std::copy(row, row + width, band_.begin() + qsizetype(held_++) * width);
         if (held_ == kBandRows || y == stored_.height() - 1) flush();
+    }
+    // Writes out the band held, once the rows that come in another order than from the top end.
+    void Finish() {
+        if (held_ > 0) flush();
     }
 
 private:

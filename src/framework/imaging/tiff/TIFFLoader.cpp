@@ -56,12 +56,22 @@ DecodedPicture decodeTIFF(PictureSource& source, const PictureProbe& probe, cons
     QImage out(reduced ? stored : probe.size, QImage::Format_RGB32);
     if (out.isNull()) return {};
     bool read = false;
+    // Strips stored in no order come as they lie in the file (TIFFRowsInFileOrder).
+    const bool inFileOrder = TIFFRowsInFileOrder(probe, target);
     if (reduced) {
         out.fill(Qt::black); // opaque: a rendering writes the colours only
-        Reduction16 reduction(d.size, stored, deep, [&](int y, const quint16* row) {
+        const ReducedRow reducedRow = [&](int y, const quint16* row) {
             narrowed(row, reinterpret_cast<QRgb*>(out.scanLine(y)), out.width());
-        });
-        read = ReadTIFF(bytes, d, &WorkQueue::Dropped, [&](int, const uchar* row) { reduction.Add(row); });
+        };
+        if (inFileOrder) {
+            PassReduction16 reduction(d.size, stored, ReducedPixels{deep, false}, reducedRow);
+            read = ReadTIFF(
+                bytes, d, &WorkQueue::Dropped, [&](int y, const uchar* row) { reduction.Add(y, 0, 1, row); }, true);
+            if (read) reduction.Finish();
+        } else {
+            Reduction16 reduction(d.size, stored, deep, reducedRow);
+            read = ReadTIFF(bytes, d, &WorkQueue::Dropped, [&](int, const uchar* row) { reduction.Add(row); });
+        }
         out = read ? Picture::Upright(std::move(out), probe.upright) : QImage();
     } else {
         std::vector<QRgb> line(deep ? size_t(d.size.width()) : 0);
@@ -73,7 +83,8 @@ DecodedPicture decodeTIFF(PictureSource& source, const PictureProbe& probe, cons
                 row = reinterpret_cast<const uchar*>(line.data());
             }
             upright.Add(y, reinterpret_cast<const QRgb*>(row));
-        });
+        }, inFileOrder);
+        upright.Finish();
     }
     if (!read || WorkQueue::Dropped()) return {};
     decoded.image = std::move(out);

@@ -20,9 +20,9 @@ namespace fw {
 class TIFFPixels {
 public:
     TIFFPixels(const std::shared_ptr<const TIFFSource>& source, QIODevice& device, TIFF* tif,
-               const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows)
+               const TIFFDirectory& charged, bool (*stop)(), const TIFFRows& rows, bool inFileOrder)
         : source_(source), device_(device), tif_(tif), d_(charged), stop_(stop), rows_(rows),
-          width_(charged.size.width()), height_(charged.size.height()) {}
+          width_(charged.size.width()), height_(charged.size.height()), inFileOrder_(inFileOrder) {}
 
     bool Read();
 
@@ -95,6 +95,9 @@ private:
     bool (*stop_)();
     const TIFFRows& rows_;
     const int width_, height_;
+    const bool inFileOrder_;
+    // The strips in the order they lie in the file, where they are read so; empty otherwise.
+    std::vector<quint32> order_;
     std::vector<uchar> out_;
     qint64 perUnit_ = 1, bandBytes_ = 0;     // bands a unit holds, and the bytes of each
     std::vector<uchar> unitBuffer_;          // a unit decoded here

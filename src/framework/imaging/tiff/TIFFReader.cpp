@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <tiffio.h>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -70,8 +71,10 @@ const char* decodeStrile(TIFF* tif, qint64 fileBytes, const TIFFDirectory& d, qu
 }
 
 // Decodes unit `unit` of the TIFF libtiff reads on `tif` into `into`: its bands one after the
-// other, each its strips of each plane, or its tiles left to right, each tile's planes together.
-const char* decodeUnit(TIFF* tif, qint64 fileBytes, const TIFFDirectory& d, qint64 unit, uchar* into) {
+// other, each its strips of each plane, or its tiles left to right, each tile's planes together;
+// with `order`, the strips of one plane it names, in its order.
+const char* decodeUnit(TIFF* tif, qint64 fileBytes, const TIFFDirectory& d, qint64 unit, uchar* into,
+                       const quint32* order) {
     const qint64 per = TIFFBandsPerUnit(d), bands = TIFFBandCount(d), bandBytes = TIFFBandBytes(d);
     const qint64 planes = TIFFPlanesRead(d), across = TIFFTilesAcross(d), piece = d.strips.largestDecoded;
     const bool tiled = !d.tile.isEmpty();
@@ -81,7 +84,7 @@ const char* decodeUnit(TIFF* tif, qint64 fileBytes, const TIFFDirectory& d, qint
             for (qint64 p = 0; p < planes; ++p) {
                 const quint32 index = tiled ? TIFFComputeTile(tif, uint32_t(t * d.tile.width()),
                                                               uint32_t(b * d.tile.height()), 0, uint16_t(p))
-                                            : quint32(p * bands + b);
+                                            : order ? order[b] : quint32(p * bands + b);
                 if (const char* why =
                         decodeStrile(tif, fileBytes, d, index, tiled, piece, band + (t * planes + p) * piece))
                     return why;
@@ -120,10 +123,11 @@ void TIFFPixels::setUnits() {
     if (TIFFDecodedAhead(d_)) {
         const qint64 work = SaturatedProduct(TIFFPixelsWork(d_, fileBytes), kCeilingBlocksPerPhotoBlock);
         const TIFFDirectory& d = d_;
+        const quint32* order = order_.empty() ? nullptr : order_.data();
         ahead_ = std::make_unique<TIFFStripsAhead>(units, bytes, TIFFDecodingThreads(), work, source_, d_,
                                                    TIFFAllocation(d_),
-                                                   [fileBytes, &d](TIFF* tif, qint64 unit, uchar* into) {
-                                                       return decodeUnit(tif, fileBytes, d, unit, into);
+                                                   [fileBytes, &d, order](TIFF* tif, qint64 unit, uchar* into) {
+                                                       return decodeUnit(tif, fileBytes, d, unit, into, order);
                                                    });
         if (ahead_->Threads() > 0) return;
         ahead_.reset(); // not one thread would start: decoded here, as a small picture's
@@ -154,7 +158,8 @@ const uchar* TIFFPixels::unit(qint64 u) {
         if (!made && ahead_->Refused()) refuse(ahead_->Refused());
         return made;
     }
-    if (const char* why = decodeUnit(tif_, source_->Size(), d_, u, unitBuffer_.data())) {
+    if (const char* why = decodeUnit(tif_, source_->Size(), d_, u, unitBuffer_.data(),
+                                     order_.empty() ? nullptr : order_.data())) {
         refuse(why);
         return nullptr;
     }
@@ -178,10 +183,22 @@ bool TIFFPixels::strips(TIFFRowConverter& converter) {
     const qint64 stripBytes = d_.strips.largestDecoded;
     const qint64 rowBytes = qint64(std::min<uint64_t>(TIFFScanlineSize64(tif_), kSaturatedCount));
     const int rps = d_.rowsPerStrip;
+    if (inFileOrder_ && d_.planarConfig == PLANARCONFIG_CONTIG) {
+        // Each strip where libtiff places it, the first in the file first: read a window of
+        // the file at a time, as strips stored in order are.
+        std::vector<std::pair<uint64_t, quint32>> places(size_t(TIFFBandCount(d_)));
+        for (size_t s = 0; s < places.size(); ++s)
+            places[s] = {TIFFGetStrileOffset(tif_, uint32_t(s)), quint32(s)};
+        std::sort(places.begin(), places.end());
+        order_.resize(places.size());
+        for (size_t k = 0; k < places.size(); ++k)
+            order_[k] = places[k].second;
+    }
     setUnits();
-    for (qint64 s = 0; s < TIFFBandCount(d_); ++s) {
-        const uchar* strip = band(s);
+    for (qint64 k = 0; k < TIFFBandCount(d_); ++k) {
+        const uchar* strip = band(k);
         if (!strip) return false;
+        const qint64 s = order_.empty() ? k : qint64(order_[size_t(k)]);
         const int top = int(s * rps), rows = std::min(rps, height_ - top);
         for (int r = 0; r < rows; ++r) {
             converter.Convert(sampleRow(strip, r, rowBytes, stripBytes), width_, out_.data());
@@ -271,7 +288,7 @@ bool TIFFPixels::ycbcrStrips() {
 }
 
 bool ReadTIFF(const std::shared_ptr<const TIFFSource>& source, const TIFFDirectory& charged, bool (*stop)(),
-              const TIFFRows& rows) {
+              const TIFFRows& rows, bool inFileOrder) {
     if (const TIFFReadObserver observer = tiffReadObserver) observer();
     const TIFFRoad road = TIFFRoadOf(charged);
     if (!source || (road != TIFFRoad::Rows && road != TIFFRoad::RGBA)) return false;
@@ -288,7 +305,7 @@ bool ReadTIFF(const std::shared_ptr<const TIFFSource>& source, const TIFFDirecto
             qWarning("TIFF: its directory is not the one it was charged for; refused");
         return false;
     }
-    TIFFPixels pixels(source, device, tif, charged, stop, rows);
+    TIFFPixels pixels(source, device, tif, charged, stop, rows, inFileOrder);
     const bool read = pixels.Read();
     if (pixels.Passed()) qWarning("TIFF: its decoding takes far more than it was charged; refused");
     return read && !pixels.Stopped() && !pixels.Passed();

@@ -36,10 +36,12 @@ bool TIFFInkRows(const TIFFForm& form);
 // JPEG stream is charged again as it comes, all of them within their charge) or libtiff or the
 // JPEG reader fails on a strip, which refuses the file (said, but for a stop). A large
 // picture's strips are decoded ahead on threads of their own (TIFFStripsAhead.h), each reading
-// `source` itself, the very file the decoding opened.
+// `source` itself, the very file the decoding opened. With `inFileOrder` (TIFFRowsInFileOrder),
+// strips stored in no order are read in the order they lie in the file, and their rows handed
+// on in that order, not from the top.
 using TIFFRows = std::function<void(int y, const uchar* row)>;
 bool ReadTIFF(const std::shared_ptr<const TIFFSource>& source, const TIFFDirectory& charged, bool (*stop)(),
-              const TIFFRows& rows);
+              const TIFFRows& rows, bool inFileOrder = false);
 
 // For tests: called on the decoding's thread as each TIFF's reading begins, before anything of
 // it is read. Nil for none.

@@ -1,6 +1,7 @@
 #include "framework/imaging/tiff/TIFFRoad.h"
 
 #include "framework/imaging/PictureProbe.h"
+#include "framework/imaging/PictureReduction.h"
 #include "framework/imaging/bound/SaturatingArithmetic.h"
 #include "framework/imaging/tiff/TIFFSamples.h"
 #include "framework/imaging/tiff/TIFFSource.h"
@@ -213,16 +214,30 @@ bool TIFFReducedAsRead(const PictureProbe& probe, const QSize& target) {
            target.height() <= probe.size.height();
 }
 
+bool TIFFRowsInFileOrder(const PictureProbe& probe, const QSize& target) {
+    const TIFFDirectory& d = probe.tiff;
+    if (!d.strips.inNoOrder || !d.tile.isEmpty() || d.planarConfig != PLANARCONFIG_CONTIG ||
+        TIFFRoadOf(d) != TIFFRoad::Rows || d.compression == COMPRESSION_JPEG ||
+        d.photometric == PHOTOMETRIC_YCBCR || d.strips.largestDecoded > kTIFFWholeStripBytes)
+        return false;
+    return !TIFFReducedAsRead(probe, target) ||
+           PassReduction16::Bytes(target) <= SaturatedProduct(4, SaturatedProduct(d.size.width(), d.size.height()));
+}
+
 qint64 TIFFDecodingBytes(const PictureProbe& probe, const QSize& target) {
     const qint64 reading = TIFFReadingBytes(probe.tiff);
     const qint64 targetPixels = SaturatedProduct(target.width(), target.height());
+    const bool fileOrder = TIFFRowsInFileOrder(probe, target);
+    const qint64 places = fileOrder ? SaturatedProduct(4, probe.tiff.strips.count) : 0;
     if (TIFFReducedAsRead(probe, target))
-        return SaturatedSum(SaturatedSum(reading, SaturatedProduct(80, target.width())),
+        return SaturatedSum(SaturatedSum(SaturatedSum(reading, places),
+                                         fileOrder ? PassReduction16::Bytes(target)
+                                                   : SaturatedProduct(80, target.width())),
                             SaturatedProduct(probe.Turned() ? 8 : 4, targetPixels));
     // A turned picture's rows are put upright a band of 32 at a time.
     const qint64 pixels = SaturatedProduct(probe.size.width(), probe.size.height());
     const qint64 band = probe.Turned() ? SaturatedProduct(128, probe.storedSize.width()) : 0;
-    return SaturatedSum(SaturatedSum(SaturatedSum(reading, band), SaturatedProduct(4, pixels)),
+    return SaturatedSum(SaturatedSum(SaturatedSum(SaturatedSum(reading, places), band), SaturatedProduct(4, pixels)),
                         target != probe.size ? SaturatedProduct(4, targetPixels) : 0);
 }
 

@@ -75,11 +75,18 @@ bool TIFFOwnRoad(const TIFFForm& form);
 // Whether a TIFF read on its own road to make a picture of `target` is reduced as its rows
 // come: it is wanted smaller, on neither side larger.
 bool TIFFReducedAsRead(const PictureProbe& probe, const QSize& target);
+// Whether a TIFF read on its own road to make a picture of `target` has its strips read in the
+// order they lie in the file, their rows handed on in that order (ReadTIFF): strips stored in
+// no order, of one plane, decoded whole by libtiff into rows converted here, wanted whole or
+// reduced into sums of the reduced picture no larger than the picture (PassReduction16). Read
+// in the picture's order, each such strip would be a read of the file of its own.
+bool TIFFRowsInFileOrder(const PictureProbe& probe, const QSize& target);
 // What reading a TIFF on its own road holds to make a picture of `target`: what the reading
-// holds (TIFFReadingBytes) and, reduced as its rows come, the reduction's sums and the reduced
-// picture, with its turned copy; otherwise the picture whole in 32 bits a pixel, each row put
-// upright as it comes (UprightRows), and its copy at `target` where it is brought to another
-// size.
+// holds (TIFFReadingBytes) and, reduced as its rows come, the reduction's sums (the reduced
+// picture's whole where its rows come in the file's order) and the reduced picture, with its
+// turned copy; otherwise the picture whole in 32 bits a pixel, each row put upright as it comes
+// (UprightRows), and its copy at `target` where it is brought to another size; in the file's
+// order, each strip's place in it.
 qint64 TIFFDecodingBytes(const PictureProbe& probe, const QSize& target);
 
 // How the road of rows reads a picture, which its charge follows. A strip decoding to more than

@@ -60,6 +60,9 @@ TIFFStrips WalkTIFFStrips(TIFF* tif, qint64 fileBytes, int compression) {
     rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, std::max<uint32_t>(height, 1));
     const qint64 stripsInPlane = (qint64(height) + rowsPerStrip - 1) / rowsPerStrip;
     const qint64 tileBytes = tiled ? qint64(std::min<uint64_t>(TIFFTileSize64(tif), kSaturatedCount)) : 0;
+    // The steps from one strip's place to the next's, forward and back.
+    qint64 forward = 0, back = 0;
+    uint64_t previous = 0;
     for (qint64 i = 0; i < strips.count; ++i) {
         qint64 decoded = tileBytes;
         if (!tiled) {
@@ -86,11 +89,18 @@ TIFFStrips WalkTIFFStrips(TIFF* tif, qint64 fileBytes, int compression) {
             strips.refused = "a strip holds more data than its rows could take";
             return strips;
         }
+        if (count > 0) {
+            if (i > 0 && offset > previous) ++forward;
+            if (i > 0 && offset < previous) ++back;
+            previous = offset;
+        }
         strips.decodedBytes = SaturatedSum(strips.decodedBytes, decoded);
         strips.codedBytes = SaturatedSum(strips.codedBytes, coded);
         strips.largestDecoded = std::max(strips.largestDecoded, decoded);
         strips.largestCoded = std::max(strips.largestCoded, coded);
     }
+    // An encoder writes them first to last, or last to first; many steps each way are no order.
+    strips.inNoOrder = !tiled && std::min(forward, back) > strips.count / 8;
     return strips;
 }
 

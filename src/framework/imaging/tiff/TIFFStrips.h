@@ -28,6 +28,9 @@ struct TIFFStrips {
     qint64 codedBytes = 0;     // what libtiff reads of the file for them, each as often as named
     qint64 largestDecoded = 0; // libtiff decodes one at a time
     qint64 largestCoded = 0;   // and holds its coded bytes while it decodes it
+    // Strips stored neither first to last nor last to first (read in the order they lie in
+    // the file, a window at a time, rather than each by a read of its own: ReadTIFF).
+    bool inNoOrder = false;
     const char* refused = nullptr; // why the file is refused, when it is
     bool operator==(const TIFFStrips&) const = default;
 };

@@ -278,9 +278,9 @@ struct FileReads {
 } // namespace
 
 // TIFFs of 20,000 one-row strips stored last to first, or in no order, are read as their twin
-// stored in order is: last to first a window at a time, ending at the strip asked, in as few
-// reads; in no order, each strip's own bytes, not a window for each. Each shows its twin's
-// picture.
+// stored in order is, in as few reads: last to first a window at a time, ending at the strip
+// asked; in no order, in the order the strips lie in the file, their rows placed where they
+// go. Each shows its twin's picture, whole and reduced, upright or turned by its orientation.
 TEST(TiffReading, StripsInAnyOrderAreReadAsFewTimesAsInOrder) {
     TempRoot root;
     const QSize size(100, 20000);
@@ -294,6 +294,31 @@ TEST(TiffReading, StripsInAnyOrderAreReadAsFewTimesAsInOrder) {
         });
         return std::make_pair(shown, reads.made);
     };
+    // Turned a quarter (orientation 6) or not, whole and reduced to a tenth.
+    const auto seen = [&](const char* name, StripOrder order, int orientation) {
+        const QString path = root.path() + "/" + name;
+        EXPECT_TRUE(writeNoiseStripsTiff(path, {40, 3000}, 3, COMPRESSION_ADOBE_DEFLATE, 1, order, orientation));
+        const fw::FolderItem file(path.toStdString());
+        const fw::PicturePtr whole = fw::Picture::Open(file);
+        const QSize tenth = orientation == ORIENTATION_RIGHTTOP ? QSize(300, 4) : QSize(4, 300);
+        const fw::PicturePtr reduced = fw::Picture::Open(file, tenth);
+        return std::make_pair(whole ? whole->image() : QImage(), reduced ? reduced->image() : QImage());
+    };
+    struct AheadAsItWas {
+        ~AheadAsItWas() { fw::SetTIFFDecodedAheadFromForTests(32 << 20); }
+    } restored;
+    for (const auto& [orientation, ahead] :
+         {std::pair{ORIENTATION_TOPLEFT, false}, {ORIENTATION_RIGHTTOP, false}, {ORIENTATION_TOPLEFT, true}}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation << (ahead ? ", decoded ahead" : ""));
+        fw::SetTIFFDecodedAheadFromForTests(ahead ? 0 : 32 << 20);
+        const auto [wholeInOrder, reducedInOrder] = seen("small-ascending.tif", StripOrder::Ascending, orientation);
+        const auto [wholeInNoOrder, reducedInNoOrder] = seen("small-shuffled.tif", StripOrder::Shuffled, orientation);
+        ASSERT_FALSE(wholeInOrder.isNull());
+        ASSERT_FALSE(reducedInOrder.isNull());
+        EXPECT_EQ(wholeInNoOrder, wholeInOrder);
+        ASSERT_EQ(reducedInNoOrder.size(), reducedInOrder.size());
+        EXPECT_LE(largestChannelDifference(reducedInNoOrder, reducedInOrder), 1);
+    }
     const auto [ascending, inOrder] = read("ascending.tif", StripOrder::Ascending);
     ASSERT_FALSE(ascending.isNull());
     const qint64 fileBytes = QFileInfo(root.path() + "/ascending.tif").size();
@@ -304,7 +329,7 @@ TEST(TiffReading, StripsInAnyOrderAreReadAsFewTimesAsInOrder) {
     EXPECT_LE(lastToFirst.second, 2 * inOrder.second) << "bytes read last to first";
     const auto [shuffled, noOrder] = read("shuffled.tif", StripOrder::Shuffled);
     EXPECT_EQ(shuffled, ascending);
-    EXPECT_LE(noOrder.first, size.height() + 2 * inOrder.first) << "reads in no order";
+    EXPECT_LE(noOrder.first, 2 * inOrder.first) << "reads in no order, against " << inOrder.first;
     EXPECT_LE(noOrder.second, 2 * inOrder.second) << "bytes read in no order";
 }
 
